@@ -1,0 +1,104 @@
+#pragma once
+// The program's connections for the whole run: the company database with its
+// view and update transactions, the ERP configuration database and the ERP
+// metadata database, each with its transaction, and the statements shared by
+// the settings store, the schema probes and the id generators. The main
+// window owns one Sesion; every other window borrows it through
+// Sesion::actual() and the transaction routines below.
+
+#include "plataforma/fb/fb.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace comun {
+
+inline constexpr int kModulos = 134;  // rights words indexed by module number 0..133
+
+class Sesion {
+ public:
+  Sesion();
+  ~Sesion();
+  Sesion(const Sesion&) = delete;
+  Sesion& operator=(const Sesion&) = delete;
+
+  // The one in force (the main window's, or a test's). Aborts when none is installed.
+  static Sesion& actual();
+  static bool hayActual();
+  static void instalar(Sesion* s);  // not owned; nullptr uninstalls
+
+  // Databases and their transactions (all read-write, no-wait, read-committed with record versions).
+  fb::Database fbDatabase;     // company database
+  fb::Database fbConfig;       // ERP configuration database (System/Config.fdb)
+  fb::Database fbMetadatos;    // ERP metadata database (System/Metadatos.fdb)
+  fb::Transaction fbViewTrans;   // on fbDatabase: list windows read through it; never ended after logon
+  fb::Transaction fbUpdateTrans; // on fbDatabase: units of work
+  fb::Transaction fbConfigTrans; // on fbConfig
+  fb::Transaction fbMetaTrans;   // on fbMetadatos
+
+  // Statements of the main window: id generators, automatic-folio read, the
+  // logon's reads (Query) and the ERP-version read (QueryM). They start their
+  // transaction when needed and never commit by themselves.
+  fb::Query Query;
+  fb::Query QueryM;
+  // Shared statements of the settings store and the schema probes, on the
+  // update transaction. They commit it after every statement that opens no
+  // result set, so a settings write inside a unit of work commits that unit.
+  fb::Query qReg;
+  fb::Query qRegUpd;
+  fb::Query qQuery;
+
+  // The logged-on ERP user in capitals (also UsuarioActual), the company's display name.
+  QString Usuario;
+  QString NomEmp;
+  bool FolioAutomatico = false;
+  // Rights words of the current user, indexed by module number.
+  std::array<std::uint32_t, kModulos> Accesos{};
+
+  // Transaction routines.
+  void StartUpdate();     // update, then view transaction, each only when not active
+  void CommitUpdate();    // when active
+  void RollbackUpdate();  // when active; never throws
+  void StartConfig();
+  void CommitConfig();
+  void RollbackConfig();  // never throws
+  // Connects fbConfig (reporting a failure itself) and starts its transaction.
+  bool ConnectConfig();
+  void DisconnectConfig() {}  // the configuration database stays connected until shut-down
+
+  // Connects `db` with its parameters; on failure rolls back the update
+  // transaction, shows the message and returns false.
+  bool Conectar(fb::Database& db);
+
+  // Id generators (each starts the update transaction first).
+  std::int64_t GetNextCatId();                    // id_catalogos + 1
+  std::int64_t GetNextFolioDoc(bool incrementa);  // id_doctos advanced by 1 or 0
+  // The program's own generator "gen_kvr_" + tabla, created on first use.
+  // Suma 0 previews the next value without consuming it.
+  std::int64_t GetNextID(const QString& tabla, int suma);
+
+  // Whether the ERP numbers physical inventories automatically: the column
+  // DOCTOS_PV.SUCURSAL_ID exists, or the registry value FOLIO_AUTOM_INVFIS is "S".
+  bool LeeFolioAutomatico();
+  bool RefrescaFolioAutomatico();
+
+  // Disconnects the three databases (shut-down).
+  void desconectar();
+};
+
+// The same routines on the session in force, as the rest of the program calls them.
+void StartUpdate();
+void CommitUpdate();
+void RollbackUpdate();
+void StartConfig();
+void CommitConfig();
+void RollbackConfig();
+bool ConnectConfig();
+void DisconnectConfig();
+
+// The logged-on user in capitals (empty before logon and after shut-down).
+QString& UsuarioActual();
+
+}  // namespace comun

@@ -1,0 +1,311 @@
+#pragma once
+// The program's Firebird layer: a small vocabulary over the client library
+// (attachment, transaction, statement, row value, error). Nothing outside this
+// folder includes the client's headers.
+//
+// Text columns of the ERP's databases use character set NONE and hold bytes
+// written by Windows programs (Windows-1252): the layer converts at its
+// boundary, so callers only see QString.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace fb {
+
+// Firebird error codes the program reacts to by number.
+namespace codigo {
+inline constexpr std::int64_t deadlock = 335544336;        // row conflict with another transaction
+inline constexpr std::int64_t lockConflict = 335544345;    // lock conflict on no-wait transaction
+inline constexpr std::int64_t updateConflict = 335544451;  // second code of a row conflict
+inline constexpr std::int64_t foreignKey = 335544466;
+inline constexpr std::int64_t login = 335544472;
+inline constexpr std::int64_t noDup = 335544349;           // unique index
+inline constexpr std::int64_t uniqueKey = 335544665;       // unique / primary key constraint
+inline constexpr std::int64_t noDupAlt = 335544548;
+inline constexpr std::int64_t network = 335544721;
+inline constexpr std::int64_t shutdown = 335544528;
+}  // namespace codigo
+
+// What callers react to, derived from the status vector.
+enum class Categoria { Otra, Bloqueo, Conflicto, Duplicado, LlaveForanea, Login, ConexionPerdida };
+
+// One error type for everything the database reports. `codigo()` is the first
+// code of the status vector (the one the program's messages are keyed on);
+// `codigos()` keeps the whole vector's error codes in order.
+class Error : public std::runtime_error {
+ public:
+  Error(std::vector<std::int64_t> codigos, QString texto, QString sqlState = {});
+  std::int64_t codigo() const { return codigos_.empty() ? 0 : codigos_.front(); }
+  const std::vector<std::int64_t>& codigos() const { return codigos_; }
+  bool contiene(std::int64_t c) const;
+  const QString& texto() const { return texto_; }      // the server's text
+  const QString& sqlState() const { return sqlState_; }
+  Categoria categoria() const;
+
+ private:
+  std::vector<std::int64_t> codigos_;
+  QString texto_;
+  QString sqlState_;
+};
+
+// A scaled exact number (NUMERIC/DECIMAL): valor / 10^escala.
+struct Numerico {
+  std::int64_t valor = 0;
+  int escala = 0;  // digits after the point (4 for the ERP's money columns)
+  double aDouble() const;
+  bool operator==(const Numerico&) const = default;
+};
+
+struct Nulo {
+  bool operator==(const Nulo&) const = default;
+};
+inline constexpr Nulo nulo{};
+
+// A value bound to a parameter. QString binds text and text blobs; QByteArray
+// binds raw bytes (binary blobs, or text already in the database's bytes).
+using Valor = std::variant<Nulo, bool, std::int32_t, std::int64_t, double, Numerico, QString,
+                           QByteArray, QDate, QTime, QDateTime>;
+
+// True when `nombre` may be spliced into SQL as an identifier.
+bool esIdentificador(const QString& nombre);
+// Throws Error when `nombre` is not an identifier; returns it otherwise.
+const QString& exigeIdentificador(const QString& nombre);
+
+// Windows-1252 at the database boundary.
+QByteArray aWin1252(const QString& texto);
+QString deWin1252(const QByteArray& bytes);
+
+struct ParametrosConexion {
+  QString base;        // "path" (embedded engine), "host:path" or "host/port:path" (server)
+  QString usuario;
+  QString password;
+  QString rol;         // "USUARIO_MICROSIP" at logon
+  QString lcCtype = QStringLiteral("NONE");
+  int dialecto = 3;
+};
+
+class Transaction;
+class Query;
+
+// One attachment. Long-lived and not copyable: the owner keeps it from creation
+// to shut-down and connects it when the logon has the parameters.
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void setParametros(const ParametrosConexion& p) { params_ = p; }
+  const ParametrosConexion& parametros() const { return params_; }
+
+  void conectar();                                  // with parametros()
+  void conectar(const ParametrosConexion& p) { setParametros(p); conectar(); }
+  void desconectar();                               // rolls back active transactions
+  bool conectado() const;
+  int dialecto() const { return params_.dialecto; }
+
+  // The user name the server authenticated this attachment as (CURRENT_USER).
+  QString usuarioConectado();
+
+  // Creates an empty database file (dialect 3, page size 8192) and attaches to it.
+  void crear(const ParametrosConexion& p, int pageSize = 8192);
+  // Drops the attached database (tests).
+  void eliminar();
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Transaction;
+  ParametrosConexion params_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<Transaction*> transacciones_;
+};
+
+enum class Aislamiento { ReadCommittedRecVersion, ReadCommittedNoRecVersion, Concurrency, Consistency };
+
+struct ParametrosTransaccion {
+  bool escritura = true;
+  bool espera = false;                // false: "nowait"
+  Aislamiento aislamiento = Aislamiento::ReadCommittedRecVersion;
+  // Tables reserved for protected writing when the transaction starts (table reservation).
+  QStringList reservarEscritura;
+};
+
+// One transaction on one attachment; several may share an attachment.
+// start/commit/rollback keep the same object usable for the next unit of work.
+class Transaction {
+ public:
+  explicit Transaction(Database& db, ParametrosTransaccion p = {});
+  ~Transaction();  // rolls back when still active
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void start();
+  void commit();          // full commit: ends the transaction
+  void commitRetaining();
+  void rollback();
+  bool activa() const;
+  Database& database() { return db_; }
+  const ParametrosTransaccion& parametros() const { return params_; }
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Database;
+  void olvidar();  // the attachment went away
+  Database& db_;
+  ParametrosTransaccion params_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Rolls back in its destructor unless commit() ran; for code that opens its own unit of work.
+class TransactionGuard {
+ public:
+  explicit TransactionGuard(Transaction& t) : t_(t) {
+    if (!t_.activa()) t_.start();
+  }
+  ~TransactionGuard() {
+    if (!hecho_ && t_.activa()) {
+      try { t_.rollback(); } catch (...) {}
+    }
+  }
+  void commit() { t_.commit(); hecho_ = true; }
+  TransactionGuard(const TransactionGuard&) = delete;
+  TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+ private:
+  Transaction& t_;
+  bool hecho_ = false;
+};
+
+// A field of the current row.
+class Campo {
+ public:
+  bool esNulo() const { return nulo_; }
+  QString nombre() const { return nombre_; }
+  std::int32_t aInt() const;        // 0 when null
+  std::int64_t aInt64() const;
+  double aDouble() const;
+  Numerico aNumerico() const;
+  QString aString() const;          // text and text blobs; numbers in decimal
+  QByteArray aBytes() const;        // raw bytes (binary blobs)
+  QDate aFecha() const;
+  QTime aHora() const;
+  QDateTime aFechaHora() const;
+  bool aBool() const;
+  QVariant aVariant() const;        // null -> invalid QVariant
+
+  Campo(QString nombre, QVariant v, bool nulo) : nombre_(std::move(nombre)), v_(std::move(v)), nulo_(nulo) {}
+
+ private:
+  QString nombre_;
+  QVariant v_;
+  bool nulo_;
+};
+
+// A statement with :NAMED parameters (a name may appear several times and is
+// case-insensitive). Prepared once per SQL text, executed as often as needed.
+//
+//   fb::Query q(db, tr);
+//   q.setSql("select nombre from articulos where articulo_id = :id");
+//   q.bind("id", 12);
+//   q.exec();
+//   while (q.fetch()) use(q.campo("NOMBRE").aString());
+//
+// Statements that return one row without a cursor (EXECUTE PROCEDURE,
+// INSERT ... RETURNING) hand that row to the first fetch().
+class Query {
+ public:
+  Query(Database& db, Transaction& tr);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  void setSql(const QString& sql);       // closes, and unprepares when the text changes
+  const QString& sql() const { return sql_; }
+  void setAutoStart(bool on) { autoStart_ = on; }     // start the transaction when not active
+  void setAutoCommit(bool on) { autoCommit_ = on; }   // full commit after each statement without a result set
+  void setTrimText(bool on) { trim_ = on; }           // trailing blanks of text fields (default on)
+  Transaction& transaction() { return tr_; }
+  Database& database() { return db_; }
+
+  Query& bind(const QString& nombre, const Valor& v);
+  void clearBindings();
+  QStringList parametros() const;        // distinct parameter names, upper case, in order of first use
+
+  void prepare();
+  void exec();                            // prepares when needed; opens the cursor for selects
+  bool fetch();                           // next row; false at the end (and then the cursor closes)
+  void close();
+  bool abierta() const;                   // a cursor is open
+  int filasAfectadas() const;
+
+  int numCampos() const;
+  QString nombreCampo(int i) const;
+  Campo campo(int i) const;
+  Campo campo(const QString& nombre) const;   // throws Error when there is no such field
+  bool tieneCampo(const QString& nombre) const;
+
+  struct Impl;
+
+ private:
+  Database& db_;
+  Transaction& tr_;
+  QString sql_;
+  bool autoStart_ = true;
+  bool autoCommit_ = false;
+  bool trim_ = true;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Convenience: one statement, first row's first field (or nullopt when no row).
+std::optional<Campo> valorUnico(Database& db, Transaction& tr, const QString& sql,
+                                const std::vector<std::pair<QString, Valor>>& binds = {});
+
+// The next value of generator `nombre` (checked as an identifier), advanced by `paso`.
+std::int64_t genId(Database& db, Transaction& tr, const QString& nombre, std::int64_t paso = 1);
+
+// Executable stored procedure called by name with positional arguments; the
+// outputs are the fields of the returned row (none when it returns nothing).
+struct Fila {
+  std::vector<Campo> campos;
+  const Campo& operator[](const QString& nombre) const;  // throws Error when missing
+  const Campo& operator[](int i) const { return campos.at(static_cast<std::size_t>(i)); }
+};
+std::optional<Fila> ejecutaProcedimiento(Database& db, Transaction& tr, const QString& nombre,
+                                         const std::vector<Valor>& argumentos);
+
+// DDL scripts: statements split on the terminator (";" unless SET TERM changed
+// it), comments (-- and /* */) skipped, quoted text respected.
+class Script {
+ public:
+  static QStringList dividir(const QString& texto);
+
+  // Called when a statement fails: return true to go on with the next one.
+  using AlFallar = std::function<bool(const QString& sentencia, const Error& e)>;
+
+  // Runs each statement on `tr` (started when not active) and commits after
+  // each one, since DDL must be committed before later statements can use its
+  // objects. Without `alFallar` the first failure is thrown. Returns the number
+  // of statements that failed and were skipped.
+  static int ejecutar(Database& db, Transaction& tr, const QString& texto, const AlFallar& alFallar = {});
+};
+
+}  // namespace fb
