@@ -18,6 +18,7 @@ function(qm_test target)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main Qt6::Test)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   add_test(NAME ${target} COMMAND ${target})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fblock/${target})
   set_tests_properties(${target} PROPERTIES
     LABELS ${ARG_LABEL}
     # An embedded Firebird engine keeps its lock files per process tree: each

@@ -38,6 +38,9 @@ inline constexpr std::int64_t uniqueKey = 335544665;       // unique / primary k
 inline constexpr std::int64_t noDupAlt = 335544548;
 inline constexpr std::int64_t network = 335544721;
 inline constexpr std::int64_t shutdown = 335544528;
+inline constexpr std::int64_t netRead = 335544726;         // error reading data from the connection
+inline constexpr std::int64_t lostConnection = 335544741;  // connection lost to database
+inline constexpr std::int64_t connLost = 335544648;        // connection lost to pipe server
 }  // namespace codigo
 
 // What callers react to, derived from the status vector.
@@ -113,9 +116,11 @@ class Database {
   void setParametros(const ParametrosConexion& p) { params_ = p; }
   const ParametrosConexion& parametros() const { return params_; }
 
-  void conectar();                                  // with parametros()
+  void conectar();                                  // with parametros(); reconnects when connected
   void conectar(const ParametrosConexion& p) { setParametros(p); conectar(); }
-  void desconectar();                               // rolls back active transactions
+  // Rolls back active transactions (they stay usable for the next connection)
+  // and drops prepared statements (each Query prepares again on its next run).
+  void desconectar();
   bool conectado() const;
   int dialecto() const { return params_.dialecto; }
 
@@ -156,8 +161,8 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
-  void start();
-  void commit();          // full commit: ends the transaction
+  void start();           // throws Error when already active
+  void commit();          // full commit: ends the transaction (closes the cursors of its queries)
   void commitRetaining();
   void rollback();
   bool activa() const;
@@ -203,14 +208,21 @@ class Campo {
   std::int32_t aInt() const;        // 0 when null
   std::int64_t aInt64() const;
   double aDouble() const;
-  Numerico aNumerico() const;
+  Numerico aNumerico() const;       // NUMERIC/DECIMAL exactly, with the column's scale
   QString aString() const;          // text and text blobs; numbers in decimal
-  QByteArray aBytes() const;        // raw bytes (binary blobs)
+  QByteArray aBytes() const;        // raw bytes (binary blobs; text as its Windows-1252 bytes)
   QDate aFecha() const;
   QTime aHora() const;
   QDateTime aFechaHora() const;
   bool aBool() const;
-  QVariant aVariant() const;        // null -> invalid QVariant
+  // null -> invalid QVariant; NUMERIC -> double (aNumerico() keeps it exact);
+  // text and text blobs -> QString; binary blobs and OCTETS text -> QByteArray.
+  QVariant aVariant() const;
+
+  // The value as read: int (SMALLINT, INTEGER), qlonglong (BIGINT), Numerico
+  // (scaled), double, QString, QByteArray, QDate, QTime, QDateTime or bool.
+  // Conversions that cannot be made (a letter as a number, a BIGINT beyond
+  // aInt) throw Error with code 0.
 
   Campo(QString nombre, QVariant v, bool nulo) : nombre_(std::move(nombre)), v_(std::move(v)), nulo_(nulo) {}
 
@@ -238,14 +250,23 @@ class Query {
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  void setSql(const QString& sql);       // closes, and unprepares when the text changes
+  // Closes, unprepares when the text changes, and leaves every parameter
+  // unbound (NULL): bind after setSql.
+  void setSql(const QString& sql);
   const QString& sql() const { return sql_; }
   void setAutoStart(bool on) { autoStart_ = on; }     // start the transaction when not active
   void setAutoCommit(bool on) { autoCommit_ = on; }   // full commit after each statement without a result set
   void setTrimText(bool on) { trim_ = on; }           // trailing blanks of text fields (default on)
+  // Off: the text goes to the server as it is, without looking for :NAMED
+  // parameters (DDL whose procedure bodies name variables as :VAR). Default on.
+  void setParamCheck(bool on);
   Transaction& transaction() { return tr_; }
   Database& database() { return db_; }
 
+  // Throws Error when the statement has no such parameter. The value is
+  // converted to the parameter's type (a scaled number rounds half away from
+  // zero to the column's scale); what cannot be converted here, or does not
+  // fit, goes in its own type and the server converts it or refuses it.
   Query& bind(const QString& nombre, const Valor& v);
   void clearBindings();
   QStringList parametros() const;        // distinct parameter names, upper case, in order of first use
@@ -303,8 +324,10 @@ class Script {
 
   // Runs each statement on `tr` (started when not active) and commits after
   // each one, since DDL must be committed before later statements can use its
-  // objects. Without `alFallar` the first failure is thrown. Returns the number
-  // of statements that failed and were skipped.
+  // objects. A failed statement's transaction is rolled back; without
+  // `alFallar`, or when it returns false, the failure is thrown. Returns the
+  // number of statements that failed and were skipped. COMMIT [WORK] commits.
+  // Statements go to the server as written: no :NAMED parameters.
   static int ejecutar(Database& db, Transaction& tr, const QString& texto, const AlFallar& alFallar = {});
 };
 
