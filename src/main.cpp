@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "shell/arranque.h"
+
+int main(int argc, char** argv) { return shell::EjecutaPrograma(argc, argv); }

@@ -1,1 +1,50 @@
-// placeholder
+#include "comun/folios.h"
+
+#include "comun/generales.h"
+
+#include <cstdint>
+
+namespace comun {
+namespace {
+
+// What follows the prefix, without the zeros that follow the prefix directly.
+QString numeroSinCeros(const QString& folio, qsizetype largoPrefijo) {
+  qsizetype i = largoPrefijo;
+  while (i < folio.size() && folio[i] == QLatin1Char('0')) ++i;
+  return folio.mid(i);
+}
+
+QString ceros(qsizetype cuantos) { return cuantos > 0 ? QString(cuantos, QLatin1Char('0')) : QString(); }
+
+}  // namespace
+
+QString PrefijoFolio(const QString& folio) {
+  qsizetype i = 0;
+  while (i < folio.size() && folio[i] >= QLatin1Char('A') && folio[i] <= QLatin1Char('Z')) ++i;
+  return folio.left(i);
+}
+
+QString NormalizaFolio(const QString& folio) {
+  const QString prefijo = PrefijoFolio(folio);
+  return QuitaEspacios(prefijo + numeroSinCeros(folio, prefijo.size()));
+}
+
+QString SiguienteFolio(const QString& folio, int ancho) {
+  const QString prefijo = PrefijoFolio(folio);
+  // In 64 bits, so the folio after 2147483647 is 2147483648 and not a negative number.
+  const std::int64_t siguiente = std::int64_t{ValEntero(numeroSinCeros(folio, prefijo.size()))} + 1;
+  const QString numero = QString::number(siguiente);
+  return prefijo + ceros(ancho - prefijo.size() - numero.size()) + numero;
+}
+
+QString FormateaFolio(const QString& folio, int ancho) {
+  if (folio.size() >= ancho) return folio;
+  const QString prefijo = PrefijoFolio(folio);
+  return prefijo + ceros(ancho - folio.size()) + folio.mid(prefijo.size());
+}
+
+int NumeroFolio(const QString& folio) {
+  return ValEntero(numeroSinCeros(folio, PrefijoFolio(folio).size()));
+}
+
+}  // namespace comun

@@ -1,1 +1,185 @@
-// placeholder
+#include "comun/sesion.h"
+
+#include "comun/esquema.h"
+#include "comun/mensaje.h"
+
+#include <QtGlobal>
+
+namespace comun {
+namespace {
+
+Sesion* g_actual = nullptr;
+
+void iniciaSiInactiva(fb::Transaction& t) {
+  if (!t.activa()) t.start();
+}
+
+void terminaSiActiva(fb::Transaction& t, bool confirmar) {
+  if (!t.activa()) return;
+  if (confirmar) {
+    t.commit();
+    return;
+  }
+  try {
+    t.rollback();
+  } catch (const std::exception&) {
+    // A rollback that fails (a lost connection) leaves nothing to undo here.
+  }
+}
+
+std::int64_t primerEntero(fb::Query& q) {
+  q.exec();
+  const std::int64_t valor = q.fetch() ? q.campo(0).aInt64() : 0;
+  q.close();
+  return valor;
+}
+
+}  // namespace
+
+Sesion::Sesion()
+    : fbViewTrans(fbDatabase),
+      fbUpdateTrans(fbDatabase),
+      fbConfigTrans(fbConfig),
+      fbMetaTrans(fbMetadatos),
+      Query(fbDatabase, fbUpdateTrans),
+      QueryM(fbMetadatos, fbMetaTrans),
+      qReg(fbDatabase, fbUpdateTrans),
+      qRegUpd(fbDatabase, fbUpdateTrans),
+      qQuery(fbDatabase, fbUpdateTrans) {
+  for (fb::Query* q : {&qReg, &qRegUpd, &qQuery}) q->setAutoCommit(true);
+}
+
+Sesion::~Sesion() {
+  if (g_actual == this) g_actual = nullptr;
+  desconectar();
+}
+
+Sesion& Sesion::actual() {
+  Q_ASSERT_X(g_actual, "Sesion::actual", "no session installed");
+  if (!g_actual) qFatal("Sesion::actual: no session installed");
+  return *g_actual;
+}
+
+bool Sesion::hayActual() { return g_actual != nullptr; }
+
+void Sesion::instalar(Sesion* s) { g_actual = s; }
+
+void Sesion::StartUpdate() {
+  iniciaSiInactiva(fbUpdateTrans);
+  iniciaSiInactiva(fbViewTrans);
+}
+
+void Sesion::CommitUpdate() { terminaSiActiva(fbUpdateTrans, true); }
+void Sesion::RollbackUpdate() { terminaSiActiva(fbUpdateTrans, false); }
+void Sesion::StartConfig() { iniciaSiInactiva(fbConfigTrans); }
+void Sesion::CommitConfig() { terminaSiActiva(fbConfigTrans, true); }
+void Sesion::RollbackConfig() { terminaSiActiva(fbConfigTrans, false); }
+
+bool Sesion::ConnectConfig() {
+  const bool conectado = Conectar(fbConfig);
+  if (conectado) StartConfig();
+  return conectado;
+}
+
+bool Sesion::Conectar(fb::Database& db) {
+  try {
+    db.conectar();
+    return true;
+  } catch (const fb::Error& e) {
+    RollbackUpdate();
+    const QString texto = e.codigo() == fb::codigo::login
+                              ? QStringLiteral("El nombre de usuario o contraseña no es válido")
+                              : QStringLiteral("Error %1\r%2").arg(e.codigo()).arg(e.texto());
+    Mensaje(texto, QStringLiteral("Error de datos"), 16);
+  } catch (const std::exception& e) {
+    Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r") + QString::fromLocal8Bit(e.what()),
+            QStringLiteral("Aviso del sistema"), 64);
+  }
+  return false;
+}
+
+std::int64_t Sesion::GetNextCatId() {
+  StartUpdate();
+  Query.setSql(QStringLiteral("select gen_id(id_catalogos,1) from rdb$database"));
+  return primerEntero(Query);
+}
+
+std::int64_t Sesion::GetNextFolioDoc(bool incrementa) {
+  StartUpdate();
+  Query.setSql(QStringLiteral("select gen_id(id_doctos,%1) from rdb$database").arg(incrementa ? 1 : 0));
+  return primerEntero(Query);
+}
+
+std::int64_t Sesion::GetNextID(const QString& tabla, int suma) {
+  // The table word becomes part of a generator name spliced into SQL and DDL.
+  const QString generador = fb::exigeIdentificador(QStringLiteral("gen_kvr_") + tabla);
+  StartUpdate();
+  try {
+    Query.setSql(QStringLiteral("select gen_id(%1,%2) from rdb$database").arg(generador).arg(suma));
+    const std::int64_t valor = primerEntero(Query);
+    return suma == 0 ? valor + 1 : valor;
+  } catch (const std::exception&) {
+    // Any failure of the read means the generator is not there yet: create it.
+  }
+  Query.close();
+  Query.setSql(QStringLiteral("CREATE GENERATOR %1").arg(generador));
+  Query.exec();
+  if (suma > 0) {
+    Query.setSql(QStringLiteral("SET GENERATOR %1 TO 1").arg(generador));
+    Query.exec();
+  }
+  CommitUpdate();
+  return 1;
+}
+
+bool Sesion::LeeFolioAutomatico() {
+  Query.setSql(QStringLiteral("Select Valor from Registry where Nombre='FOLIO_AUTOM_INVFIS'"));
+  Query.exec();
+  const bool automatico = Query.fetch() && Query.campo(0).aString() == QStringLiteral("S");
+  Query.close();
+  FolioAutomatico = automatico;
+  return automatico;
+}
+
+bool Sesion::RefrescaFolioAutomatico() {
+  if (ExisteCampo(QStringLiteral("DOCTOS_PV"), QStringLiteral("SUCURSAL_ID"))) {
+    FolioAutomatico = true;
+    return true;
+  }
+  return LeeFolioAutomatico();
+}
+
+void Sesion::desconectar() {
+  for (fb::Query* q : {&Query, &QueryM, &qReg, &qRegUpd, &qQuery}) {
+    try {
+      q->close();
+    } catch (const std::exception&) {
+    }
+  }
+  for (fb::Database* db : {&fbDatabase, &fbConfig, &fbMetadatos}) {
+    try {
+      if (db->conectado()) db->desconectar();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void StartUpdate() { Sesion::actual().StartUpdate(); }
+void CommitUpdate() { Sesion::actual().CommitUpdate(); }
+void RollbackUpdate() {
+  if (Sesion::hayActual()) Sesion::actual().RollbackUpdate();
+}
+void StartConfig() { Sesion::actual().StartConfig(); }
+void CommitConfig() { Sesion::actual().CommitConfig(); }
+void RollbackConfig() {
+  if (Sesion::hayActual()) Sesion::actual().RollbackConfig();
+}
+bool ConnectConfig() { return Sesion::actual().ConnectConfig(); }
+void DisconnectConfig() {}
+
+QString& UsuarioActual() {
+  static QString usuario;
+  return usuario;
+}
+
+}  // namespace comun

@@ -8,6 +8,7 @@
 
 #include "plataforma/fb/fb.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -83,6 +84,9 @@ class Sesion {
   // DOCTOS_PV.SUCURSAL_ID exists, or the registry value FOLIO_AUTOM_INVFIS is "S".
   bool LeeFolioAutomatico();
   bool RefrescaFolioAutomatico();
+
+  // Answers of ExisteProcedimiento, kept for the rest of the run.
+  QHash<QString, bool> cacheProcedimientos;
 
   // Disconnects the three databases (shut-down).
   void desconectar();

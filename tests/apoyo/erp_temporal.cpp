@@ -1,1 +1,115 @@
-// placeholder
+#include "apoyo/erp_temporal.h"
+
+#include "comun/sesion.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <stdexcept>
+
+namespace apoyo {
+namespace {
+
+struct Plantilla {
+  QTemporaryDir dir;
+  QString datos;
+};
+
+std::unique_ptr<Plantilla> construyePlantilla(bool conDemo) {
+  auto p = std::make_unique<Plantilla>();
+  if (!p->dir.isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
+  p->datos = QDir(p->dir.path()).filePath(QStringLiteral("datos"));
+  if (conDemo) {
+    erp::creaDatosDemo(p->datos);
+  } else {
+    erp::creaCarpetaErp(
+        p->datos, {erp::Empresa{QLatin1String(erp::kEmpresaDemo), QStringLiteral("Empresa de prueba"), false}},
+        {erp::Usuario{QLatin1String(erp::kUsuarioDemo), QStringLiteral("Cajero de mostrador"),
+                      {QLatin1String(erp::kEmpresaDemo)}}});
+  }
+  return p;
+}
+
+// Built on first use and kept, closed, until the test process ends.
+const QString& plantilla(bool conDemo) {
+  static std::unique_ptr<Plantilla> conFilas;
+  static std::unique_ptr<Plantilla> sinFilas;
+  std::unique_ptr<Plantilla>& p = conDemo ? conFilas : sinFilas;
+  if (!p) p = construyePlantilla(conDemo);
+  return p->datos;
+}
+
+void copiaArbol(const QString& origen, const QString& destino) {
+  QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString archivo = it.next();
+    const QString copia = QDir(destino).filePath(QDir(origen).relativeFilePath(archivo));
+    QDir().mkpath(QFileInfo(copia).absolutePath());
+    if (!QFile::copy(archivo, copia)) throw std::runtime_error("no se pudo copiar la plantilla del ERP");
+  }
+}
+
+}  // namespace
+
+ErpTemporal::ErpTemporal() : ErpTemporal(Opciones{}) {}
+
+ErpTemporal::ErpTemporal(const Opciones& opciones) {
+  if (!dir_.isValid()) throw std::runtime_error("no se pudo crear la carpeta temporal del ERP");
+  const QString datos = QDir(dir_.path()).filePath(QStringLiteral("datos"));
+  copiaArbol(plantilla(opciones.conDemo), datos);
+  carpeta_ = datos + u'/';
+  if (opciones.conSucursales) ejecuta(erp::Base::Empresa, erp::leeScript(QLatin1String(erp::kScriptSucursales)));
+}
+
+ErpTemporal::~ErpTemporal() = default;
+
+QString ErpTemporal::ruta(erp::Base base) const {
+  const erp::CarpetaErp c(carpeta_);
+  switch (base) {
+    case erp::Base::Config:
+      return c.rutaConfig();
+    case erp::Base::Metadatos:
+      return c.rutaMetadatos();
+    case erp::Base::Empresa:
+      return c.rutaEmpresa(QLatin1String(kEmpresa));
+  }
+  return {};
+}
+
+fb::ParametrosConexion ErpTemporal::parametros(erp::Base base, const QString& usuario) const {
+  return erp::parametros(ruta(base), usuario);
+}
+
+QString ErpTemporal::escribeConexiones(const QString& nombreConexion) const {
+  const QString raiz = QDir(dir_.path()).filePath(QStringLiteral("ProgramData"));
+  erp::escribeConexiones(erp::archivoConexiones(raiz), {erp::Conexion{nombreConexion, {}, carpeta_, 0}});
+  return raiz;
+}
+
+void ErpTemporal::conecta(comun::Sesion& sesion, const QString& usuario) const {
+  sesion.fbConfig.conectar(parametros(erp::Base::Config, usuario));
+  sesion.fbMetadatos.conectar(parametros(erp::Base::Metadatos, usuario));
+  sesion.fbDatabase.conectar(parametros(erp::Base::Empresa, usuario));
+  sesion.Usuario = usuario.toUpper();
+  comun::UsuarioActual() = sesion.Usuario;
+  comun::Sesion::instalar(&sesion);
+}
+
+void ErpTemporal::ejecuta(erp::Base base, const QString& sql) const {
+  erp::ejecutaScript(parametros(base), sql);
+}
+
+std::optional<fb::Campo> ErpTemporal::valor(erp::Base base, const QString& sql,
+                                            const std::vector<std::pair<QString, fb::Valor>>& binds) const {
+  fb::Database db;
+  db.conectar(parametros(base));
+  fb::Transaction tr(db);
+  auto v = fb::valorUnico(db, tr, sql, binds);
+  tr.commit();
+  return v;
+}
+
+}  // namespace apoyo

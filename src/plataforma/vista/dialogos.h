@@ -47,6 +47,10 @@ class Dialogos {
   // the value the dialog's done() was given).
   virtual int modal(QDialog& dialogo) = 0;
 
+  // The answer a message box with these flags gives when its default button
+  // is pressed (the first button, the second with 256, the third with 512).
+  static int respuestaPorDefecto(int flags);
+
   // The seam in force; a Qt implementation until another is installed.
   static Dialogos& actual();
   // Installs `d` (not owned; nullptr restores the Qt implementation).

@@ -1,0 +1,18 @@
+/* PRECIO_CON_IMPTO_SI as versions of the ERP declare it with 9 inputs
+   (the company script creates the one of 12). The price with tax of the
+   article (first output); only the article and the price change the answer. */
+
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PRECIO_CON_IMPTO_SI (
+  V_ARTICULO_ID INTEGER, V_PRECIO NUMERIC(18,6), V_INCLUYE CHAR(1), V_TIPO CHAR(1),
+  V_PARAM5 NUMERIC(18,6), V_PARAM6 NUMERIC(18,6), V_PARAM7 NUMERIC(18,6),
+  V_PARAM8 CHAR(1), V_PARAM9 CHAR(1))
+RETURNS (PRECIO_CON_IMPTO NUMERIC(18,6), IMPUESTOS NUMERIC(18,6))
+AS
+BEGIN
+  EXECUTE PROCEDURE PRECIO_IMPTO_ART(:V_ARTICULO_ID, :V_PRECIO)
+    RETURNING_VALUES :PRECIO_CON_IMPTO, :IMPUESTOS;
+  SUSPEND;
+END^
+
+SET TERM ;^

@@ -1,0 +1,26 @@
+#include "shell/arranque.h"
+
+#include "shell/main.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace shell {
+
+void FijaFormatosNumericos() {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+int EjecutaPrograma(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Trelvik"));
+  FijaFormatosNumericos();
+  TfMain principal;
+  principal.show();
+  // The main window takes the focus when the program starts, as it would
+  // with any window manager; its first activation runs the logon.
+  principal.activateWindow();
+  return QApplication::exec();
+}
+
+}  // namespace shell
