@@ -1,1 +1,809 @@
-// placeholder
+#include "plataforma/datos/memtable.h"
+
+#include "plataforma/fb/fb.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMultiHash>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+namespace datos {
+
+namespace {
+
+bool esTexto(TipoCampo t) { return t == TipoCampo::String || t == TipoCampo::Memo; }
+
+bool esEnteroVariant(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void noConvierte(const DefCampo& d, const QVariant& v) {
+  throw Error(QStringLiteral("'%1' no es un valor válido para el campo %2").arg(v.toString(), d.nombre));
+}
+
+// A decimal text ("-12.34567") as ten-thousandths, rounded half away from zero.
+std::optional<qint64> diezmilesimosDeTexto(QString t) {
+  t = t.trimmed();
+  bool negativo = false;
+  if (t.startsWith(u'-') || t.startsWith(u'+')) {
+    negativo = t.front() == u'-';
+    t.remove(0, 1);
+  }
+  const int punto = t.indexOf(u'.');
+  const QString entera = punto < 0 ? t : t.left(punto);
+  QString decimales = punto < 0 ? QString() : t.mid(punto + 1);
+  if (entera.isEmpty() && decimales.isEmpty()) return std::nullopt;
+  for (const QString& parte : {entera, decimales})
+    for (QChar c : parte)
+      if (!c.isDigit()) return std::nullopt;
+  const bool sube = decimales.size() > 4 && decimales.at(4) >= u'5';
+  decimales = decimales.left(4).leftJustified(4, u'0');
+  bool ok = true;
+  qint64 valor = entera.isEmpty() ? 0 : entera.toLongLong(&ok);
+  if (!ok || valor > (std::numeric_limits<qint64>::max() / 10000) - 1) return std::nullopt;
+  valor = valor * 10000 + decimales.toLongLong() + (sube ? 1 : 0);
+  return negativo ? -valor : valor;
+}
+
+QVariant aMoneda(const DefCampo& d, const QVariant& v) {
+  if (esEnteroVariant(v)) return QVariant::fromValue<qlonglong>(v.toLongLong());
+  const int id = v.metaType().id();
+  if (id == QMetaType::Double || id == QMetaType::Float) {
+    const double x = v.toDouble();
+    if (!std::isfinite(x)) noConvierte(d, v);
+    // Through the decimal text, so 1.23455 rounds as written and not as its binary neighbour.
+    if (auto n = diezmilesimosDeTexto(QString::number(x, 'f', 6))) return QVariant::fromValue<qlonglong>(*n);
+    noConvierte(d, v);
+  }
+  if (auto n = diezmilesimosDeTexto(v.toString())) return QVariant::fromValue<qlonglong>(*n);
+  bool ok = false;
+  const double x = v.toString().toDouble(&ok);
+  if (ok && std::isfinite(x))
+    if (auto n = diezmilesimosDeTexto(QString::number(x, 'f', 6))) return QVariant::fromValue<qlonglong>(*n);
+  noConvierte(d, v);
+}
+
+QVariant aBooleano(const DefCampo& d, const QVariant& v) {
+  if (v.metaType().id() != QMetaType::QString) return v.toBool();
+  const QString t = v.toString().trimmed().toUpper();
+  if (t == u"S" || t == u"SI" || t == u"TRUE" || t == u"T" || t == u"1") return true;
+  if (t == u"N" || t == u"NO" || t == u"FALSE" || t == u"F" || t == u"0") return false;
+  noConvierte(d, v);
+}
+
+QVariant aFecha(const DefCampo& d, const QVariant& v) {
+  QDate f;
+  if (v.metaType().id() == QMetaType::QDateTime) f = v.toDateTime().date();
+  else if (v.metaType().id() == QMetaType::QDate) f = v.toDate();
+  else f = QDate::fromString(v.toString().trimmed(), Qt::ISODate);
+  if (!f.isValid()) noConvierte(d, v);
+  return f;
+}
+
+QVariant aFechaHora(const DefCampo& d, const QVariant& v) {
+  QDateTime f;
+  if (v.metaType().id() == QMetaType::QDate) f = QDateTime(v.toDate(), QTime(0, 0));
+  else if (v.metaType().id() == QMetaType::QDateTime) f = v.toDateTime();
+  else f = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+  if (!f.isValid()) noConvierte(d, v);
+  return f;
+}
+
+template <class T>
+QVariant aNumero(const DefCampo& d, const QVariant& v, T (QVariant::*conv)(bool*) const) {
+  bool ok = false;
+  const T n = (v.*conv)(&ok);
+  if (!ok) noConvierte(d, v);
+  return QVariant::fromValue<T>(n);
+}
+
+// Orders two values of one field; null comes first.
+int compara(TipoCampo t, const QVariant& a, const QVariant& b, bool sinMayusculas) {
+  if (!a.isValid() || !b.isValid()) return int(a.isValid()) - int(b.isValid());
+  switch (t) {
+    case TipoCampo::Integer:
+    case TipoCampo::Int64:
+    case TipoCampo::Currency: {
+      const qint64 x = a.toLongLong(), y = b.toLongLong();
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case TipoCampo::Float: {
+      const double x = a.toDouble(), y = b.toDouble();
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case TipoCampo::Boolean: return int(a.toBool()) - int(b.toBool());
+    case TipoCampo::Date: {
+      const QDate x = a.toDate(), y = b.toDate();
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case TipoCampo::DateTime: {
+      const QDateTime x = a.toDateTime(), y = b.toDateTime();
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case TipoCampo::String:
+    case TipoCampo::Memo:
+      return QString::compare(a.toString(), b.toString(),
+                              sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  }
+  return 0;
+}
+
+// A value of one field as a hash key (the value is already of the field's type).
+QString claveHash(TipoCampo t, const QVariant& v, bool sinMayusculas) {
+  if (!v.isValid()) return QStringLiteral("n");
+  if (esTexto(t) && sinMayusculas) return QStringLiteral("t") + v.toString().toCaseFolded();
+  return QStringLiteral("v") + v.toString();
+}
+
+// The field type a query column's first non-null value suggests.
+TipoCampo tipoDeValor(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short: return TipoCampo::Integer;
+    case QMetaType::LongLong: return TipoCampo::Int64;
+    case QMetaType::Double:
+    case QMetaType::Float: return TipoCampo::Float;
+    case QMetaType::Bool: return TipoCampo::Boolean;
+    case QMetaType::QDate: return TipoCampo::Date;
+    case QMetaType::QDateTime: return TipoCampo::DateTime;
+    default: return TipoCampo::String;
+  }
+}
+
+// A money column as ten-thousandths: exact from a scaled number, through the
+// general conversion from anything else.
+QVariant monedaDe(const DefCampo& d, const fb::Campo& valor) {
+  fb::Numerico n;
+  try {
+    n = valor.aNumerico();
+  } catch (const std::exception&) {
+    return aMoneda(d, valor.aVariant());
+  }
+  qint64 v = n.valor;
+  for (int e = n.escala; e < 4; ++e) v *= 10;
+  if (n.escala > 4) {
+    qint64 divisor = 1;
+    for (int e = n.escala; e > 4; --e) divisor *= 10;
+    const bool sube = std::llabs(v % divisor) * 2 >= divisor;  // half away from zero
+    v = v / divisor + (sube ? (v < 0 ? -1 : 1) : 0);
+  }
+  return QVariant::fromValue<qlonglong>(v);
+}
+
+}  // namespace
+
+const QVariant& Registro::value(const QString& campo) const { return value(t_.requireField(campo)); }
+
+struct MemTable::Indice {
+  int campo;
+  bool sinMayusculas;
+  bool valido = false;
+  QMultiHash<QString, int> filas;  // key -> stored row
+};
+
+MemTable::MemTable(QObject* parent) : QObject(parent) {}
+MemTable::~MemTable() = default;
+
+// --- field definitions ---
+
+int MemTable::addField(const QString& nombre, TipoCampo tipo, int tamano, const QString& etiqueta) {
+  if (nombre.trimmed().isEmpty()) throw Error(QStringLiteral("Nombre de campo vacío"));
+  if (fieldIndex(nombre) >= 0) throw Error(QStringLiteral("El campo %1 ya existe").arg(nombre));
+  const int i = fieldCount();
+  guardaPendiente();
+  reinicia([&] {
+    campos_.push_back(DefCampo{nombre, tipo, std::max(0, tamano), etiqueta});
+    porNombre_.insert(nombre.toUpper(), i);
+    for (Fila& f : filas_) f.emplace_back();
+  });
+  return i;
+}
+
+void MemTable::clearFields() {
+  reinicia([&] {
+    quitaBuffer();
+    campos_.clear();
+    porNombre_.clear();
+    filas_.clear();
+    vista_.clear();
+    indices_.clear();
+    orden_.clear();
+    ordenCampos_.clear();
+    filtro_ = {};
+    enVistaValido_ = false;
+    actual_ = -1;
+    eof_ = bof_ = true;
+  });
+}
+
+int MemTable::fieldIndex(const QString& nombre) const { return porNombre_.value(nombre.toUpper(), -1); }
+
+int MemTable::requireField(const QString& nombre) const {
+  const int i = fieldIndex(nombre);
+  if (i < 0) throw Error(QStringLiteral("%1: campo '%2' no encontrado").arg(objectName(), nombre));
+  return i;
+}
+
+QStringList MemTable::fieldNames() const {
+  QStringList r;
+  for (const DefCampo& d : campos_) r << d.nombre;
+  return r;
+}
+
+QVariant MemTable::coerce(int campo, const QVariant& v) const {
+  const DefCampo& d = campos_.at(static_cast<std::size_t>(campo));
+  if (!v.isValid()) return {};
+  const bool textoDado = v.metaType().id() == QMetaType::QString;
+  if (textoDado && !esTexto(d.tipo) && v.toString().trimmed().isEmpty()) return {};
+  switch (d.tipo) {
+    case TipoCampo::Integer: return aNumero<int>(d, v, &QVariant::toInt);
+    case TipoCampo::Int64: return aNumero<qlonglong>(d, v, &QVariant::toLongLong);
+    case TipoCampo::Float: return aNumero<double>(d, v, &QVariant::toDouble);
+    case TipoCampo::Currency: return aMoneda(d, v);
+    case TipoCampo::Boolean: return aBooleano(d, v);
+    case TipoCampo::Date: return aFecha(d, v);
+    case TipoCampo::DateTime: return aFechaHora(d, v);
+    case TipoCampo::String: {
+      const QString t = v.toString();
+      return d.tamano > 0 ? t.left(d.tamano) : t;
+    }
+    case TipoCampo::Memo: return v.toString();
+  }
+  return {};
+}
+
+// --- signals ---
+
+template <class F>
+void MemTable::reinicia(F&& cambio) {
+  const bool avisa = suspension_ == 0;
+  if (avisa) emit aboutToReset();
+  cambio();
+  if (avisa) {
+    emit reset();
+    emit currentChanged(actual_);
+  }
+}
+
+void MemTable::suspendSignals() {
+  if (suspension_++ == 0) emit aboutToReset();
+}
+
+void MemTable::resumeSignals() {
+  if (suspension_ == 0) return;
+  if (--suspension_ == 0) {
+    emit reset();
+    emit currentChanged(actual_);
+  }
+}
+
+void MemTable::avisaActual() {
+  if (suspension_ == 0) emit currentChanged(actual_);
+}
+
+// --- rows ---
+
+void MemTable::emptyTable() {
+  reinicia([&] {
+    quitaBuffer();
+    filas_.clear();
+    vista_.clear();
+    enVistaValido_ = false;
+    invalidaIndices();
+    actual_ = -1;
+    eof_ = bof_ = true;
+  });
+}
+
+void MemTable::appendRecord(const QVariantList& valores) {
+  append();
+  try {
+    for (int i = 0; i < std::min<int>(valores.size(), fieldCount()); ++i) setValue(i, valores.at(i));
+  } catch (...) {
+    cancel();
+    throw;
+  }
+  post();
+}
+
+void MemTable::cargaFilas(std::vector<Fila>&& filas) {
+  reinicia([&] {
+    quitaBuffer();
+    filas_ = std::move(filas);
+    invalidaIndices();
+    reconstruyeVista();
+    actual_ = vista_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = vista_.empty();
+  });
+}
+
+void MemTable::loadFrom(fb::Query& q) {
+  guardaPendiente();
+  if (!q.abierta()) q.exec();
+  if (campos_.empty()) llenaSinCampos(q);
+  else llenaPorNombre(q);
+}
+
+// Rows are read in full before the table changes, so a failing fetch leaves it as it was.
+void MemTable::llenaPorNombre(fb::Query& q) {
+  const int columnas = q.numCampos();
+  std::vector<int> campoDe;
+  for (int c = 0; c < columnas; ++c) campoDe.push_back(fieldIndex(q.nombreCampo(c)));
+  std::vector<Fila> leidas;
+  while (q.fetch()) {
+    Fila f(campos_.size());
+    for (int c = 0; c < columnas; ++c) {
+      const int campo = campoDe[c];
+      if (campo < 0) continue;
+      const fb::Campo valor = q.campo(c);
+      if (valor.esNulo()) continue;
+      f[campo] = campos_[campo].tipo == TipoCampo::Currency ? monedaDe(campos_[campo], valor)
+                                                             : coerce(campo, valor.aVariant());
+    }
+    leidas.push_back(std::move(f));
+  }
+  q.close();
+  cargaFilas(std::move(leidas));
+}
+
+void MemTable::llenaSinCampos(fb::Query& q) {
+  const int columnas = q.numCampos();
+  std::vector<Fila> leidas;
+  while (q.fetch()) {
+    Fila f(static_cast<std::size_t>(columnas));
+    for (int c = 0; c < columnas; ++c) {
+      const fb::Campo valor = q.campo(c);
+      if (valor.esNulo()) continue;
+      f[c] = valor.aVariant();
+      if (f[c].typeId() == QMetaType::QByteArray) f[c] = valor.aString();  // text blobs
+    }
+    leidas.push_back(std::move(f));
+  }
+  q.close();
+  // Column types come from the first value that is not null; a column with none is text.
+  std::vector<DefCampo> defs;
+  for (int c = 0; c < columnas; ++c) {
+    QVariant muestra;
+    for (const Fila& f : leidas)
+      if (f[c].isValid()) { muestra = f[c]; break; }
+    defs.push_back(DefCampo{q.nombreCampo(c), tipoDeValor(muestra), 0, {}});
+  }
+  suspendSignals();
+  try {
+    for (const DefCampo& d : defs) addField(d.nombre, d.tipo);
+    for (Fila& f : leidas)
+      for (int c = 0; c < columnas; ++c) f[c] = coerce(c, f[c]);
+    cargaFilas(std::move(leidas));
+  } catch (...) {
+    clearFields();
+    resumeSignals();
+    throw;
+  }
+  resumeSignals();
+}
+
+// --- current record ---
+
+void MemTable::mueveA(int pos) {
+  guardaPendiente();
+  const int n = recordCount();
+  actual_ = n == 0 ? -1 : std::clamp(pos, 0, n - 1);
+  avisaActual();
+}
+
+void MemTable::first() {
+  guardaPendiente();
+  mueveA(0);
+  bof_ = true;
+  eof_ = isEmpty();
+}
+
+void MemTable::last() {
+  guardaPendiente();
+  mueveA(recordCount() - 1);
+  eof_ = true;
+  bof_ = isEmpty();
+}
+
+void MemTable::next() {
+  guardaPendiente();
+  if (actual_ + 1 < recordCount()) {
+    mueveA(actual_ + 1);
+    eof_ = false;
+  } else {
+    eof_ = true;
+  }
+  bof_ = isEmpty();
+}
+
+void MemTable::prior() {
+  guardaPendiente();
+  if (actual_ > 0) {
+    mueveA(actual_ - 1);
+    bof_ = false;
+  } else {
+    bof_ = true;
+  }
+  eof_ = isEmpty();
+}
+
+void MemTable::goTo(int pos) {
+  guardaPendiente();
+  mueveA(pos);
+  eof_ = bof_ = isEmpty();
+}
+
+// --- reading ---
+
+QVariant MemTable::value(int campo) const {
+  if (campo < 0 || campo >= fieldCount()) throw Error(QStringLiteral("Campo %1 fuera de rango").arg(campo));
+  if (estado_ != Estado::Consulta) return buffer_[campo];
+  if (actual_ < 0) return {};
+  return filas_[vista_[actual_]][campo];
+}
+
+double MemTable::asFloat(const QString& campo) const {
+  const int i = requireField(campo);
+  const QVariant v = value(i);
+  return campos_[i].tipo == TipoCampo::Currency ? v.toLongLong() / 10000.0 : v.toDouble();
+}
+
+QVariant MemTable::valueAt(int pos, int campo) const {
+  if (pos < 0 || pos >= recordCount() || campo < 0 || campo >= fieldCount()) return {};
+  return filas_[vista_[pos]][campo];
+}
+
+// --- editing ---
+
+void MemTable::append() {
+  guardaPendiente();
+  buffer_.assign(campos_.size(), QVariant());
+  insertarAntesDe_ = -1;
+  estado_ = Estado::Insercion;
+}
+
+void MemTable::insert() {
+  guardaPendiente();
+  buffer_.assign(campos_.size(), QVariant());
+  insertarAntesDe_ = actual_ < 0 ? -1 : vista_[actual_];
+  estado_ = Estado::Insercion;
+}
+
+void MemTable::edit() {
+  if (estado_ != Estado::Consulta) return;
+  if (actual_ < 0) throw Error(QStringLiteral("%1: no hay registro que editar").arg(objectName()));
+  buffer_ = filas_[vista_[actual_]];
+  estado_ = Estado::Edicion;
+}
+
+void MemTable::setValue(int campo, const QVariant& v) {
+  if (campo < 0 || campo >= fieldCount()) throw Error(QStringLiteral("Campo %1 fuera de rango").arg(campo));
+  QVariant convertido = coerce(campo, v);  // before edit(): a bad value leaves the state alone
+  if (estado_ == Estado::Consulta) edit();
+  buffer_[campo] = std::move(convertido);
+}
+
+void MemTable::post() {
+  if (estado_ == Estado::Insercion) guardaNueva();
+  else if (estado_ == Estado::Edicion) guardaEdicion();
+}
+
+void MemTable::guardaPendiente() { post(); }
+
+void MemTable::quitaBuffer() {
+  buffer_.clear();
+  estado_ = Estado::Consulta;
+  insertarAntesDe_ = -1;
+}
+
+void MemTable::cancel() { quitaBuffer(); }
+
+void MemTable::guardaNueva() {
+  Fila f = std::move(buffer_);
+  const int antes = insertarAntesDe_;
+  quitaBuffer();
+  int fila;
+  if (antes < 0) {
+    fila = totalCount();
+    filas_.push_back(std::move(f));
+    for (auto& ix : indices_)
+      if (ix->valido) ix->filas.insert(claveHash(campos_[ix->campo].tipo, filas_[fila][ix->campo], ix->sinMayusculas), fila);
+  } else {
+    fila = antes;
+    filas_.insert(filas_.begin() + fila, std::move(f));
+    for (int& v : vista_)
+      if (v >= fila) ++v;
+    enVistaValido_ = false;
+    invalidaIndices();
+  }
+  poneEnVista(fila);
+}
+
+// Shows stored row `fila` in its place of the view, when it passes the filter.
+void MemTable::poneEnVista(int fila) {
+  if (!pasaFiltro(filas_[fila])) return;
+  int pos;
+  if (!orden_.isEmpty()) pos = posicionOrdenada(filas_[fila]);
+  else pos = static_cast<int>(std::lower_bound(vista_.begin(), vista_.end(), fila) - vista_.begin());
+  if (suspension_ == 0) emit aboutToInsertRow(pos);
+  const bool alFinal = pos == recordCount();
+  vista_.insert(vista_.begin() + pos, fila);
+  if (alFinal && enVistaValido_) {
+    enVista_.resize(filas_.size(), -1);
+    enVista_[fila] = pos;
+  } else {
+    enVistaValido_ = false;
+  }
+  if (suspension_ == 0) emit rowInserted(pos);
+  actual_ = pos;
+  eof_ = bof_ = false;
+  avisaActual();
+}
+
+void MemTable::guardaEdicion() {
+  const int fila = vista_[actual_];
+  Fila nueva = std::move(buffer_);
+  quitaBuffer();
+  for (auto& ix : indices_) {
+    if (!ix->valido) continue;
+    const TipoCampo t = campos_[ix->campo].tipo;
+    const QString antes = claveHash(t, filas_[fila][ix->campo], ix->sinMayusculas);
+    const QString ahora = claveHash(t, nueva[ix->campo], ix->sinMayusculas);
+    if (antes == ahora) continue;
+    ix->filas.remove(antes, fila);
+    ix->filas.insert(ahora, fila);
+  }
+  filas_[fila] = std::move(nueva);
+
+  const int pos = actual_;
+  const int n = recordCount();
+  const bool enOrden = orden_.isEmpty() ||
+                       ((pos == 0 || !menor(filas_[fila], filas_[vista_[pos - 1]])) &&
+                        (pos == n - 1 || !menor(filas_[vista_[pos + 1]], filas_[fila])));
+  if (enOrden && pasaFiltro(filas_[fila])) {
+    if (suspension_ == 0) emit rowChanged(pos);
+    return;
+  }
+  quitaDeVista(pos);
+  poneEnVista(fila);
+}
+
+void MemTable::quitaDeVista(int pos) {
+  if (suspension_ == 0) emit aboutToRemoveRow(pos);
+  vista_.erase(vista_.begin() + pos);
+  enVistaValido_ = false;
+  if (suspension_ == 0) emit rowRemoved(pos);
+  actual_ = isEmpty() ? -1 : std::min(pos, recordCount() - 1);
+  avisaActual();
+}
+
+void MemTable::deleteRecord() {
+  if (estado_ == Estado::Insercion) {
+    cancel();
+    return;
+  }
+  cancel();
+  if (actual_ < 0) throw Error(QStringLiteral("%1: no hay registro que borrar").arg(objectName()));
+  const int fila = vista_[actual_];
+  if (suspension_ == 0) emit aboutToRemoveRow(actual_);
+  filas_.erase(filas_.begin() + fila);
+  vista_.erase(vista_.begin() + actual_);
+  for (int& v : vista_)
+    if (v > fila) --v;
+  enVistaValido_ = false;
+  invalidaIndices();
+  if (suspension_ == 0) emit rowRemoved(actual_);
+  actual_ = isEmpty() ? -1 : std::min(actual_, recordCount() - 1);
+  eof_ = bof_ = isEmpty();
+  avisaActual();
+}
+
+// --- filter and order ---
+
+bool MemTable::pasaFiltro(const Fila& f) const {
+  return !filtrada_ || !filtro_ || filtro_(Registro(*this, f));
+}
+
+bool MemTable::menor(const Fila& a, const Fila& b) const {
+  for (int k = 0; k < orden_.size(); ++k) {
+    const int c = ordenCampos_[k];
+    int r = compara(campos_[c].tipo, a[c], b[c], orden_[k].sinMayusculas);
+    if (orden_[k].descendente) r = -r;
+    if (r != 0) return r < 0;
+  }
+  return false;
+}
+
+// Where a row goes in the sorted view: after every row that does not sort after it.
+int MemTable::posicionOrdenada(const Fila& f) const {
+  auto it = std::upper_bound(vista_.begin(), vista_.end(), 0,
+                             [&](int, int fila) { return menor(f, filas_[fila]); });
+  return static_cast<int>(it - vista_.begin());
+}
+
+void MemTable::reconstruyeVista() {
+  vista_.clear();
+  vista_.reserve(filas_.size());
+  for (int i = 0; i < totalCount(); ++i)
+    if (pasaFiltro(filas_[i])) vista_.push_back(i);
+  if (!orden_.isEmpty())
+    std::stable_sort(vista_.begin(), vista_.end(), [&](int a, int b) { return menor(filas_[a], filas_[b]); });
+  enVistaValido_ = false;
+}
+
+// Rebuilds the view keeping the current stored row current when it is still shown.
+void MemTable::rehaceVistaConservando() {
+  guardaPendiente();
+  const int fila = actual_ < 0 ? -1 : vista_[actual_];
+  reinicia([&] {
+    reconstruyeVista();
+    const int pos = fila < 0 ? -1 : posicionEnVista(fila);
+    actual_ = isEmpty() ? -1 : std::max(pos, 0);
+    eof_ = bof_ = isEmpty();
+  });
+}
+
+void MemTable::setFiltered(bool on) {
+  if (on == filtrada_) return;
+  filtrada_ = on;
+  if (filtro_) rehaceVistaConservando();
+}
+
+void MemTable::setFilter(Filtro f) {
+  const bool antes = filtrada_ && filtro_;
+  filtro_ = std::move(f);
+  if (antes || (filtrada_ && filtro_)) rehaceVistaConservando();
+}
+
+void MemTable::refilter() { rehaceVistaConservando(); }
+
+void MemTable::sortBy(const QList<ClaveOrden>& claves) {
+  std::vector<int> campos;
+  for (const ClaveOrden& k : claves) campos.push_back(requireField(k.campo));
+  orden_ = claves;
+  ordenCampos_ = std::move(campos);
+  rehaceVistaConservando();
+}
+
+void MemTable::clearSort() { sortBy(QList<ClaveOrden>{}); }
+
+// --- locate ---
+
+void MemTable::invalidaIndices() {
+  for (auto& ix : indices_) {
+    ix->valido = false;
+    ix->filas.clear();
+  }
+}
+
+void MemTable::addIndex(const QString& campo, bool sinMayusculas) {
+  const int c = requireField(campo);
+  for (auto& ix : indices_)
+    if (ix->campo == c && ix->sinMayusculas == sinMayusculas) return;
+  auto ix = std::make_unique<Indice>();
+  ix->campo = c;
+  ix->sinMayusculas = sinMayusculas;
+  indices_.push_back(std::move(ix));
+}
+
+void MemTable::clearIndexes() { indices_.clear(); }
+
+int MemTable::posicionEnVista(int fila) {
+  if (!enVistaValido_) {
+    enVista_.assign(filas_.size(), -1);
+    for (int p = 0; p < recordCount(); ++p) enVista_[vista_[p]] = p;
+    enVistaValido_ = true;
+  }
+  return fila < static_cast<int>(enVista_.size()) ? enVista_[fila] : -1;
+}
+
+// The view position of the first row with `v` in `campo` through an index;
+// -2 when no index serves the search.
+int MemTable::buscaIndexada(int campo, const QVariant& v, bool sinMayusculas) {
+  const TipoCampo t = campos_[campo].tipo;
+  for (auto& ix : indices_) {
+    if (ix->campo != campo || (esTexto(t) && ix->sinMayusculas != sinMayusculas)) continue;
+    if (!ix->valido) {
+      for (int i = 0; i < totalCount(); ++i) ix->filas.insert(claveHash(t, filas_[i][campo], ix->sinMayusculas), i);
+      ix->valido = true;
+    }
+    int mejor = -1;
+    const QString k = claveHash(t, v, ix->sinMayusculas);
+    for (auto it = ix->filas.constFind(k); it != ix->filas.cend() && it.key() == k; ++it) {
+      const int pos = posicionEnVista(it.value());
+      if (pos >= 0 && (mejor < 0 || pos < mejor)) mejor = pos;
+    }
+    return mejor;
+  }
+  return -2;
+}
+
+// Binary search on a view sorted ascending by `campo` first; -2 when the order does not serve.
+int MemTable::buscaOrdenada(int campo, const QVariant& v, OpcionesLocate op) const {
+  const TipoCampo t = campos_[campo].tipo;
+  if (orden_.isEmpty() || ordenCampos_[0] != campo || orden_[0].descendente) return -2;
+  if (esTexto(t) && orden_[0].sinMayusculas != op.sinMayusculas) return -2;
+  const bool ci = op.sinMayusculas;
+  auto it = std::lower_bound(vista_.begin(), vista_.end(), 0, [&](int fila, int) {
+    return compara(t, filas_[fila][campo], v, ci) < 0;
+  });
+  if (it == vista_.end()) return -1;
+  const QVariant& hallado = filas_[*it][campo];
+  const bool igual = (op.parcial && esTexto(t) && v.isValid() && hallado.isValid())
+                         ? hallado.toString().startsWith(v.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                         : compara(t, hallado, v, ci) == 0 && hallado.isValid() == v.isValid();
+  return igual ? static_cast<int>(it - vista_.begin()) : -1;
+}
+
+int MemTable::buscaLineal(const std::vector<int>& campos, const QVariantList& v, OpcionesLocate op) const {
+  const Qt::CaseSensitivity cs = op.sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  auto coincide = [&](const Fila& f, std::size_t k) {
+    const int c = campos[k];
+    const QVariant& a = f[c];
+    const QVariant& b = v[static_cast<int>(k)];
+    if (!a.isValid() || !b.isValid()) return a.isValid() == b.isValid();
+    if (op.parcial && esTexto(campos_[c].tipo)) return a.toString().startsWith(b.toString(), cs);
+    return compara(campos_[c].tipo, a, b, op.sinMayusculas) == 0;
+  };
+  for (int p = 0; p < recordCount(); ++p) {
+    const Fila& f = filas_[vista_[p]];
+    bool todos = true;
+    for (std::size_t k = 0; todos && k < campos.size(); ++k) todos = coincide(f, k);
+    if (todos) return p;
+  }
+  return -1;
+}
+
+bool MemTable::locate(const QString& campo, const QVariant& valor, OpcionesLocate op) {
+  return locate(QStringList{campo}, QVariantList{valor}, op);
+}
+
+bool MemTable::locate(const QStringList& campos, const QVariantList& valores, OpcionesLocate op) {
+  if (campos.isEmpty() || campos.size() != valores.size())
+    throw Error(QStringLiteral("%1: locate necesita un valor por campo").arg(objectName()));
+  guardaPendiente();
+  std::vector<int> indices;
+  QVariantList buscados;
+  for (int k = 0; k < campos.size(); ++k) {
+    const int c = requireField(campos[k]);
+    indices.push_back(c);
+    try {
+      buscados << (op.parcial && esTexto(campos_[c].tipo) ? QVariant(valores[k].toString()) : coerce(c, valores[k]));
+    } catch (const Error&) {
+      return false;  // a value the field cannot hold matches no row
+    }
+  }
+  int pos = -2;
+  if (indices.size() == 1) {
+    if (!op.parcial) pos = buscaIndexada(indices[0], buscados[0], op.sinMayusculas);
+    if (pos == -2) pos = buscaOrdenada(indices[0], buscados[0], op);
+  }
+  if (pos == -2) pos = buscaLineal(indices, buscados, op);
+  if (pos < 0) return false;
+  mueveA(pos);
+  eof_ = bof_ = false;
+  return true;
+}
+
+}  // namespace datos

@@ -1,0 +1,256 @@
+#pragma once
+// The in-memory dataset behind every grid and lookup list: typed fields, rows
+// of values, a current record, editing, locate, a record filter and an order.
+//
+// Positions. Navigation, recNo() and the *At() readers work on the view: the
+// rows that pass the filter, in the current order (insertion order until
+// sortBy() is called). Positions are 0-based; recNo() is -1 when the view is
+// empty.
+//
+// Editing. A record is changed through a buffer, as grids expect:
+//   t.append();                 // or insert(), or edit() for the current record
+//   t.setValue("Clave", "A1");  // outside an edit, setValue() starts edit() itself
+//   t.post();                   // stores the buffer; cancel() drops it
+// While a buffer is open value() reads it. Moving to another record posts the
+// open buffer first; emptyTable(), clear() and loadFrom() drop it. A posted
+// row takes its place in the current order and is left out of the view when
+// it fails the filter.
+//
+// Values. Null is an invalid QVariant. Every value is converted to its field's
+// type when it is set: Integer int, Int64 qlonglong, Float double, String and
+// Memo QString (a String of size n keeps its first n characters), Boolean
+// bool, Date QDate, DateTime QDateTime. Currency holds the amount as qlonglong
+// ten-thousandths: an integer given is taken as ten-thousandths already, a
+// double or a text as the amount, rounded half away from zero. A value that
+// does not convert (a text that is not a number, say) throws datos::Error;
+// an empty text sets a non-text field to null.
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fb {
+class Query;
+}
+
+namespace datos {
+
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+};
+
+enum class TipoCampo { Integer, Int64, Float, Currency, String, Boolean, Date, DateTime, Memo };
+
+struct DefCampo {
+  QString nombre;
+  TipoCampo tipo = TipoCampo::String;
+  int tamano = 0;    // characters of a String; 0 means no limit
+  QString etiqueta;  // display label; the name when empty
+  QString titulo() const { return etiqueta.isEmpty() ? nombre : etiqueta; }
+};
+
+using Fila = std::vector<QVariant>;
+
+class MemTable;
+
+// One stored row as the record filter sees it.
+class Registro {
+ public:
+  Registro(const MemTable& t, const Fila& f) : t_(t), f_(f) {}
+  const QVariant& value(int campo) const { return f_.at(static_cast<std::size_t>(campo)); }
+  const QVariant& value(const QString& campo) const;
+  QString asString(const QString& campo) const { return value(campo).toString(); }
+
+ private:
+  const MemTable& t_;
+  const Fila& f_;
+};
+
+using Filtro = std::function<bool(const Registro&)>;
+
+struct ClaveOrden {
+  QString campo;
+  bool descendente = false;
+  bool sinMayusculas = false;  // text compared case-insensitively
+};
+
+struct OpcionesLocate {
+  bool sinMayusculas = false;  // case-insensitive text comparison
+  bool parcial = false;        // text fields match when they start with the value
+};
+
+class MemTable : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MemTable(QObject* parent = nullptr);
+  ~MemTable() override;
+
+  // --- field definitions (names are case-insensitive and unique) ---
+  int addField(const QString& nombre, TipoCampo tipo, int tamano = 0, const QString& etiqueta = {});
+  void clearFields();  // drops rows, definitions, order, indexes and the filter function
+  int fieldCount() const { return static_cast<int>(campos_.size()); }
+  const DefCampo& field(int i) const { return campos_.at(static_cast<std::size_t>(i)); }
+  int fieldIndex(const QString& nombre) const;  // -1 when missing
+  int requireField(const QString& nombre) const;  // throws Error when missing
+  QStringList fieldNames() const;
+  // `v` converted to field `campo`'s type (throws Error when it does not convert).
+  QVariant coerce(int campo, const QVariant& v) const;
+
+  // --- rows ---
+  int recordCount() const { return static_cast<int>(vista_.size()); }  // rows in the view
+  int totalCount() const { return static_cast<int>(filas_.size()); }   // every stored row
+  bool isEmpty() const { return vista_.empty(); }
+  void emptyTable();  // every row goes; fields stay
+  void clear() { emptyTable(); }
+  // Appends a whole row at once (values in field order; missing ones are null).
+  void appendRecord(const QVariantList& valores);
+  // Replaces the rows with the query's: executes it when it has no open cursor,
+  // reads every row and closes it. A table without fields first takes one
+  // field per column (named as the column, typed from its values); otherwise
+  // columns fill the fields of the same name and the rest stay null.
+  void loadFrom(fb::Query& q);
+
+  // --- current record ---
+  void first();
+  void last();
+  void next();
+  void prior();
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  int recNo() const { return actual_; }
+  void goTo(int pos);  // clamps into the view
+
+  // --- reading (current record, or the buffer while editing) ---
+  QVariant value(const QString& campo) const { return value(requireField(campo)); }
+  QVariant value(int campo) const;
+  bool isNull(const QString& campo) const { return !value(campo).isValid(); }
+  QString asString(const QString& campo) const { return value(campo).toString(); }
+  int asInteger(const QString& campo) const { return value(campo).toInt(); }
+  qint64 asInt64(const QString& campo) const { return value(campo).toLongLong(); }
+  double asFloat(const QString& campo) const;   // Currency as the amount
+  bool asBoolean(const QString& campo) const { return value(campo).toBool(); }
+  QVariant valueAt(int pos, int campo) const;   // a view row, ignoring any buffer
+
+  // --- editing ---
+  enum class Estado { Consulta, Edicion, Insercion };
+  Estado state() const { return estado_; }
+  void append();  // new record after every other (or in its sorted place)
+  void insert();  // new record before the current one (or in its sorted place)
+  void edit();    // the current record; throws Error on an empty view
+  void setValue(const QString& campo, const QVariant& v) { setValue(requireField(campo), v); }
+  void setValue(int campo, const QVariant& v);
+  void post();
+  void cancel();
+  void deleteRecord();  // the current record; the next one becomes current
+
+  // --- locate ---
+  // The first view row whose fields equal the values; it becomes current.
+  bool locate(const QString& campo, const QVariant& valor, OpcionesLocate op = {});
+  bool locate(const QStringList& campos, const QVariantList& valores, OpcionesLocate op = {});
+  // Keeps a hash of one field's values so locate() on it alone, without a
+  // partial key, does not scan. `sinMayusculas` indexes texts case-insensitively.
+  void addIndex(const QString& campo, bool sinMayusculas = false);
+  void clearIndexes();
+
+  // --- filter and order ---
+  // The filter applies while isFiltered() and a function is set.
+  void setFiltered(bool on);
+  bool isFiltered() const { return filtrada_; }
+  void setFilter(Filtro f);
+  const Filtro& filter() const { return filtro_; }
+  void refilter();  // the filter's inputs changed: evaluate it again
+  void sortBy(const QList<ClaveOrden>& claves);
+  void sortBy(const QString& campo, bool descendente = false) { sortBy({ClaveOrden{campo, descendente}}); }
+  void clearSort();  // back to insertion order
+  const QList<ClaveOrden>& sortKeys() const { return orden_; }
+
+  // While suspended no row or current-record signal goes out; the outermost
+  // resume sends one reset. For loops that fill or change many rows.
+  void suspendSignals();
+  void resumeSignals();
+
+ signals:
+  // aboutTo.../row... pairs bracket a change of one view row (a posted edit
+  // that moves a row is a removal and an insertion); aboutToReset/reset
+  // bracket anything larger: a load, emptying, fields, filter or order.
+  void aboutToReset();
+  void reset();
+  void aboutToInsertRow(int pos);
+  void rowInserted(int pos);
+  void aboutToRemoveRow(int pos);
+  void rowRemoved(int pos);
+  void rowChanged(int pos);
+  void currentChanged(int pos);
+
+ private:
+  struct Indice;
+
+  bool pasaFiltro(const Fila& f) const;
+  bool menor(const Fila& a, const Fila& b) const;
+  int posicionOrdenada(const Fila& f) const;
+  void reconstruyeVista();
+  void rehaceVistaConservando();
+  template <class F>
+  void reinicia(F&& cambio);
+  void mueveA(int pos);
+  void avisaActual();
+  void guardaNueva();
+  void llenaSinCampos(fb::Query& q);
+  void llenaPorNombre(fb::Query& q);
+  void guardaEdicion();
+  void quitaDeVista(int pos);
+  void poneEnVista(int fila);
+  void invalidaIndices();
+  void cargaFilas(std::vector<Fila>&& filas);
+  void quitaBuffer();
+  void guardaPendiente();  // posts an open buffer
+  int buscaIndexada(int campo, const QVariant& v, bool sinMayusculas);
+  int buscaOrdenada(int campo, const QVariant& v, OpcionesLocate op) const;
+  int buscaLineal(const std::vector<int>& campos, const QVariantList& v, OpcionesLocate op) const;
+  int posicionEnVista(int fila);
+
+  std::vector<DefCampo> campos_;
+  QHash<QString, int> porNombre_;  // upper-cased name -> field
+  std::vector<Fila> filas_;   // stored rows: appended at the end, insert() before the current one
+  std::vector<int> vista_;    // indexes into filas_ of the view, in view order
+  std::vector<int> enVista_;  // inverse of vista_ (-1 outside the view); rebuilt on demand
+  bool enVistaValido_ = false;
+  std::vector<std::unique_ptr<Indice>> indices_;
+  QList<ClaveOrden> orden_;
+  std::vector<int> ordenCampos_;  // field index of each sort key
+  Filtro filtro_;
+  bool filtrada_ = false;
+  int actual_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  Estado estado_ = Estado::Consulta;
+  Fila buffer_;
+  int insertarAntesDe_ = -1;  // stored row an insert() goes before; -1 at the end
+  int suspension_ = 0;
+};
+
+// Suspends a table's signals for a scope (one reset at its end, even when the
+// scope ends by an exception).
+class SuspendeAvisos {
+ public:
+  explicit SuspendeAvisos(MemTable& t) : t_(t) { t_.suspendSignals(); }
+  ~SuspendeAvisos() { t_.resumeSignals(); }
+  SuspendeAvisos(const SuspendeAvisos&) = delete;
+  SuspendeAvisos& operator=(const SuspendeAvisos&) = delete;
+
+ private:
+  MemTable& t_;
+};
+
+}  // namespace datos

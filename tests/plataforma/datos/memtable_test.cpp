@@ -1,0 +1,573 @@
+// The memory table on its own: navigation, editing, conversions, locate,
+// filter, order, signals and the sizes the grids load.
+#include "plataforma/datos/memtable.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using datos::MemTable;
+using datos::TipoCampo;
+
+QVariant nulo() { return {}; }
+
+// ID, Clave, Nombre: the shape of most of the program's lookup lists.
+void defineArticulos(MemTable& t) {
+  t.addField(QStringLiteral("ID"), TipoCampo::Integer);
+  t.addField(QStringLiteral("Clave"), TipoCampo::String, 10);
+  t.addField(QStringLiteral("Nombre"), TipoCampo::String, 30);
+}
+
+void agrega(MemTable& t, const QVariantList& valores) { t.appendRecord(valores); }
+
+// The values of one field over the view, in view order.
+QStringList columna(const MemTable& t, const QString& campo) {
+  QStringList r;
+  const int c = t.requireField(campo);
+  for (int p = 0; p < t.recordCount(); ++p) {
+    const QVariant v = t.valueAt(p, c);
+    r << (v.isValid() ? v.toString() : QStringLiteral("<nulo>"));
+  }
+  return r;
+}
+
+QStringList recorre(MemTable& t, const QString& campo) {
+  QStringList r;
+  for (t.first(); !t.eof(); t.next()) r << t.asString(campo);
+  return r;
+}
+
+class TablaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    defineArticulos(t_);
+    agrega(t_, {1, "A", "Uno"});
+    agrega(t_, {2, "B", "Dos"});
+    agrega(t_, {3, "C", "Tres"});
+  }
+  MemTable t_;
+};
+
+TEST(MemTableVacia, NavegarSinFilasNoFalla) {
+  MemTable t;
+  defineArticulos(t);
+  t.first();
+  EXPECT_TRUE(t.eof());
+  EXPECT_TRUE(t.bof());
+  EXPECT_EQ(t.recNo(), -1);
+  EXPECT_FALSE(t.value(QStringLiteral("Clave")).isValid());
+  t.next();
+  t.last();
+  t.prior();
+  EXPECT_EQ(t.recNo(), -1);
+  EXPECT_THROW(t.edit(), datos::Error);
+  EXPECT_THROW(t.deleteRecord(), datos::Error);
+  EXPECT_THROW(t.setValue(QStringLiteral("Clave"), "X"), datos::Error);
+  EXPECT_EQ(t.state(), MemTable::Estado::Consulta);
+}
+
+TEST_F(TablaTest, RecorreHastaEofYVuelve) {
+  EXPECT_EQ(recorre(t_, QStringLiteral("Clave")), (QStringList{"A", "B", "C"}));
+  EXPECT_TRUE(t_.eof());
+  EXPECT_EQ(t_.recNo(), 2);  // eof leaves the last record current
+  t_.prior();
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "B");
+  EXPECT_FALSE(t_.eof());
+  t_.prior();
+  t_.prior();
+  EXPECT_TRUE(t_.bof());
+  EXPECT_EQ(t_.recNo(), 0);
+  t_.goTo(10);
+  EXPECT_EQ(t_.recNo(), 2);
+  t_.goTo(-4);
+  EXPECT_EQ(t_.recNo(), 0);
+  t_.last();
+  EXPECT_TRUE(t_.eof());
+  EXPECT_EQ(t_.asInteger(QStringLiteral("id")), 3);
+}
+
+TEST_F(TablaTest, NombresDeCampoSinMayusculas) {
+  t_.goTo(1);
+  EXPECT_EQ(t_.asString(QStringLiteral("CLAVE")), "B");
+  EXPECT_EQ(t_.fieldIndex(QStringLiteral("nombre")), 2);
+  EXPECT_EQ(t_.fieldIndex(QStringLiteral("Precio")), -1);
+  EXPECT_THROW(t_.value(QStringLiteral("Precio")), datos::Error);
+  EXPECT_THROW(t_.addField(QStringLiteral("CLAVE"), TipoCampo::Integer), datos::Error);
+  EXPECT_THROW(t_.addField(QStringLiteral(" "), TipoCampo::Integer), datos::Error);
+  EXPECT_EQ(t_.field(2).titulo(), "Nombre");  // no label: the name
+}
+
+TEST_F(TablaTest, AgregarEditarCancelar) {
+  t_.append();
+  EXPECT_EQ(t_.state(), MemTable::Estado::Insercion);
+  t_.setValue(QStringLiteral("ID"), 4);
+  t_.setValue(QStringLiteral("Clave"), "D");
+  EXPECT_EQ(t_.recordCount(), 3);  // nothing stored before post
+  t_.post();
+  EXPECT_EQ(t_.recordCount(), 4);
+  EXPECT_EQ(t_.recNo(), 3);
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "D");
+  EXPECT_FALSE(t_.value(QStringLiteral("Nombre")).isValid());
+
+  // A setter outside an edit starts one; the stored row changes only at post.
+  t_.goTo(0);
+  t_.setValue(QStringLiteral("Nombre"), "Primero");
+  EXPECT_EQ(t_.state(), MemTable::Estado::Edicion);
+  EXPECT_EQ(t_.asString(QStringLiteral("Nombre")), "Primero");
+  EXPECT_EQ(t_.valueAt(0, 2).toString(), "Uno");
+  t_.cancel();
+  EXPECT_EQ(t_.asString(QStringLiteral("Nombre")), "Uno");
+
+  t_.append();
+  t_.setValue(QStringLiteral("Clave"), "X");
+  t_.cancel();
+  EXPECT_EQ(t_.recordCount(), 4);
+  EXPECT_EQ(t_.recNo(), 0);
+}
+
+TEST_F(TablaTest, MoverseGuardaLoPendiente) {
+  t_.goTo(1);
+  t_.setValue(QStringLiteral("Nombre"), "Segundo");
+  t_.next();
+  EXPECT_EQ(t_.valueAt(1, 2).toString(), "Segundo");
+  t_.append();
+  t_.setValue(QStringLiteral("Clave"), "D");
+  t_.last();  // posts first, so the new row is the last one
+  EXPECT_EQ(t_.recordCount(), 4);
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "D");
+}
+
+TEST_F(TablaTest, InsertarVaAntesDelActual) {
+  t_.goTo(1);
+  t_.insert();
+  t_.setValue(QStringLiteral("Clave"), "AB");
+  t_.post();
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"A", "AB", "B", "C"}));
+  EXPECT_EQ(t_.recNo(), 1);
+}
+
+TEST_F(TablaTest, BorrarDejaActualAlSiguiente) {
+  t_.goTo(1);
+  t_.deleteRecord();
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"A", "C"}));
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "C");
+  t_.deleteRecord();  // the last one: the one before becomes current
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "A");
+  t_.append();
+  t_.setValue(QStringLiteral("Clave"), "Z");
+  t_.deleteRecord();  // on a new record it only drops the buffer
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"A"}));
+  t_.deleteRecord();
+  EXPECT_TRUE(t_.isEmpty());
+  EXPECT_EQ(t_.recNo(), -1);
+}
+
+TEST_F(TablaTest, ValorInvalidoNoAbreEdicion) {
+  t_.goTo(0);
+  EXPECT_THROW(t_.setValue(QStringLiteral("ID"), "doce"), datos::Error);
+  EXPECT_EQ(t_.state(), MemTable::Estado::Consulta);
+  EXPECT_EQ(t_.asInteger(QStringLiteral("ID")), 1);
+  // A bad value in appendRecord stores nothing.
+  EXPECT_THROW(agrega(t_, {"x", "Q"}), datos::Error);
+  EXPECT_EQ(t_.recordCount(), 3);
+  EXPECT_EQ(t_.state(), MemTable::Estado::Consulta);
+}
+
+TEST_F(TablaTest, VaciarYBorrarCampos) {
+  t_.goTo(1);
+  t_.setValue(QStringLiteral("Clave"), "pendiente");
+  t_.emptyTable();
+  EXPECT_TRUE(t_.isEmpty());
+  EXPECT_EQ(t_.state(), MemTable::Estado::Consulta);
+  EXPECT_EQ(t_.fieldCount(), 3);
+  agrega(t_, {9, "N", "Nuevo"});
+  EXPECT_EQ(t_.recordCount(), 1);
+  t_.clearFields();
+  EXPECT_EQ(t_.fieldCount(), 0);
+  EXPECT_EQ(t_.totalCount(), 0);
+  EXPECT_EQ(t_.fieldIndex(QStringLiteral("Clave")), -1);
+  t_.addField(QStringLiteral("Clave"), TipoCampo::Integer);  // the name is free again
+}
+
+TEST_F(TablaTest, CampoNuevoEnTablaConFilasEmpiezaNulo) {
+  t_.addField(QStringLiteral("Activo"), TipoCampo::Boolean);
+  EXPECT_EQ(t_.recordCount(), 3);
+  t_.first();
+  EXPECT_TRUE(t_.isNull(QStringLiteral("Activo")));
+  t_.setValue(QStringLiteral("Activo"), true);
+  t_.post();
+  EXPECT_TRUE(t_.asBoolean(QStringLiteral("Activo")));
+}
+
+// --- conversions ---
+
+struct Conversion {
+  const char* nombre;
+  TipoCampo tipo;
+  int tamano;
+  QVariant entrada;
+  QVariant esperado;  // invalid: null; ignored when `falla`
+  bool falla = false;
+};
+
+TEST(MemTableConversion, CadaTipoGuardaSuValor) {
+  const QDate dia(2024, 3, 5);
+  const std::vector<Conversion> casos = {
+      {"entero de texto", TipoCampo::Integer, 0, QStringLiteral("12"), 12},
+      {"texto vacío es nulo", TipoCampo::Integer, 0, QStringLiteral("  "), nulo()},
+      {"entero de texto malo", TipoCampo::Integer, 0, QStringLiteral("12x"), nulo(), true},
+      {"entero largo", TipoCampo::Int64, 0, QStringLiteral("10000000000"), QVariant::fromValue<qlonglong>(10000000000LL)},
+      {"real de texto", TipoCampo::Float, 0, QStringLiteral("2.5"), 2.5},
+      {"moneda de double redondea", TipoCampo::Currency, 0, 1.23455, QVariant::fromValue<qlonglong>(12346)},
+      {"moneda negativa lejos de cero", TipoCampo::Currency, 0, QStringLiteral("-0.00005"), QVariant::fromValue<qlonglong>(-1)},
+      {"moneda de texto", TipoCampo::Currency, 0, QStringLiteral("12.5"), QVariant::fromValue<qlonglong>(125000)},
+      {"moneda de entero en diezmilésimos", TipoCampo::Currency, 0, 5, QVariant::fromValue<qlonglong>(5)},
+      {"moneda de texto malo", TipoCampo::Currency, 0, QStringLiteral("1,5"), nulo(), true},
+      {"texto cortado al tamaño", TipoCampo::String, 3, QStringLiteral("ABCDE"), QStringLiteral("ABC")},
+      {"texto de número", TipoCampo::String, 0, 42, QStringLiteral("42")},
+      {"texto vacío sigue siendo texto", TipoCampo::String, 0, QString(""), QString("")},
+      {"memo sin límite", TipoCampo::Memo, 0, QString(300, u'x'), QString(300, u'x')},
+      {"booleano S", TipoCampo::Boolean, 0, QStringLiteral("S"), true},
+      {"booleano N", TipoCampo::Boolean, 0, QStringLiteral("N"), false},
+      {"booleano de entero", TipoCampo::Boolean, 0, 0, false},
+      {"booleano de texto malo", TipoCampo::Boolean, 0, QStringLiteral("quizá"), nulo(), true},
+      {"fecha ISO", TipoCampo::Date, 0, QStringLiteral("2024-03-05"), dia},
+      {"fecha de fecha y hora", TipoCampo::Date, 0, QDateTime(dia, QTime(13, 4)), dia},
+      {"fecha imposible", TipoCampo::Date, 0, QStringLiteral("2024-02-31"), nulo(), true},
+      {"fecha y hora de fecha", TipoCampo::DateTime, 0, dia, QDateTime(dia, QTime(0, 0))},
+      {"nulo sigue nulo", TipoCampo::Float, 0, nulo(), nulo()},
+  };
+  for (const Conversion& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    MemTable t;
+    t.addField(QStringLiteral("F"), c.tipo, c.tamano);
+    if (c.falla) {
+      EXPECT_THROW(t.appendRecord({c.entrada}), datos::Error);
+      EXPECT_EQ(t.recordCount(), 0);
+      continue;
+    }
+    t.appendRecord({c.entrada});
+    const QVariant v = t.value(QStringLiteral("F"));
+    EXPECT_EQ(v.isValid(), c.esperado.isValid());
+    if (c.esperado.isValid()) {
+      EXPECT_EQ(v.metaType(), c.esperado.metaType());
+      EXPECT_EQ(v, c.esperado);
+    }
+  }
+}
+
+TEST(MemTableConversion, MonedaSeLeeComoImporte) {
+  MemTable t;
+  t.addField(QStringLiteral("Precio"), TipoCampo::Currency);
+  t.appendRecord({19.99});
+  EXPECT_EQ(t.asInt64(QStringLiteral("Precio")), 199900);
+  EXPECT_DOUBLE_EQ(t.asFloat(QStringLiteral("Precio")), 19.99);
+}
+
+// --- locate ---
+
+// The same searches must give the same rows whichever path serves them.
+enum class Camino { Lineal, Indice, Orden, OrdenSinMayusculas, IndiceYOrden };
+
+class LocateTest : public ::testing::TestWithParam<Camino> {
+ protected:
+  void SetUp() override {
+    defineArticulos(t_);
+    agrega(t_, {1, "B20", "Tornillo"});
+    agrega(t_, {2, "a10", "Clavo"});
+    agrega(t_, {3, "C30", "Tuerca"});
+    agrega(t_, {4, "A10", "Clavo grande"});
+    agrega(t_, {5, "C30", "Tuerca fina"});
+    agrega(t_, {6, nulo(), "Sin clave"});
+    switch (GetParam()) {
+      case Camino::Lineal: break;
+      case Camino::Indice:
+        t_.addIndex(QStringLiteral("Clave"));
+        t_.addIndex(QStringLiteral("Clave"), true);
+        t_.addIndex(QStringLiteral("ID"));
+        break;
+      case Camino::Orden: t_.sortBy(QStringLiteral("Clave")); break;
+      case Camino::OrdenSinMayusculas:
+        t_.sortBy({datos::ClaveOrden{QStringLiteral("Clave"), false, true}});
+        break;
+      case Camino::IndiceYOrden:  // the index must answer in the view's order
+        t_.addIndex(QStringLiteral("Clave"));
+        t_.addIndex(QStringLiteral("Clave"), true);
+        t_.addIndex(QStringLiteral("ID"));
+        t_.sortBy(QStringLiteral("Clave"), true);
+        break;
+    }
+  }
+
+  // The ID found, 0 when not found.
+  int busca(const QStringList& campos, const QVariantList& valores, bool ci = false, bool parcial = false) {
+    t_.goTo(0);
+    const int antes = t_.recNo();
+    if (!t_.locate(campos, valores, datos::OpcionesLocate{ci, parcial})) {
+      EXPECT_EQ(t_.recNo(), antes) << "a failed locate moved the current record";
+      return 0;
+    }
+    return t_.asInteger(QStringLiteral("ID"));
+  }
+
+  MemTable t_;
+};
+
+struct Busqueda {
+  const char* nombre;
+  QStringList campos;
+  QVariantList valores;
+  bool sinMayusculas;
+  bool parcial;
+  int id;
+};
+
+TEST_P(LocateTest, EncuentraLaPrimeraFilaQueCoincide) {
+  const std::vector<Busqueda> casos = {
+      {"exacta", {"Clave"}, {"A10"}, false, false, 4},
+      {"exacta distingue mayúsculas", {"Clave"}, {"a10"}, false, false, 2},
+      {"no está", {"Clave"}, {"b20"}, false, false, 0},
+      {"sin mayúsculas", {"Clave"}, {"b20"}, true, false, 1},
+      {"repetida: la primera", {"Clave"}, {"C30"}, false, false, 3},
+      {"parcial", {"Clave"}, {"C"}, false, true, 3},
+      {"parcial sin mayúsculas", {"Clave"}, {"c3"}, true, true, 3},
+      {"parcial distingue mayúsculas", {"Clave"}, {"c3"}, false, true, 0},
+      {"parcial que no empieza ninguna", {"Clave"}, {"Z"}, false, true, 0},
+      {"nulo", {"Clave"}, {nulo()}, false, false, 6},
+      {"entero", {"ID"}, {5}, false, false, 5},
+      {"entero dado como texto", {"ID"}, {"5"}, false, false, 5},
+      {"valor que el campo no admite", {"ID"}, {"cinco"}, false, false, 0},
+      {"dos campos", {"Clave", "Nombre"}, {"C30", "Tuerca fina"}, false, false, 5},
+      {"dos campos sin fila", {"Clave", "Nombre"}, {"C30", "Clavo"}, false, false, 0},
+      {"otro campo parcial", {"Nombre"}, {"clavo g"}, true, true, 4},
+  };
+  for (const Busqueda& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    EXPECT_EQ(busca(c.campos, c.valores, c.sinMayusculas, c.parcial), c.id);
+  }
+}
+
+TEST_P(LocateTest, NoEncuentraFilasFiltradas) {
+  t_.setFilter([](const datos::Registro& r) { return r.value(QStringLiteral("ID")).toInt() != 3; });
+  t_.setFiltered(true);
+  EXPECT_EQ(busca({"Clave"}, {"C30"}), 5);
+  EXPECT_EQ(busca({"ID"}, {3}), 0);
+}
+
+TEST_P(LocateTest, SigueAlAgregarCambiarYBorrar) {
+  EXPECT_EQ(busca({"ID"}, {6}), 6);
+  agrega(t_, {7, "A05", "Arandela"});  // in the middle of a sorted view
+  EXPECT_EQ(busca({"Clave"}, {"A05"}), 7);
+  EXPECT_EQ(busca({"ID"}, {6}), 6);
+  t_.locate(QStringLiteral("ID"), 1);
+  t_.setValue(QStringLiteral("Clave"), "B21");
+  t_.post();
+  EXPECT_EQ(busca({"Clave"}, {"B20"}), 0);
+  EXPECT_EQ(busca({"Clave"}, {"B21"}), 1);
+  t_.locate(QStringLiteral("ID"), 2);
+  t_.deleteRecord();  // rows after it move down in storage
+  EXPECT_EQ(busca({"Clave"}, {"a10"}), 0);
+  EXPECT_EQ(busca({"Clave"}, {"A05"}), 7);
+  EXPECT_EQ(busca({"ID"}, {6}), 6);
+  t_.locate(QStringLiteral("ID"), 4);
+  t_.insert();
+  t_.setValue(QStringLiteral("ID"), 8);
+  t_.setValue(QStringLiteral("Clave"), "D40");
+  t_.post();
+  EXPECT_EQ(busca({"Clave"}, {"D40"}), 8);
+  EXPECT_EQ(busca({"Clave"}, {"C30"}), 3);
+  t_.emptyTable();
+  agrega(t_, {9, "C30", "Otra"});
+  EXPECT_EQ(busca({"Clave"}, {"C30"}), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, LocateTest,
+                         ::testing::Values(Camino::Lineal, Camino::Indice, Camino::Orden,
+                                           Camino::OrdenSinMayusculas, Camino::IndiceYOrden));
+
+// --- filter ---
+
+TEST_F(TablaTest, FiltroSoloCuandoLaTablaEstaFiltrada) {
+  QStringList fuera{"B"};
+  t_.setFilter([&fuera](const datos::Registro& r) { return !fuera.contains(r.asString(QStringLiteral("Clave"))); });
+  EXPECT_EQ(t_.recordCount(), 3);
+  t_.goTo(2);
+  t_.setFiltered(true);
+  EXPECT_EQ(recorre(t_, QStringLiteral("Clave")), (QStringList{"A", "C"}));
+  EXPECT_EQ(t_.totalCount(), 3);
+
+  fuera = QStringList{"A", "C"};
+  t_.refilter();
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"B"}));
+
+  t_.setFilter({});
+  EXPECT_EQ(t_.recordCount(), 3);
+}
+
+TEST_F(TablaTest, FiltroConservaElActualSiSigueVisible) {
+  t_.goTo(2);
+  t_.setFilter([](const datos::Registro& r) { return r.asString(QStringLiteral("Clave")) != "A"; });
+  t_.setFiltered(true);
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "C");
+  t_.setFilter([](const datos::Registro& r) { return r.asString(QStringLiteral("Clave")) != "C"; });
+  EXPECT_EQ(t_.recNo(), 0);  // the current row left the view: the first one
+}
+
+TEST_F(TablaTest, FilaQueNoPasaElFiltroQuedaGuardadaPeroOculta) {
+  t_.setFilter([](const datos::Registro& r) { return r.value(QStringLiteral("ID")).toInt() < 10; });
+  t_.setFiltered(true);
+  agrega(t_, {11, "K", "Oculta"});
+  EXPECT_EQ(t_.recordCount(), 3);
+  EXPECT_EQ(t_.totalCount(), 4);
+  t_.goTo(1);
+  t_.setValue(QStringLiteral("ID"), 20);
+  t_.post();
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"A", "C"}));
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "C");
+  t_.setFiltered(false);
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"A", "B", "C", "K"}));
+}
+
+// --- order ---
+
+class OrdenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_.addField(QStringLiteral("Linea"), TipoCampo::String, 10);
+    t_.addField(QStringLiteral("Precio"), TipoCampo::Currency);
+    t_.addField(QStringLiteral("Clave"), TipoCampo::String, 10);
+    agrega(t_, {"b", 10.0, "1"});
+    agrega(t_, {"A", 5.0, "2"});
+    agrega(t_, {"b", 30.0, "3"});
+    agrega(t_, {nulo(), 1.0, "4"});
+    agrega(t_, {"A", 5.0, "5"});
+  }
+  MemTable t_;
+};
+
+TEST_F(OrdenTest, VariosCamposAscendenteYDescendente) {
+  t_.sortBy({{QStringLiteral("Linea")}, {QStringLiteral("Precio"), true}});
+  // Null first; "A" before "b" (case-sensitive); equal keys keep their order.
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"4", "2", "5", "3", "1"}));
+  t_.sortBy({{QStringLiteral("Linea"), true}});
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"1", "3", "2", "5", "4"}));
+  t_.clearSort();
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(OrdenTest, SinMayusculasCompara) {
+  agrega(t_, {"a", 1.0, "6"});
+  t_.sortBy({datos::ClaveOrden{QStringLiteral("Linea"), false, true}, {QStringLiteral("Clave")}});
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"4", "2", "5", "6", "1", "3"}));
+}
+
+TEST_F(OrdenTest, FilaGuardadaOcupaSuLugar) {
+  t_.sortBy(QStringLiteral("Precio"));
+  agrega(t_, {"C", 7.0, "6"});
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"4", "2", "5", "6", "1", "3"}));
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "6");
+  t_.locate(QStringLiteral("Clave"), "4");
+  t_.setValue(QStringLiteral("Precio"), 20.0);
+  t_.post();
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"2", "5", "6", "1", "4", "3"}));
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "4");  // the moved row stays current
+  EXPECT_EQ(t_.recNo(), 4);
+}
+
+TEST_F(OrdenTest, OrdenConservaElActual) {
+  t_.locate(QStringLiteral("Clave"), "3");
+  t_.sortBy(QStringLiteral("Precio"), true);
+  EXPECT_EQ(t_.asString(QStringLiteral("Clave")), "3");
+  EXPECT_EQ(t_.recNo(), 0);
+}
+
+TEST_F(OrdenTest, CampoDesconocidoNoCambiaElOrden) {
+  t_.sortBy(QStringLiteral("Precio"));
+  const QStringList antes = columna(t_, QStringLiteral("Clave"));
+  EXPECT_THROW(t_.sortBy(QStringLiteral("Nada")), datos::Error);
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), antes);
+}
+
+// --- signals ---
+
+TEST_F(TablaTest, SenalesDeFila) {
+  QSignalSpy insertada(&t_, &MemTable::rowInserted);
+  QSignalSpy cambiada(&t_, &MemTable::rowChanged);
+  QSignalSpy borrada(&t_, &MemTable::rowRemoved);
+  QSignalSpy reinicio(&t_, &MemTable::reset);
+  agrega(t_, {4, "D", "Cuatro"});
+  ASSERT_EQ(insertada.count(), 1);
+  EXPECT_EQ(insertada.at(0).at(0).toInt(), 3);
+  t_.goTo(1);
+  t_.setValue(QStringLiteral("Nombre"), "Dos bis");
+  t_.post();
+  ASSERT_EQ(cambiada.count(), 1);
+  EXPECT_EQ(cambiada.at(0).at(0).toInt(), 1);
+  t_.deleteRecord();
+  ASSERT_EQ(borrada.count(), 1);
+  EXPECT_EQ(borrada.at(0).at(0).toInt(), 1);
+  EXPECT_EQ(reinicio.count(), 0);
+}
+
+TEST_F(TablaTest, SuspensionDaUnSoloReinicio) {
+  QSignalSpy antes(&t_, &MemTable::aboutToReset);
+  QSignalSpy reinicio(&t_, &MemTable::reset);
+  QSignalSpy insertada(&t_, &MemTable::rowInserted);
+  QSignalSpy actual(&t_, &MemTable::currentChanged);
+  {
+    datos::SuspendeAvisos s(t_);
+    for (int i = 0; i < 100; ++i) agrega(t_, {10 + i, "X", "Otro"});
+    t_.sortBy(QStringLiteral("ID"), true);
+    t_.first();
+  }
+  EXPECT_EQ(antes.count(), 1);
+  EXPECT_EQ(reinicio.count(), 1);
+  EXPECT_EQ(insertada.count(), 0);
+  ASSERT_EQ(actual.count(), 1);
+  EXPECT_EQ(actual.at(0).at(0).toInt(), 0);
+  t_.resumeSignals();  // one resume too many does nothing
+  EXPECT_EQ(reinicio.count(), 1);
+}
+
+// --- sizes ---
+
+TEST(MemTableTamano, CienMilFilasYBusquedasPorLlave) {
+  constexpr int n = 100000;
+  MemTable t;
+  t.addField(QStringLiteral("ID"), TipoCampo::Integer);
+  t.addField(QStringLiteral("Clave"), TipoCampo::String, 20);
+  t.addField(QStringLiteral("Cantidad"), TipoCampo::Float);
+  QElapsedTimer reloj;
+  reloj.start();
+  {
+    datos::SuspendeAvisos s(t);
+    for (int i = 0; i < n; ++i) t.appendRecord({i, QStringLiteral("K%1").arg(n - i), 1.0});
+  }
+  const qint64 carga = reloj.restart();
+
+  // A key located for every row scanned, as the count window does.
+  t.addIndex(QStringLiteral("Clave"));
+  for (int i = 0; i < n; i += 7) {
+    ASSERT_TRUE(t.locate(QStringLiteral("Clave"), QStringLiteral("K%1").arg(n - i)));
+    ASSERT_EQ(t.asInteger(QStringLiteral("ID")), i);
+    t.setValue(QStringLiteral("Cantidad"), 2.0);
+    t.post();
+  }
+  const qint64 indice = reloj.restart();
+
+  t.sortBy(QStringLiteral("ID"));
+  for (int i = 0; i < n; i += 7) ASSERT_TRUE(t.locate(QStringLiteral("ID"), i));
+  const qint64 orden = reloj.restart();
+
+  // Generous bounds: a scan per locate would take minutes.
+  EXPECT_LT(carga, 5000);
+  EXPECT_LT(indice, 5000);
+  EXPECT_LT(orden, 5000);
+  std::printf("carga %lld ms, llave indexada %lld ms, orden y llave ordenada %lld ms\n",
+              static_cast<long long>(carga), static_cast<long long>(indice), static_cast<long long>(orden));
+}
+
+}  // namespace
