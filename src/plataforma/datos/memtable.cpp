@@ -155,18 +155,22 @@ QString claveHash(TipoCampo t, const QVariant& v, bool sinMayusculas) {
   return QStringLiteral("v") + v.toString();
 }
 
-// The field type a query column's first non-null value suggests.
-TipoCampo tipoDeValor(const QVariant& v) {
-  switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::Short: return TipoCampo::Integer;
-    case QMetaType::LongLong: return TipoCampo::Int64;
-    case QMetaType::Double:
-    case QMetaType::Float: return TipoCampo::Float;
-    case QMetaType::Bool: return TipoCampo::Boolean;
-    case QMetaType::QDate: return TipoCampo::Date;
-    case QMetaType::QDateTime: return TipoCampo::DateTime;
-    default: return TipoCampo::String;
+// The field type of a query column, from its declared type: NUMERIC and
+// DECIMAL with up to four decimals are money (ten-thousandths), wider ones
+// floating.
+DefCampo defDeColumna(const QString& nombre, const fb::InfoColumna& c) {
+  using T = fb::TipoColumna;
+  switch (c.tipo) {
+    case T::Texto: return DefCampo{nombre, TipoCampo::String, c.longitud, {}};
+    case T::Entero: return DefCampo{nombre, TipoCampo::Integer, 0, {}};
+    case T::Entero64: return DefCampo{nombre, TipoCampo::Int64, 0, {}};
+    case T::Numerico: return DefCampo{nombre, c.escala <= 4 ? TipoCampo::Currency : TipoCampo::Float, 0, {}};
+    case T::Doble: return DefCampo{nombre, TipoCampo::Float, 0, {}};
+    case T::Fecha: return DefCampo{nombre, TipoCampo::Date, 0, {}};
+    case T::FechaHora: return DefCampo{nombre, TipoCampo::DateTime, 0, {}};
+    case T::Booleano: return DefCampo{nombre, TipoCampo::Boolean, 0, {}};
+    case T::BlobTexto: return DefCampo{nombre, TipoCampo::Memo, 0, {}};
+    default: return DefCampo{nombre, TipoCampo::String, 0, {}};
   }
 }
 
@@ -369,26 +373,24 @@ void MemTable::llenaPorNombre(fb::Query& q) {
 
 void MemTable::llenaSinCampos(fb::Query& q) {
   const int columnas = q.numCampos();
+  std::vector<DefCampo> defs;
+  for (int c = 0; c < columnas; ++c) defs.push_back(defDeColumna(q.nombreCampo(c), q.infoCampo(c)));
   std::vector<Fila> leidas;
   while (q.fetch()) {
     Fila f(static_cast<std::size_t>(columnas));
     for (int c = 0; c < columnas; ++c) {
       const fb::Campo valor = q.campo(c);
       if (valor.esNulo()) continue;
+      if (defs[c].tipo == TipoCampo::Currency) {
+        f[c] = monedaDe(defs[c], valor);
+        continue;
+      }
       f[c] = valor.aVariant();
       if (f[c].typeId() == QMetaType::QByteArray) f[c] = valor.aString();  // text blobs
     }
     leidas.push_back(std::move(f));
   }
   q.close();
-  // Column types come from the first value that is not null; a column with none is text.
-  std::vector<DefCampo> defs;
-  for (int c = 0; c < columnas; ++c) {
-    QVariant muestra;
-    for (const Fila& f : leidas)
-      if (f[c].isValid()) { muestra = f[c]; break; }
-    defs.push_back(DefCampo{q.nombreCampo(c), tipoDeValor(muestra), 0, {}});
-  }
   suspendSignals();
   try {
     for (const DefCampo& d : defs) addField(d.nombre, d.tipo);

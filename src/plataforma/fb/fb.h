@@ -200,6 +200,14 @@ class TransactionGuard {
   bool hecho_ = false;
 };
 
+// The declared type of a result column.
+enum class TipoColumna { Texto, Entero, Entero64, Numerico, Doble, Fecha, Hora, FechaHora, Booleano, BlobTexto, BlobBinario, Otro };
+struct InfoColumna {
+  TipoColumna tipo = TipoColumna::Otro;
+  int longitud = 0;  // bytes of a text column (characters, in character set NONE)
+  int escala = 0;    // digits after the point of a NUMERIC/DECIMAL column
+};
+
 // A field of the current row.
 class Campo {
  public:
@@ -280,6 +288,7 @@ class Query {
 
   int numCampos() const;
   QString nombreCampo(int i) const;
+  InfoColumna infoCampo(int i) const;     // known once the statement is prepared
   Campo campo(int i) const;
   Campo campo(const QString& nombre) const;   // throws Error when there is no such field
   bool tieneCampo(const QString& nombre) const;

@@ -331,6 +331,31 @@ QString Query::nombreCampo(int i) const {
   return impl_->nombres[i];
 }
 
+InfoColumna Query::infoCampo(int i) const {
+  if (i < 0 || i >= numCampos()) fallaUso(QStringLiteral("No hay campo número %1").arg(i));
+  const Forma& f = impl_->salida.formas[static_cast<std::size_t>(i)];
+  InfoColumna info;
+  info.longitud = static_cast<int>(f.longitud);
+  info.escala = -f.escala;
+  switch (f.tipo) {
+    case SQL_TEXT:
+    case SQL_VARYING: info.tipo = TipoColumna::Texto; break;
+    case SQL_SHORT:
+    case SQL_LONG: info.tipo = f.escala < 0 ? TipoColumna::Numerico : TipoColumna::Entero; break;
+    case SQL_INT64: info.tipo = f.escala < 0 ? TipoColumna::Numerico : TipoColumna::Entero64; break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: info.tipo = TipoColumna::Doble; break;
+    case SQL_TYPE_DATE: info.tipo = TipoColumna::Fecha; break;
+    case SQL_TYPE_TIME: info.tipo = TipoColumna::Hora; break;
+    case SQL_TIMESTAMP: info.tipo = TipoColumna::FechaHora; break;
+    case SQL_BOOLEAN: info.tipo = TipoColumna::Booleano; break;
+    case SQL_BLOB: info.tipo = f.subTipo == 1 ? TipoColumna::BlobTexto : TipoColumna::BlobBinario; break;
+    default: info.tipo = TipoColumna::Otro; break;
+  }
+  return info;
+}
+
 Campo Query::campo(int i) const {
   if (!impl_->hayFila) fallaUso(QStringLiteral("La consulta no tiene una fila actual"));
   if (i < 0 || static_cast<std::size_t>(i) >= impl_->fila.size()) fallaUso(QStringLiteral("No hay campo número %1").arg(i));

@@ -102,9 +102,10 @@ TEST_F(CargaTest, SinCamposLosTomaDeLasColumnas) {
   t.loadFrom(q);
   ASSERT_EQ(t.fieldNames(),
             (QStringList{"ID", "CLAVE", "PRECIO", "COSTO", "GRANDE", "ALTA", "CAMBIO", "NOTA", "VACIA"}));
-  const std::vector<TipoCampo> tipos = {TipoCampo::Integer, TipoCampo::String,   TipoCampo::Float,
+  // Types follow the declared columns: NUMERIC(18,4) is money, a text blob a memo.
+  const std::vector<TipoCampo> tipos = {TipoCampo::Integer, TipoCampo::String,   TipoCampo::Currency,
                                         TipoCampo::Float,   TipoCampo::Int64,    TipoCampo::Date,
-                                        TipoCampo::DateTime, TipoCampo::String, TipoCampo::String};
+                                        TipoCampo::DateTime, TipoCampo::Memo,    TipoCampo::String};
   for (int c = 0; c < t.fieldCount(); ++c) EXPECT_EQ(t.field(c).tipo, tipos[c]) << t.field(c).nombre.toStdString();
   ASSERT_EQ(t.recordCount(), 3);
   EXPECT_EQ(t.recNo(), 0);
