@@ -82,6 +82,8 @@ bool Sesion::ConnectConfig() {
 }
 
 bool Sesion::Conectar(fb::Database& db) {
+  // An attachment already connected stays as it is, with its transactions.
+  if (db.conectado()) return true;
   try {
     db.conectar();
     return true;

@@ -87,6 +87,11 @@ class Sesion {
 
   // Answers of ExisteProcedimiento, kept for the rest of the run.
   QHash<QString, bool> cacheProcedimientos;
+  // Folder ids of the settings store (ValorRegistro) by path key
+  // C1*C2*C3, folded to one case; only ids above 0, kept for the rest of the run.
+  QHash<QString, int> cacheCarpetas;
+  // The ERP's version as "7.20.4", from the last version check (VersionMicrosipValida).
+  QString VersionMicrosip;
 
   // Disconnects the three databases (shut-down).
   void desconectar();

@@ -8,10 +8,7 @@ namespace sistema {
 namespace {
 
 QString limpia(const QString& ruta) {
-  if (ruta.isEmpty()) return {};
-  QString r = QDir::fromNativeSeparators(QDir::cleanPath(ruta));
-  while (r.size() > 1 && r.endsWith(u'/') && !r.endsWith(QLatin1String(":/"))) r.chop(1);
-  return r;
+  return ruta.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(ruta));
 }
 
 QString deEntorno(const char* variable) { return limpia(qEnvironmentVariable(variable)); }

@@ -1,0 +1,114 @@
+#include "comun/registro.h"
+
+#include "comun/sesion.h"
+
+#include <optional>
+
+namespace comun {
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT registro_id,valor\n"
+    "FROM kvr_registro\n"
+    "WHERE nombre = :nombre and padre_id = :padre");
+const QString kUpdate = QStringLiteral(
+    "UPDATE kvr_registro\n"
+    "SET tipo = :tipo, valor = :valor\n"
+    "WHERE nombre = :nombre and padre_id = :padre_id");
+const QString kInsert = QStringLiteral(
+    "INSERT INTO kvr_registro\n"
+    "(nombre, tipo, padre_id, valor)\n"
+    "VALUES (:nombre, :tipo, :padre_id, :valor)");
+
+constexpr QChar kCarpeta = u'F';
+constexpr QChar kValor = u'V';
+
+struct Fila {
+  int id = 0;
+  QString valor;
+};
+
+// qReg keeps its one text, so it is prepared once for the whole run.
+std::optional<Fila> buscaFila(Sesion& s, const QString& nombre, int padre) {
+  fb::Query& q = s.qReg;
+  if (q.sql() != kSelect) q.setSql(kSelect);
+  q.bind(QStringLiteral("nombre"), nombre);
+  q.bind(QStringLiteral("padre"), padre);
+  q.exec();
+  std::optional<Fila> fila;
+  if (q.fetch()) fila = Fila{q.campo(0).aInt(), q.campo(1).aString()};
+  q.close();
+  return fila;
+}
+
+// Update first, insert when nothing was updated; each statement commits the
+// update transaction (qRegUpd commits automatically).
+void escribeFila(Sesion& s, const QString& nombre, QChar tipo, const QString& valor, int padre) {
+  const fb::Valor dato = tipo == kCarpeta ? fb::Valor(fb::nulo) : fb::Valor(valor);
+  fb::Query& q = s.qRegUpd;
+  for (const QString& sql : {kUpdate, kInsert}) {
+    q.setSql(sql);
+    q.bind(QStringLiteral("tipo"), QString(tipo));
+    q.bind(QStringLiteral("valor"), dato);
+    q.bind(QStringLiteral("nombre"), nombre);
+    q.bind(QStringLiteral("padre_id"), padre);
+    q.exec();
+    if (q.filasAfectadas() > 0) return;
+  }
+}
+
+// The id of the row `nombre` under `padre` (0 when there is none). In read
+// mode an existing row is only read (a value's text goes into `valor`); a
+// write, or a read that finds nothing, writes the row and looks it up again.
+int NodoRegistro(Sesion& s, const QString& nombre, QChar tipo, QString& valor, bool leer, int padre) {
+  std::optional<Fila> fila = buscaFila(s, nombre, padre);
+  if (!leer || !fila) {
+    escribeFila(s, nombre, tipo, valor, padre);
+    fila = buscaFila(s, nombre, padre);
+  } else if (tipo == kValor) {
+    valor = fila->valor;
+  }
+  return fila ? fila->id : 0;
+}
+
+QString claveCache(const QString& c1, const QString& c2, const QString& c3) {
+  return (c1 + u'*' + c2 + u'*' + c3).toCaseFolded();
+}
+
+// The id of the innermost folder of c1/c2/c3 (0: the root level).
+int CarpetaRegistro(Sesion& s, const QString& c1, const QString& c2, const QString& c3, bool leer) {
+  const QString clave = claveCache(c1, c2, c3);
+  if (auto it = s.cacheCarpetas.constFind(clave); it != s.cacheCarpetas.cend()) return *it;
+  int padre = 0;
+  QString sinValor;
+  for (const QString& carpeta : {c1, c2, c3}) {
+    if (carpeta.isEmpty()) continue;
+    padre = NodoRegistro(s, carpeta, kCarpeta, sinValor, leer, padre);
+    if (leer && padre == 0) break;
+  }
+  if (padre > 0) s.cacheCarpetas.insert(clave, padre);
+  return padre;
+}
+
+}  // namespace
+
+void ValorRegistro(const QString& c3, const QString& c1, const QString& c2, const QString& nombre,
+                   QString& valor, bool leer) {
+  Sesion& s = Sesion::actual();
+  if (leer) valor.clear();
+  const int carpeta = CarpetaRegistro(s, c1, c2, c3, leer);
+  NodoRegistro(s, nombre, kValor, valor, leer, carpeta);
+}
+
+QString LeeRegistro(const QString& c3, const QString& c1, const QString& c2, const QString& nombre) {
+  QString valor;
+  ValorRegistro(c3, c1, c2, nombre, valor, true);
+  return valor;
+}
+
+void GuardaRegistroSN(const QString& c3, const QString& c1, const QString& c2, const QString& nombre, bool valor) {
+  QString texto = valor ? QStringLiteral("S") : QStringLiteral("N");
+  ValorRegistro(c3, c1, c2, nombre, texto, false);
+}
+
+}  // namespace comun
