@@ -1,11 +1,17 @@
 #include "shell/main.h"
 
 #include "comun/mensaje.h"
+#include "config/dbscript.h"
+#include "comun/revision.h"
+#include "plataforma/sistema/aplicacion.h"
 #include "plataforma/sistema/version.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/ribbon.h"
 #include "plataforma/vista/tag.h"
-#include "shell/acceso_provisional.h"
+#include "shell/acceso_store.h"
+#include "shell/administrador.h"
+#include "shell/conecta.h"
+#include "shell/habilita_botones.h"
 #include "shell/presentacion.h"
 #include "shell/tdrawingpanel.h"
 #include "shell/teclas.h"
@@ -89,9 +95,17 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
   tForma->setObjectName(QStringLiteral("tForma"));
   tForma->setInterval(50);
 
+  // The schema installer: modal, released when it closes; its button shows
+  // the refresh image of the main window's list.
+  abreInstalador = [this] {
+    config::TfDBScript instalador(this, imgBarra.value(4));
+    vista::Dialogos::actual().modal(instalador);
+  };
+
   resize(849, 562);
   // Keys of every child window pass through the main window first.
   qApp->installEventFilter(this);
+  revisaBaseDatos = [](bool silencioso) { return comun::RevisaBaseDatos(silencioso); };
 }
 
 TfMain::~TfMain() {
@@ -234,7 +248,61 @@ void TfMain::FormActivate() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-bool TfMain::Acceso() { return logon ? logon(*this) : AccesoProvisional(*this); }
+bool TfMain::Acceso() {
+  if (logon) return logon(*this);
+  try {
+    return accesoErp();
+  } catch (const std::exception& e) {
+    sesion_.RollbackUpdate();
+    comun::MensajeErrorDatos(e);
+    return false;
+  }
+}
+
+bool TfMain::accesoErp() {
+  TfConecta conecta(sesion_, this);
+  if (revisaBaseDatos) conecta.revisaBaseDatos = revisaBaseDatos;
+  if (vista::Dialogos::actual().modal(conecta) != QDialog::Accepted) {
+    sistema::TerminaAplicacion();
+    return false;
+  }
+  comun::UsuarioActual() = conecta.userid.toUpper();
+  // The administrator is recognised by the name the server authenticated,
+  // never by what was typed.
+  if (EsAdministrador(conecta.usuarioServidor)) accesoAdministrador();
+  else if (!accesoUsuario()) return false;
+
+  sesion_.StartUpdate();
+  NomEmp() = AccesoStore(sesion_).NombreEmpresa();
+  if (NomEmp().isEmpty()) NomEmp() = conecta.Empresa;
+  pParent->update();
+  sesion_.Accesos[0] = 1;
+  HabilitaBotones();
+  Usuario() = comun::UsuarioActual();
+  return true;
+}
+
+void TfMain::accesoAdministrador() {
+  sesion_.Accesos.fill(0xFFFFF);
+  bBaseDatos->setEnabled(true);
+  if (revisaBaseDatos && !revisaBaseDatos(false)) BaseDatosClick();
+}
+
+bool TfMain::accesoUsuario() {
+  bBaseDatos->setEnabled(false);
+  sesion_.Accesos.fill(0);
+  sesion_.StartUpdate();
+  if (revisaBaseDatos && !revisaBaseDatos(true)) {
+    comun::Mensaje(
+        QStringLiteral("Es necesario actualizar la base de datos, para eso necesita entrar al sistema con el usuario SYSDBA"),
+        QStringLiteral("Aviso del sistema"), comun::caja::informacion);
+    return false;
+  }
+  AccesoStore(sesion_).CargaAccesos(comun::UsuarioActual());
+  return true;
+}
+
+void TfMain::HabilitaBotones() { shell::HabilitaBotones(*this, sesion_.Accesos); }
 
 void TfMain::ttStartTimer() {
   ttStart->stop();

@@ -36,8 +36,14 @@ class TfMain : public QMainWindow {
   comun::Sesion& sesion() { return sesion_; }
 
   // The logon chain, run once on the first activation. True when a user is
-  // logged on with a current schema (or is the administrator).
+  // logged on with a current schema (or is the administrator); false when
+  // the connection dialog was cancelled (the program has been told to end)
+  // or a user other than the administrator met an outdated schema.
   bool Acceso();
+  // Connects `db` with its parameters; on failure reports it and returns false.
+  bool Conectar(fb::Database& db) { return sesion_.Conectar(db); }
+  // Enables each ribbon command by the user's rights word for its module.
+  void HabilitaBotones();
 
   // Ribbon handler of every module command (the action's tag is the module number).
   void NavegaMod(QAction* sender);
@@ -105,6 +111,9 @@ class TfMain : public QMainWindow {
   void ttStartTimer();
   void pintaFondo(QObject* sender, QPainter& canvas);
   bool reenviaTecla(QObject* o, QEvent* e);
+  bool accesoErp();
+  void accesoAdministrador();
+  bool accesoUsuario();
 
   comun::Sesion sesion_;
 };

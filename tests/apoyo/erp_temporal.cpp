@@ -1,6 +1,7 @@
 #include "apoyo/erp_temporal.h"
 
 #include "comun/sesion.h"
+#include "config/instalador.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,7 +19,8 @@ struct Plantilla {
   QString datos;
 };
 
-std::unique_ptr<Plantilla> construyePlantilla(bool conDemo) {
+// The simulated ERP alone.
+std::unique_ptr<Plantilla> plantillaErp(bool conDemo) {
   auto p = std::make_unique<Plantilla>();
   if (!p->dir.isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
   p->datos = QDir(p->dir.path()).filePath(QStringLiteral("datos"));
@@ -33,15 +35,6 @@ std::unique_ptr<Plantilla> construyePlantilla(bool conDemo) {
   return p;
 }
 
-// Built on first use and kept, closed, until the test process ends.
-const QString& plantilla(bool conDemo) {
-  static std::unique_ptr<Plantilla> conFilas;
-  static std::unique_ptr<Plantilla> sinFilas;
-  std::unique_ptr<Plantilla>& p = conDemo ? conFilas : sinFilas;
-  if (!p) p = construyePlantilla(conDemo);
-  return p->datos;
-}
-
 void copiaArbol(const QString& origen, const QString& destino) {
   QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -52,6 +45,67 @@ void copiaArbol(const QString& origen, const QString& destino) {
   }
 }
 
+// Puts back, however the installation ends, the session and user that the
+// test had in force when the template was first asked for.
+class SesionPrestada {
+ public:
+  SesionPrestada()
+      : previa_(comun::Sesion::hayActual() ? &comun::Sesion::actual() : nullptr), usuario_(comun::UsuarioActual()) {}
+  ~SesionPrestada() {
+    comun::Sesion::instalar(previa_);
+    comun::UsuarioActual() = usuario_;
+  }
+  SesionPrestada(const SesionPrestada&) = delete;
+  SesionPrestada& operator=(const SesionPrestada&) = delete;
+
+ private:
+  comun::Sesion* previa_;
+  QString usuario_;
+};
+
+// Runs the schema installer as the administrator on the data folder's
+// company, the way the program does at the administrator's logon.
+void instala(const QString& datos) {
+  const erp::CarpetaErp carpeta(datos);
+  QStringList bitacora;
+  config::Instalador::Resultado resultado;
+  {
+    SesionPrestada prestada;
+    comun::Sesion sesion;
+    sesion.fbConfig.conectar(erp::parametros(carpeta.rutaConfig()));
+    sesion.fbMetadatos.conectar(erp::parametros(carpeta.rutaMetadatos()));
+    sesion.fbDatabase.conectar(erp::parametros(carpeta.rutaEmpresa(QLatin1String(erp::kEmpresaDemo))));
+    sesion.Usuario = QLatin1String(erp::kAdministrador);
+    comun::UsuarioActual() = sesion.Usuario;
+    comun::Sesion::instalar(&sesion);
+    config::Instalador instalador([&bitacora](const QString& linea) { bitacora << linea; });
+    resultado = instalador.ejecuta();
+  }
+  if (resultado != config::Instalador::Resultado::Completo)
+    throw std::runtime_error(("el instalador no completó la plantilla del ERP:\n" + bitacora.join(u'\n')).toStdString());
+}
+
+std::unique_ptr<Plantilla> construyePlantilla(bool conDemo, bool instalada);
+
+// Built on first use and kept, closed, until the test process ends.
+const QString& plantilla(bool conDemo, bool instalada) {
+  static std::unique_ptr<Plantilla> plantillas[2][2];
+  std::unique_ptr<Plantilla>& p = plantillas[conDemo][instalada];
+  if (!p) p = construyePlantilla(conDemo, instalada);
+  return p->datos;
+}
+
+// An installed template starts as a copy of the plain one.
+std::unique_ptr<Plantilla> construyePlantilla(bool conDemo, bool instalada) {
+  if (!instalada) return plantillaErp(conDemo);
+  auto p = std::make_unique<Plantilla>();
+  if (!p->dir.isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
+  p->datos = QDir(p->dir.path()).filePath(QStringLiteral("datos"));
+  copiaArbol(plantilla(conDemo, false), p->datos);
+  instala(p->datos);
+  return p;
+}
+
 }  // namespace
 
 ErpTemporal::ErpTemporal() : ErpTemporal(Opciones{}) {}
@@ -59,7 +113,7 @@ ErpTemporal::ErpTemporal() : ErpTemporal(Opciones{}) {}
 ErpTemporal::ErpTemporal(const Opciones& opciones) {
   if (!dir_.isValid()) throw std::runtime_error("no se pudo crear la carpeta temporal del ERP");
   const QString datos = QDir(dir_.path()).filePath(QStringLiteral("datos"));
-  copiaArbol(plantilla(opciones.conDemo), datos);
+  copiaArbol(plantilla(opciones.conDemo, opciones.instalada), datos);
   carpeta_ = datos + u'/';
   if (opciones.conSucursales) ejecuta(erp::Base::Empresa, erp::leeScript(QLatin1String(erp::kScriptSucursales)));
 }

@@ -10,6 +10,10 @@
 // CAJERO (only "Demo"); with `conDemo` the company holds the demo rows
 // (warehouses, about 300 articles with keys, prices and stock, suppliers,
 // a pending order), without it only what every ERP company starts with.
+// With `instalada` the company is as the program's schema installer leaves
+// it (its tables, procedures, rights rows and grants, the version
+// "000012") and the configuration database has the report folders; that
+// template too is built once per process, by running the installer itself.
 //
 //   apoyo::ErpTemporal erp;          // declare it before the session
 //   comun::Sesion sesion;
@@ -39,6 +43,7 @@ class ErpTemporal {
   struct Opciones {
     bool conDemo = true;         // the demo company's rows
     bool conSucursales = false;  // the company as one of an ERP with branches (erp::kScriptSucursales)
+    bool instalada = false;      // the program's schema installed (config::Instalador)
   };
 
   static constexpr auto kEmpresa = erp::kEmpresaDemo;  // short name of the company

@@ -49,6 +49,28 @@ TEST(ErpTemporal, ConSucursales) {
             cuenta(con, erp::Base::Empresa, QStringLiteral("select count(*) from conceptos_in")));
 }
 
+TEST(ErpTemporal, InstaladaTraeElEsquemaDelPrograma) {
+  const ErpTemporal sin;
+  const ErpTemporal con({.conDemo = true, .conSucursales = true, .instalada = true});
+  const QString registro = QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'KVR_REGISTRO'");
+  EXPECT_EQ(cuenta(sin, erp::Base::Empresa, registro), 0);
+  EXPECT_EQ(con.valor(erp::Base::Empresa, QStringLiteral("select valor from kvr_registro where nombre = 'InvKVR_DB'"))
+                ->aString(),
+            QStringLiteral("000012"));
+  EXPECT_EQ(cuenta(con, erp::Base::Empresa, QStringLiteral("select count(*) from kvr_menubotondef")), 55);
+  EXPECT_EQ(cuenta(con, erp::Base::Config, QStringLiteral("select count(*) from rb_folder where name = 'Dornalux'")), 1);
+  EXPECT_EQ(cuenta(sin, erp::Base::Config, QStringLiteral("select count(*) from rb_folder where name = 'Dornalux'")), 0);
+  // The other options still apply on top.
+  EXPECT_GT(cuenta(con, erp::Base::Empresa, QStringLiteral("select count(*) from articulos")), 0);
+  EXPECT_EQ(cuenta(con, erp::Base::Empresa,
+                   QStringLiteral("select count(*) from rdb$relation_fields where "
+                                  "rdb$relation_name = 'DOCTOS_PV' and rdb$field_name = 'SUCURSAL_ID'")),
+            1);
+  const ErpTemporal vacia({.conDemo = false, .conSucursales = false, .instalada = true});
+  EXPECT_EQ(cuenta(vacia, erp::Base::Empresa, QStringLiteral("select count(*) from articulos")), 0);
+  EXPECT_EQ(cuenta(vacia, erp::Base::Empresa, QStringLiteral("select count(*) from kvr_menusistema")), 4);
+}
+
 TEST(ErpTemporal, ConexionesYRutas) {
   const ErpTemporal erp;
   EXPECT_TRUE(erp.carpeta().endsWith(u'/'));

@@ -191,6 +191,7 @@ class VentanaConTeclas : public QLineEdit, public shell::ReceptorTeclas {
 
 TEST_F(MainTest, KeysOfChildControlsReachTheCurrentWindowFirst) {
   TfMain w;
+  w.logon = [](TfMain&) { return true; };
   muestra(w);
   auto* ventana = new VentanaConTeclas(w.pParent);
   ventana->show();

@@ -1,0 +1,84 @@
+#pragma once
+// The schema installer's work, apart from its window: it creates or
+// completes the program's own objects in the company database (tables,
+// sequences, triggers, stored procedures, the rights catalogue's rows and
+// the grants to the ERP's role) from five scripts kept as resources, creates
+// the program's report folders in the ERP configuration database, and
+// records the schema version in the settings store.
+//
+// It runs on the session in force (comun::Sesion::actual()): the scripts on
+// fbDatabase with fbUpdateTrans, the folders on fbConfig with fbConfigTrans. Progress goes to
+// a log callback, one line at a time, each with the time of day in front.
+//
+// A statement whose object is already there fails and is skipped without a
+// word: that is what lets the installer run again over an installed
+// database. Any other failure is logged with the server's text and the run
+// goes on with the next statement; such a run does not record the version,
+// so the schema check keeps asking for the update until a run completes.
+
+#include "plataforma/fb/fb.h"
+
+#include <QHash>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+#include <vector>
+
+namespace config {
+
+class Instalador {
+ public:
+  // One of the installer's scripts.
+  struct Script {
+    QString nombre;   // sTablas, sDatos, sIndices, sProcs, sPermisos
+    QString recurso;  // resource path of its text
+    QString aviso;    // the log line once it has run (whether or not it failed)
+  };
+
+  enum class Resultado {
+    Completo,      // everything in place; the version was recorded
+    Incompleto,    // something failed (logged); the version was left as it was
+    Incompatible,  // the database is at a newer schema than this program: nothing ran
+  };
+
+  // Receives each log line, time prefix included (an empty line stays empty).
+  using Bitacora = std::function<void(const QString& linea)>;
+
+  explicit Instalador(Bitacora bitacora = {});
+
+  // Checks the stored version, runs the scripts, creates the report folders
+  // and, when nothing failed, records the version.
+  Resultado ejecuta();
+
+  // Failures logged by the last run.
+  int fallas() const { return fallas_; }
+
+  // The five scripts, in the order they run.
+  static const std::vector<Script>& scripts();
+  // The text a script will run with (its resource unless replaced).
+  QString texto(const QString& nombre) const;
+  // Runs `texto` in place of the named script on this instance.
+  void reemplazaTexto(const QString& nombre, const QString& texto);
+
+  // Whether a failed statement only met its object already in place.
+  static bool yaExiste(const fb::Error& e);
+
+  // "hh:mm:ss: texto"; an empty text gives an empty line.
+  static QString lineaBitacora(const QTime& hora, const QString& texto);
+
+ private:
+  bool esquemaMasNuevo();
+  void correScripts();
+  void correScript(const Script& script);
+  bool alFallar(const QString& sentencia, const fb::Error& e);
+  void creaCarpetas();
+  void escribeVersion();
+  void registra(const QString& texto);
+
+  Bitacora bitacora_;
+  QHash<QString, QString> reemplazos_;
+  int fallas_ = 0;
+};
+
+}  // namespace config

@@ -1,0 +1,153 @@
+#include "shell/acceso_store.h"
+
+#include "comun/generales.h"
+#include "comun/sesion.h"
+
+namespace shell {
+namespace {
+
+// The first field of the first row; a null value when there is no row.
+fb::Campo primerCampo(fb::Query& q) {
+  q.exec();
+  fb::Campo c = q.fetch() ? q.campo(0) : fb::Campo(QString(), QVariant(), true);
+  q.close();
+  return c;
+}
+
+}  // namespace
+
+AccesoStore::AccesoStore(comun::Sesion& sesion) : s_(sesion), Query(sesion.fbConfig, sesion.fbConfigTrans) {}
+
+AccesoStore::~AccesoStore() = default;
+
+QStringList AccesoStore::EmpresasDe(const QString& usuario) {
+  Query.setSql(QStringLiteral("select usuario_id,acceso_empresas\n"
+                              "from usuarios\n"
+                              "where nombre=:usr\n"
+                              "  and tipo='U'"));
+  Query.bind(QStringLiteral("usr"), usuario);
+  Query.exec();
+  int id = 0;
+  QString acceso;
+  if (Query.fetch()) {
+    id = Query.campo(0).aInt();
+    acceso = Query.campo(1).aString();
+  }
+  Query.close();
+
+  if (acceso == QStringLiteral("L")) {
+    Query.setSql(QStringLiteral("select e.nombre_corto\n"
+                                "from empresas e\n"
+                                "  join empresas_usuarios u on e.empresa_id=u.empresa_id\n"
+                                "where u.usuario_id=:id"));
+    Query.bind(QStringLiteral("id"), id);
+  } else {
+    Query.setSql(QStringLiteral("select nombre_corto\n"
+                                "from empresas"));
+  }
+  Query.exec();
+  QStringList empresas;
+  while (Query.fetch()) empresas << Query.campo(0).aString();
+  return empresas;
+}
+
+QString AccesoStore::UltimaEmpresa(const QString& usuario) {
+  Query.setSql(QStringLiteral("select valor\n"
+                              "from registry\n"
+                              "where nombre='Empresa'\n"
+                              "  and padre_id=\n"
+                              "    (select elemento_id\n"
+                              "    from registry\n"
+                              "    where nombre='Microsip'\n"
+                              "      and padre_id=\n"
+                              "        (select elemento_id\n"
+                              "        from registry\n"
+                              "        where nombre=:usr\n"
+                              "          and padre_id=0))"));
+  Query.bind(QStringLiteral("usr"), usuario);
+  const int id = comun::ValEntero(primerCampo(Query).aString());
+  if (id <= 0) return {};
+  Query.setSql(QStringLiteral("select nombre_corto\n"
+                              "from empresas\n"
+                              "where empresa_id=:id"));
+  Query.bind(QStringLiteral("id"), id);
+  return primerCampo(Query).aString();
+}
+
+int AccesoStore::EmpresaId(const QString& nombreCorto) {
+  Query.setSql(QStringLiteral("select empresa_id\n"
+                              "from empresas\n"
+                              "where nombre_corto=:n"));
+  Query.bind(QStringLiteral("n"), nombreCorto);
+  return primerCampo(Query).aInt();
+}
+
+int AccesoStore::NodoConfig(const QString& nombre, int padre, const QString& tipo, const QString& valor,
+                            bool escribir) {
+  Query.setSql(QStringLiteral("SELECT elemento_id\n"
+                              "FROM registry\n"
+                              "WHERE nombre = :nombre and padre_id = :padre_id"));
+  Query.bind(QStringLiteral("nombre"), nombre);
+  Query.bind(QStringLiteral("padre_id"), padre);
+  const fb::Campo encontrado = primerCampo(Query);
+  int id = encontrado.aInt();
+  if (!encontrado.esNulo() && !escribir) return id;
+
+  if (encontrado.esNulo()) {
+    Query.setSql(QStringLiteral("select GEN_ID(ID_CATALOGOS,1) from rdb$database"));
+    id = primerCampo(Query).aInt();
+  }
+  Query.setSql(QStringLiteral("UPDATE or INSERT INTO registry\n"
+                              "(elemento_id, nombre, tipo, padre_id, valor)\n"
+                              "VALUES (:elemento_id, :nombre, :tipo, :padre_id, :valor)"));
+  Query.bind(QStringLiteral("elemento_id"), id);
+  Query.bind(QStringLiteral("nombre"), nombre);
+  Query.bind(QStringLiteral("tipo"), tipo);
+  Query.bind(QStringLiteral("padre_id"), padre);
+  Query.bind(QStringLiteral("valor"), valor);
+  Query.exec();
+  Query.close();
+  return id;
+}
+
+bool AccesoStore::GuardaUltimaEmpresa(const QString& usuario, int empresaId) {
+  try {
+    s_.StartConfig();
+    const int carpeta = NodoConfig(usuario, 0, QStringLiteral("L"));
+    const int microsip = NodoConfig(QStringLiteral("Microsip"), carpeta, QStringLiteral("L"));
+    NodoConfig(QStringLiteral("Empresa"), microsip, QStringLiteral("V"), QString::number(empresaId), true);
+    s_.CommitConfig();
+    return true;
+  } catch (const std::exception&) {
+    Query.close();
+    s_.RollbackConfig();
+    return false;
+  }
+}
+
+void AccesoStore::CargaAccesos(const QString& usuario) {
+  fb::Query& q = s_.Query;
+  q.setSql(QStringLiteral("select modulo,acceso\n"
+                          "from kvr_permisos\n"
+                          "where usuario=:u"));
+  q.bind(QStringLiteral("u"), usuario);
+  q.exec();
+  while (q.fetch()) {
+    const std::int64_t modulo = q.campo(0).aInt64();
+    // The rights window writes only modules 1 to 133; anything else in the
+    // table is not a module of this program.
+    if (modulo < 0 || modulo >= comun::kModulos) continue;
+    s_.Accesos[static_cast<std::size_t>(modulo)] = static_cast<std::uint32_t>(q.campo(1).aInt64());
+  }
+}
+
+QString AccesoStore::NombreEmpresa() {
+  fb::Query& q = s_.Query;
+  q.setSql(QStringLiteral("select Valor\n"
+                          "from registry\n"
+                          "where padre_id=(select elemento_id from registry where padre_id=0 and nombre='DatosEmpresa')\n"
+                          "  and nombre='Nombre'"));
+  return primerCampo(q).aString();
+}
+
+}  // namespace shell
