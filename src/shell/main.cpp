@@ -1,8 +1,9 @@
 #include "shell/main.h"
 
 #include "comun/mensaje.h"
-#include "config/dbscript.h"
 #include "comun/revision.h"
+#include "config/dbscript.h"
+#include "plataforma/informes/reporte.h"
 #include "plataforma/sistema/aplicacion.h"
 #include "plataforma/sistema/version.h"
 #include "plataforma/vista/dialogos.h"
@@ -58,6 +59,8 @@ QString TfMain::captionInicial() {
 TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
   g_fMain = this;
   comun::Sesion::instalar(&sesion_);
+  // Report templates read their data from the company database through the view transaction.
+  informes::Reporte::setConexionPorDefecto(&sesion_.fbDatabase, &sesion_.fbViewTrans);
   setObjectName(QStringLiteral("fMain"));
 
   NomEmp().clear();
@@ -110,6 +113,7 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
 
 TfMain::~TfMain() {
   qApp->removeEventFilter(this);
+  informes::Reporte::setConexionPorDefecto(nullptr, nullptr);
   sesion_.desconectar();
   comun::UsuarioActual().clear();
   if (comun::Sesion::hayActual() && &comun::Sesion::actual() == &sesion_) comun::Sesion::instalar(nullptr);

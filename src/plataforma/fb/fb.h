@@ -305,6 +305,11 @@ class Query {
   std::unique_ptr<Impl> impl_;
 };
 
+// The distinct :NAMED parameters of a statement text (upper case, in order of
+// first use), read as the layer reads them: whole names, never inside string
+// literals or comments.
+QStringList parametrosDe(const QString& sql);
+
 // Convenience: one statement, first row's first field (or nullopt when no row).
 std::optional<Campo> valorUnico(Database& db, Transaction& tr, const QString& sql,
                                 const std::vector<std::pair<QString, Valor>>& binds = {});

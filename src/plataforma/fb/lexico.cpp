@@ -80,4 +80,6 @@ SqlConParametros extraeParametros(const QString& sql) {
   return r;
 }
 
+QStringList parametrosDe(const QString& sql) { return extraeParametros(sql).nombres; }
+
 }  // namespace fb

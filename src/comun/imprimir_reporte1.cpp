@@ -1,0 +1,359 @@
+#include "comun/imprimir_reporte1.h"
+
+#include "comun/generales.h"
+#include "comun/mensaje.h"
+#include "comun/registro.h"
+#include "comun/sesion.h"
+#include "plataforma/datos/memtable.h"
+#include "plataforma/datos/memtable_model.h"
+#include "plataforma/informes/errores.h"
+#include "plataforma/informes/impresoras.h"
+#include "plataforma/informes/preview.h"
+#include "plataforma/informes/visor_reporte.h"
+#include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/dialogos.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace comun {
+
+const QString TfImprimirReporte1::kSinForma = QStringLiteral(" < Seleccione una forma >");
+
+namespace {
+
+const QString kValorForma = QStringLiteral("Forma");
+const QString kEliminada = QStringLiteral("La forma seleccionada fue eliminada, seleccione una diferente");
+
+// The hourglass for a scope; Mensaje takes it away itself before a box.
+class Espera {
+ public:
+  Espera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Espera() {
+    if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  }
+  Espera(const Espera&) = delete;
+  Espera& operator=(const Espera&) = delete;
+};
+
+QLabel* valor(QWidget* padre, const char* nombre) {
+  auto* l = new QLabel(padre);
+  l->setObjectName(QString::fromLatin1(nombre));
+  return l;
+}
+
+}  // namespace
+
+TfImprimirReporte1::TfImprimirReporte1(QWidget* parent)
+    : QDialog(parent),
+      mForma(new datos::MemTable(this)),
+      qConfig(Sesion::actual().fbConfig, Sesion::actual().fbConfigTrans),
+      modelo_(new datos::MemTableModel(this)) {
+  setObjectName(QStringLiteral("fImprimirReporte1"));
+  setWindowTitle(QStringLiteral("Imprimir"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  mForma->setObjectName(QStringLiteral("mForma"));
+  mForma->addField(QStringLiteral("Nombre"), datos::TipoCampo::String, 100);
+  mForma->addField(QStringLiteral("id"), datos::TipoCampo::Integer);
+  mForma->sortBy(QStringLiteral("Nombre"));
+  modelo_->setTable(mForma);
+  modelo_->setColumns({datos::ColumnaModelo{QStringLiteral("Nombre"), QStringLiteral("Nombre")}});
+
+  Pages = new QTabWidget(this);
+  Pages->setObjectName(QStringLiteral("Pages"));
+  Pages->addTab(creaPaginaImpresora(), QStringLiteral("Impresora"));
+  Pages->addTab(creaPaginaForma(), QStringLiteral("Forma"));
+  bPrint = new QPushButton(QStringLiteral("Imprimir"), this);
+  bPrint->setObjectName(QStringLiteral("bPrint"));
+  bPreview = new QPushButton(QStringLiteral("Vista previa"), this);
+  bPreview->setObjectName(QStringLiteral("bPreview"));
+  bCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+  bCancel->setObjectName(QStringLiteral("bCancel"));
+  bPrint->setEnabled(false);
+  bPreview->setEnabled(false);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch(1);
+  for (QPushButton* b : {bPrint, bPreview, bCancel}) {
+    b->setAutoDefault(false);
+    botones->addWidget(b);
+  }
+  auto* capas = new QVBoxLayout(this);
+  capas->addWidget(Pages);
+  capas->addLayout(botones);
+  capas->setSizeConstraint(QLayout::SetFixedSize);
+
+  // The report's defaults: letter paper, margins of 6.35 mm, no print or
+  // cancel dialog of its own, job "Forma"; its data views read the company
+  // database through the view transaction.
+  Sesion& s = Sesion::actual();
+  ppReport.setConexion(s.fbDatabase, s.fbViewTrans);
+
+  Pages->setCurrentWidget(tabPrint);
+  LlenaImpresoras();
+  conecta();
+}
+
+TfImprimirReporte1::~TfImprimirReporte1() = default;
+
+QWidget* TfImprimirReporte1::creaPaginaImpresora() {
+  tabPrint = new QWidget;
+  tabPrint->setObjectName(QStringLiteral("tabPrint"));
+  vForma = new QLineEdit(tabPrint);
+  vForma->setObjectName(QStringLiteral("vForma"));
+  vForma->setReadOnly(true);
+  vForma->setMinimumWidth(280);
+  QPalette p = vForma->palette();
+  p.setColor(QPalette::Base, p.color(QPalette::Button));
+  p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
+  vForma->setPalette(p);
+  vForma->setText(kSinForma);
+  vForma->installEventFilter(this);
+
+  auto* grupo = new QGroupBox(QStringLiteral("Impresora"), tabPrint);
+  vPrinters = new QComboBox(grupo);
+  vPrinters->setObjectName(QStringLiteral("vPrinters"));
+  vPrinters->setEditable(false);
+  lbTipo = valor(grupo, "lbTipo");
+  lbUbicacion = valor(grupo, "lbUbicacion");
+  lbComentario = valor(grupo, "lbComentario");
+  lbEstado = valor(grupo, "lbEstado");
+  bPropiedades = new QPushButton(QStringLiteral("&Propiedades"), grupo);
+  bPropiedades->setObjectName(QStringLiteral("bPropiedades"));
+  bPropiedades->setAutoDefault(false);
+  auto* nombre = new QLabel(QStringLiteral("&Nombre:"), grupo);
+  nombre->setBuddy(vPrinters);
+  auto* filaNombre = new QHBoxLayout;
+  filaNombre->addWidget(vPrinters, 1);
+  filaNombre->addWidget(bPropiedades);
+  auto* datos = new QFormLayout(grupo);
+  datos->addRow(nombre, filaNombre);
+  datos->addRow(QStringLiteral("Tipo:"), lbTipo);
+  datos->addRow(QStringLiteral("Ubicación:"), lbUbicacion);
+  datos->addRow(QStringLiteral("Comentario:"), lbComentario);
+  datos->addRow(QStringLiteral("Estado:"), lbEstado);
+
+  auto* fila = new QHBoxLayout;
+  fila->addWidget(new QLabel(QStringLiteral("Forma:"), tabPrint));
+  fila->addWidget(vForma, 1);
+  auto* capas = new QVBoxLayout(tabPrint);
+  capas->addLayout(fila);
+  capas->addWidget(grupo);
+  return tabPrint;
+}
+
+QWidget* TfImprimirReporte1::creaPaginaForma() {
+  tabForma = new QWidget;
+  tabForma->setObjectName(QStringLiteral("tabForma"));
+  vListaFormas = new QTableView(tabForma);
+  vListaFormas->setObjectName(QStringLiteral("vListaFormas"));
+  vListaFormas->setModel(modelo_);
+  vListaFormas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vListaFormas->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vListaFormas->setSelectionMode(QAbstractItemView::SingleSelection);
+  vListaFormas->verticalHeader()->hide();
+  vListaFormas->horizontalHeader()->setStretchLastSection(true);
+  auto* capas = new QVBoxLayout(tabForma);
+  capas->addWidget(new QLabel(QStringLiteral("Seleccione la forma en la que desea imprimir:"), tabForma));
+  capas->addWidget(vListaFormas);
+  return tabForma;
+}
+
+void TfImprimirReporte1::conecta() {
+  connect(vForma, &QLineEdit::textChanged, this, &TfImprimirReporte1::vFormaChange);
+  connect(vPrinters, &QComboBox::currentIndexChanged, this, &TfImprimirReporte1::vPrintersChange);
+  connect(bPropiedades, &QPushButton::clicked, this, &TfImprimirReporte1::bPropiedadesClick);
+  connect(bPrint, &QPushButton::clicked, this, &TfImprimirReporte1::bPrintClick);
+  connect(bPreview, &QPushButton::clicked, this, &TfImprimirReporte1::bPreviewClick);
+  connect(bCancel, &QPushButton::clicked, this, &TfImprimirReporte1::reject);
+  connect(Pages, &QTabWidget::currentChanged, this, &TfImprimirReporte1::PagesChange);
+  connect(mForma, &datos::MemTable::currentChanged, this, &TfImprimirReporte1::mFormaRowChange);
+  connect(vListaFormas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& actual) { modelo_->setCurrentFromIndex(actual); });
+}
+
+// The system's printers, with its current one chosen and applied.
+void TfImprimirReporte1::LlenaImpresoras() {
+  informes::Impresoras& impresoras = informes::Impresoras::sistema();
+  vPrinters->addItems(impresoras.nombres());
+  if (vPrinters->count() == 0) return;
+  const int actual = std::max(impresoras.actual(), 0);
+  vPrinters->setCurrentIndex(actual);
+  vPrintersChange(actual);
+}
+
+void TfImprimirReporte1::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (cargada_) return;
+  cargada_ = true;
+  try {
+    CargaFormas();
+    AplicaNombreRep();
+  } catch (const std::exception& ex) {
+    informes::muestraError(ex);
+  }
+}
+
+// The folder's templates; the remembered one, when it is among them, is shown and made current.
+void TfImprimirReporte1::CargaFormas() {
+  const QString recordada = LeeRegistro(UsuarioActual(), Sistema, Ventana, kValorForma);
+  int idRecordada = -1;
+  int ultima = -1;
+  {
+    datos::SuspendeAvisos suspendidos(*mForma);
+    for (const informes::EntradaPlantilla& e : qConfig.lista(FolderID)) {
+      mForma->appendRecord({e.nombre, e.id});
+      ultima = e.id;
+      if (!recordada.isEmpty() && e.nombre == recordada) {
+        vForma->setText(e.nombre);
+        idRecordada = e.id;
+      }
+    }
+  }
+  if (idRecordada >= 0) mForma->locate(QStringLiteral("id"), idRecordada);
+  else if (ultima >= 0) mForma->locate(QStringLiteral("id"), ultima);
+}
+
+// A report name given by the caller takes the place of the remembered one,
+// and is the current row when the folder has a template of that name. An
+// empty folder has nothing to print, so the buttons stay disabled.
+void TfImprimirReporte1::AplicaNombreRep() {
+  if (nombreRep.isEmpty() || mForma->isEmpty()) return;
+  vForma->setText(nombreRep);
+  mForma->locate(QStringLiteral("Nombre"), nombreRep);
+}
+
+void TfImprimirReporte1::vFormaChange() {
+  QPalette p = vForma->palette();
+  p.setColor(QPalette::Text, p.color(QPalette::WindowText));
+  vForma->setPalette(p);
+  const bool hayFormas = !mForma->isEmpty();
+  bPrint->setEnabled(hayFormas);
+  bPreview->setEnabled(hayFormas);
+}
+
+bool TfImprimirReporte1::eventFilter(QObject* objeto, QEvent* e) {
+  if (objeto == vForma && e->type() == QEvent::MouseButtonPress && vForma->text() == kSinForma)
+    Pages->setCurrentWidget(tabForma);
+  return QDialog::eventFilter(objeto, e);
+}
+
+QString TfImprimirReporte1::nombreActual() const {
+  return mForma->isEmpty() ? QString() : mForma->asString(QStringLiteral("Nombre"));
+}
+
+void TfImprimirReporte1::PagesChange(int indice) {
+  if (Pages->widget(indice) != tabForma) return;
+  if (!mForma->isEmpty())
+    vListaFormas->selectionModel()->setCurrentIndex(modelo_->currentIndex(),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (vForma->text() == kSinForma && !nombreActual().isEmpty()) vForma->setText(nombreActual());
+}
+
+void TfImprimirReporte1::mFormaRowChange() {
+  if (Pages->currentWidget() == tabForma && !nombreActual().isEmpty()) vForma->setText(nombreActual());
+}
+
+void TfImprimirReporte1::vPrintersChange(int indice) {
+  if (indice < 0) return;
+  const QString nombre = vPrinters->itemText(indice);
+  try {
+    informes::Impresoras& impresoras = informes::Impresoras::sistema();
+    impresoras.setActual(indice);
+    const informes::InfoImpresora info = impresoras.info(nombre);
+    lbTipo->setText(info.tipo);
+    lbUbicacion->setText(info.ubicacion);
+    lbComentario->setText(info.comentario);
+    lbEstado->setText(EstadoImpresora(info.estado));
+  } catch (const std::exception& e) {
+    informes::muestraError(e);
+  }
+  ppReport.setNombreImpresora(nombre);
+}
+
+// The platform's page-setup dialog on the report's printer.
+void TfImprimirReporte1::bPropiedadesClick() {
+  try {
+    informes::Impresoras::sistema().prepara(ppReport.impresora(), vPrinters->currentText());
+    QPageSetupDialog dialogo(&ppReport.impresora(), this);
+    dialogo.setObjectName(QStringLiteral("dlgPropiedades"));
+    vista::Dialogos::actual().modal(dialogo);
+  } catch (const std::exception& e) {
+    informes::muestraError(e);
+  }
+}
+
+void TfImprimirReporte1::Recuerda() {
+  QString forma = vForma->text();
+  ValorRegistro(UsuarioActual(), Sistema, Ventana, kValorForma, forma, false);
+}
+
+// The current row's template, bound to the document. False, after the
+// notice, when the template was deleted since the list was read.
+bool TfImprimirReporte1::CargaPlantilla() {
+  const std::optional<QByteArray> xml = qConfig.plantilla(mForma->asInteger(QStringLiteral("id")));
+  if (!xml) {
+    Mensaje(kEliminada, QStringLiteral("Aviso del sistema"), caja::informacion);
+    return false;
+  }
+  ppReport.cargaPlantilla(*xml);
+  Params = ppReport.vinculaDocumento(ID);
+  ppReport.setNombreDocumento(Documento);
+  ppReport.setMomento(sistema::Ahora());
+  return true;
+}
+
+void TfImprimirReporte1::bPrintClick() {
+  try {
+    Recuerda();
+    if (!CargaPlantilla()) return;
+    bool impreso = false;
+    {
+      Espera espera;
+      ppReport.setNombreImpresora(vPrinters->currentText());
+      impreso = ppReport.imprime();
+    }
+    if (impreso) done(1);
+  } catch (const std::exception& e) {
+    informes::muestraError(e);
+  }
+}
+
+// The hourglass covers loading and generating; the preview itself is used
+// with the normal cursor.
+void TfImprimirReporte1::bPreviewClick() {
+  try {
+    Recuerda();
+    informes::TfPreview fPreview(this);
+    {
+      Espera espera;
+      if (!CargaPlantilla()) return;
+      fPreview.ppViewer->setReporte(&ppReport);
+      fPreview.ppViewer->regenera();
+    }
+    if (vista::Dialogos::actual().modal(fPreview) == 1) done(1);
+  } catch (const std::exception& e) {
+    informes::muestraError(e);
+  }
+}
+
+void TfImprimirReporte1::done(int resultado) {
+  qConfig.cierra();
+  QDialog::done(resultado);
+}
+
+}  // namespace comun
