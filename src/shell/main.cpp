@@ -13,6 +13,7 @@
 #include "shell/administrador.h"
 #include "shell/conecta.h"
 #include "shell/habilita_botones.h"
+#include "shell/lanzador.h"
 #include "shell/presentacion.h"
 #include "shell/tdrawingpanel.h"
 #include "shell/teclas.h"
@@ -97,6 +98,8 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
   tForma = new QTimer(this);
   tForma->setObjectName(QStringLiteral("tForma"));
   tForma->setInterval(50);
+  lanzador = new Lanzador(*this);
+  abreModulo = [this](int modulo, const QString& clave) { lanzador->AbreModulo(modulo, clave); };
 
   // The schema installer: modal, released when it closes; its button shows
   // the refresh image of the main window's list.

@@ -25,6 +25,7 @@ class Ribbon;
 
 namespace shell {
 
+class Lanzador;
 class TDrawingPanel;
 
 class TfMain : public QMainWindow {
@@ -75,6 +76,8 @@ class TfMain : public QMainWindow {
   QTimer* ttStart = nullptr;
   QTimer* tForma = nullptr;
   QList<QIcon> imgBarra;
+  // The module launcher with the registry of open windows; it drives bClose and tForma.
+  Lanzador* lanzador = nullptr;
 
   QAction* accQuolmera = nullptr;
   QAction* Movimientos = nullptr;
