@@ -1,0 +1,60 @@
+#pragma once
+// Sending counts to the ERP: one stored count (InsertarInventario) or the
+// lines of several pending counts combined (InsertarInventarioCombinado),
+// as one physical-inventory document whose lines come from the send plan.
+// Each send is one unit of work on the session's update transaction.
+//
+// Order inside the unit of work, and why:
+//   1. the count's status changes to "E" only where it is still "P" (a
+//      count is sent at most once: the same count sent from two windows or
+//      stations gives one ERP document; the second send is refused here,
+//      before anything of the ERP is touched);
+//   2. the ERP folio is read under a lock (two stations never take the same folio);
+//   3. the ERP header, the link from the count to it, the plan with each
+//      article's stock snapshot and one ERP line per article;
+//   4. the ERP folio advances; commit.
+// Any failure rolls all of it back: no status change, no ERP row, no folio advanced.
+
+#include "inventario/conteo.h"
+#include "inventario/folio_invfis.h"
+#include "inventario/plan_envio.h"
+#include "plataforma/fb/fb.h"
+
+#include <vector>
+
+namespace comun {
+class Sesion;
+}
+
+namespace inventario {
+
+class EnvioConteo {
+ public:
+  explicit EnvioConteo(comun::Sesion& sesion);
+  EnvioConteo();  // on comun::Sesion::actual()
+
+  // Sends the stored lines of count doc.ID_Elegido. On success sets
+  // doc.ID_INV_MICROSIP, doc.Fecha (the send moment) and doc.Estado.
+  bool InsertarInventario(DocumentoConteo& doc);
+  // Sends `lineas` (the combined window's lines) of the counts doc.IDs.
+  bool InsertarInventarioCombinado(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
+
+ private:
+  bool marcaEnviados(DocumentoConteo& doc, const std::vector<int>& ids);
+  int insertaEncabezado(const DocumentoConteo& doc, const QString& folio);
+  void liga(const std::vector<int>& ids, int erp);
+  bool escribe(DocumentoConteo& doc, const std::vector<PartidaPlan>& plan, int erp, bool combinado);
+
+  comun::Sesion& s_;
+  FolioInvFis folio_;
+  PlanEnvio plan_;
+  fb::Query qMarca_;
+  fb::Query qEstatus_;
+  fb::Query qEncabezado_;
+  fb::Query qLiga_;
+  fb::Query qFoto_;
+  fb::Query qFotoCombinado_;
+  fb::Query qLineaErp_;
+};
+
+}  // namespace inventario

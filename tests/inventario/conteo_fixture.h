@@ -1,0 +1,67 @@
+#pragma once
+// A company as the installer leaves it, a session on it, the scripted
+// message seam and a fixed clock; articles, movements and counts made to
+// measure for each case, and reads through an attachment of its own (what
+// another station would see: only what was committed).
+
+#include "apoyo/dialogos_guion.h"
+#include "apoyo/erp_temporal.h"
+#include "comun/impresion_qt.h"
+#include "comun/sesion.h"
+#include "inventario/conteo.h"
+#include "plataforma/sistema/reloj.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace conteo_test {
+
+using Binds = std::vector<std::pair<QString, fb::Valor>>;
+
+inline const QDateTime kCaptura(QDate(2024, 5, 10), QTime(9, 0));
+inline const QDateTime kEnvio(QDate(2024, 5, 10), QTime(12, 0));
+inline constexpr int kAlmacen = 19;
+inline constexpr int kOtroAlmacen = 500;
+inline const QString kFolioLocal = QStringLiteral("F00000001");
+
+class ConteoFixture : public ::testing::Test {
+ protected:
+  explicit ConteoFixture(apoyo::ErpTemporal::Opciones opciones = {.conDemo = false, .instalada = true});
+  ~ConteoFixture() override;
+
+  // An article of its own with key `clave` (its name is "ART " + clave).
+  int articulo(const QString& clave);
+  // A movement of one line created at `momento`.
+  void movimiento(int articulo, const QString& naturaleza, double unidades, const QDateTime& momento,
+                  int almacen = kAlmacen, const QString& aplicado = QStringLiteral("S"),
+                  const QString& cancelado = QStringLiteral("N"));
+
+  inventario::LineaConteo linea(int articulo, const QString& clave, double cantidad,
+                                const QDateTime& captura = kCaptura) const;
+  inventario::DocumentoConteo nuevoDocumento() const;
+  // A pending count stored through the store; fails the test when it is not.
+  inventario::DocumentoConteo guardado(const std::vector<inventario::LineaConteo>& lineas);
+
+  // Committed state, read as another station would.
+  std::optional<fb::Campo> valor(const QString& sql, const Binds& binds = {});
+  double numero(const QString& sql, const Binds& binds = {});
+  QStringList filas(const QString& sql, const Binds& binds = {});
+  void ejecuta(const QString& sql);  // as SYSDBA, committed
+  QString folioLocal();
+  QString folioErp();
+
+  apoyo::ErpTemporal erp_;
+  comun::Sesion sesion_;
+  apoyo::DialogosGuion guion_;
+  sistema::RelojFijo reloj_{kEnvio};
+  std::unique_ptr<fb::Database> obs_;
+};
+
+}  // namespace conteo_test

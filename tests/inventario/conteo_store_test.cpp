@@ -1,0 +1,284 @@
+// Storing counts: the new count and its folio, rewriting a pending count and
+// the ERP document of a sent one, cancelling, deleting, the print after a
+// save, and the folio of a branch's send.
+
+#include "conteo_fixture.h"
+
+#include "comun/mensaje.h"
+#include "comun/registro.h"
+#include "inventario/acciones_conteo.h"
+#include "inventario/conteo_store.h"
+#include "inventario/envio_conteo.h"
+
+namespace {
+
+using namespace conteo_test;
+using inventario::ConteoStore;
+using inventario::DocumentoConteo;
+using inventario::EnvioConteo;
+using inventario::EstadoConteo;
+using inventario::LineaConteo;
+
+class StoreTest : public ConteoFixture {
+ protected:
+  QStringList lineasGuardadas(int id) {
+    return filas(QStringLiteral("SELECT ARTICULO_CLAVE, CAST(CANTIDAD AS NUMERIC(18,2)), FOLIO, F_CAPTURA, "
+                                "U_CAPTURA, ALMACEN_ID FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :i "
+                                "ORDER BY KVR_IND_ID"),
+                 {{QStringLiteral("i"), id}});
+  }
+};
+
+TEST_F(StoreTest, GuardarInventarioGuardaEncabezadoLineasYAvanzaElFolio) {
+  const int a = articulo(QStringLiteral("A"));
+  LineaConteo enBlanco;  // the grid's typing line
+  DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 2.5), enBlanco, linea(a, QStringLiteral("A"), 1)});
+
+  ASSERT_GT(doc.ID_Elegido, 0);
+  EXPECT_EQ(doc.Estado, EstadoConteo::Pendiente);
+  EXPECT_FALSE(doc.Nuevo);
+  EXPECT_EQ(doc.Folio, QStringLiteral("F1"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT FOLIO, ESTATUS, VACIO, ESCRITORIO, U_CAPTURA, ALMACEN_ID, SUCURSAL, FECHA, "
+                                 "DESCRIPCION, FECHA_CREACION, IIF(FECHA_ENVIO IS NULL, 'sin', 'con') "
+                                 "FROM KVR_INVENTARIO_FISICO")),
+            QStringList{QStringLiteral("F00000001|P|N|S|SYSDBA|19|0|2024-05-10|Conteo de prueba|"
+                                       "2024-05-10 09:00:00|con")});
+  EXPECT_EQ(lineasGuardadas(doc.ID_Elegido),
+            (QStringList{QStringLiteral("A|2.50|F00000001|2024-05-10 09:00:00|SYSDBA|19"),
+                         QStringLiteral("A|1.00|F00000001|2024-05-10 09:00:00|SYSDBA|19")}));
+  EXPECT_EQ(folioLocal(), QStringLiteral("F00000002"));
+  EXPECT_FALSE(sesion_.fbUpdateTrans.activa()) << "committed";
+}
+
+// Two stations read the same local folio: the one that stores second is
+// refused by the unique folio, and nothing of its attempt remains.
+TEST_F(StoreTest, DosEstacionesConElMismoFolioLocal) {
+  const int a = articulo(QStringLiteral("A"));
+  DocumentoConteo primera = guardado({linea(a, QStringLiteral("A"), 1)});
+  ASSERT_GT(primera.ID_Elegido, 0);
+
+  comun::Sesion otra;
+  erp_.conecta(otra, QStringLiteral("SYSDBA"));
+  // The second station read the folio before the first one advanced it.
+  QString folio = kFolioLocal;
+  comun::ValorRegistro(QString(), QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                       QStringLiteral("Folio Inventario"), folio, false);
+  ConteoStore store(otra);
+  DocumentoConteo segunda = nuevoDocumento();
+  EXPECT_FALSE(store.GuardarInventario(segunda, {linea(a, QStringLiteral("A"), 7), linea(a, QStringLiteral("A"), 8)}));
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Ya existe un documento con el mismo folio."));
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
+  EXPECT_EQ(segunda.ID_Elegido, 0);
+  EXPECT_TRUE(segunda.Nuevo);
+
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO")), 1);
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET")), 1);
+  EXPECT_EQ(folioLocal(), kFolioLocal) << "the refused save advanced nothing";
+  comun::Sesion::instalar(&sesion_);
+}
+
+TEST_F(StoreTest, ActualizarInventarioReescribeLasLineasDeUnConteoPendiente) {
+  const int a = articulo(QStringLiteral("A"));
+  const int b = articulo(QStringLiteral("B"));
+  DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 1)});
+  doc.Descripcion = QStringLiteral("Corregido");
+  doc.Almacen_ID = kOtroAlmacen;
+  ConteoStore store(sesion_);
+  ASSERT_TRUE(store.ActualizarInventario(doc, {linea(b, QStringLiteral("B"), 4)}));
+
+  EXPECT_EQ(filas(QStringLiteral("SELECT FOLIO, ESTATUS, DESCRIPCION, ALMACEN_ID, U_MODIFICACION, "
+                                 "IIF(F_MODIFICACION IS NULL, 'sin', 'con') FROM KVR_INVENTARIO_FISICO")),
+            QStringList{QStringLiteral("F00000001|P|Corregido|500|SYSDBA|con")});
+  EXPECT_EQ(lineasGuardadas(doc.ID_Elegido),
+            QStringList{QStringLiteral("B|4.00|F00000001|2024-05-10 09:00:00|SYSDBA|500")});
+
+  // Sent from another window meanwhile: its lines are left as sent.
+  DocumentoConteo otraVentana = doc;
+  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
+  EXPECT_FALSE(store.ActualizarInventario(otraVentana, {linea(a, QStringLiteral("A"), 9)}));
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("El inventario ya fue enviadó"));
+  EXPECT_EQ(lineasGuardadas(doc.ID_Elegido).size(), 1);
+  EXPECT_TRUE(lineasGuardadas(doc.ID_Elegido).value(0).startsWith(QLatin1String("B|")));
+}
+
+// The ERP document of a sent count is rewritten only while the ERP has
+// neither applied nor cancelled it.
+TEST_F(StoreTest, ActualizarInventarioMicrosipSoloMientrasElErpNoLoAplicaNiCancela) {
+  const int a = articulo(QStringLiteral("A"));
+  const int b = articulo(QStringLiteral("B"));
+  const struct {
+    const char* caso;
+    const char* cambio;  // what the ERP did meanwhile
+    bool acepta;
+    const char* texto;
+  } casos[] = {
+      {"neither", "", true, ""},
+      {"applied", "APLICADO = 'S'", false, "No es posible guardar un inventario aplicado"},
+      {"cancelled", "CANCELADO = 'S'", false, "No es posible guardar un inventario cancelado"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 1)});
+    ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
+    if (*c.cambio)
+      ejecuta(QStringLiteral("UPDATE DOCTOS_INVFIS SET %1 WHERE DOCTO_INVFIS_ID = %2")
+                  .arg(QString::fromLatin1(c.cambio))
+                  .arg(doc.ID_INV_MICROSIP));
+    doc.Descripcion = QStringLiteral("Reescrito");
+    guion_.limpia();
+    ConteoStore store(sesion_);
+    EXPECT_EQ(store.ActualizarInventarioMicrosip(doc, {linea(a, QStringLiteral("A"), 5), linea(b, QStringLiteral("B"), 6)}),
+              c.acepta);
+    const QStringList lineas =
+        filas(QStringLiteral("SELECT CLAVE_ARTICULO, CAST(UNIDADES AS NUMERIC(18,2)) FROM DOCTOS_INVFIS_DET "
+                             "WHERE DOCTO_INVFIS_ID = :d ORDER BY CLAVE_ARTICULO"),
+              {{QStringLiteral("d"), doc.ID_INV_MICROSIP}});
+    const QString descripcion =
+        valor(QStringLiteral("SELECT DESCRIPCION FROM DOCTOS_INVFIS WHERE DOCTO_INVFIS_ID = :d"),
+              {{QStringLiteral("d"), doc.ID_INV_MICROSIP}})
+            ->aString();
+    if (c.acepta) {
+      EXPECT_EQ(lineas, (QStringList{QStringLiteral("A|5.00"), QStringLiteral("B|6.00")}));
+      EXPECT_EQ(descripcion, QStringLiteral("Reescrito"));
+    } else {
+      EXPECT_EQ(guion_.ultimoTexto(), QString::fromUtf8(c.texto));
+      EXPECT_EQ(lineas, QStringList{QStringLiteral("A|1.00")});
+      EXPECT_EQ(descripcion, QStringLiteral("Conteo de prueba"));
+    }
+  }
+}
+
+TEST_F(StoreTest, CancelarGuardaElMinutoYRespetaLaRespuesta) {
+  const int a = articulo(QStringLiteral("A"));
+  DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 1)});
+  ConteoStore store(sesion_);
+
+  guion_.responde(comun::kNo);
+  EXPECT_FALSE(store.Cancelar(doc));
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("¿Desea cancelar el inventario?"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT ESTATUS FROM KVR_INVENTARIO_FISICO")), QStringList{QStringLiteral("P")});
+
+  reloj_.fija(QDateTime(QDate(2024, 5, 10), QTime(9, 5, 59)));
+  guion_.responde(comun::kSi);
+  ASSERT_TRUE(store.Cancelar(doc));
+  EXPECT_EQ(doc.Estado, EstadoConteo::Cancelado);
+  EXPECT_EQ(filas(QStringLiteral("SELECT ESTATUS, U_CANCELA, F_CANCELA FROM KVR_INVENTARIO_FISICO")),
+            QStringList{QStringLiteral("C|SYSDBA|2024-05-10 09:05:00")});
+
+  guion_.limpia();
+  EXPECT_FALSE(store.Cancelar(doc));
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("El documento ya está cancelado.")});
+}
+
+TEST_F(StoreTest, CancelarUnConteoEnviadoEnOtraVentanaNoLoToca) {
+  const int a = articulo(QStringLiteral("A"));
+  DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 1)});
+  DocumentoConteo otraVentana = doc;
+  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
+  guion_.responde(comun::kSi);
+  EXPECT_FALSE(ConteoStore(sesion_).Cancelar(otraVentana));
+  EXPECT_EQ(guion_.ultimoTexto(),
+            QStringLiteral("No se pudo cancelar el inventario correctamente El inventario ya fue enviadó"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT ESTATUS FROM KVR_INVENTARIO_FISICO")), QStringList{QStringLiteral("E")});
+}
+
+TEST_F(StoreTest, EliminarBorraElConteoPendienteYNingunoEnviado) {
+  const int a = articulo(QStringLiteral("A"));
+  ConteoStore store(sesion_);
+  DocumentoConteo pendiente = guardado({linea(a, QStringLiteral("A"), 1)});
+  guion_.responde(comun::kSi);
+  ASSERT_TRUE(store.Eliminar(pendiente));
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO")), 0);
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET")), 0);
+
+  // Sent meanwhile from another window: header and lines stay.
+  DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 1)});
+  DocumentoConteo otraVentana = doc;
+  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
+  guion_.limpia();
+  guion_.responde(comun::kSi);
+  EXPECT_FALSE(store.Eliminar(otraVentana));
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("El inventario ya fue enviadó"));
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET")), 1);
+
+  guion_.limpia();
+  EXPECT_FALSE(store.Eliminar(doc));
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("El documento fue enviado, No se puede eliminar.")});
+}
+
+// "Guardar y cerrar" prints the stored count for a user with the print
+// right; "Guardar y nuevo" never prints.
+TEST_F(StoreTest, ImprimeDespuesDeGuardarSoloConElDerecho) {
+  const int a = articulo(QStringLiteral("A"));
+  const struct {
+    const char* caso;
+    std::uint32_t acceso;
+    bool yNuevo;
+    bool imprime;
+  } casos[] = {
+      {"save and close, with the right", 0x20 | 0x4, false, true},
+      {"save and close, without it", 0x1FF & ~0x20u, false, false},
+      {"save and new, with the right", 0x20, true, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ConteoStore store(sesion_);
+    EnvioConteo envio(sesion_);
+    std::vector<int> impresos;
+    int cerrado = 0, nuevos = 0;
+    inventario::AccionesConteo acciones(store, envio, c.acceso,
+                                        {.cerrar = [&] { ++cerrado; },
+                                         .nuevo = [&] { ++nuevos; },
+                                         .imprimir = [&](int id) { impresos.push_back(id); }});
+    DocumentoConteo doc = nuevoDocumento();
+    ASSERT_TRUE(acciones.Guardar(doc, {linea(a, QStringLiteral("A"), 1)}, c.yNuevo));
+    EXPECT_EQ(impresos, c.imprime ? std::vector<int>{doc.ID_Elegido} : std::vector<int>{});
+    EXPECT_EQ(cerrado, c.yNuevo ? 0 : 1);
+    EXPECT_EQ(nuevos, c.yNuevo ? 1 : 0);
+    EXPECT_EQ(doc.Nuevo, c.yNuevo);
+    EXPECT_TRUE(doc.Guardado);
+  }
+}
+
+// The branch's series numbers the ERP document and advances only when the
+// send commits.
+class SucursalTest : public ConteoFixture {
+ protected:
+  SucursalTest() : ConteoFixture({.conDemo = true, .conSucursales = true, .instalada = true}) {}
+  QString serie() {
+    return filas(QStringLiteral("SELECT SERIE, CONSECUTIVO FROM FOLIOS_VENTAS WHERE SISTEMA = 'IN' AND "
+                                "TIPO_DOCTO = 'I' AND SUCURSAL_ID = 452"))
+        .value(0);
+  }
+};
+
+TEST_F(SucursalTest, LaSerieDeLaSucursalDaElFolioYSoloAvanzaAlConfirmar) {
+  const int a = articulo(QStringLiteral("SUC-A"));
+  const int b = articulo(QStringLiteral("SUC-B"));
+  ejecuta(QStringLiteral("UPDATE FOLIOS_VENTAS SET CONSECUTIVO = 57 WHERE SISTEMA = 'IN' AND SUCURSAL_ID = 452"));
+  ejecuta(QStringLiteral("CREATE EXCEPTION E_PRUEBA 'linea rechazada';\n"
+                         "SET TERM ^;\n"
+                         "CREATE TRIGGER DOCTOS_INVFIS_DET_PRUEBA FOR DOCTOS_INVFIS_DET BEFORE INSERT POSITION 5 AS\n"
+                         "BEGIN IF (NEW.ARTICULO_ID = %1) THEN EXCEPTION E_PRUEBA; END^\n"
+                         "SET TERM ;^")
+              .arg(b));
+  DocumentoConteo falla = nuevoDocumento();
+  falla.suc_id = 452;
+  falla.exstsuc = true;
+  ConteoStore store(sesion_);
+  ASSERT_TRUE(store.GuardarInventario(falla, {linea(a, QStringLiteral("SUC-A"), 1), linea(b, QStringLiteral("SUC-B"), 1)}));
+  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(falla));
+  EXPECT_EQ(serie(), QStringLiteral("SB|57"));
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_INVFIS")), 0);
+
+  DocumentoConteo bien = nuevoDocumento();
+  bien.suc_id = 452;
+  bien.exstsuc = true;
+  ASSERT_TRUE(store.GuardarInventario(bien, {linea(a, QStringLiteral("SUC-A"), 1)}));
+  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(bien)) << guion_.ultimoTexto().toStdString();
+  EXPECT_EQ(filas(QStringLiteral("SELECT FOLIO, SUCURSAL_ID FROM DOCTOS_INVFIS")),
+            QStringList{QStringLiteral("SB0000057|452")});
+  EXPECT_EQ(serie(), QStringLiteral("SB|58"));
+}
+
+}  // namespace
