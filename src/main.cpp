@@ -1,3 +1,9 @@
+#include "catalogo/modulos_catalogo.h"
 #include "shell/arranque.h"
+#include "shell/main.h"
 
-int main(int argc, char** argv) { return shell::EjecutaPrograma(argc, argv); }
+int main(int argc, char** argv) {
+  return shell::EjecutaPrograma(argc, argv, [](shell::TfMain& principal) {
+    catalogo::RegistraModulosCatalogo(*principal.lanzador);
+  });
+}

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace comun {
 
@@ -18,6 +19,9 @@ QStringList PalabrasBusqueda(const QString& texto);
 // True when `texto`, compared as given, holds every word of `palabras`, each
 // occurrence consumed once. No words: true. Callers upper-case the text
 // when the words are upper-case.
-bool ContienePalabras(const QString& texto, const QStringList& palabras);
+bool ContienePalabras(QStringView texto, const QStringList& palabras);
+inline bool ContienePalabras(const QString& texto, const QStringList& palabras) {
+  return ContienePalabras(QStringView(texto), palabras);
+}
 
 }  // namespace comun

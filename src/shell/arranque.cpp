@@ -11,11 +11,12 @@ void FijaFormatosNumericos() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-int EjecutaPrograma(int argc, char** argv) {
+int EjecutaPrograma(int argc, char** argv, const std::function<void(TfMain&)>& alCrear) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trelvik"));
   FijaFormatosNumericos();
   TfMain principal;
+  if (alCrear) alCrear(principal);
   principal.show();
   // The main window takes the focus when the program starts, as it would
   // with any window manager; its first activation runs the logon.

@@ -117,6 +117,13 @@ QVariant aNumero(const DefCampo& d, const QVariant& v, T (QVariant::*conv)(bool*
   return QVariant::fromValue<T>(n);
 }
 
+// The text a value holds, without a copy when it is stored as text.
+const QString& textoDe(const QVariant& v, QString& copia) {
+  if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+  copia = v.toString();
+  return copia;
+}
+
 // Orders two values of one field; null comes first.
 int compara(TipoCampo t, const QVariant& a, const QVariant& b, bool sinMayusculas) {
   if (!a.isValid() || !b.isValid()) return int(a.isValid()) - int(b.isValid());
@@ -141,9 +148,12 @@ int compara(TipoCampo t, const QVariant& a, const QVariant& b, bool sinMayuscula
       return x < y ? -1 : (y < x ? 1 : 0);
     }
     case TipoCampo::String:
-    case TipoCampo::Memo:
-      return QString::compare(a.toString(), b.toString(),
+    case TipoCampo::Memo: {
+      // Sorting and locating compare texts many times: read them in place.
+      QString copiaA, copiaB;
+      return QString::compare(textoDe(a, copiaA), textoDe(b, copiaB),
                               sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    }
   }
   return 0;
 }

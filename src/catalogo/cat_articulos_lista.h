@@ -1,0 +1,126 @@
+#pragma once
+// The article list. As the article catalogue (module 72, mode 1) it opens
+// the article editor for the chosen article or a new one; as the article
+// picker (module 9, mode 2) it belongs to one document window and hands it
+// each chosen article through that window's add callback. It reads the
+// company database on the view transaction only.
+
+#include "catalogo/filtro_articulos.h"
+#include "shell/tmform.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace datos {
+class MemTable;
+}
+namespace vista {
+class Rejilla;
+}
+
+namespace catalogo {
+
+// A document window's add routine: article id, quantity, key and capture
+// date-time text; whether the article was added.
+using tProcAddArt = std::function<bool(int articuloId, double cantidad, const QString& clave, const QString& fechaHora)>;
+
+// Opens the article editor modally for an article (0: a new one). Set by
+// the editor's module; without one the catalogue opens nothing.
+using AbreEditorArticulo = std::function<void(int articuloId, QWidget* padre)>;
+void RegistraEditorArticulo(AbreEditorArticulo abre);
+
+class Tfcat_articulos_lista : public shell::TMForm {
+  Q_OBJECT
+ public:
+  explicit Tfcat_articulos_lista(QWidget* owner = nullptr);
+  ~Tfcat_articulos_lista() override;
+
+  QString NombreClase() const override { return QStringLiteral("Tfcat_articulos_lista"); }
+
+  int Tipo = 2;           // 1 catalogue, 2 picker
+  // The document window that opened the picker. Guarded: once it is gone
+  // the picker neither shows it nor calls its add routine.
+  QPointer<QWidget> Forma;
+  tProcAddArt AddArt;
+  bool Compras = false;   // only the articles with a purchase price of Cve_Prov
+  QString Cve_Prov;       // PROVEEDOR_ID as decimal text
+  bool SaveC = false;     // set by the purchase editor when it saves; never read here
+  QString CamPart;        // display name of the custom search field (empty: none)
+  QString NomCol;         // its column of LIBRES_ARTICULOS, checked against the system tables
+  QStringList ListaP;     // the current search words
+  int cxField = 1;        // grid column of the search field
+  int FieldIndex = 2;     // memory-table field of the search field
+  bool PrimeraVez = true;
+  // Purchase mode without articles: how the purchase editor takes its
+  // window back. Without it the list shows Forma, raises it and gives its
+  // supplier box "vProv" the focus, editable again.
+  std::function<void()> RegresaACompra;
+
+  void SetType(int modo);
+  void CargaLista();
+  void DoFiltroChange(QObject* sender) override;
+  OpcionBusqueda opcion() const { return criterio_.opcion; }
+  void SeleccionaOpcion(OpcionBusqueda opcion);
+
+  // Components, named as the program names them.
+  datos::MemTable* mArt = nullptr;
+  vista::Rejilla* Grid = nullptr;
+  QRadioButton* rbClave = nullptr;
+  QRadioButton* rbLinea = nullptr;
+  QRadioButton* rbNombre = nullptr;
+  QRadioButton* rbParticular = nullptr;
+  QLineEdit* vBusca = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* bNuevo = nullptr;
+  QPushButton* bAgregar = nullptr;
+  QPushButton* bTraspaso = nullptr;
+  QFrame* pCargando = nullptr;
+  QLabel* lCargando = nullptr;
+  QLabel* lEspere = nullptr;
+  QTimer* tInicio = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void creaComponentes();
+  QWidget* creaPanelInferior();
+  void creaAvisoCarga();
+  void FormShow();
+  void LeeCampoParticular();
+  void tInicioTimer();
+  void copiaFilas();
+  void terminaCarga();
+  void CreaColumnas();
+  void vBuscaChange(const QString& texto);
+  void refiltra();
+  void Accion();
+  void bAgregarClick();
+  void AbreArticulo(int articuloId);
+  void MuestraForma();
+  void SinPrecios();
+  QString textoCelda(const QModelIndex& indice, const QString& mostrado) const;
+  bool teclaRejilla(QKeyEvent* e);
+  bool teclaBusca(QKeyEvent* e);
+  void mueve(int filas);
+
+  CriterioBusqueda criterio_;
+  bool sinPrecios_ = false;
+};
+
+// The open article picker (null when none is open); the list clears it when it closes.
+QPointer<Tfcat_articulos_lista>& fcat_articulos_lista();
+
+}  // namespace catalogo

@@ -1,0 +1,136 @@
+#include "catalogo/filtro_articulos.h"
+
+#include "catalogo/articulos_lista_store.h"
+#include "comun/busqueda.h"
+
+#include <QStringTokenizer>
+
+#include <array>
+
+namespace catalogo {
+
+namespace {
+
+struct Estatus {
+  const char* letra;
+  const char* texto;
+};
+const std::array<Estatus, 5> kEstatus{{{"A", "Activo"},
+                                       {"C", "Susp. compras"},
+                                       {"V", "Susp. ventas"},
+                                       {"S", "Susp. compras y ventas"},
+                                       {"B", "Baja"}}};
+
+// True when `texto` has a character that upper-casing changes; ASCII is
+// looked at directly, since that is nearly all the ERP's text holds.
+bool cambiaEnMayusculas(QStringView texto) {
+  for (const QChar c : texto) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+      if (u >= u'a' && u <= u'z') return true;
+    } else if (c.isLower() || c.isTitleCase()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs `prueba` on the text of a field in capitals. The filter runs for
+// every row at each keystroke, so text already in capitals (the ERP's
+// usual) is looked at where it is stored, without a copy.
+template <class Prueba>
+bool enMayusculas(const QVariant& v, Prueba&& prueba) {
+  if (v.metaType().id() == QMetaType::QString) {
+    const QString& t = *static_cast<const QString*>(v.constData());
+    if (!cambiaEnMayusculas(t)) return prueba(QStringView(t));
+    return prueba(QStringView(t.toUpper()));
+  }
+  return prueba(QStringView(v.toString().toUpper()));
+}
+
+bool algunaClaveContiene(QStringView columna, const QStringList& palabras) {
+  for (const QStringView clave : QStringTokenizer(columna, kSeparadorClaves))
+    if (comun::ContienePalabras(clave, palabras)) return true;
+  return false;
+}
+
+}  // namespace
+
+QStringList EntradasFiltro() {
+  return {QStringLiteral("Todos"), QStringLiteral("Solo activos"), QStringLiteral("Solo suspensión de compras"),
+          QStringLiteral("Solo suspensión de ventas"), QStringLiteral("Solo susp. de compras y ventas"),
+          QStringLiteral("Solo baja")};
+}
+
+QString LetraEstatus(int indice) {
+  if (indice < 1 || indice > static_cast<int>(kEstatus.size())) return {};
+  return QLatin1String(kEstatus[static_cast<std::size_t>(indice - 1)].letra);
+}
+
+QString TextoEstatus(const QString& letra) {
+  for (const Estatus& e : kEstatus)
+    if (letra == QLatin1String(e.letra)) return QString::fromUtf8(e.texto);
+  return {};
+}
+
+int CampoDeOpcion(OpcionBusqueda opcion) {
+  switch (opcion) {
+    case OpcionBusqueda::Clave: return campo::Clave;
+    case OpcionBusqueda::Linea: return campo::Linea;
+    case OpcionBusqueda::Nombre: return campo::Nombre;
+    case OpcionBusqueda::Particular: return campo::Particular;
+  }
+  return campo::Nombre;
+}
+
+QString NombreOpcion(OpcionBusqueda opcion) {
+  switch (opcion) {
+    case OpcionBusqueda::Clave: return QStringLiteral("Clave");
+    case OpcionBusqueda::Linea: return QStringLiteral("Línea");
+    default: return QStringLiteral("Nombre");
+  }
+}
+
+OpcionBusqueda OpcionDeNombre(const QString& nombre) {
+  if (nombre == QStringLiteral("Clave")) return OpcionBusqueda::Clave;
+  if (nombre == QStringLiteral("Línea")) return OpcionBusqueda::Linea;
+  return OpcionBusqueda::Nombre;
+}
+
+bool PasaCriterio(const datos::Registro& fila, const CriterioBusqueda& c) {
+  if (c.estatus > 0 && c.estatus <= static_cast<int>(kEstatus.size())) {
+    const QVariant& v = fila.value(campo::Estatus);
+    const QLatin1StringView letra(kEstatus[static_cast<std::size_t>(c.estatus - 1)].letra);
+    const bool igual = v.metaType().id() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) == letra
+                                                                : v.toString() == letra;
+    if (!igual) return false;
+  }
+  if (c.palabras.isEmpty()) return true;
+  const QVariant& v = fila.value(CampoDeOpcion(c.opcion));
+  if (c.opcion == OpcionBusqueda::Clave)
+    return enMayusculas(v, [&](QStringView t) { return algunaClaveContiene(t, c.palabras); });
+  return enMayusculas(v, [&](QStringView t) { return comun::ContienePalabras(t, c.palabras); });
+}
+
+QStringList ClavesDe(const QString& columna) { return columna.split(kSeparadorClaves); }
+
+QString ClaveConPalabras(const QString& columna, const QStringList& palabras) {
+  for (const QString& clave : ClavesDe(columna))
+    if (comun::ContienePalabras(clave, palabras)) return clave;
+  return {};
+}
+
+QString ClaveMostrada(const QString& columna, const QStringList& palabras) {
+  const QStringList claves = ClavesDe(columna);
+  if (palabras.isEmpty()) return claves.front();
+  for (const QString& clave : claves)
+    if (comun::ContienePalabras(clave, palabras)) return clave;
+  return claves.back();
+}
+
+QString ClaveParaAgregar(const QString& columna, OpcionBusqueda opcion, const QStringList& palabras) {
+  if (opcion != OpcionBusqueda::Clave || palabras.isEmpty()) return {};
+  return ClaveConPalabras(columna, palabras);
+}
+
+}  // namespace catalogo
