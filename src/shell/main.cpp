@@ -340,7 +340,7 @@ void TfMain::AcercaDeClick() {
 void TfMain::pintaFondo(QObject* sender, QPainter& canvas) {
   auto* panel = static_cast<QWidget*>(sender);
   if (!BackImage.isNull()) {
-    // Delphi-style rounding (halves to the even neighbour) of the tile counts,
+    // Tile counts rounded with halves to the even neighbour,
     // taken from the main window's size; both ends inclusive.
     const int columnas = static_cast<int>(std::nearbyint(double(width()) / BackImage.width()));
     const int filas = static_cast<int>(std::nearbyint(double(height()) / BackImage.height()));
