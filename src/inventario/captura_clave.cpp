@@ -1,0 +1,114 @@
+#include "inventario/captura_clave.h"
+
+#include "comun/mensaje.h"
+#include "comun/sesion.h"
+
+#include <cmath>
+
+namespace inventario {
+namespace {
+
+const QString kClave = QStringLiteral(
+    "SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :clave");
+// The principal key is the key whose role is named "Clave principal" (in any
+// letter case), not the key that was typed.
+const QString kArticulo = QStringLiteral(
+    "SELECT A.ARTICULO_ID, A.NOMBRE, A.ES_ALMACENABLE, A.ESTATUS, A.UNIDAD_VENTA,\n"
+    "  (SELECT FIRST 1 C.CLAVE_ARTICULO FROM CLAVES_ARTICULOS C\n"
+    "     JOIN ROLES_CLAVES_ARTICULOS R ON R.ROL_CLAVE_ART_ID = C.ROL_CLAVE_ART_ID\n"
+    "   WHERE C.ARTICULO_ID = A.ARTICULO_ID AND UPPER(R.NOMBRE) CONTAINING 'CLAVE PRINCIPAL') AS CLAVE\n"
+    "FROM ARTICULOS A WHERE A.ARTICULO_ID = :articulo");
+const QString kExistencia = QStringLiteral("EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:articulo, :almacen)");
+
+Captura refusa(ResultadoCaptura r, const QString& clave = {}) {
+  return Captura{r, {}, TextoCaptura(r, clave)};
+}
+
+}  // namespace
+
+QString TextoCaptura(ResultadoCaptura r, const QString& clave) {
+  switch (r) {
+    case ResultadoCaptura::SinAlmacen: return QStringLiteral("Debe seleccionar un almacén");
+    case ResultadoCaptura::ClaveNoExiste:
+      return QStringLiteral("El artículo con clave: '") + clave + QStringLiteral("' no existe, favor de verificar");
+    case ResultadoCaptura::NoEditando:
+      return QStringLiteral("No se está modificando el documento, no se permite agregar artículos");
+    case ResultadoCaptura::NoExiste: return QStringLiteral("El artículo no existe");
+    case ResultadoCaptura::NoAlmacenable: return QStringLiteral("El artículo no es almacenable.");
+    case ResultadoCaptura::DadoDeBaja: return QStringLiteral("El artículo está dado de baja");
+    default: return {};
+  }
+}
+
+CapturaClave::CapturaClave(comun::Sesion& s)
+    : qClave_(s.fbDatabase, s.fbUpdateTrans), qArticulo_(s.fbDatabase, s.fbUpdateTrans),
+      qExistencia_(s.fbDatabase, s.fbViewTrans) {
+  qClave_.setSql(kClave);
+  qArticulo_.setSql(kArticulo);
+  qExistencia_.setSql(kExistencia);
+  for (fb::Query* q : {&qClave_, &qArticulo_, &qExistencia_}) q->setAutoStart(true);
+}
+
+Captura CapturaClave::captureKey(const QString& texto, const ContextoCaptura& ctx) {
+  if (ctx.almacen < 1) return refusa(ResultadoCaptura::SinAlmacen);
+  if (texto.isEmpty()) return refusa(ResultadoCaptura::ClaveVacia);
+  const int articulo = BuscaClave(texto.trimmed());
+  if (articulo == 0) return refusa(ResultadoCaptura::ClaveNoExiste, texto);
+  return AgregaArt(articulo, ctx);
+}
+
+Captura CapturaClave::AgregaArt(int articulo, const ContextoCaptura& ctx) {
+  if (articulo <= 0) return refusa(ResultadoCaptura::IdInvalido);
+  if (!ctx.editando) return refusa(ResultadoCaptura::NoEditando);
+  Captura c{ResultadoCaptura::Agregado, {}, {}};
+  QString almacenable, estatus;
+  if (!leeArticulo(articulo, c.articulo, almacenable, estatus)) return refusa(ResultadoCaptura::NoExiste);
+  if (almacenable == QLatin1String("N")) return refusa(ResultadoCaptura::NoAlmacenable);
+  if (estatus == QLatin1String("B")) return refusa(ResultadoCaptura::DadoDeBaja);
+  c.articulo.existencia = Existencia(articulo, ctx.almacen);
+  // "As a whole number": the stock truncated, so 0.4 counts as none.
+  if (ctx.preguntaSinExistencia && std::trunc(c.articulo.existencia) == 0 &&
+      comun::Mensaje(QStringLiteral("El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?"),
+                     QStringLiteral("Sin existencia"), comun::caja::siNoNo) != comun::kSi)
+    return refusa(ResultadoCaptura::SinExistencia);
+  return c;
+}
+
+int CapturaClave::BuscaClave(const QString& clave) {
+  qClave_.bind(QStringLiteral("clave"), clave);
+  qClave_.exec();
+  const int id = qClave_.fetch() ? qClave_.campo(0).aInt() : 0;
+  qClave_.close();
+  return id;
+}
+
+bool CapturaClave::leeArticulo(int articulo, ArticuloCaptura& a, QString& almacenable, QString& estatus) {
+  qArticulo_.bind(QStringLiteral("articulo"), articulo);
+  qArticulo_.exec();
+  const bool hay = qArticulo_.fetch();
+  if (hay) {
+    a.id = qArticulo_.campo(0).aInt();
+    a.nombre = qArticulo_.campo(1).aString();
+    almacenable = qArticulo_.campo(2).aString();
+    estatus = qArticulo_.campo(3).aString();
+    a.unidad = qArticulo_.campo(4).aString();
+    a.clave = qArticulo_.campo(5).aString();
+  }
+  qArticulo_.close();
+  return hay;
+}
+
+double CapturaClave::Existencia(int articulo, int almacen) {
+  const std::int64_t llave = (static_cast<std::int64_t>(articulo) << 32) | static_cast<std::uint32_t>(almacen);
+  if (auto it = existencias_.find(llave); it != existencias_.end()) return it->second;
+  qExistencia_.bind(QStringLiteral("articulo"), articulo);
+  qExistencia_.bind(QStringLiteral("almacen"), almacen);
+  qExistencia_.exec();
+  const double e = qExistencia_.fetch() ? qExistencia_.campo(0).aDouble() : 0;
+  qExistencia_.close();
+  ++llamadas_;
+  existencias_.emplace(llave, e);
+  return e;
+}
+
+}  // namespace inventario

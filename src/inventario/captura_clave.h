@@ -1,0 +1,94 @@
+#pragma once
+// Taking one typed or scanned key into a count, apart from the window: the
+// lookup of the key among the article keys of any role, the checks of
+// AgregaArt in their order, and the article's stock in the warehouse. The
+// result says which check refused and carries the text the window shows, so
+// the window only shows it and fills the line.
+//
+//   inventario::CapturaClave captura(sesion);
+//   const auto r = captura.captureKey(texto, {.almacen = 19, .editando = true});
+//   if (r.agregado()) ...append r.articulo as a line with quantity 1
+//   else if (!r.texto.isEmpty()) AvisoSistema(r.texto);
+//
+// Stock is read once per article and warehouse within one load of the
+// window (olvidaExistencias starts a new load): a count of 20,000 lines
+// costs one stock call per distinct article, not one per line.
+
+#include "plataforma/fb/fb.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace comun {
+class Sesion;
+}
+
+namespace inventario {
+
+enum class ResultadoCaptura {
+  Agregado,        // every check passed; the line may be added
+  SinAlmacen,      // no warehouse chosen
+  ClaveVacia,      // nothing typed: nothing to do, nothing shown
+  ClaveNoExiste,   // no article has that key
+  IdInvalido,      // article id not above 0 (refused silently)
+  NoEditando,      // the window is not in edit mode
+  NoExiste,        // no article row for the id
+  NoAlmacenable,   // ES_ALMACENABLE "N"
+  DadoDeBaja,      // ESTATUS "B"
+  SinExistencia,   // stock 0, the setting asks, and the user said No
+};
+
+struct ArticuloCaptura {
+  int id = 0;
+  QString clave;      // the article's principal key, whatever key was typed
+  QString nombre;
+  QString unidad;     // UNIDAD_VENTA
+  double existencia = 0;
+};
+
+struct Captura {
+  ResultadoCaptura resultado = ResultadoCaptura::ClaveVacia;
+  ArticuloCaptura articulo;  // filled when Agregado
+  QString texto;             // what the window shows ("Aviso del sistema"); empty for silent refusals
+  bool agregado() const { return resultado == ResultadoCaptura::Agregado; }
+};
+
+struct ContextoCaptura {
+  int almacen = 0;             // warehouse chosen; below 1 means none
+  bool editando = false;       // bEdit down
+  bool preguntaSinExistencia = false;  // setting NoArtSinExistencia is "S"
+};
+
+class CapturaClave {
+ public:
+  explicit CapturaClave(comun::Sesion& sesion);
+
+  // The whole capture of one key: warehouse, lookup, then AgregaArt's checks.
+  Captura captureKey(const QString& texto, const ContextoCaptura& ctx);
+  // AgregaArt's checks for an article chosen by id (the article picker's callback).
+  Captura AgregaArt(int articulo, const ContextoCaptura& ctx);
+
+  // ARTICULO_ID of the exact key (any role); 0 when none.
+  int BuscaClave(const QString& clave);
+  // KVR_CALC_DISP_ARTALM's first output, cached per article and warehouse.
+  double Existencia(int articulo, int almacen);
+  // A new load of the window: stock is read again.
+  void olvidaExistencias() { existencias_.clear(); }
+  std::size_t llamadasExistencia() const { return llamadas_; }
+
+ private:
+  bool leeArticulo(int articulo, ArticuloCaptura& a, QString& almacenable, QString& estatus);
+
+  fb::Query qClave_;
+  fb::Query qArticulo_;
+  fb::Query qExistencia_;
+  std::unordered_map<std::int64_t, double> existencias_;
+  std::size_t llamadas_ = 0;
+};
+
+// The refusal text of a check; empty for the silent ones.
+QString TextoCaptura(ResultadoCaptura r, const QString& clave = {});
+
+}  // namespace inventario

@@ -1,0 +1,90 @@
+#include "inventario/carga_conteo.h"
+
+#include "comun/sesion.h"
+
+namespace inventario {
+namespace {
+
+// The ids come from the list as integers; they are bound one by one.
+QString marcadores(std::size_t n) {
+  QStringList m;
+  for (std::size_t i = 0; i < n; ++i) m << QStringLiteral(":d%1").arg(i);
+  return m.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+CargaConteo::CargaConteo(comun::Sesion& sesion, CapturaClave& existencias) : s_(sesion), existencias_(existencias) {}
+
+std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& documentos, bool ordenarAlf,
+                                                     bool porCaptura) {
+  std::vector<LineaDetalle> r;
+  if (documentos.empty()) return r;
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral(
+               "SELECT D.KVR_IND_ID, D.KVR_IN_ID, D.ARTICULO_ID, D.ARTICULO_CLAVE, A.NOMBRE, A.UNIDAD_VENTA,\n"
+               "  D.CANTIDAD, D.F_CAPTURA, D.ALMACEN_ID\n"
+               "FROM KVR_INVENTARIO_FISICO_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
+               "WHERE D.KVR_IN_ID IN (%1)%2")
+               .arg(marcadores(documentos.size()),
+                    porCaptura   ? QStringLiteral("\nORDER BY D.F_CAPTURA")
+                    : ordenarAlf ? QStringLiteral("\nORDER BY A.NOMBRE")
+                                 : QStringLiteral("\nORDER BY D.KVR_IND_ID")));
+  for (std::size_t i = 0; i < documentos.size(); ++i) q.bind(QStringLiteral("d%1").arg(i), documentos[i]);
+  q.exec();
+  while (q.fetch()) {
+    LineaDetalle l;
+    l.ID = q.campo(0).aInt();
+    l.ID_Inventario = q.campo(1).aInt();
+    l.ID_Articulo = q.campo(2).aInt();
+    l.Clave = q.campo(3).aString();
+    l.Nombre = q.campo(4).aString();
+    l.U_Medida = q.campo(5).aString();
+    l.Cantidad = q.campo(6).aDouble();
+    l.Fecha_Hora = q.campo(7).aFechaHora();
+    l.Existencia = existencias_.Existencia(l.ID_Articulo, q.campo(8).aInt());
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, bool ordenarAlf) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral(
+               "SELECT D.DOCTO_INVFIS_DET_ID, D.DOCTO_INVFIS_ID, D.ARTICULO_ID, D.CLAVE_ARTICULO, A.NOMBRE,\n"
+               "  A.UNIDAD_VENTA, D.UNIDADES\n"
+               "FROM DOCTOS_INVFIS_DET D\n"
+               "  JOIN KVR_INVENTARIO_FISICO I ON I.DOCTO_INVFIS_ID = D.DOCTO_INVFIS_ID\n"
+               "  JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
+               "WHERE I.KVR_IN_ID = :documento%1")
+               .arg(ordenarAlf ? QStringLiteral("\nORDER BY A.NOMBRE") : QStringLiteral("\nORDER BY D.DOCTO_INVFIS_DET_ID")));
+  q.bind(QStringLiteral("documento"), documento);
+  q.exec();
+  std::vector<LineaDetalle> r;
+  while (q.fetch()) {
+    LineaDetalle l;
+    l.ID = q.campo(0).aInt();
+    l.ID_Inventario = q.campo(1).aInt();
+    l.ID_Articulo = q.campo(2).aInt();
+    l.Clave = q.campo(3).aString();
+    l.Nombre = q.campo(4).aString();
+    l.U_Medida = q.campo(5).aString();
+    l.Cantidad = q.campo(6).aDouble();
+    l.Existencia = existencias_.Existencia(l.ID_Articulo, almacen);
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+bool CargaConteo::Escritorio(int documento) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT ESCRITORIO FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :documento"));
+  q.bind(QStringLiteral("documento"), documento);
+  q.exec();
+  return q.fetch() && q.campo(0).aString() == QLatin1String("S");
+}
+
+}  // namespace inventario

@@ -1,0 +1,36 @@
+#pragma once
+// The reads that fill the count window with a stored count: the program's
+// own lines of a pending (or cancelled, never sent) count, and the ERP
+// document's lines of a sent or applied one. Stock goes through the
+// window's CapturaClave, so it is read once per article within a load.
+
+#include "inventario/captura_clave.h"
+#include "inventario/detalle_conteo.h"
+#include "plataforma/fb/fb.h"
+
+#include <vector>
+
+namespace comun {
+class Sesion;
+}
+
+namespace inventario {
+
+class CargaConteo {
+ public:
+  CargaConteo(comun::Sesion& sesion, CapturaClave& existencias);
+
+  // KVR_INVENTARIO_FISICO_DET of `documentos`, stock in each line's warehouse;
+  // by capture moment when `porCaptura` (a combination), else by name when `ordenarAlf`.
+  std::vector<LineaDetalle> LineasPropias(const std::vector<int>& documentos, bool ordenarAlf, bool porCaptura = false);
+  // DOCTOS_INVFIS_DET of the ERP document linked to count `documento`, stock in `almacen`.
+  std::vector<LineaDetalle> LineasErp(int documento, int almacen, bool ordenarAlf);
+  // The header's ESCRITORIO is "S".
+  bool Escritorio(int documento);
+
+ private:
+  comun::Sesion& s_;
+  CapturaClave& existencias_;
+};
+
+}  // namespace inventario

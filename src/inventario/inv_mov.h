@@ -1,0 +1,148 @@
+#pragma once
+// The count document window "Inventario Físico": one physical count
+// captured, reviewed and edited. It is thin: the key capture is
+// CapturaClave, the lines and totals are DetalleConteo, saving and sending
+// are AccionesConteo over the count store.
+//
+// The list of count documents opens it and gives it a ContextoListaConteo
+// (its focused row, the ticked counts, moving up and down), so the window
+// can be built and tested before the list exists.
+
+#include "inventario/captura_clave.h"
+#include "inventario/conteo.h"
+#include "inventario/detalle_conteo.h"
+#include "shell/tmform.h"
+
+#include <QDate>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+
+namespace comun {
+class Sesion;
+}
+
+namespace inventario {
+
+class ModeloDetalle;
+
+// A count document as the list shows it.
+struct FilaConteo {
+  int ID = 0;
+  QString Folio;
+  QString Folio_Completo;
+  int Almacen = 0;
+  QString Descripcion;
+  QDate Fecha;
+  int Sucursal_Id = 0;
+  int ID_Microsip = 0;
+  QString Estatus;   // "Pendiente", "Enviado", "Aplicado", "Cancelado"
+};
+
+// What the window needs of the list that opened it.
+class ContextoListaConteo {
+ public:
+  virtual ~ContextoListaConteo() = default;
+  virtual FilaConteo filaActual() const = 0;
+  virtual std::vector<FilaConteo> elegidos() const = 0;  // the ticked counts (combine)
+  // Moves the focused row by one (-1 up, +1 down); false at either end.
+  virtual bool mueve(int paso) = 0;
+  virtual void refresca() = 0;
+  bool PrimeraVez = true;  // the list's flag: false while the window went to the article list
+};
+
+enum class ModoConteo { Nuevo, Combinar, Abrir };
+
+class Tfinv_mov : public shell::TMForm {
+  Q_OBJECT
+ public:
+  Tfinv_mov(ModoConteo modo, ContextoListaConteo* lista, QWidget* owner = nullptr);
+  ~Tfinv_mov() override;
+  QString NombreClase() const override { return QStringLiteral("Tfinv_mov"); }
+
+  // The article picker's callback (tProcAddArt): the key is ignored, the
+  // principal key stored.
+  bool AgregaArt(int articulo, double cantidad, const QString& clave, const QString& fechaHora);
+  void CrearNuevo();
+  void Limpiar();
+  void CalcTotal();
+  // Opening the list's current row, and combining its ticked counts.
+  void ObtenerDetalle();
+  void JuntarDetalles();
+
+  DocumentoConteo doc;
+  bool PrimeraV = true;
+  bool banderaArt = false;   // the window went through the article list (not a save)
+  bool ArtNoContadosSinExist = false;
+  const DetalleConteo& detalle() const { return detalle_; }
+
+  // Components, named as the program names them.
+  QComboBox* vSucursal = nullptr;
+  QComboBox* vAlmacenes = nullptr;
+  QLineEdit* edtFolio = nullptr;
+  QDateEdit* vFecha = nullptr;
+  QLineEdit* vObs = nullptr;
+  QToolButton* bEdit = nullptr;
+  QToolButton* bNew = nullptr;
+  QToolButton* bSaveClose = nullptr;   // "Guardar y cerrar"
+  QToolButton* bSaveNew = nullptr;     // "Guardar y nuevo"
+  QToolButton* bListaArt = nullptr;    // "Lista de artículos(F4)"
+  QToolButton* bPrint = nullptr;
+  QLineEdit* vBusca = nullptr;
+  QRadioButton* rb1 = nullptr;         // "Clave"
+  QRadioButton* rb2 = nullptr;         // "Nombre"
+  QLabel* vPartidas = nullptr;
+  QLabel* lbUnidades = nullptr;
+  QTableView* cxGrid1 = nullptr;
+
+  void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers mods) override;
+
+ protected:
+  void FormCreate() override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void creaComponentes();
+  QWidget* creaBarra();
+  QWidget* creaEncabezado();
+  QWidget* creaBusqueda();
+  void cargaAlmacenes();
+  void bEditClick(bool abajo);
+  void SetButtons(bool editando);
+  void claveEscrita(const QString& texto);
+  void cantidadEscrita(int fila, double cantidad);
+  void vAlmacenesChange(int indice);
+  void bListaArtClick();
+  void guarda(bool yNuevo);
+  void muestraAlmacen(int almacen);
+  void cargaLineas(const FilaConteo& fila);
+  void buscaCambio();
+  void enfocaClave();
+  void entraRejilla();  // the grid got the focus: a blank typing line at the end
+  bool FormCloseQuery();
+  int almacenElegido() const;
+  ContextoCaptura contexto() const;
+
+  ModoConteo modo_;
+  ContextoListaConteo* lista_;
+  comun::Sesion& sesion_;
+  CapturaClave captura_;
+  bool Escritorio = false;
+  DetalleConteo detalle_;
+  ModeloDetalle* modelo_ = nullptr;
+  int almacenPrevio_ = -1;
+  int ultimaCapturada_ = -1;  // the line the last key went to: the next key (a scan) is a new line
+  bool cambiandoAlmacen_ = false;
+};
+
+}  // namespace inventario
