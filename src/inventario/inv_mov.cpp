@@ -1,7 +1,8 @@
 #include "inventario/inv_mov.h"
 
-#include "comun/mensaje.h"
+#include "catalogo/cat_articulos_lista.h"
 #include "comun/busqueda.h"
+#include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "inventario/acciones_conteo.h"
@@ -10,6 +11,8 @@
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
 #include "inventario/modelo_detalle.h"
+#include "plataforma/vista/rejilla.h"
+#include "shell/lanzador.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,10 +22,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace inventario {
 namespace {
@@ -40,6 +47,36 @@ W* componente(QWidget* padre, const QString& nombre) {
   w->setObjectName(nombre);
   return w;
 }
+
+// Paints the search words over the searched column on light yellow: the
+// cell's text from 3 pixels left and 2 from the top, as the grid draws it.
+class ResaltaBusqueda : public QStyledItemDelegate {
+ public:
+  ResaltaBusqueda(const QRadioButton* rbNombre, QObject* padre) : QStyledItemDelegate(padre), rbNombre_(rbNombre) {}
+  QStringList palabras;
+
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QStyledItemDelegate::paint(p, o, i);
+    const int buscada = rbNombre_->isChecked() ? ModeloDetalle::Nombre : ModeloDetalle::Clave;
+    if (palabras.isEmpty() || i.column() != buscada) return;
+    const QString texto = i.data().toString();
+    const QFontMetrics fm(o.font);
+    const QRect r = o.rect.adjusted(3, 2, 0, 0);
+    p->save();
+    for (const vista::Tramo& t : vista::TramosResaltados(texto.toUpper(), palabras)) {
+      const int x = r.left() + fm.horizontalAdvance(texto.left(t.inicio));
+      const QString trozo = texto.mid(t.inicio, t.largo);
+      const QRect caja(x, r.top(), fm.horizontalAdvance(trozo), fm.height());
+      p->fillRect(caja, vista::kColorResaltado);
+      p->setPen(o.palette.color(QPalette::WindowText));
+      p->drawText(caja, Qt::AlignLeft | Qt::AlignTop, trozo);
+    }
+    p->restore();
+  }
+
+ private:
+  const QRadioButton* rbNombre_;
+};
 
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
@@ -66,6 +103,8 @@ void Tfinv_mov::creaComponentes() {
   modelo_->claveEscrita = [this](const QString& t) { claveEscrita(t); };
   modelo_->cantidadEscrita = [this](int f, double c) { cantidadEscrita(f, c); };
   cxGrid1->setModel(modelo_);
+  resalta_ = new ResaltaBusqueda(rb2, cxGrid1);
+  cxGrid1->setItemDelegate(resalta_);
   cxGrid1->verticalHeader()->setDefaultSectionSize(19);
   cxGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   v->addWidget(cxGrid1, 1);
@@ -88,7 +127,19 @@ QWidget* Tfinv_mov::creaBarra() {
   bSaveNew = boton(barra, QStringLiteral("bSaveNew"), QStringLiteral("Guardar y nuevo"));
   bListaArt = boton(barra, QStringLiteral("bListaArt"), QStringLiteral("Lista de artículos(F4)"));
   bPrint = boton(barra, QStringLiteral("bPrint"), QStringLiteral("Imprimir"));
-  for (QToolButton* b : {bNew, bEdit, bSaveClose, bSaveNew, bListaArt, bPrint}) h->addWidget(b);
+  bEnviar = boton(barra, QStringLiteral("bEnviar"), QStringLiteral("Enviar inventario"));
+  bArriba = boton(barra, QStringLiteral("bArriba"), QStringLiteral("Arriba"));
+  bAbajo = boton(barra, QStringLiteral("bAbajo"), QStringLiteral("Abajo"));
+  bCancelar = boton(barra, QStringLiteral("bCancelar"), QStringLiteral("Cancelar"));
+  dxBarButton9 = boton(barra, QStringLiteral("dxBarButton9"), QStringLiteral("Eliminar"));
+  for (QToolButton* b :
+       {bNew, bEdit, bSaveClose, bSaveNew, bListaArt, bPrint, bEnviar, bCancelar, dxBarButton9, bArriba, bAbajo})
+    h->addWidget(b);
+  connect(bCancelar, &QToolButton::clicked, this, &Tfinv_mov::cancela);
+  connect(dxBarButton9, &QToolButton::clicked, this, &Tfinv_mov::elimina);
+  connect(bEnviar, &QToolButton::clicked, this, &Tfinv_mov::envia);
+  connect(bArriba, &QToolButton::clicked, this, [this] { mueve(-1); });
+  connect(bAbajo, &QToolButton::clicked, this, [this] { mueve(1); });
   h->addStretch();
   connect(bEdit, &QToolButton::toggled, this, &Tfinv_mov::bEditClick);
   connect(bListaArt, &QToolButton::clicked, this, &Tfinv_mov::bListaArtClick);
@@ -276,11 +327,57 @@ void Tfinv_mov::JuntarDetalles() {
   if (doc.Almacen_ID > 0) muestraAlmacen(doc.Almacen_ID);
 }
 
-void Tfinv_mov::guarda(bool yNuevo) {
+void Tfinv_mov::tomaEncabezado() {
   doc.Almacen_ID = almacenElegido();
   doc.Descripcion = vObs->text();
   doc.FechaDocumento = vFecha->date();
-  doc.Folio = edtFolio->text();
+  if (!doc.Combinado) doc.Folio = edtFolio->text();
+}
+
+void Tfinv_mov::envia() {
+  tomaEncabezado();
+  ConteoStore store(sesion_);
+  EnvioConteo envio(sesion_);
+  AccionesConteo acciones(store, envio, Acceso, {.cerrar = [this] { close(); }, .nuevo = {}, .imprimir = {}});
+  if (acciones.EnviarInventario(doc, detalle_.paraGuardar()) && lista_) lista_->refresca();
+}
+
+bool Tfinv_mov::enLaCombinacion() const {
+  return std::find(doc.IDs.begin(), doc.IDs.end(), doc.ID_Elegido) != doc.IDs.end();
+}
+
+void Tfinv_mov::cancela() {
+  if (doc.ID_Elegido == 0 || doc.Combinado) return;
+  ConteoStore store(sesion_);
+  if (!store.Cancelar(doc)) return;
+  const QSignalBlocker b(bEdit);
+  bEdit->setChecked(false);
+  SetButtons(false);
+  if (lista_) lista_->refresca();
+}
+
+void Tfinv_mov::elimina() {
+  // In a combination only a count that is really one of the combined ones
+  // may go, never whatever row the list happens to show.
+  if (doc.ID_Elegido == 0 || (doc.Combinado && !enLaCombinacion())) return;
+  ConteoStore store(sesion_);
+  if (!store.Eliminar(doc)) return;
+  doc.Guardado = true;  // nothing is left to lose
+  if (lista_) lista_->refresca();
+  close();
+}
+
+void Tfinv_mov::mueve(int paso) {
+  // Moving through the list only while viewing: an edit is never dropped on the way.
+  if (bEdit->isChecked() || !lista_ || !lista_->mueve(paso)) return;
+  Limpiar();
+  modo_ = ModoConteo::Abrir;
+  ObtenerDetalle();
+  CalcTotal();
+}
+
+void Tfinv_mov::guarda(bool yNuevo) {
+  tomaEncabezado();
   ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
   AccionesConteo acciones(store, envio, Acceso,
@@ -417,11 +514,20 @@ void Tfinv_mov::bListaArtClick() {
     vAlmacenes->setFocus();
     return;
   }
-  // TODO(next step): open module 9 and hand the picker AgregaArt and this window.
-  bListaArt->setToolTip(QStringLiteral("Lista de artículos - ESC"));
+  if (doc.Estado == EstadoConteo::Cancelado || doc.Estado == EstadoConteo::Aplicado) return;
+  enfocaClave();
   if (lista_) lista_->PrimeraVez = false;
+  bListaArt->setToolTip(QStringLiteral("Lista de artículos - ESC"));
+  shell::AbreModulo(9, QString());
   PrimeraV = false;
-  banderaArt = true;  // not Guardado: the lines are still unsaved
+  banderaArt = true;  // not Guardado: the lines are still unsaved, so closing still asks
+  if (catalogo::Tfcat_articulos_lista* picker = catalogo::fcat_articulos_lista()) {
+    picker->Forma = this;
+    picker->AddArt = [this](int articulo, double cantidad, const QString& clave, const QString& fechaHora) {
+      return AgregaArt(articulo, cantidad, clave, fechaHora);
+    };
+  }
+  // Hidden, not closed: the picker shows it again and it lives on until closed.
   hide();
 }
 
@@ -429,6 +535,8 @@ void Tfinv_mov::buscaCambio() {
   const QStringList palabras = comun::PalabrasBusqueda(vBusca->text());
   detalle_.setBusqueda(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave, palabras);
   for (int f = 0; f < detalle_.partidas(); ++f) cxGrid1->setRowHidden(f, !detalle_.visible(f));
+  static_cast<ResaltaBusqueda*>(resalta_)->palabras = palabras;
+  cxGrid1->viewport()->update();
 }
 
 void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {

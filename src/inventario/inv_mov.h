@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
+class QStyledItemDelegate;
 class QToolButton;
 
 namespace comun {
@@ -97,6 +98,11 @@ class Tfinv_mov : public shell::TMForm {
   QToolButton* bSaveNew = nullptr;     // "Guardar y nuevo"
   QToolButton* bListaArt = nullptr;    // "Lista de artículos(F4)"
   QToolButton* bPrint = nullptr;
+  QToolButton* bEnviar = nullptr;      // "Enviar inventario"
+  QToolButton* bCancelar = nullptr;    // "Cancelar"
+  QToolButton* dxBarButton9 = nullptr; // "Eliminar"
+  QToolButton* bArriba = nullptr;      // "Arriba"
+  QToolButton* bAbajo = nullptr;       // "Abajo"
   QLineEdit* vBusca = nullptr;
   QRadioButton* rb1 = nullptr;         // "Clave"
   QRadioButton* rb2 = nullptr;         // "Nombre"
@@ -124,6 +130,12 @@ class Tfinv_mov : public shell::TMForm {
   void vAlmacenesChange(int indice);
   void bListaArtClick();
   void guarda(bool yNuevo);
+  void envia();
+  void cancela();
+  void elimina();
+  bool enLaCombinacion() const;
+  void mueve(int paso);
+  void tomaEncabezado();
   void muestraAlmacen(int almacen);
   void cargaLineas(const FilaConteo& fila);
   void buscaCambio();
@@ -140,6 +152,7 @@ class Tfinv_mov : public shell::TMForm {
   bool Escritorio = false;
   DetalleConteo detalle_;
   ModeloDetalle* modelo_ = nullptr;
+  QStyledItemDelegate* resalta_ = nullptr;  // paints the search words
   int almacenPrevio_ = -1;
   int ultimaCapturada_ = -1;  // the line the last key went to: the next key (a scan) is a new line
   bool cambiandoAlmacen_ = false;

@@ -6,6 +6,10 @@
 #include "inventario/inv_mov.h"
 
 #include "comun/mensaje.h"
+#include "comun/registro.h"
+
+#include <QImage>
+#include <QRadioButton>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,10 +29,13 @@ using inventario::Tfinv_mov;
 class ListaFalsa : public inventario::ContextoListaConteo {
  public:
   inventario::FilaConteo filaActual() const override { return fila; }
-  std::vector<inventario::FilaConteo> elegidos() const override { return {fila}; }
+  std::vector<inventario::FilaConteo> elegidos() const override {
+    return marcados.empty() ? std::vector<inventario::FilaConteo>{fila} : marcados;
+  }
   bool mueve(int) override { return false; }
   void refresca() override { ++refrescos; }
   inventario::FilaConteo fila;
+  std::vector<inventario::FilaConteo> marcados;
   int refrescos = 0;
 };
 
@@ -171,6 +178,65 @@ TEST_F(InvMovTest, UnConteoEnviadoAbreSoloLecturaConLasLineasDelErp) {
   auto* g = c<QTableView>("cxGrid1");
   EXPECT_FALSE(g->model()->flags(g->model()->index(0, 0)) & Qt::ItemIsEditable);
   EXPECT_FALSE(c<QToolButton>("bEdit")->isChecked());
+}
+
+TEST_F(InvMovTest, SinExistenciaConElAjustePreguntaYNoNoAgrega) {
+  QString si = QStringLiteral("S");
+  comun::ValorRegistro({}, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                       QStringLiteral("NoArtSinExistencia"), si, false);
+  forma_->doc.Editado = false;
+  forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Nuevo, &lista_));
+  forma_->show();
+  articulo(QStringLiteral("S0"));
+  guion_.responde(comun::kNo);
+  escanea(QStringLiteral("S0"));
+  EXPECT_EQ(guion_.cuenta(QStringLiteral(
+                "El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?")), 1);
+  for (const auto& l : forma_->detalle().lineas()) EXPECT_EQ(l.ID_Articulo, 0);
+  EXPECT_EQ(guion_.pendientes(), 0u);
+}
+
+TEST_F(InvMovTest, BuscarRojoRojoMuestraSoloLosNombresConDosRojo) {
+  const int a = articulo(QStringLiteral("R1"));
+  const int b = articulo(QStringLiteral("R2"));
+  ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'ROJO SOBRE ROJO' WHERE ARTICULO_ID = %1").arg(a));
+  ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'TINTA ROJA' WHERE ARTICULO_ID = %1").arg(b));
+  escanea(QStringLiteral("R1"));
+  escanea(QStringLiteral("R2"));
+  c<QRadioButton>("rb2")->click();
+  QTest::keyClicks(c<QLineEdit>("vBusca"), QStringLiteral("rojo rojo"));
+  auto* g = c<QTableView>("cxGrid1");
+  const auto& l = forma_->detalle().lineas();
+  for (int f = 0; f < static_cast<int>(l.size()); ++f)
+    EXPECT_EQ(g->isRowHidden(f), l[f].ID_Articulo != a) << f;
+  // The words found are painted on light yellow.
+  const QImage imagen = g->viewport()->grab().toImage();
+  int amarillos = 0;
+  for (int y = 0; y < imagen.height(); ++y)
+    for (int x = 0; x < imagen.width(); ++x) amarillos += imagen.pixelColor(x, y) == QColor(246, 253, 153);
+  EXPECT_GT(amarillos, 0);
+}
+
+TEST_F(InvMovTest, EliminarCombinadoNuncaTocaLaFilaDeLaLista) {
+  const int a = articulo(QStringLiteral("K1"));
+  auto uno = guardado({linea(a, QStringLiteral("K1"), 1)});
+  auto dos = guardado({linea(a, QStringLiteral("K1"), 2)});
+  auto otro = guardado({linea(a, QStringLiteral("K1"), 5)});
+  lista_.fila = fila(otro.ID_Elegido, otro.Folio, QStringLiteral("Pendiente"));
+  lista_.marcados = {fila(uno.ID_Elegido, uno.Folio, QStringLiteral("Pendiente")),
+                     fila(dos.ID_Elegido, dos.Folio, QStringLiteral("Pendiente"))};
+  forma_->doc.Editado = false;
+  forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Combinar, &lista_));
+  EXPECT_EQ(forma_->detalle().partidas(), 2);
+  EXPECT_EQ(c<QLineEdit>("edtFolio")->text(), uno.Folio + QLatin1Char(',') + dos.Folio);
+  guion_.responde(comun::kSi);
+  c<QToolButton>("dxBarButton9")->click();
+  const auto existe = [&](int id) {
+    return numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :d"),
+                  {{QStringLiteral("d"), id}});
+  };
+  EXPECT_EQ(existe(otro.ID_Elegido), 1);
+  EXPECT_EQ(existe(uno.ID_Elegido) + existe(dos.ID_Elegido), 1) << guion_.textos().join('|').toStdString();
 }
 
 }  // namespace
