@@ -16,6 +16,20 @@ QString marcadores(std::size_t n) {
 
 CargaConteo::CargaConteo(comun::Sesion& sesion, CapturaClave& existencias) : s_(sesion), existencias_(existencias) {}
 
+// The columns both line reads share, in this order: line id, document id,
+// article id, key, name, unit, units.
+static LineaDetalle lineaDe(const fb::Query& q) {
+  LineaDetalle l;
+  l.ID = q.campo(0).aInt();
+  l.ID_Inventario = q.campo(1).aInt();
+  l.ID_Articulo = q.campo(2).aInt();
+  l.Clave = q.campo(3).aString();
+  l.Nombre = q.campo(4).aString();
+  l.U_Medida = q.campo(5).aString();
+  l.Cantidad = q.campo(6).aDouble();
+  return l;
+}
+
 std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& documentos, bool ordenarAlf,
                                                      bool porCaptura) {
   std::vector<LineaDetalle> r;
@@ -34,14 +48,7 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
   for (std::size_t i = 0; i < documentos.size(); ++i) q.bind(QStringLiteral("d%1").arg(i), documentos[i]);
   q.exec();
   while (q.fetch()) {
-    LineaDetalle l;
-    l.ID = q.campo(0).aInt();
-    l.ID_Inventario = q.campo(1).aInt();
-    l.ID_Articulo = q.campo(2).aInt();
-    l.Clave = q.campo(3).aString();
-    l.Nombre = q.campo(4).aString();
-    l.U_Medida = q.campo(5).aString();
-    l.Cantidad = q.campo(6).aDouble();
+    LineaDetalle l = lineaDe(q);
     l.Fecha_Hora = q.campo(7).aFechaHora();
     l.Existencia = existencias_.Existencia(l.ID_Articulo, q.campo(8).aInt());
     r.push_back(std::move(l));
@@ -64,14 +71,7 @@ std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, boo
   q.exec();
   std::vector<LineaDetalle> r;
   while (q.fetch()) {
-    LineaDetalle l;
-    l.ID = q.campo(0).aInt();
-    l.ID_Inventario = q.campo(1).aInt();
-    l.ID_Articulo = q.campo(2).aInt();
-    l.Clave = q.campo(3).aString();
-    l.Nombre = q.campo(4).aString();
-    l.U_Medida = q.campo(5).aString();
-    l.Cantidad = q.campo(6).aDouble();
+    LineaDetalle l = lineaDe(q);
     l.Existencia = existencias_.Existencia(l.ID_Articulo, almacen);
     r.push_back(std::move(l));
   }
