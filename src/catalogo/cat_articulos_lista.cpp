@@ -8,6 +8,7 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
+#include "plataforma/vista/mayusculas.h"
 #include "plataforma/vista/rejilla.h"
 
 #include <QApplication>
@@ -35,16 +36,6 @@ AbreEditorArticulo& editorArticulo() {
   static AbreEditorArticulo abre;
   return abre;
 }
-
-// The search box takes capitals only, as the words are sought in capitals.
-class Mayusculas : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& texto, int&) const override {
-    texto = texto.toUpper();
-    return Acceptable;
-  }
-};
 
 QString claveFiltro() { return comun::UsuarioActual() + QStringLiteral("_filtro"); }
 
@@ -110,7 +101,7 @@ QWidget* Tfcat_articulos_lista::creaPanelInferior() {
 
   vBusca = new QLineEdit(panel);
   vBusca->setObjectName(QStringLiteral("vBusca"));
-  vBusca->setValidator(new Mayusculas(vBusca));
+  vBusca->setValidator(new vista::Mayusculas(vBusca));
   vBusca->installEventFilter(this);
   connect(vBusca, &QLineEdit::textChanged, this, &Tfcat_articulos_lista::vBuscaChange);
   fila->addWidget(vBusca, 1);

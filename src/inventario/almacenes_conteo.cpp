@@ -16,6 +16,52 @@ std::vector<AlmacenConteo> ListaAlmacenes(comun::Sesion& s) {
   return r;
 }
 
+std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral(
+      "SELECT D.ELEMENTO_ID, A.NOMBRE, A.ES_PREDET\n"
+      "FROM SUCURSALES_CATALOGOS S\n"
+      "  JOIN SUCURSALES_CATALOGOS_DET D ON D.SUCURSAL_CATALOGO_ID = S.SUCURSAL_CATALOGO_ID\n"
+      "  JOIN ALMACENES A ON A.ALMACEN_ID = D.ELEMENTO_ID\n"
+      "WHERE S.SUCURSAL_ID = :sucursal AND S.NOM_TABLA = 'ALMACENES'\n"
+      "ORDER BY D.SUCURSAL_CATALOGO_DET_ID"));
+  q.bind(QStringLiteral("sucursal"), sucursal);
+  q.exec();
+  std::vector<AlmacenConteo> r;
+  while (q.fetch())
+    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")});
+  return r;
+}
+
+AlmacenConteo Almacen(comun::Sesion& s, int id) {
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES WHERE ALMACEN_ID = :id"));
+  q.bind(QStringLiteral("id"), id);
+  q.exec();
+  if (!q.fetch()) return {};
+  return {q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")};
+}
+
+std::vector<SucursalConteo> ListaSucursales(comun::Sesion& s) {
+  s.StartUpdate();
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT SUCURSAL_ID, NOMBRE FROM SUCURSALES ORDER BY NOMBRE"));
+  q.exec();
+  std::vector<SucursalConteo> r;
+  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  return r;
+}
+
+int SucursalMatriz(comun::Sesion& s) {
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
+  q.exec();
+  return q.fetch() ? q.campo(0).aInt() : 0;
+}
+
 int AlmacenPredeterminado(const std::vector<AlmacenConteo>& almacenes) {
   for (const AlmacenConteo& a : almacenes)
     if (a.predeterminado) return a.id;

@@ -38,7 +38,7 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
   q.setAutoStart(true);
   q.setSql(QStringLiteral(
                "SELECT D.KVR_IND_ID, D.KVR_IN_ID, D.ARTICULO_ID, D.ARTICULO_CLAVE, A.NOMBRE, A.UNIDAD_VENTA,\n"
-               "  D.CANTIDAD, D.F_CAPTURA, D.ALMACEN_ID\n"
+               "  D.CANTIDAD, D.F_CAPTURA, D.ALMACEN_ID, D.FOLIO, D.U_CAPTURA\n"
                "FROM KVR_INVENTARIO_FISICO_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
                "WHERE D.KVR_IN_ID IN (%1)%2")
                .arg(marcadores(documentos.size()),
@@ -51,6 +51,8 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
     LineaDetalle l = lineaDe(q);
     l.Fecha_Hora = q.campo(7).aFechaHora();
     l.Existencia = existencias_.Existencia(l.ID_Articulo, q.campo(8).aInt());
+    l.Folio = q.campo(9).aString();
+    l.Usuario = q.campo(10).aString();
     r.push_back(std::move(l));
   }
   return r;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace inventario {
@@ -69,6 +70,18 @@ void DetalleConteo::cambiaCantidad(int fila, double cantidad) {
   if (fila < 0 || fila >= partidas()) return;
   unidades_ += cantidad - lineas_[fila].Cantidad;
   lineas_[fila].Cantidad = cantidad;
+}
+
+void DetalleConteo::ordena(CampoBusqueda campo) {
+  const int partida = actual_ >= 0 ? lineas_[actual_].Partida : 0;
+  const auto campoDe = [campo](const LineaDetalle& l) -> const QString& {
+    return campo == CampoBusqueda::Clave ? l.Clave : l.Nombre;
+  };
+  std::stable_sort(lineas_.begin(), lineas_.end(), [&](const LineaDetalle& a, const LineaDetalle& b) {
+    return QString::compare(campoDe(a), campoDe(b), Qt::CaseInsensitive) < 0;
+  });
+  for (int i = 0; i < partidas(); ++i)
+    if (lineas_[i].Partida == partida) actual_ = i;
 }
 
 QString DetalleConteo::textoPartidas() const {

@@ -30,6 +30,8 @@ struct LineaDetalle {
   double Cantidad = 0;
   double Existencia = 0;
   QDateTime Fecha_Hora;   // capture moment; invalid for ERP lines
+  QString Folio;          // folio of the count the line came from (shown when combining)
+  QString Usuario;        // who captured it (shown when combining)
   int Partida = 0;
 };
 
@@ -52,6 +54,9 @@ class DetalleConteo {
   // Deletes the current line; when none is left a blank one takes its place.
   void eliminaActual();
   void cambiaCantidad(int fila, double cantidad);
+  // Orders the lines by the key or the name (stable: equal ones keep their
+  // order); the current line stays current.
+  void ordena(CampoBusqueda campo);
 
   int partidas() const { return static_cast<int>(lineas_.size()); }
   double unidades() const { return unidades_; }

@@ -2,6 +2,8 @@
 
 #include "catalogo/cat_articulos_lista.h"
 #include "comun/busqueda.h"
+#include "comun/esquema.h"
+#include "comun/imprimir_reporte1.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
@@ -11,12 +13,18 @@
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
 #include "inventario/modelo_detalle.h"
+#include "plataforma/vista/mayusculas.h"
+#include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/rejilla.h"
 #include "shell/lanzador.h"
+#include "shell/main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,11 +33,15 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace inventario {
 namespace {
@@ -48,12 +60,35 @@ W* componente(QWidget* padre, const QString& nombre) {
   return w;
 }
 
-// Paints the search words over the searched column on light yellow: the
-// cell's text from 3 pixels left and 2 from the top, as the grid draws it.
+// The grid's delegate: it paints the search words over the searched column
+// on light yellow (the cell's text from 3 pixels left and 2 from the top, as
+// the grid draws it), and lets the window see the keys of an open cell
+// editor and its loss of focus when the window is left.
 class ResaltaBusqueda : public QStyledItemDelegate {
  public:
-  ResaltaBusqueda(const QRadioButton* rbNombre, QObject* padre) : QStyledItemDelegate(padre), rbNombre_(rbNombre) {}
+  ResaltaBusqueda(const QRadioButton* rbNombre, QObject* padre) : QStyledItemDelegate(padre), rbNombre_(rbNombre) {
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { editor_ = nullptr; });
+  }
   QStringList palabras;
+  std::function<bool(QWidget* editor, QKeyEvent* k)> teclas;  // true: the window took the key
+  std::function<bool(QWidget* editor)> alDejarLaVentana;     // true: the edit was dropped
+
+  QWidget* editor() const { return editor_; }
+  QModelIndex editada() const { return editada_; }
+  // Closes the open editor, taking (commit) or dropping what it holds.
+  void cierraEditor(bool toma) {
+    if (!editor_) return;
+    QWidget* e = editor_;
+    if (toma) emit commitData(e);
+    emit closeEditor(e, toma ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+  }
+
+  QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* e = QStyledItemDelegate::createEditor(padre, o, i);
+    editor_ = e;
+    editada_ = i;
+    return e;
+  }
 
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QStyledItemDelegate::paint(p, o, i);
@@ -74,9 +109,47 @@ class ResaltaBusqueda : public QStyledItemDelegate {
     p->restore();
   }
 
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w == editor_) {
+      if (e->type() == QEvent::KeyPress && teclas && teclas(w, static_cast<QKeyEvent*>(e))) return true;
+      // Leaving the window would commit the editor; a line never stored is dropped instead.
+      if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason &&
+          alDejarLaVentana && alDejarLaVentana(w))
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+  }
+
  private:
   const QRadioButton* rbNombre_;
+  mutable QPointer<QWidget> editor_;
+  mutable QPersistentModelIndex editada_;
 };
+
+// A status picture: the status word on its colour.
+QLabel* imagenEstatus(QWidget* padre, const QString& nombre, const QString& texto, const QColor& color) {
+  auto* l = new QLabel(padre);
+  l->setObjectName(nombre);
+  QPixmap px(110, 26);
+  px.fill(Qt::transparent);
+  QPainter p(&px);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(color);
+  p.setPen(color.darker(130));
+  p.drawRoundedRect(QRectF(0.5, 0.5, 109, 25), 5, 5);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(px.rect(), Qt::AlignCenter, texto);
+  p.end();
+  l->setPixmap(px);
+  l->setAccessibleName(texto);
+  l->setVisible(false);
+  return l;
+}
 
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
@@ -89,6 +162,7 @@ Tfinv_mov::Tfinv_mov(ModoConteo modo, ContextoListaConteo* lista, QWidget* owner
   setObjectName(QStringLiteral("finv_mov"));
   setWindowTitle(QStringLiteral("Inventario Físico"));
   creaComponentes();
+  setFixedSize(1194, 481);
 }
 
 Tfinv_mov::~Tfinv_mov() = default;
@@ -97,50 +171,87 @@ void Tfinv_mov::creaComponentes() {
   auto* v = new QVBoxLayout(this);
   v->addWidget(creaBarra());
   v->addWidget(creaEncabezado());
-  v->addWidget(creaBusqueda());
+  QWidget* busqueda = creaBusqueda();  // before the grid: its delegate reads rb2
   cxGrid1 = componente<QTableView>(this, QStringLiteral("cxGrid1"));
   modelo_ = new ModeloDetalle(detalle_, this);
   modelo_->claveEscrita = [this](const QString& t) { claveEscrita(t); };
   modelo_->cantidadEscrita = [this](int f, double c) { cantidadEscrita(f, c); };
   cxGrid1->setModel(modelo_);
-  resalta_ = new ResaltaBusqueda(rb2, cxGrid1);
+  auto* delegado = new ResaltaBusqueda(rb2, cxGrid1);
+  delegado->teclas = [this](QWidget* e, QKeyEvent* k) { return teclaEnEditor(e, k); };
+  delegado->alDejarLaVentana = [this](QWidget*) {
+    desactivada();
+    return !static_cast<ResaltaBusqueda*>(resalta_)->editor();
+  };
+  resalta_ = delegado;
   cxGrid1->setItemDelegate(resalta_);
   cxGrid1->verticalHeader()->setDefaultSectionSize(19);
+  cxGrid1->verticalHeader()->hide();
   cxGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  cxGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  cxGrid1->setSortingEnabled(false);
+  QHeaderView* h = cxGrid1->horizontalHeader();
+  h->setSectionsMovable(false);
+  h->setSectionResizeMode(QHeaderView::Fixed);
+  const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135};
+  for (int c = 0; c < ModeloDetalle::Columnas; ++c) cxGrid1->setColumnWidth(c, anchos[c]);
+  cxGrid1->setColumnHidden(ModeloDetalle::Folio, true);
+  cxGrid1->setColumnHidden(ModeloDetalle::Usuario, true);
+  // The line the grid stands on is the line the window acts on.
+  connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+    if (i.isValid()) detalle_.setActual(i.row());
+  });
   v->addWidget(cxGrid1, 1);
-  auto* pie = new QHBoxLayout;
-  vPartidas = componente<QLabel>(this, QStringLiteral("vPartidas"));
-  lbUnidades = componente<QLabel>(this, QStringLiteral("lbUnidades"));
-  pie->addWidget(vPartidas);
-  pie->addStretch();
-  pie->addWidget(lbUnidades);
-  v->addLayout(pie);
+  v->addWidget(busqueda);
+  TmrFirst = new QTimer(this);
+  TmrFirst->setObjectName(QStringLiteral("TmrFirst"));
+  TmrFirst->setInterval(200);
+  connect(TmrFirst, &QTimer::timeout, this, [this] {
+    TmrFirst->stop();
+    if (detalle_.partidas() > 0) irAFila(0);
+  });
 }
 
 QWidget* Tfinv_mov::creaBarra() {
   auto* barra = new QWidget(this);
   auto* h = new QHBoxLayout(barra);
-  bNew = boton(barra, QStringLiteral("bNew"), QStringLiteral("Nuevo"));
-  bEdit = boton(barra, QStringLiteral("bEdit"), QStringLiteral("Editar"));
-  bEdit->setCheckable(true);
   bSaveClose = boton(barra, QStringLiteral("bSaveClose"), QStringLiteral("Guardar y cerrar"));
+  bSaveClose->setToolTip(QStringLiteral("Guardar y cerrar - F11"));
   bSaveNew = boton(barra, QStringLiteral("bSaveNew"), QStringLiteral("Guardar y nuevo"));
-  bListaArt = boton(barra, QStringLiteral("bListaArt"), QStringLiteral("Lista de artículos(F4)"));
-  bPrint = boton(barra, QStringLiteral("bPrint"), QStringLiteral("Imprimir"));
-  bEnviar = boton(barra, QStringLiteral("bEnviar"), QStringLiteral("Enviar inventario"));
-  bArriba = boton(barra, QStringLiteral("bArriba"), QStringLiteral("Arriba"));
-  bAbajo = boton(barra, QStringLiteral("bAbajo"), QStringLiteral("Abajo"));
+  bSaveNew->setToolTip(QStringLiteral("Guardar y nuevo - F12"));
+  bEdit = boton(barra, QStringLiteral("bEdit"), QStringLiteral("Modificar"));
+  bEdit->setCheckable(true);
+  bEdit->setToolTip(QStringLiteral("Modificar (Ctrl + M)"));
+  bNew = boton(barra, QStringLiteral("bNew"), QStringLiteral("Nuevo"));
+  bNew->setToolTip(QStringLiteral("Nuevo documento."));
   bCancelar = boton(barra, QStringLiteral("bCancelar"), QStringLiteral("Cancelar"));
+  bCancelar->setToolTip(QStringLiteral("Cancelar documento."));
   dxBarButton9 = boton(barra, QStringLiteral("dxBarButton9"), QStringLiteral("Eliminar"));
-  for (QToolButton* b :
-       {bNew, bEdit, bSaveClose, bSaveNew, bListaArt, bPrint, bEnviar, bCancelar, dxBarButton9, bArriba, bAbajo})
+  bNoCount = boton(barra, QStringLiteral("bNoCount"), QStringLiteral("Agregar Art. NO contados"));
+  bCalculo = boton(barra, QStringLiteral("bCalculo"), QStringLiteral("Toma Original"));
+  dxBarButton10 = boton(barra, QStringLiteral("dxBarButton10"), QStringLiteral("Previsualización"));
+  btnEnviarinv = boton(barra, QStringLiteral("btnEnviarinv"), QStringLiteral("Enviar inventario"));
+  bPrint = boton(barra, QStringLiteral("bPrint"), QString());
+  bPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
+  bPrint->setAccessibleName(QStringLiteral("Imprimir"));
+  bUp = boton(barra, QStringLiteral("bUp"), QStringLiteral("Arriba"));
+  bDown = boton(barra, QStringLiteral("bDown"), QStringLiteral("Abajo"));
+  bListaArt = boton(barra, QStringLiteral("bListaArt"), QStringLiteral("Lista de artículos(F4)"));
+  bListaArt->setEnabled(false);
+  // The preview, the capture as stored and the not-counted articles are
+  // tools of their own that this window does not carry yet.
+  for (QToolButton* b : {bNoCount, bCalculo, dxBarButton10}) b->setVisible(false);
+  for (QToolButton* b : {bSaveClose, bSaveNew, bEdit, bNew, bCancelar, dxBarButton9, bNoCount, bCalculo,
+                         dxBarButton10, btnEnviarinv, bPrint, bUp, bDown, bListaArt})
     h->addWidget(b);
+  h->addStretch();
   connect(bCancelar, &QToolButton::clicked, this, &Tfinv_mov::cancela);
   connect(dxBarButton9, &QToolButton::clicked, this, &Tfinv_mov::elimina);
-  connect(bEnviar, &QToolButton::clicked, this, &Tfinv_mov::envia);
-  connect(bArriba, &QToolButton::clicked, this, [this] { mueve(-1); });
-  connect(bAbajo, &QToolButton::clicked, this, [this] { mueve(1); });
-  h->addStretch();
+  connect(btnEnviarinv, &QToolButton::clicked, this, &Tfinv_mov::envia);
+  connect(bPrint, &QToolButton::clicked, this, &Tfinv_mov::bPrintClick);
+  connect(bUp, &QToolButton::clicked, this, [this] { mueve(-1); });
+  connect(bDown, &QToolButton::clicked, this, [this] { mueve(1); });
   connect(bEdit, &QToolButton::toggled, this, &Tfinv_mov::bEditClick);
   connect(bListaArt, &QToolButton::clicked, this, &Tfinv_mov::bListaArtClick);
   connect(bSaveClose, &QToolButton::clicked, this, [this] { guarda(false); });
@@ -156,16 +267,43 @@ QWidget* Tfinv_mov::creaBarra() {
 
 QWidget* Tfinv_mov::creaEncabezado() {
   auto* e = new QWidget(this);
-  auto* h = new QHBoxLayout(e);
-  vSucursal = componente<QComboBox>(e, QStringLiteral("vSucursal"));
-  vAlmacenes = componente<QComboBox>(e, QStringLiteral("vAlmacenes"));
+  auto* g = new QGridLayout(e);
+  const auto rotulo = [e](const QString& texto, QWidget* para) {
+    auto* l = new QLabel(texto, e);
+    l->setBuddy(para);
+    return l;
+  };
   edtFolio = componente<QLineEdit>(e, QStringLiteral("edtFolio"));
   edtFolio->setReadOnly(true);
   vFecha = componente<QDateEdit>(e, QStringLiteral("vFecha"));
+  vFecha->setCalendarPopup(true);
+  vSucursal = componente<QComboBox>(e, QStringLiteral("vSucursal"));
+  vSucursal->setPlaceholderText(QStringLiteral("< Seleccione una sucursal >"));
+  vAlmacenes = componente<QComboBox>(e, QStringLiteral("vAlmacenes"));
   vObs = componente<QLineEdit>(e, QStringLiteral("vObs"));
   vObs->setMaxLength(200);
-  for (QWidget* w : std::initializer_list<QWidget*>{vSucursal, vAlmacenes, edtFolio, vFecha, vObs}) h->addWidget(w);
+  vObs->setToolTip(QStringLiteral("Observaciones"));
+  g->addWidget(rotulo(QStringLiteral("Folio del inventario:"), edtFolio), 0, 0);
+  g->addWidget(edtFolio, 0, 1);
+  g->addWidget(rotulo(QStringLiteral("Fecha:"), vFecha), 0, 2);
+  g->addWidget(vFecha, 0, 3);
+  g->addWidget(rotulo(QStringLiteral("Sucursal:"), vSucursal), 1, 0);
+  g->addWidget(vSucursal, 1, 1);
+  g->addWidget(rotulo(QStringLiteral("Almacén:"), vAlmacenes), 1, 2);
+  g->addWidget(vAlmacenes, 1, 3);
+  g->addWidget(rotulo(QStringLiteral("Descripción:"), vObs), 2, 0);
+  g->addWidget(vObs, 2, 1, 1, 3);
+  // The four status pictures share one place; at most one shows.
+  imgPendiente = imagenEstatus(e, QStringLiteral("imgPendiente"), QStringLiteral("PENDIENTE"), QColor(230, 150, 30));
+  imgNormal = imagenEstatus(e, QStringLiteral("imgNormal"), QStringLiteral("ENVIADO"), QColor(40, 110, 200));
+  imgAplicado = imagenEstatus(e, QStringLiteral("imgAplicado"), QStringLiteral("APLICADO"), QColor(40, 150, 70));
+  imgCancelado = imagenEstatus(e, QStringLiteral("imgCancelado"), QStringLiteral("CANCELADO"), QColor(200, 40, 40));
+  for (QLabel* l : {imgPendiente, imgNormal, imgAplicado, imgCancelado})
+    g->addWidget(l, 0, 4, 3, 1, Qt::AlignRight | Qt::AlignTop);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(4, 1);
   connect(vAlmacenes, &QComboBox::currentIndexChanged, this, &Tfinv_mov::vAlmacenesChange);
+  connect(vSucursal, &QComboBox::currentIndexChanged, this, &Tfinv_mov::vSucursalChange);
   return e;
 }
 
@@ -174,16 +312,30 @@ QWidget* Tfinv_mov::creaBusqueda() {
   auto* h = new QHBoxLayout(b);
   rb1 = componente<QRadioButton>(b, QStringLiteral("rb1"));
   rb1->setText(QStringLiteral("Clave"));
-  rb1->setChecked(true);
   rb2 = componente<QRadioButton>(b, QStringLiteral("rb2"));
   rb2->setText(QStringLiteral("Nombre"));
+  rb2->setChecked(true);
   vBusca = componente<QLineEdit>(b, QStringLiteral("vBusca"));
-  for (QWidget* w : std::initializer_list<QWidget*>{rb1, rb2, vBusca}) h->addWidget(w);
+  vBusca->setValidator(new vista::Mayusculas(vBusca));
+  lbUnidades = componente<QLabel>(b, QStringLiteral("lbUnidades"));
+  lbUnidades->setText(QStringLiteral("Unidades: 0"));
+  lbUnidades->setToolTip(QStringLiteral("Suma de piezas enviadas y recibidas"));
+  vPartidas = componente<QLabel>(b, QStringLiteral("vPartidas"));
+  vPartidas->setText(QStringLiteral("Partidas: 0"));
+  h->addWidget(rb1);
+  h->addWidget(rb2);
+  h->addWidget(vBusca, 1);
+  h->addWidget(lbUnidades);
+  h->addWidget(vPartidas);
   for (QRadioButton* r : {rb1, rb2})
     connect(r, &QRadioButton::toggled, this, [this](bool on) {
       if (!on) return;
       vBusca->clear();
+      detalle_.ordena(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave);
+      ultimaCapturada_ = -1;
+      modelo_->recarga();
       buscaCambio();
+      enfocaClave();
       vBusca->setFocus();
     });
   connect(vBusca, &QLineEdit::textChanged, this, &Tfinv_mov::buscaCambio);
@@ -191,41 +343,124 @@ QWidget* Tfinv_mov::creaBusqueda() {
 }
 
 void Tfinv_mov::FormCreate() {
-  ArtNoContadosSinExist = comun::LeeRegistro({}, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
-                                             QStringLiteral("NoArtSinExistencia")) == QLatin1String("S");
+  Acceso = sesion_.Accesos[132];
+  aplicaDerechos();
+  PrimeraV = true;
+  CargaSucursales();
+  exstsuc = comun::ExisteCampo(QStringLiteral("DOCTOS_PV"), QStringLiteral("SUCURSAL_ID"));
+  usarSucursales_ = comun::LeeRegistro({}, QStringLiteral("Inventarios"), {}, QStringLiteral("UsarSucursales")) ==
+                    QLatin1String("S");
+  if (exstsuc) {
+    doc.suc_id = SucursalMatriz(sesion_);
+    const QString sucursal = comun::LeeRegistro({}, QStringLiteral("ComprasHarnelo"), {}, QStringLiteral("Sucursal"));
+    if (usarSucursales_ && !sucursal.isEmpty()) doc.suc_id = sucursal.toInt();
+  } else {
+    doc.suc_id = 0;
+  }
+  doc.exstsuc = exstsuc;
   doc.OrdenarAlf = comun::LeeRegistro({}, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
                                       QStringLiteral("OrdenarArticulosAlf")) == QLatin1String("S");
+  ArtNoContadosSinExist = comun::LeeRegistro({}, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                                             QStringLiteral("NoArtSinExistencia")) == QLatin1String("S");
   // The window sees the keys first, whichever of its controls has the focus.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  if (modo_ == ModoConteo::Nuevo) CrearNuevo();
-  if (modo_ == ModoConteo::Abrir) ObtenerDetalle();
-  if (modo_ == ModoConteo::Combinar) JuntarDetalles();
+  // Loaded here rather than on showing: the list opens the window already
+  // loaded, and a window shown again after the article list keeps its capture.
+  if (!lista_ || lista_->PrimeraVez) {
+    if (modo_ == ModoConteo::Nuevo) CrearNuevo();
+    if (modo_ == ModoConteo::Abrir) ObtenerDetalle();
+    if (modo_ == ModoConteo::Combinar) {
+      JuntarDetalles();
+      cxGrid1->setColumnHidden(ModeloDetalle::Folio, false);
+      cxGrid1->setColumnHidden(ModeloDetalle::Usuario, false);
+    }
+  }
+  CargaConfig();
   CalcTotal();
+}
+
+void Tfinv_mov::aplicaDerechos() {
+  const std::pair<QWidget*, std::uint32_t> derechos[] = {
+      {bNew, 0x4},   {bEdit, 0x8},   {bCancelar, 0x10},     {bPrint, 0x20},
+      {bListaArt, 0x40}, {vFecha, 0x80}, {btnEnviarinv, 0x100}, {bNoCount, 0x200}};
+  for (const auto& [w, bit] : derechos) w->setEnabled(Acceso & bit);
+}
+
+void Tfinv_mov::CargaSucursales() {
+  cambiandoAlmacen_ = true;
+  vSucursal->clear();
+  try {
+    for (const SucursalConteo& s : ListaSucursales(sesion_)) vSucursal->addItem(s.nombre, s.id);
+    const QString sucursal = comun::LeeRegistro({}, QStringLiteral("ComprasHarnelo"), {}, QStringLiteral("Sucursal"));
+    if (!sucursal.isEmpty()) vSucursal->setCurrentIndex(vSucursal->findData(sucursal.toInt()));
+  } catch (const std::exception& e) {
+    comun::Mensaje(QStringLiteral("Error al cargar las sucursales: \r") + comun::TextoExcepcion(e),
+                   QStringLiteral("Error"), comun::caja::error);
+  }
+  cambiandoAlmacen_ = false;
+}
+
+void Tfinv_mov::CargaConfig() {
+  // The report templates of counts: Dornalux / Inventarios / Formas.
+  try {
+    sesion_.StartConfig();
+    fb::Query q(sesion_.fbConfig, sesion_.fbConfigTrans);
+    q.setSql(QStringLiteral(
+        "SELECT F.FOLDER_ID FROM RB_FOLDER F\n"
+        "  JOIN RB_FOLDER I ON I.FOLDER_ID = F.PARENT_ID\n"
+        "  JOIN RB_FOLDER D ON D.FOLDER_ID = I.PARENT_ID\n"
+        "WHERE F.NAME = 'Formas' AND I.NAME = 'Inventarios' AND D.NAME = 'Dornalux' AND D.PARENT_ID = 0"));
+    q.exec();
+    FolderID = q.fetch() ? q.campo(0).aInt() : 0;
+  } catch (const std::exception&) {
+    FolderID = 0;  // printing then lists no template
+  }
+  rb2->setChecked(true);
 }
 
 void Tfinv_mov::cargaAlmacenes() {
   cambiandoAlmacen_ = true;
   vAlmacenes->clear();
-  for (const AlmacenConteo& a : ListaAlmacenes(sesion_)) vAlmacenes->addItem(a.nombre, a.id);
+  const std::vector<AlmacenConteo> almacenes =
+      usarSucursales_ ? AlmacenesDeSucursal(sesion_, doc.suc_id) : ListaAlmacenes(sesion_);
+  for (const AlmacenConteo& a : almacenes) vAlmacenes->addItem(a.nombre, a.id);
+  cambiandoAlmacen_ = false;
+}
+
+void Tfinv_mov::muestraSucursal() {
+  cambiandoAlmacen_ = true;
+  vSucursal->setCurrentIndex(vSucursal->findData(doc.suc_id));
   cambiandoAlmacen_ = false;
 }
 
 void Tfinv_mov::CrearNuevo() {
+  doc.Estado = EstadoConteo::Nuevo;
+  muestraEstatus();
   doc.FechaCreacion = QDateTime::currentDateTime();
+  if (!bEdit->isChecked()) {
+    const QSignalBlocker b(bEdit);
+    bEdit->setChecked(true);
+  }
+  SetButtons(true);
   vFecha->setDate(QDate::currentDate());
   edtFolio->clear();
   cargaAlmacenes();
-  const int predet = AlmacenPredeterminado(ListaAlmacenes(sesion_));
+  int almacen = 0;
+  if (usarSucursales_) {
+    almacen = vAlmacenes->count() > 0 ? vAlmacenes->itemData(vAlmacenes->count() - 1).toInt() : 0;
+    muestraSucursal();
+  } else {
+    almacen = AlmacenPredeterminado(ListaAlmacenes(sesion_));
+  }
   cambiandoAlmacen_ = true;
-  vAlmacenes->setCurrentIndex(vAlmacenes->findData(predet));
+  vAlmacenes->setCurrentIndex(almacen > 0 ? vAlmacenes->findData(almacen) : -1);
   cambiandoAlmacen_ = false;
-  doc.Almacen_ID = almacenElegido();
+  doc.Almacen_ID = std::max(almacenElegido(), 0);
   almacenPrevio_ = vAlmacenes->currentIndex();
   vAlmacenes->setEnabled(true);
+  vSucursal->setEnabled(true);
   doc.Combinado = false;
-  doc.Estado = EstadoConteo::Nuevo;
-  bEdit->setChecked(true);
-  SetButtons(true);
+  modo_ = ModoConteo::Nuevo;
   if (!banderaArt) vAlmacenes->setFocus();
   doc.Nuevo = true;
 }
@@ -239,6 +474,7 @@ void Tfinv_mov::Limpiar() {
   doc.Almacen_ID = doc.ID_Elegido = doc.ID_INV_MICROSIP = 0;
   doc.S.clear();
   doc.Folio.clear();
+  doc.IDs.clear();
   vFecha->setDate(QDate::currentDate());
   doc.Combinado = false;
   CalcTotal();
@@ -253,13 +489,30 @@ EstadoConteo estadoDe(const QString& estatus) {
 }
 }  // namespace
 
+void Tfinv_mov::muestraEstatus() {
+  imgPendiente->setVisible(doc.Estado == EstadoConteo::Pendiente);
+  imgNormal->setVisible(doc.Estado == EstadoConteo::Enviado);
+  imgAplicado->setVisible(doc.Estado == EstadoConteo::Aplicado);
+  imgCancelado->setVisible(doc.Estado == EstadoConteo::Cancelado);
+}
+
 void Tfinv_mov::muestraAlmacen(int almacen) {
   cargaAlmacenes();
   cambiandoAlmacen_ = true;
-  vAlmacenes->setCurrentIndex(vAlmacenes->findData(almacen));
+  int i = vAlmacenes->findData(almacen);
+  // A count always shows its own warehouse, even one the branch's list
+  // does not hold (a count of another branch).
+  if (i < 0 && almacen > 0) {
+    if (const AlmacenConteo a = Almacen(sesion_, almacen); a.id > 0) {
+      vAlmacenes->addItem(a.nombre, a.id);
+      i = vAlmacenes->count() - 1;
+    }
+  }
+  vAlmacenes->setCurrentIndex(i);
   cambiandoAlmacen_ = false;
   almacenPrevio_ = vAlmacenes->currentIndex();
   vAlmacenes->setEnabled(false);
+  vSucursal->setEnabled(false);
 }
 
 void Tfinv_mov::ObtenerDetalle() {
@@ -274,13 +527,17 @@ void Tfinv_mov::ObtenerDetalle() {
   doc.Estado = estadoDe(f.Estatus);
   doc.Nuevo = false;
   doc.Combinado = false;
+  modo_ = ModoConteo::Abrir;
   vObs->setText(f.Descripcion);
   vFecha->setDate(f.Fecha);
+  muestraEstatus();
   cxGrid1->setEnabled(doc.Estado != EstadoConteo::Cancelado);
   cargaLineas(f);
   edtFolio->setText(f.Folio);
   muestraAlmacen(f.Almacen);
+  muestraSucursal();
   vFecha->setEnabled(false);
+  TmrFirst->start();
 }
 
 void Tfinv_mov::cargaLineas(const FilaConteo& f) {
@@ -312,6 +569,8 @@ void Tfinv_mov::JuntarDetalles() {
   doc.Combinado = true;
   doc.Nuevo = false;
   doc.Estado = EstadoConteo::Nuevo;
+  muestraEstatus();
+  // The count the window acts on is always one of the combined ones.
   doc.ID_Elegido = elegidos.empty() ? 0 : elegidos.front().ID;
   doc.Almacen_ID = elegidos.empty() ? 0 : elegidos.front().Almacen;
   edtFolio->setText(folios.join(QLatin1Char(',')));
@@ -325,21 +584,35 @@ void Tfinv_mov::JuntarDetalles() {
   }
   modelo_->recarga();
   if (doc.Almacen_ID > 0) muestraAlmacen(doc.Almacen_ID);
+  vAlmacenes->setEnabled(false);
+  vSucursal->setEnabled(false);
 }
 
 void Tfinv_mov::tomaEncabezado() {
-  doc.Almacen_ID = almacenElegido();
+  doc.Almacen_ID = std::max(almacenElegido(), 0);
   doc.Descripcion = vObs->text();
   doc.FechaDocumento = vFecha->date();
   if (!doc.Combinado) doc.Folio = edtFolio->text();
+}
+
+GanchosVentana Tfinv_mov::ganchos() {
+  return {.cerrar = [this] {
+            close();
+            EjecutaInventarios();
+            if (lista_) lista_->refresca();
+          },
+          .nuevo = [this] { Limpiar(); CrearNuevo(); },
+          .imprimir = [this](int id) { imprimeConteo(id); }};
 }
 
 void Tfinv_mov::envia() {
   tomaEncabezado();
   ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso, {.cerrar = [this] { close(); }, .nuevo = {}, .imprimir = {}});
-  if (acciones.EnviarInventario(doc, detalle_.paraGuardar()) && lista_) lista_->refresca();
+  AccionesConteo acciones(store, envio, Acceso, ganchos());
+  const bool enviado = acciones.EnviarInventario(doc, detalle_.paraGuardar());
+  muestraEstatus();
+  if (enviado && lista_) lista_->refresca();
 }
 
 bool Tfinv_mov::enLaCombinacion() const {
@@ -353,6 +626,8 @@ void Tfinv_mov::cancela() {
   const QSignalBlocker b(bEdit);
   bEdit->setChecked(false);
   SetButtons(false);
+  muestraEstatus();
+  cxGrid1->setEnabled(false);
   if (lista_) lista_->refresca();
 }
 
@@ -371,7 +646,6 @@ void Tfinv_mov::mueve(int paso) {
   // Moving through the list only while viewing: an edit is never dropped on the way.
   if (bEdit->isChecked() || !lista_ || !lista_->mueve(paso)) return;
   Limpiar();
-  modo_ = ModoConteo::Abrir;
   ObtenerDetalle();
   CalcTotal();
 }
@@ -380,11 +654,75 @@ void Tfinv_mov::guarda(bool yNuevo) {
   tomaEncabezado();
   ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso,
-                          {.cerrar = [this] { close(); },
-                           .nuevo = [this] { Limpiar(); CrearNuevo(); },
-                           .imprimir = [](int) {}});  // printing: next step
+  AccionesConteo acciones(store, envio, Acceso, ganchos());
   acciones.Guardar(doc, detalle_.paraGuardar(), yNuevo);
+}
+
+void Tfinv_mov::bPrintClick() {
+  tomaEncabezado();
+  const std::vector<LineaConteo> lineas = detalle_.paraGuardar();
+  if (LineasConArticulo(lineas).empty()) {
+    comun::MensajeTipo(QStringLiteral("El inventario no tiene artículos"), QStringLiteral("Error"));
+    return;
+  }
+  if (doc.Combinado) {
+    // Only a count that is part of the combination is printed.
+    if (!enLaCombinacion()) return;
+    EnvioConteo envio(sesion_);
+    if (!envio.InsertarInventarioCombinado(doc, lineas)) return;
+    doc.Guardado = true;
+    imprimeConteo(doc.ID_Elegido);
+    EjecutaInventarios();
+    if (lista_) lista_->refresca();
+    close();
+    return;
+  }
+  switch (doc.Estado) {
+    case EstadoConteo::Cancelado:
+    case EstadoConteo::Enviado:
+    case EstadoConteo::Aplicado:
+      imprimeConteo(doc.ID_Elegido);
+      return;
+    case EstadoConteo::Nuevo: {
+      ConteoStore store(sesion_);
+      if (!store.GuardarInventario(doc, lineas)) return;
+      doc.Nuevo = false;
+      break;
+    }
+    case EstadoConteo::Pendiente: {
+      ConteoStore store(sesion_);
+      if (!store.ActualizarInventario(doc, lineas)) return;
+      break;
+    }
+  }
+  // What is printed is what was just stored.
+  doc.Guardado = true;
+  doc.Editado = false;
+  edtFolio->setText(doc.Folio);
+  muestraEstatus();
+  modo_ = ModoConteo::Abrir;
+  if (lista_) lista_->refresca();
+  imprimeConteo(doc.ID_Elegido);
+}
+
+void Tfinv_mov::imprimeConteo(int id) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int linea = detalle_.actual();
+  {
+    comun::TfImprimirReporte1 d(this);
+    d.Sistema = d.Ventana = d.Documento = QStringLiteral("Inventarios");
+    d.FolderID = FolderID;
+    d.ID = id;
+    QApplication::restoreOverrideCursor();  // the user chooses in the dialog
+    vista::Dialogos::actual().modal(d);
+  }
+  if (linea >= 0 && linea < detalle_.partidas()) irAFila(linea);
+}
+
+void Tfinv_mov::EjecutaInventarios() {
+  // Brings the list of counts forward through the main window's ribbon.
+  if (shell::TfMain* m = shell::fMain(); m && m->dxBarLargeButton37 && m->dxBarLargeButton37->isEnabled())
+    m->dxBarLargeButton37->click();
 }
 
 void Tfinv_mov::CalcTotal() {
@@ -420,7 +758,10 @@ void Tfinv_mov::SetButtons(bool editando) {
   modelo_->setEditable(editando);
   vObs->setEnabled(editando);
   vFecha->setEnabled(editando && (Acceso & 0x80));
-  if (modo_ != ModoConteo::Nuevo) vAlmacenes->setEnabled(false);
+  // A count taken at the desk may still change its warehouse while edited.
+  const bool almacenLibre = modo_ == ModoConteo::Nuevo || (editando && Escritorio && !doc.Combinado);
+  vAlmacenes->setEnabled(almacenLibre);
+  vSucursal->setEnabled(almacenLibre);
 }
 
 void Tfinv_mov::claveEscrita(const QString& texto) {
@@ -477,6 +818,7 @@ void Tfinv_mov::cantidadEscrita(int fila, double cantidad) {
 void Tfinv_mov::entraRejilla() {
   const auto& l = detalle_.lineas();
   if (l.empty() || l.back().ID_Articulo != 0) modelo_->agregaBlanca();
+  else detalle_.setActual(detalle_.partidas() - 1);
   CalcTotal();
   enfocaClave();
 }
@@ -484,6 +826,108 @@ void Tfinv_mov::entraRejilla() {
 void Tfinv_mov::enfocaClave() {
   if (detalle_.actual() < 0) return;
   cxGrid1->setCurrentIndex(modelo_->index(detalle_.actual(), ModeloDetalle::Clave));
+}
+
+void Tfinv_mov::irAFila(int fila) {
+  if (fila < 0 || fila >= detalle_.partidas()) return;
+  const int columna = std::max(cxGrid1->currentIndex().column(), 0);
+  detalle_.setActual(fila);
+  const QModelIndex i = modelo_->index(fila, columna);
+  cxGrid1->setCurrentIndex(i);
+  cxGrid1->scrollTo(i);
+}
+
+void Tfinv_mov::enterEnRejilla(int columna) {
+  if (!bEdit->isChecked()) return;
+  const int fila = detalle_.actual();
+  if (fila < 0) return;
+  const LineaDetalle& l = detalle_.lineas()[fila];
+  if (columna == ModeloDetalle::Clave) {
+    if (l.ID_Articulo) cxGrid1->setCurrentIndex(modelo_->index(fila, ModeloDetalle::Cantidad));
+    return;
+  }
+  if (columna != ModeloDetalle::Cantidad || !l.ID_Articulo) return;
+  if (std::trunc(l.Cantidad) < 1) {
+    AvisoSistema(QStringLiteral("La cantidad especificada no es válida"));
+    return;
+  }
+  // On to a blank line at the end, for the next key.
+  if (detalle_.lineas().back().ID_Articulo != 0) modelo_->agregaBlanca();
+  else detalle_.setActual(detalle_.partidas() - 1);
+  ultimaCapturada_ = -1;
+  CalcTotal();
+  enfocaClave();
+  vBusca->clear();
+}
+
+bool Tfinv_mov::teclaBusqueda(int key) {
+  std::vector<int> visibles;
+  for (int f = 0; f < detalle_.partidas(); ++f)
+    if (!cxGrid1->isRowHidden(f)) visibles.push_back(f);
+  if (key == Qt::Key_Escape) {
+    if (vBusca->text().isEmpty()) return false;  // an empty box lets Esc close the window
+    vBusca->clear();
+    return true;
+  }
+  int paso = 0;
+  const int pagina = std::max(1, cxGrid1->height() / 19);
+  switch (key) {
+    case Qt::Key_Up: paso = -1; break;
+    case Qt::Key_Down: paso = 1; break;
+    case Qt::Key_PageUp: paso = -pagina; break;
+    case Qt::Key_PageDown: paso = pagina; break;
+    case Qt::Key_Home: paso = -static_cast<int>(visibles.size()); break;
+    case Qt::Key_End: paso = static_cast<int>(visibles.size()); break;
+    default: return false;
+  }
+  if (visibles.empty()) return true;
+  const auto donde = std::find(visibles.begin(), visibles.end(), detalle_.actual());
+  const int pos = donde == visibles.end() ? 0 : static_cast<int>(donde - visibles.begin());
+  const int destino = std::clamp(pos + paso, 0, static_cast<int>(visibles.size()) - 1);
+  irAFila(visibles[destino]);
+  return true;
+}
+
+bool Tfinv_mov::teclaEnEditor(QWidget* editor, QKeyEvent* k) {
+  auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
+  const QModelIndex i = delegado->editada();
+  const bool ctrl = k->modifiers() & Qt::ControlModifier;
+  const int key = k->key();
+  if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
+    if (!bEdit->isChecked()) return false;
+    // The line goes whatever its editor holds.
+    delegado->cierraEditor(false);
+    if (i.isValid()) detalle_.setActual(i.row());
+    int tecla = key;
+    FormKeyDown(editor, tecla, k->modifiers());
+    return true;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && i.isValid() && i.column() == ModeloDetalle::Cantidad) {
+    delegado->cierraEditor(true);
+    enterEnRejilla(ModeloDetalle::Cantidad);
+    return true;
+  }
+  const bool deLaVentana = (ctrl && (key == Qt::Key_G || key == Qt::Key_M)) || key == Qt::Key_F4 ||
+                           key == Qt::Key_F11 || key == Qt::Key_F12;
+  if (!deLaVentana) return false;
+  // What the cell holds counts before the window saves or moves on.
+  delegado->cierraEditor(true);
+  int tecla = key;
+  FormKeyDown(editor, tecla, k->modifiers());
+  return true;
+}
+
+void Tfinv_mov::desactivada() {
+  // A line never stored that is being edited is dropped with its edit.
+  auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
+  const QModelIndex i = delegado->editada();
+  if (!delegado->editor() || !i.isValid() || i.row() >= detalle_.partidas()) return;
+  if (detalle_.lineas()[i.row()].ID == 0) delegado->cierraEditor(false);
+}
+
+void Tfinv_mov::changeEvent(QEvent* e) {
+  TMForm::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) desactivada();
 }
 
 void Tfinv_mov::vAlmacenesChange(int indice) {
@@ -500,8 +944,24 @@ void Tfinv_mov::vAlmacenesChange(int indice) {
     const QSignalBlocker b(vAlmacenes);
     Limpiar();
   }
-  doc.Almacen_ID = almacenElegido();
+  doc.Almacen_ID = std::max(almacenElegido(), 0);
   almacenPrevio_ = indice;
+}
+
+void Tfinv_mov::vSucursalChange(int indice) {
+  if (cambiandoAlmacen_ || indice < 0) return;
+  doc.suc_id = vSucursal->itemData(indice).toInt();
+  if (!usarSucursales_) return;
+  // The warehouse stays chosen when the new branch has it too.
+  const int almacen = almacenElegido();
+  cargaAlmacenes();
+  cambiandoAlmacen_ = true;
+  vAlmacenes->setCurrentIndex(vAlmacenes->findData(almacen));
+  cambiandoAlmacen_ = false;
+  if (vAlmacenes->currentIndex() != almacenPrevio_ || almacenElegido() != almacen) {
+    doc.Almacen_ID = std::max(almacenElegido(), 0);
+    almacenPrevio_ = vAlmacenes->currentIndex();
+  }
 }
 
 void Tfinv_mov::bListaArtClick() {
@@ -546,6 +1006,7 @@ void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
     modelo_->eliminaActual();
     ultimaCapturada_ = -1;
     CalcTotal();
+    enfocaClave();
     key = 0;
   } else if (ctrl && key == Qt::Key_M) {
     if (bEdit->isEnabled() && !bEdit->isChecked()) bEdit->click();
@@ -567,8 +1028,16 @@ void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
 
 bool Tfinv_mov::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::FocusIn && o == cxGrid1 && bEdit->isChecked()) entraRejilla();
+  if (e->type() == QEvent::MouseButtonDblClick && o == cxGrid1->viewport() && bEdit->isChecked() &&
+      detalle_.partidas() == 0)
+    entraRejilla();
   if (e->type() == QEvent::KeyPress && o != this) {
     auto* k = static_cast<QKeyEvent*>(e);
+    if (o == vBusca && k->modifiers() == Qt::NoModifier && teclaBusqueda(k->key())) return true;
+    if (o == cxGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      enterEnRejilla(cxGrid1->currentIndex().column());
+      return true;
+    }
     int key = k->key();
     FormKeyDown(o, key, k->modifiers());
     if (key == 0) return true;
@@ -582,7 +1051,7 @@ bool Tfinv_mov::FormCloseQuery() {
   if (libre) return true;
   const bool si = siNo(QStringLiteral("¿Desea cancelar la edición del documento?"), QStringLiteral("Salir"),
                        comun::caja::siNoNo);
-  if (lista_) lista_->refresca();
+  EjecutaInventarios();
   return si;
 }
 
@@ -592,6 +1061,14 @@ void Tfinv_mov::closeEvent(QCloseEvent* e) {
     return;
   }
   if (lista_) lista_->PrimeraVez = true;
+  TmrFirst->stop();
+  // An edit dropped unsaved takes the window with it; otherwise it is only
+  // hidden (the list releases it, or, after the article list, it waits).
+  if (PrimeraV && doc.Editado && !doc.Guardado) {
+    e->accept();
+    deleteLater();
+    return;
+  }
   TMForm::closeEvent(e);
 }
 

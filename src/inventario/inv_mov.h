@@ -8,6 +8,7 @@
 // (its focused row, the ticked counts, moving up and down), so the window
 // can be built and tested before the list exists.
 
+#include "inventario/acciones_conteo.h"
 #include "inventario/captura_clave.h"
 #include "inventario/conteo.h"
 #include "inventario/detalle_conteo.h"
@@ -26,6 +27,7 @@ class QLineEdit;
 class QRadioButton;
 class QTableView;
 class QStyledItemDelegate;
+class QTimer;
 class QToolButton;
 
 namespace comun {
@@ -84,6 +86,8 @@ class Tfinv_mov : public shell::TMForm {
   bool PrimeraV = true;
   bool banderaArt = false;   // the window went through the article list (not a save)
   bool ArtNoContadosSinExist = false;
+  bool exstsuc = false;      // the ERP has branches
+  int FolderID = 0;          // the folder of the count's report templates
   const DetalleConteo& detalle() const { return detalle_; }
 
   // Components, named as the program names them.
@@ -92,29 +96,38 @@ class Tfinv_mov : public shell::TMForm {
   QLineEdit* edtFolio = nullptr;
   QDateEdit* vFecha = nullptr;
   QLineEdit* vObs = nullptr;
+  QLabel* imgPendiente = nullptr;
+  QLabel* imgNormal = nullptr;      // sent
+  QLabel* imgAplicado = nullptr;
+  QLabel* imgCancelado = nullptr;
+  QToolButton* bSaveClose = nullptr;    // "Guardar y cerrar"
+  QToolButton* bSaveNew = nullptr;      // "Guardar y nuevo"
   QToolButton* bEdit = nullptr;
   QToolButton* bNew = nullptr;
-  QToolButton* bSaveClose = nullptr;   // "Guardar y cerrar"
-  QToolButton* bSaveNew = nullptr;     // "Guardar y nuevo"
-  QToolButton* bListaArt = nullptr;    // "Lista de artículos(F4)"
+  QToolButton* bCancelar = nullptr;     // "Cancelar"
+  QToolButton* dxBarButton9 = nullptr;  // "Eliminar"
+  QToolButton* bNoCount = nullptr;      // "Agregar Art. NO contados"
+  QToolButton* bCalculo = nullptr;      // "Toma Original"
+  QToolButton* dxBarButton10 = nullptr; // "Previsualización"
+  QToolButton* btnEnviarinv = nullptr;  // "Enviar inventario"
   QToolButton* bPrint = nullptr;
-  QToolButton* bEnviar = nullptr;      // "Enviar inventario"
-  QToolButton* bCancelar = nullptr;    // "Cancelar"
-  QToolButton* dxBarButton9 = nullptr; // "Eliminar"
-  QToolButton* bArriba = nullptr;      // "Arriba"
-  QToolButton* bAbajo = nullptr;       // "Abajo"
+  QToolButton* bUp = nullptr;           // "Arriba"
+  QToolButton* bDown = nullptr;         // "Abajo"
+  QToolButton* bListaArt = nullptr;     // "Lista de artículos(F4)"
   QLineEdit* vBusca = nullptr;
-  QRadioButton* rb1 = nullptr;         // "Clave"
-  QRadioButton* rb2 = nullptr;         // "Nombre"
+  QRadioButton* rb1 = nullptr;          // "Clave"
+  QRadioButton* rb2 = nullptr;          // "Nombre"
   QLabel* vPartidas = nullptr;
   QLabel* lbUnidades = nullptr;
   QTableView* cxGrid1 = nullptr;
+  QTimer* TmrFirst = nullptr;           // after a load: to the first line
 
   void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers mods) override;
 
  protected:
   void FormCreate() override;
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
@@ -122,7 +135,24 @@ class Tfinv_mov : public shell::TMForm {
   QWidget* creaBarra();
   QWidget* creaEncabezado();
   QWidget* creaBusqueda();
+  void CargaSucursales();
+  void CargaConfig();
+  void aplicaDerechos();
   void cargaAlmacenes();
+  void muestraEstatus();
+  void muestraSucursal();
+  GanchosVentana ganchos();
+  void vSucursalChange(int indice);
+  void bPrintClick();
+  void imprimeConteo(int id);
+  void EjecutaInventarios();  // the main window's physical-inventory command
+  // Enter in the grid outside a cell editor, or committing the quantity.
+  void enterEnRejilla(int columna);
+  bool teclaBusqueda(int key);  // the search box's own keys; true when taken
+  void irAFila(int fila);
+  // The keys a cell editor sees: true when the window took the key.
+  bool teclaEnEditor(QWidget* editor, QKeyEvent* k);
+  void desactivada();
   void bEditClick(bool abajo);
   void SetButtons(bool editando);
   void claveEscrita(const QString& texto);
@@ -154,6 +184,7 @@ class Tfinv_mov : public shell::TMForm {
   ModeloDetalle* modelo_ = nullptr;
   QStyledItemDelegate* resalta_ = nullptr;  // paints the search words
   int almacenPrevio_ = -1;
+  bool usarSucursales_ = false;  // setting UsarSucursales: warehouses by branch
   int ultimaCapturada_ = -1;  // the line the last key went to: the next key (a scan) is a new line
   bool cambiandoAlmacen_ = false;
 };

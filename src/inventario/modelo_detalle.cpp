@@ -1,5 +1,7 @@
 #include "inventario/modelo_detalle.h"
 
+#include <QLocale>
+
 namespace inventario {
 
 ModeloDetalle::ModeloDetalle(DetalleConteo& detalle, QObject* parent) : QAbstractTableModel(parent), d_(detalle) {}
@@ -7,23 +9,43 @@ ModeloDetalle::ModeloDetalle(DetalleConteo& detalle, QObject* parent) : QAbstrac
 int ModeloDetalle::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : d_.partidas(); }
 int ModeloDetalle::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : Columnas; }
 
+namespace {
+// ",0.00;-,0.00": thousands separated, two decimals.
+QString formatoCantidad(double v) {
+  QLocale c = QLocale::c();
+  c.setNumberOptions({});
+  return c.toString(v, 'f', 2);
+}
+}  // namespace
+
 QVariant ModeloDetalle::data(const QModelIndex& i, int rol) const {
-  if (!i.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
+  if (!i.isValid()) return {};
+  const bool numero = i.column() == Cantidad || i.column() == Existencia;
+  if (rol == Qt::TextAlignmentRole && numero) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  if (rol != Qt::DisplayRole && rol != Qt::EditRole) return {};
   const LineaDetalle& l = d_.lineas().at(i.row());
+  if (numero) {
+    if (!l.ID_Articulo) return {};
+    const double v = i.column() == Cantidad ? l.Cantidad : l.Existencia;
+    return rol == Qt::EditRole ? QVariant(v) : QVariant(formatoCantidad(v));
+  }
   switch (i.column()) {
     case Clave: return l.Clave;
     case Nombre: return l.Nombre;
     case U_Medida: return l.U_Medida;
-    case Cantidad: return l.ID_Articulo ? QVariant(l.Cantidad) : QVariant();
-    case Existencia: return l.ID_Articulo ? QVariant(l.Existencia) : QVariant();
+    case Folio: return l.Folio;
+    case Usuario: return l.Usuario;
     case Fecha: return l.Fecha_Hora.isValid() ? l.Fecha_Hora.toString(QStringLiteral("d/M/yy hh:mm:ss")) : QString();
     default: return {};
   }
 }
 
 QVariant ModeloDetalle::headerData(int s, Qt::Orientation o, int rol) const {
-  if (o != Qt::Horizontal || rol != Qt::DisplayRole) return {};
-  static const char* titulos[] = {"Clave", "Nombre", "Unidad", "Cantidad", "Existencia", "Fecha"};
+  if (o != Qt::Horizontal) return {};
+  if (rol == Qt::TextAlignmentRole && s == Cantidad) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  if (rol != Qt::DisplayRole) return {};
+  static const char* titulos[] = {"Clave", "Artículo", "Unidad", "Cantidad", "Existencia",
+                                  "Folio", "Usuario", "Fecha y Hora de Captura"};
   return s >= 0 && s < Columnas ? QString::fromUtf8(titulos[s]) : QVariant();
 }
 

@@ -15,7 +15,7 @@ namespace inventario {
 class ModeloDetalle : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum Columna { Clave, Nombre, U_Medida, Cantidad, Existencia, Fecha, Columnas };
+  enum Columna { Clave, Nombre, U_Medida, Cantidad, Existencia, Folio, Usuario, Fecha, Columnas };
 
   explicit ModeloDetalle(DetalleConteo& detalle, QObject* parent = nullptr);
 

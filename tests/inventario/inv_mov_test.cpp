@@ -42,6 +42,7 @@ class ListaFalsa : public inventario::ContextoListaConteo {
 class InvMovTest : public ConteoFixture {
  protected:
   void SetUp() override {
+    sesion_.Accesos[132] = 0x3FF;  // every right of the count window
     forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Nuevo, &lista_));
     forma_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(forma_.get()));
