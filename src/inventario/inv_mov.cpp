@@ -73,12 +73,13 @@ class ResaltaBusqueda : public QStyledItemDelegate {
   std::function<bool(QWidget* editor, QKeyEvent* k)> teclas;  // true: the window took the key
   std::function<bool(QWidget* editor)> alDejarLaVentana;     // true: the edit was dropped
 
-  QWidget* editor() const { return editor_; }
+  // The open editor; one the view has closed is hidden until it goes.
+  QWidget* editor() const { return editor_ && !editor_->isHidden() ? editor_.data() : nullptr; }
   QModelIndex editada() const { return editada_; }
   // Closes the open editor, taking (commit) or dropping what it holds.
   void cierraEditor(bool toma) {
-    if (!editor_) return;
-    QWidget* e = editor_;
+    QWidget* e = editor();
+    if (!e) return;
     if (toma) emit commitData(e);
     emit closeEditor(e, toma ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
   }
@@ -88,6 +89,12 @@ class ResaltaBusqueda : public QStyledItemDelegate {
     editor_ = e;
     editada_ = i;
     return e;
+  }
+
+  // A key cell given back untouched is no new key.
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
+    if (auto* texto = qobject_cast<QLineEdit*>(e); texto && !texto->isModified()) return;
+    QStyledItemDelegate::setModelData(e, m, i);
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
@@ -112,7 +119,7 @@ class ResaltaBusqueda : public QStyledItemDelegate {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* w = qobject_cast<QWidget*>(o);
-    if (w && w == editor_) {
+    if (w && w == editor()) {
       if (e->type() == QEvent::KeyPress && teclas && teclas(w, static_cast<QKeyEvent*>(e))) return true;
       // Leaving the window would commit the editor; a line never stored is dropped instead.
       if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason &&
@@ -165,7 +172,16 @@ Tfinv_mov::Tfinv_mov(ModoConteo modo, ContextoListaConteo* lista, QWidget* owner
   setFixedSize(1194, 481);
 }
 
-Tfinv_mov::~Tfinv_mov() = default;
+Tfinv_mov::~Tfinv_mov() {
+  // Hiding the dialog on its way out moves the focus and may commit an open
+  // cell: nothing of this window may answer by then.
+  disconnect(alCambiarFoco_);
+  modelo_->claveEscrita = nullptr;
+  modelo_->cantidadEscrita = nullptr;
+  auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
+  delegado->teclas = nullptr;
+  delegado->alDejarLaVentana = nullptr;
+}
 
 void Tfinv_mov::creaComponentes() {
   auto* v = new QVBoxLayout(this);
@@ -187,7 +203,11 @@ void Tfinv_mov::creaComponentes() {
   cxGrid1->setItemDelegate(resalta_);
   cxGrid1->verticalHeader()->setDefaultSectionSize(19);
   cxGrid1->verticalHeader()->hide();
-  cxGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // A cell opens for editing when typed into (a scanner types too), not
+  // merely when it becomes current: an editor opened on every move would
+  // give its unchanged text back as a new key when the user moves on.
+  cxGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   cxGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
   cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   cxGrid1->setSortingEnabled(false);
@@ -204,12 +224,18 @@ void Tfinv_mov::creaComponentes() {
   });
   v->addWidget(cxGrid1, 1);
   v->addWidget(busqueda);
+  // Entering the grid from another control; its own cell editor closing
+  // gives the focus back to it, which is not entering.
+  alCambiarFoco_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+    if (ahora == cxGrid1 && bEdit->isChecked() && !(antes && cxGrid1->isAncestorOf(antes))) entraRejilla();
+  });
   TmrFirst = new QTimer(this);
   TmrFirst->setObjectName(QStringLiteral("TmrFirst"));
   TmrFirst->setInterval(200);
   connect(TmrFirst, &QTimer::timeout, this, [this] {
     TmrFirst->stop();
-    if (detalle_.partidas() > 0) irAFila(0);
+    // Never from under a cell the user has begun to type into.
+    if (detalle_.partidas() > 0 && !static_cast<ResaltaBusqueda*>(resalta_)->editor()) irAFila(0);
   });
 }
 
@@ -751,6 +777,9 @@ void Tfinv_mov::bEditClick(bool abajo) {
     return;
   }
   SetButtons(abajo);
+  // Editing begins with the grid already focused: that is entering it, so a
+  // key typed next goes to a blank line, never over the line that was current.
+  if (abajo && cxGrid1->hasFocus()) entraRejilla();
 }
 
 void Tfinv_mov::SetButtons(bool editando) {
@@ -765,10 +794,16 @@ void Tfinv_mov::SetButtons(bool editando) {
 }
 
 void Tfinv_mov::claveEscrita(const QString& texto) {
+  // This runs while the grid commits the key cell's editor: moving the focus
+  // or the current cell from here would make the grid commit the same editor
+  // again, so those moves wait until the editor is closed.
+  if (enCaptura_) return;
+  enCaptura_ = true;
   const Captura r = captura_.captureKey(texto, contexto());
+  enCaptura_ = false;
   if (r.resultado == ResultadoCaptura::SinAlmacen) {
     AvisoSistema(r.texto);
-    vAlmacenes->setFocus();
+    QMetaObject::invokeMethod(vAlmacenes, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     return;
   }
   if (!r.agregado()) {
@@ -782,7 +817,7 @@ void Tfinv_mov::claveEscrita(const QString& texto) {
   modelo_->agrega(r.articulo, 1, QDateTime::currentDateTime(), sobreescribe);
   ultimaCapturada_ = detalle_.actual();
   CalcTotal();
-  enfocaClave();
+  QMetaObject::invokeMethod(this, &Tfinv_mov::enfocaClave, Qt::QueuedConnection);
 }
 
 bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QString& /*clave*/, const QString& fechaHora) {
@@ -1027,14 +1062,16 @@ void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
 }
 
 bool Tfinv_mov::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::FocusIn && o == cxGrid1 && bEdit->isChecked()) entraRejilla();
   if (e->type() == QEvent::MouseButtonDblClick && o == cxGrid1->viewport() && bEdit->isChecked() &&
       detalle_.partidas() == 0)
     entraRejilla();
   if (e->type() == QEvent::KeyPress && o != this) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (o == vBusca && k->modifiers() == Qt::NoModifier && teclaBusqueda(k->key())) return true;
+    // Enter in the grid itself; a cell editor's Enter (which the editor
+    // passes on to the grid) is the editor's commit.
     if (o == cxGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      if (static_cast<ResaltaBusqueda*>(resalta_)->editor()) return true;
       enterEnRejilla(cxGrid1->currentIndex().column());
       return true;
     }

@@ -187,6 +187,8 @@ class Tfinv_mov : public shell::TMForm {
   bool usarSucursales_ = false;  // setting UsarSucursales: warehouses by branch
   int ultimaCapturada_ = -1;  // the line the last key went to: the next key (a scan) is a new line
   bool cambiandoAlmacen_ = false;
+  QMetaObject::Connection alCambiarFoco_;
+  bool enCaptura_ = false;  // a key is being looked up (its messages may move the focus)
 };
 
 }  // namespace inventario

@@ -97,6 +97,10 @@ void ModeloDetalle::eliminaActual() {
     return;
   }
   beginRemoveRows({}, fila, fila);
+  // The views move their current row away from the one going, and the
+  // window follows its grid's current row: the line to delete is the one
+  // that was current when the deletion began.
+  d_.setActual(fila);
   d_.eliminaActual();
   endRemoveRows();
 }

@@ -5,8 +5,14 @@
 #include "inventario/envio_conteo.h"
 #include "inventario/inv_mov.h"
 
+#include "comun/imprimir_reporte1.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
+#include "inventario/modelo_detalle.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPointer>
 
 #include <QImage>
 #include <QRadioButton>
@@ -41,6 +47,8 @@ class ListaFalsa : public inventario::ContextoListaConteo {
 
 class InvMovTest : public ConteoFixture {
  protected:
+  InvMovTest() = default;
+  explicit InvMovTest(apoyo::ErpTemporal::Opciones o) : ConteoFixture(o) {}
   void SetUp() override {
     sesion_.Accesos[132] = 0x3FF;  // every right of the count window
     forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Nuevo, &lista_));
@@ -69,6 +77,18 @@ class InvMovTest : public ConteoFixture {
     QApplication::processEvents();
   }
   QString partidas() { return c<QLabel>("vPartidas")->text(); }
+  // A window of its own on the list's current row (or the ticked ones).
+  void abre(inventario::ModoConteo modo) {
+    forma_->doc.Editado = false;
+    forma_.reset(shell::TMForm::Crea<Tfinv_mov>(modo, &lista_));
+    forma_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(forma_.get()));
+  }
+  int filaActual() { return c<QTableView>("cxGrid1")->currentIndex().row(); }
+  int columnaActual() { return c<QTableView>("cxGrid1")->currentIndex().column(); }
+  static void guarda(const QString& c1, const QString& c2, const QString& nombre, QString valor) {
+    comun::ValorRegistro({}, c1, c2, nombre, valor, false);
+  }
   // The list's row of a stored count in the fixture's warehouse.
   static inventario::FilaConteo fila(int id, const QString& folio, const QString& estatus, int erp = 0) {
     inventario::FilaConteo f;
@@ -238,6 +258,234 @@ TEST_F(InvMovTest, EliminarCombinadoNuncaTocaLaFilaDeLaLista) {
   };
   EXPECT_EQ(existe(otro.ID_Elegido), 1);
   EXPECT_EQ(existe(uno.ID_Elegido) + existe(dos.ID_Elegido), 1) << guion_.textos().join('|').toStdString();
+}
+
+TEST_F(InvMovTest, CadaDerechoHabilitaSuControl) {
+  const std::pair<const char*, std::uint32_t> controles[] = {
+      {"bNew", 0x4},       {"bEdit", 0x8},     {"bCancelar", 0x10},     {"bPrint", 0x20},
+      {"bListaArt", 0x40}, {"vFecha", 0x80},   {"btnEnviarinv", 0x100}, {"bNoCount", 0x200}};
+  // Every other right, then the rest: each control follows its own bit alone.
+  for (const std::uint32_t acceso : {0x4u | 0x10u | 0x40u | 0x100u, 0x8u | 0x20u | 0x80u | 0x200u}) {
+    sesion_.Accesos[132] = acceso;
+    abre(inventario::ModoConteo::Nuevo);
+    for (const auto& [nombre, bit] : controles)
+      EXPECT_EQ(c<QWidget>(nombre)->isEnabled(), (acceso & bit) != 0) << nombre << " con " << acceso;
+  }
+}
+
+TEST_F(InvMovTest, ElEstatusMuestraSuImagenYCanceladoDeshabilitaLaRejilla) {
+  const int a = articulo(QStringLiteral("I1"));
+  auto doc = guardado({linea(a, QStringLiteral("I1"), 1)});
+  const std::pair<const char*, const char*> casos[] = {{"Pendiente", "imgPendiente"},
+                                                       {"Enviado", "imgNormal"},
+                                                       {"Aplicado", "imgAplicado"},
+                                                       {"Cancelado", "imgCancelado"}};
+  for (const auto& [estatus, imagen] : casos) {
+    lista_.fila = fila(doc.ID_Elegido, doc.Folio, QString::fromLatin1(estatus));
+    abre(inventario::ModoConteo::Abrir);
+    for (const char* img : {"imgPendiente", "imgNormal", "imgAplicado", "imgCancelado"})
+      EXPECT_EQ(c<QLabel>(img)->isVisible(), qstrcmp(img, imagen) == 0) << estatus << " " << img;
+    EXPECT_EQ(c<QTableView>("cxGrid1")->isEnabled(), qstrcmp(estatus, "Cancelado") != 0) << estatus;
+  }
+  // The cancelled count has no ERP lines: its own line shows, and the first line is reached.
+  EXPECT_EQ(forma_->detalle().partidas(), 1);
+  QTRY_COMPARE(filaActual(), 0);
+}
+
+TEST_F(InvMovTest, ImprimirUnConteoNuevoLoGuardaPrimeroYDaSuIdAlDialogo) {
+  c<QToolButton>("bPrint")->click();
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("Error: El inventario no tiene artículos")), 1);
+  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Modal).empty());
+
+  articulo(QStringLiteral("P1"));
+  escanea(QStringLiteral("P1"));
+  comun::TfImprimirReporte1* dialogo = nullptr;
+  int id = 0, carpeta = 0;
+  QString sistema;
+  guion_.respondeModal([&](QDialog& d) {
+    dialogo = qobject_cast<comun::TfImprimirReporte1*>(&d);
+    if (dialogo) {
+      id = dialogo->ID;
+      carpeta = dialogo->FolderID;
+      sistema = dialogo->Sistema + u'/' + dialogo->Ventana + u'/' + dialogo->Documento;
+    }
+    return 2;
+  });
+  c<QToolButton>("bPrint")->click();
+  ASSERT_NE(dialogo, nullptr) << guion_.textos().join('|').toStdString();
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(id, forma_->doc.ID_Elegido);
+  EXPECT_EQ(sistema, QStringLiteral("Inventarios/Inventarios/Inventarios"));
+  EXPECT_GT(carpeta, 0);  // the templates' folder of counts
+  // What was printed is stored, as another station sees it.
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :d"),
+                   {{QStringLiteral("d"), id}}),
+            1);
+  EXPECT_TRUE(c<QLabel>("imgPendiente")->isVisible());
+}
+
+TEST_F(InvMovTest, GuardarImprimeSoloConElDerecho) {
+  articulo(QStringLiteral("D1"));
+  for (const std::uint32_t acceso : {0x3FFu & ~0x20u, 0x3FFu}) {
+    sesion_.Accesos[132] = acceso;
+    abre(inventario::ModoConteo::Nuevo);
+    escanea(QStringLiteral("D1"));
+    const std::size_t antes = guion_.llamadas(apoyo::Llamada::Tipo::Modal).size();
+    c<QToolButton>("bSaveClose")->click();
+    ASSERT_TRUE(forma_->doc.Guardado) << guion_.textos().join('|').toStdString();
+    EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size() - antes, (acceso & 0x20) ? 1u : 0u);
+  }
+}
+
+TEST_F(InvMovTest, EnterLlevaDeLaClaveALaCantidadYDeAhiAUnaLineaNueva) {
+  articulo(QStringLiteral("N1"));
+  escanea(QStringLiteral("N1"));
+  auto* g = c<QTableView>("cxGrid1");
+  const int capturada = forma_->detalle().actual();
+  EXPECT_EQ(g->model()->index(capturada, inventario::ModeloDetalle::Cantidad).data().toString(),
+            QStringLiteral("1.00"));
+  c<QLineEdit>("vBusca")->setText(QStringLiteral("N"));
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(capturada, inventario::ModeloDetalle::Clave));
+  QTest::keyClick(g, Qt::Key_Return);
+  EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Cantidad);
+
+  // A quantity below one unit stays where it is.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("La cantidad especificada no es válida")), 1);
+  EXPECT_EQ(filaActual(), capturada);
+  EXPECT_DOUBLE_EQ(forma_->detalle().lineas()[capturada].Cantidad, 0);
+
+  // A quantity typed into the cell, and Enter: a blank line at the end takes the next key.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(forma_->detalle().lineas()[capturada].Cantidad, 7);
+  const auto& l = forma_->detalle().lineas();
+  EXPECT_EQ(filaActual(), static_cast<int>(l.size()) - 1);
+  EXPECT_EQ(l.back().ID_Articulo, 0);
+  EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Clave);
+  EXPECT_TRUE(c<QLineEdit>("vBusca")->text().isEmpty());
+  EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 7"));
+}
+
+TEST_F(InvMovTest, CtrlSuprConLaCeldaAbiertaBorraLaLinea) {
+  articulo(QStringLiteral("C1"));
+  articulo(QStringLiteral("C2"));
+  escanea(QStringLiteral("C1"));
+  escanea(QStringLiteral("C2"));
+  auto* g = c<QTableView>("cxGrid1");
+  g->setCurrentIndex(g->model()->index(0, inventario::ModeloDetalle::Clave));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));  // the cell's editor holds an unknown key
+  ASSERT_NE(QApplication::focusWidget(), g);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::processEvents();
+  const auto& l = forma_->detalle().lineas();
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l[0].Clave, QStringLiteral("C2"));
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("El artículo con clave: 'X' no existe, favor de verificar")), 0);
+}
+
+TEST_F(InvMovTest, LasTeclasDeLaBusquedaMuevenPorLasLineasVisibles) {
+  for (const char* clave : {"B1", "B2", "B3", "B4"}) {
+    articulo(QString::fromLatin1(clave));
+    escanea(QString::fromLatin1(clave));
+  }
+  auto* busca = c<QLineEdit>("vBusca");
+  busca->setFocus();
+  const struct {
+    Qt::Key tecla;
+    int fila;
+  } pasos[] = {{Qt::Key_Home, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, 3}, {Qt::Key_Up, 2}, {Qt::Key_PageUp, 0}};
+  for (const auto& p : pasos) {
+    QTest::keyClick(busca, p.tecla);
+    EXPECT_EQ(forma_->detalle().actual(), p.fila) << p.tecla;
+  }
+  // Esc empties a box that holds text, and the window stays.
+  QTest::keyClicks(busca, QStringLiteral("b3"));
+  EXPECT_EQ(busca->text(), QStringLiteral("B3"));
+  QTest::keyClick(busca, Qt::Key_Escape);
+  EXPECT_TRUE(busca->text().isEmpty());
+  EXPECT_TRUE(forma_->isVisible());
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+}
+
+TEST_F(InvMovTest, DejarLaVentanaDescartaLaLineaNuevaQueSeEditaba) {
+  auto* g = c<QTableView>("cxGrid1");
+  g->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZ"));
+  ASSERT_NE(QApplication::focusWidget(), g);
+  QWidget otra;
+  otra.show();
+  otra.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+  QApplication::processEvents();
+  // Nothing was taken from the editor: no key was looked up.
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  for (const auto& l : forma_->detalle().lineas()) EXPECT_TRUE(l.Clave.isEmpty());
+}
+
+TEST_F(InvMovTest, CerrarSinGuardarLiberaLaVentanaYGuardadaSoloSeOculta) {
+  articulo(QStringLiteral("V1"));
+  escanea(QStringLiteral("V1"));
+  QPointer<Tfinv_mov> ventana = forma_.release();
+  guion_.responde(comun::kSi);
+  ventana->close();
+  EXPECT_TRUE(lista_.PrimeraVez);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(ventana.isNull());
+
+  forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Nuevo, &lista_));
+  forma_->show();
+  escanea(QStringLiteral("V1"));
+  c<QToolButton>("bSaveClose")->click();
+  QPointer<Tfinv_mov> guardada = forma_.get();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(guardada.isNull());
+  EXPECT_FALSE(forma_->isVisible());
+}
+
+class InvMovSucursalesTest : public InvMovTest {
+ protected:
+  InvMovSucursalesTest() : InvMovTest({.conDemo = true, .conSucursales = true, .instalada = true}) {}
+  void SetUp() override {
+    guarda(QStringLiteral("Inventarios"), {}, QStringLiteral("UsarSucursales"), QStringLiteral("S"));
+    guarda(QStringLiteral("ComprasHarnelo"), {}, QStringLiteral("Sucursal"), QStringLiteral("452"));
+    InvMovTest::SetUp();
+  }
+  QStringList almacenes() {
+    QStringList r;
+    auto* v = c<QComboBox>("vAlmacenes");
+    for (int i = 0; i < v->count(); ++i) r << v->itemText(i);
+    return r;
+  }
+};
+
+TEST_F(InvMovSucursalesTest, LaSucursalEligeLosAlmacenesYElCombinadoMuestraElDeSusConteos) {
+  auto* suc = c<QComboBox>("vSucursal");
+  EXPECT_EQ(suc->currentText(), QStringLiteral("Sucursal Centro"));
+  EXPECT_EQ(forma_->doc.suc_id, 452);
+  EXPECT_EQ(almacenes(), QStringList{QStringLiteral("Tienda centro")});
+  EXPECT_EQ(c<QComboBox>("vAlmacenes")->currentText(), QStringLiteral("Tienda centro"));
+  suc->setCurrentIndex(suc->findText(QStringLiteral("Matriz")));
+  EXPECT_EQ(forma_->doc.suc_id, 451);
+  EXPECT_EQ(almacenes(), (QStringList{QStringLiteral("Almacén general"), QStringLiteral("Bodega norte")}));
+
+  // Counts of the head office's warehouse combined from a window set on another branch.
+  const int a = articulo(QStringLiteral("SU1"));
+  auto uno = guardado({linea(a, QStringLiteral("SU1"), 1)});
+  auto dos = guardado({linea(a, QStringLiteral("SU1"), 2)});
+  lista_.marcados = {fila(uno.ID_Elegido, uno.Folio, QStringLiteral("Pendiente")),
+                     fila(dos.ID_Elegido, dos.Folio, QStringLiteral("Pendiente"))};
+  abre(inventario::ModoConteo::Combinar);
+  EXPECT_EQ(forma_->doc.suc_id, 452);
+  EXPECT_EQ(c<QComboBox>("vAlmacenes")->currentText(), QStringLiteral("Almacén general"));
+  EXPECT_FALSE(c<QComboBox>("vAlmacenes")->isEnabled());
+  EXPECT_FALSE(c<QTableView>("cxGrid1")->isColumnHidden(inventario::ModeloDetalle::Folio));
+  EXPECT_EQ(forma_->detalle().lineas()[0].Folio,
+            filas(QStringLiteral("SELECT FOLIO FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :d"),
+                  {{QStringLiteral("d"), uno.ID_Elegido}})
+                .value(0));
 }
 
 }  // namespace
