@@ -788,7 +788,7 @@ void Tfinv_mov::SetButtons(bool editando) {
   vObs->setEnabled(editando);
   vFecha->setEnabled(editando && (Acceso & 0x80));
   // A count taken at the desk may still change its warehouse while edited.
-  const bool almacenLibre = modo_ == ModoConteo::Nuevo || (editando && Escritorio && !doc.Combinado);
+  const bool almacenLibre = editando && (modo_ == ModoConteo::Nuevo || (Escritorio && !doc.Combinado));
   vAlmacenes->setEnabled(almacenLibre);
   vSucursal->setEnabled(almacenLibre);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using inventario::ArticuloCaptura;
@@ -34,6 +36,23 @@ TEST(DetalleConteo, LaCapturaLlenaLaLineaBlancaYLuegoAgrega) {
   d.agrega(art(2, QStringLiteral("B2"), QStringLiteral("DOS")), 4, kMomento, true);
   EXPECT_EQ(d.lineas()[0].ID_Articulo, 2);
   EXPECT_DOUBLE_EQ(d.unidades(), 5);
+}
+
+TEST(DetalleConteo, OrdenarPorNombreConservaElOrdenDeLosIgualesYLaLineaActual) {
+  DetalleConteo d;
+  for (const auto& [id, clave, nombre] : {std::tuple{1, "Z1", "PERA"}, {2, "A2", "manzana"}, {3, "M3", "PERA"}}) {
+    d.agregaBlanca();
+    d.agrega(art(id, QString::fromLatin1(clave), QString::fromLatin1(nombre)), 1, kMomento);
+  }
+  d.setActual(2);  // the second PERA
+  d.ordena(CampoBusqueda::Nombre);
+  QList<int> ids;
+  for (const auto& l : d.lineas()) ids << l.ID_Articulo;
+  EXPECT_EQ(ids, (QList<int>{2, 1, 3}));  // without regard to capitals; the two PERA as captured
+  EXPECT_EQ(d.lineas()[d.actual()].ID_Articulo, 3);
+  d.ordena(CampoBusqueda::Clave);
+  EXPECT_EQ(d.lineas()[0].Clave, QStringLiteral("A2"));
+  EXPECT_EQ(d.lineas()[d.actual()].ID_Articulo, 3);
 }
 
 TEST(DetalleConteo, BorrarLaUnicaLineaDejaUnaBlancaContada) {

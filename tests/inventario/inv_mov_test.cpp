@@ -86,6 +86,20 @@ class InvMovTest : public ConteoFixture {
   }
   int filaActual() { return c<QTableView>("cxGrid1")->currentIndex().row(); }
   int columnaActual() { return c<QTableView>("cxGrid1")->currentIndex().column(); }
+  // Two pending counts ticked for combining and a third the list stands on,
+  // and the window combining them.
+  struct Combinacion {
+    inventario::DocumentoConteo uno, dos, otro;
+  };
+  Combinacion combina(const QString& clave) {
+    const int a = articulo(clave);
+    Combinacion r{guardado({linea(a, clave, 1)}), guardado({linea(a, clave, 2)}), guardado({linea(a, clave, 5)})};
+    lista_.fila = fila(r.otro.ID_Elegido, r.otro.Folio, QStringLiteral("Pendiente"));
+    lista_.marcados = {fila(r.uno.ID_Elegido, r.uno.Folio, QStringLiteral("Pendiente")),
+                       fila(r.dos.ID_Elegido, r.dos.Folio, QStringLiteral("Pendiente"))};
+    abre(inventario::ModoConteo::Combinar);
+    return r;
+  }
   static void guarda(const QString& c1, const QString& c2, const QString& nombre, QString valor) {
     comun::ValorRegistro({}, c1, c2, nombre, valor, false);
   }
@@ -239,15 +253,7 @@ TEST_F(InvMovTest, BuscarRojoRojoMuestraSoloLosNombresConDosRojo) {
 }
 
 TEST_F(InvMovTest, EliminarCombinadoNuncaTocaLaFilaDeLaLista) {
-  const int a = articulo(QStringLiteral("K1"));
-  auto uno = guardado({linea(a, QStringLiteral("K1"), 1)});
-  auto dos = guardado({linea(a, QStringLiteral("K1"), 2)});
-  auto otro = guardado({linea(a, QStringLiteral("K1"), 5)});
-  lista_.fila = fila(otro.ID_Elegido, otro.Folio, QStringLiteral("Pendiente"));
-  lista_.marcados = {fila(uno.ID_Elegido, uno.Folio, QStringLiteral("Pendiente")),
-                     fila(dos.ID_Elegido, dos.Folio, QStringLiteral("Pendiente"))};
-  forma_->doc.Editado = false;
-  forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Combinar, &lista_));
+  const auto [uno, dos, otro] = combina(QStringLiteral("K1"));
   EXPECT_EQ(forma_->detalle().partidas(), 2);
   EXPECT_EQ(c<QLineEdit>("edtFolio")->text(), uno.Folio + QLatin1Char(',') + dos.Folio);
   guion_.responde(comun::kSi);
@@ -445,6 +451,27 @@ TEST_F(InvMovTest, CerrarSinGuardarLiberaLaVentanaYGuardadaSoloSeOculta) {
   EXPECT_FALSE(forma_->isVisible());
 }
 
+TEST_F(InvMovTest, ImprimirUnaCombinacionLaEnviaImprimeUnoDeSusConteosYCierra) {
+  const auto [uno, dos, otro] = combina(QStringLiteral("M1"));
+  int impreso = 0;
+  guion_.respondeModal([&](QDialog& d) {
+    if (auto* r = qobject_cast<comun::TfImprimirReporte1*>(&d)) impreso = r->ID;
+    return 2;
+  });
+  c<QToolButton>("bPrint")->click();
+  EXPECT_TRUE(impreso == uno.ID_Elegido || impreso == dos.ID_Elegido) << impreso;
+  const auto estatus = [&](int id) {
+    return filas(QStringLiteral("SELECT ESTATUS FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :d"),
+                 {{QStringLiteral("d"), id}})
+        .value(0);
+  };
+  EXPECT_EQ(estatus(uno.ID_Elegido), inventario::kEnviado) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(estatus(dos.ID_Elegido), inventario::kEnviado);
+  EXPECT_EQ(estatus(otro.ID_Elegido), inventario::kPendiente);  // the list's row is no part of it
+  EXPECT_FALSE(forma_->isVisible());
+  EXPECT_GT(lista_.refrescos, 0);
+}
+
 class InvMovSucursalesTest : public InvMovTest {
  protected:
   InvMovSucursalesTest() : InvMovTest({.conDemo = true, .conSucursales = true, .instalada = true}) {}
@@ -472,12 +499,7 @@ TEST_F(InvMovSucursalesTest, LaSucursalEligeLosAlmacenesYElCombinadoMuestraElDeS
   EXPECT_EQ(almacenes(), (QStringList{QStringLiteral("Almacén general"), QStringLiteral("Bodega norte")}));
 
   // Counts of the head office's warehouse combined from a window set on another branch.
-  const int a = articulo(QStringLiteral("SU1"));
-  auto uno = guardado({linea(a, QStringLiteral("SU1"), 1)});
-  auto dos = guardado({linea(a, QStringLiteral("SU1"), 2)});
-  lista_.marcados = {fila(uno.ID_Elegido, uno.Folio, QStringLiteral("Pendiente")),
-                     fila(dos.ID_Elegido, dos.Folio, QStringLiteral("Pendiente"))};
-  abre(inventario::ModoConteo::Combinar);
+  const auto uno = combina(QStringLiteral("SU1")).uno;
   EXPECT_EQ(forma_->doc.suc_id, 452);
   EXPECT_EQ(c<QComboBox>("vAlmacenes")->currentText(), QStringLiteral("Almacén general"));
   EXPECT_FALSE(c<QComboBox>("vAlmacenes")->isEnabled());
