@@ -158,6 +158,13 @@ QLabel* imagenEstatus(QWidget* padre, const QString& nombre, const QString& text
   return l;
 }
 
+// Marks a cell's value as being taken for as long as it is in scope.
+struct CeldaEnCurso {
+  explicit CeldaEnCurso(bool& f) : flag(f) { flag = true; }
+  ~CeldaEnCurso() { flag = false; }
+  bool& flag;
+};
+
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
 }
@@ -797,10 +804,9 @@ void Tfinv_mov::claveEscrita(const QString& texto) {
   // This runs while the grid commits the key cell's editor: moving the focus
   // or the current cell from here would make the grid commit the same editor
   // again, so those moves wait until the editor is closed.
-  if (enCaptura_) return;
-  enCaptura_ = true;
+  if (enCelda_) return;
+  const CeldaEnCurso enCurso(enCelda_);
   const Captura r = captura_.captureKey(texto, contexto());
-  enCaptura_ = false;
   if (r.resultado == ResultadoCaptura::SinAlmacen) {
     AvisoSistema(r.texto);
     QMetaObject::invokeMethod(vAlmacenes, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
@@ -841,6 +847,7 @@ bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QString& /*clave*
 }
 
 void Tfinv_mov::cantidadEscrita(int fila, double cantidad) {
+  const CeldaEnCurso enCurso(enCelda_);
   if (cantidad < 0) {
     AvisoSistema(QStringLiteral("El valor no debe ser negativo"));
     return;
@@ -954,6 +961,9 @@ bool Tfinv_mov::teclaEnEditor(QWidget* editor, QKeyEvent* k) {
 
 void Tfinv_mov::desactivada() {
   // A line never stored that is being edited is dropped with its edit.
+  // A message about the cell being taken also takes the activation away;
+  // that cell is being taken, not left.
+  if (enCelda_) return;
   auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
   const QModelIndex i = delegado->editada();
   if (!delegado->editor() || !i.isValid() || i.row() >= detalle_.partidas()) return;

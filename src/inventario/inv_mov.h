@@ -188,7 +188,7 @@ class Tfinv_mov : public shell::TMForm {
   int ultimaCapturada_ = -1;  // the line the last key went to: the next key (a scan) is a new line
   bool cambiandoAlmacen_ = false;
   QMetaObject::Connection alCambiarFoco_;
-  bool enCaptura_ = false;  // a key is being looked up (its messages may move the focus)
+  bool enCelda_ = false;  // a cell's value is being taken (its messages take the activation)
 };
 
 }  // namespace inventario
