@@ -133,6 +133,14 @@ TEST_F(InvMovTest, DosEscaneosDeLaMismaClaveSonDosLineasConLaClavePrincipal) {
     EXPECT_TRUE(l[i].Fecha_Hora.isValid());
   }
   EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 2"));
+  // The send writes one ERP line for the article, with both scans.
+  c<QToolButton>("btnEnviarinv")->click();
+  ASSERT_GT(forma_->doc.ID_INV_MICROSIP, 0) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(filas(QStringLiteral("SELECT CLAVE_ARTICULO || '=' || CAST(UNIDADES AS INTEGER) FROM DOCTOS_INVFIS_DET "
+                                 "WHERE DOCTO_INVFIS_ID = :d"),
+                  {{QStringLiteral("d"), forma_->doc.ID_INV_MICROSIP}}),
+            QStringList{QStringLiteral("P1=2")});
+  EXPECT_FALSE(forma_->isVisible());  // a sent count closes its window
 }
 
 TEST_F(InvMovTest, ArticulosRechazadosConSuTexto) {
