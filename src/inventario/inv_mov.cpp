@@ -192,6 +192,7 @@ Tfinv_mov::~Tfinv_mov() {
 
 void Tfinv_mov::creaComponentes() {
   auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(4, 4, 4, 4);  // the grid's columns fill the fixed width
   v->addWidget(creaBarra());
   v->addWidget(creaEncabezado());
   QWidget* busqueda = creaBusqueda();  // before the grid: its delegate reads rb2
@@ -310,6 +311,7 @@ QWidget* Tfinv_mov::creaEncabezado() {
   edtFolio->setReadOnly(true);
   vFecha = componente<QDateEdit>(e, QStringLiteral("vFecha"));
   vFecha->setCalendarPopup(true);
+  vFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   vSucursal = componente<QComboBox>(e, QStringLiteral("vSucursal"));
   vSucursal->setPlaceholderText(QStringLiteral("< Seleccione una sucursal >"));
   vAlmacenes = componente<QComboBox>(e, QStringLiteral("vAlmacenes"));
