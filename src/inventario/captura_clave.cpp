@@ -75,6 +75,11 @@ Captura CapturaClave::AgregaArt(int articulo, const ContextoCaptura& ctx) {
 }
 
 int CapturaClave::BuscaClave(const QString& clave) {
+  // Article keys hold at most 20 characters: a longer text (a barcode of
+  // another system, two scans run together) is no key, and binding it to
+  // the key's parameter would be refused by the server.
+  constexpr qsizetype kLargoClave = 20;
+  if (clave.size() > kLargoClave) return 0;
   qClave_.bind(QStringLiteral("clave"), clave);
   qClave_.exec();
   const int id = qClave_.fetch() ? qClave_.campo(0).aInt() : 0;

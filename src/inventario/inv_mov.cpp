@@ -808,7 +808,13 @@ void Tfinv_mov::claveEscrita(const QString& texto) {
   // again, so those moves wait until the editor is closed.
   if (enCelda_) return;
   const CeldaEnCurso enCurso(enCelda_);
-  const Captura r = captura_.captureKey(texto, contexto());
+  Captura r;
+  try {
+    r = captura_.captureKey(texto, contexto());
+  } catch (const std::exception& e) {
+    AvisoSistema(comun::TextoExcepcion(e));
+    return;
+  }
   if (r.resultado == ResultadoCaptura::SinAlmacen) {
     AvisoSistema(r.texto);
     QMetaObject::invokeMethod(vAlmacenes, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
@@ -829,7 +835,13 @@ void Tfinv_mov::claveEscrita(const QString& texto) {
 }
 
 bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QString& /*clave*/, const QString& fechaHora) {
-  const Captura r = captura_.AgregaArt(articulo, contexto());
+  Captura r;
+  try {
+    r = captura_.AgregaArt(articulo, contexto());
+  } catch (const std::exception& e) {
+    AvisoSistema(comun::TextoExcepcion(e));
+    return false;
+  }
   if (!r.agregado()) {
     if (!r.texto.isEmpty()) AvisoSistema(r.texto);
     return false;

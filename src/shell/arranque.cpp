@@ -1,8 +1,8 @@
 #include "shell/arranque.h"
 
+#include "shell/aplicacion.h"
 #include "shell/main.h"
 
-#include <QApplication>
 #include <QLocale>
 
 namespace shell {
@@ -12,7 +12,7 @@ void FijaFormatosNumericos() {
 }
 
 int EjecutaPrograma(int argc, char** argv, const std::function<void(TfMain&)>& alCrear) {
-  QApplication app(argc, argv);
+  Aplicacion app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trelvik"));
   FijaFormatosNumericos();
   TfMain principal;

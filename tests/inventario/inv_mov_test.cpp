@@ -155,6 +155,14 @@ TEST_F(InvMovTest, ArticulosRechazadosConSuTexto) {
   for (const auto& l : forma_->detalle().lineas()) EXPECT_EQ(l.ID_Articulo, 0);
 }
 
+TEST_F(InvMovTest, UnaClaveMasLargaQueCualquieraNoExiste) {
+  const QString larga = QStringLiteral("1234567890123456789012345678901234567890");
+  escanea(larga);
+  EXPECT_EQ(guion_.textos(),
+            QStringList{QStringLiteral("El artículo con clave: '") + larga + QStringLiteral("' no existe, favor de verificar")});
+  for (const auto& l : forma_->detalle().lineas()) EXPECT_EQ(l.ID_Articulo, 0);
+}
+
 TEST_F(InvMovTest, CtrlSuprSobreLaUnicaLineaDejaUnaBlanca) {
   articulo(QStringLiteral("U1"));
   escanea(QStringLiteral("U1"));
