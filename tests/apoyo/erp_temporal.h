@@ -90,4 +90,8 @@ class ErpTemporal {
   QString carpeta_;
 };
 
+// The settings table (with its id trigger and grant) for a company that
+// needs nothing else of the installation.
+QString DdlKvrRegistro();
+
 }  // namespace apoyo
