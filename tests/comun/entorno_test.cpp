@@ -9,7 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "comun/kvr_registro_apoyo.h"
 #include "comun/sesion.h"
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "comun/periodo_store.h"
 #include "comun/sesion.h"
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

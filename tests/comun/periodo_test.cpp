@@ -4,7 +4,7 @@
 #include "comun/fecha_util.h"
 #include "comun/periodo.h"
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "comun/sesion.h"
 #include "plataforma/sistema/aplicacion.h"
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 #include "comun/sesion.h"
 #include "config/dbscript.h"
 #include "plataforma/sistema/reloj.h"

@@ -4,7 +4,7 @@
 // user of the ERP's role may do afterwards.
 
 #include "apoyo/erp_temporal.h"
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "config/instalador.h"

@@ -2,7 +2,7 @@
 // them in a company of the simulated ERP: each answers as the windows that
 // call it rely on, at the edges that matter.
 
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 #include "erp/empresa_abierta.h"
 
 #include <QDate>

@@ -6,7 +6,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
-#include "comun/impresion_qt.h"
+#include "apoyo/impresion_qt.h"
 #include "comun/sesion.h"
 #include "inventario/conteo.h"
 #include "plataforma/sistema/reloj.h"
