@@ -129,8 +129,11 @@ void midePalabra(datos::MemTable& mArt, catalogo::CriterioBusqueda& criterio, ca
     mArt.refilter();
     QElapsedTimer t;
     t.start();
+    // As the window does: the rows shown tested again when the words refine the ones before.
+    const catalogo::CriterioBusqueda antes = criterio;
     criterio.palabras = comun::PalabrasBusqueda(QString::fromUtf8(completa));
-    mArt.refilter();
+    if (catalogo::Refina(antes, criterio)) mArt.refilterWithin();
+    else mArt.refilter();
     tiempos.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     filas = mArt.recordCount();
   }

@@ -72,8 +72,9 @@ class ArticulosListaStore {
   static void AgregaIndices(datos::MemTable& mArt);
 
   // Rebuilds mArt and copies every row of Sentencia(opciones) into it,
-  // calling `avance` after each row with the rows copied so far. Returns the
-  // rows copied. A failure leaves the rows copied up to it; the cursor is closed.
+  // calling `avance` after each row read with the rows read so far; the rows
+  // go into mArt together once read, with one reset. Returns the rows copied.
+  // A failure leaves the rows read up to it; the cursor is closed.
   using Avance = std::function<void(int copiadas)>;
   int Carga(datos::MemTable& mArt, const OpcionesCarga& opciones, const Avance& avance = {});
 

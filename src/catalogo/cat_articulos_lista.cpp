@@ -310,22 +310,29 @@ void Tfcat_articulos_lista::SeleccionaOpcion(OpcionBusqueda o) {
 void Tfcat_articulos_lista::vBuscaChange(const QString& texto) {
   ListaP = comun::PalabrasBusqueda(texto);
   if (ListaP == criterio_.palabras) return;
+  const CriterioBusqueda antes = criterio_;
   criterio_.palabras = ListaP;
   Grid->setPalabras(ListaP);
-  refiltra();
+  refiltra(Refina(antes, criterio_));
 }
 
-void Tfcat_articulos_lista::refiltra() {
-  if (mArt->fieldCount() > 0 && mArt->isFiltered()) mArt->refilter();
+// While the table is filtered its view follows criterio_ (every change of
+// it refilters), so a criterion that refines the one before needs only the
+// rows shown tested again, in their order: typing on in the search box.
+void Tfcat_articulos_lista::refiltra(bool soloMostradas) {
+  if (mArt->fieldCount() == 0 || !mArt->isFiltered()) return;
+  if (soloMostradas) mArt->refilterWithin();
+  else mArt->refilter();
 }
 
 void Tfcat_articulos_lista::DoFiltroChange(QObject* sender) {
   auto* combo = qobject_cast<QComboBox*>(sender);
   if (!combo) return;
   FiltroIndex = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
+  const CriterioBusqueda antes = criterio_;
   criterio_.estatus = FiltroIndex;
   comun::GuardaEnteroHKCU(windowTitle(), claveFiltro(), FiltroIndex);
-  refiltra();
+  refiltra(Refina(antes, criterio_));
 }
 
 QString Tfcat_articulos_lista::textoCelda(const QModelIndex& indice, const QString& mostrado) const {

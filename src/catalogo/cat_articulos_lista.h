@@ -105,7 +105,7 @@ class Tfcat_articulos_lista : public shell::TMForm {
   void terminaCarga();
   void CreaColumnas();
   void vBuscaChange(const QString& texto);
-  void refiltra();
+  void refiltra(bool soloMostradas = false);
   void Accion();
   void bAgregarClick();
   void AbreArticulo(int articuloId);

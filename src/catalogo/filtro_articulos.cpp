@@ -112,6 +112,13 @@ bool PasaCriterio(const datos::Registro& fila, const CriterioBusqueda& c) {
   return enMayusculas(v, [&](QStringView t) { return comun::ContienePalabras(t, c.palabras); });
 }
 
+bool Refina(const CriterioBusqueda& antes, const CriterioBusqueda& ahora) {
+  if (antes.opcion != ahora.opcion) return false;
+  const bool todosAntes = LetraEstatus(antes.estatus).isEmpty();
+  if (!todosAntes && LetraEstatus(ahora.estatus) != LetraEstatus(antes.estatus)) return false;
+  return comun::RefinaPalabras(antes.palabras, ahora.palabras);
+}
+
 QStringList ClavesDe(const QString& columna) { return columna.split(kSeparadorClaves); }
 
 QString ClaveConPalabras(const QString& columna, const QStringList& palabras) {

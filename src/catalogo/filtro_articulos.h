@@ -34,6 +34,11 @@ struct CriterioBusqueda {
 
 // Whether a row of mArt passes the status filter and the words.
 bool PasaCriterio(const datos::Registro& fila, const CriterioBusqueda& criterio);
+// True when no row that fails `antes` passes `ahora`: the same search
+// option, the same status or "Todos" before, and words that refine the words
+// before (comun::RefinaPalabras). The list then tests again only the rows it
+// shows (MemTable::refilterWithin).
+bool Refina(const CriterioBusqueda& antes, const CriterioBusqueda& ahora);
 
 // The keys of a key column, in their order.
 QStringList ClavesDe(const QString& columna);

@@ -12,18 +12,39 @@ QStringList PalabrasBusqueda(const QString& texto) {
 
 bool ContienePalabras(QStringView texto, const QStringList& palabras) {
   if (palabras.isEmpty()) return true;
-  if (palabras.size() == 1) return texto.contains(palabras.front());
-  // The list windows run this for every row at each keystroke: the text is
-  // cut in a buffer on the stack, not in a string of its own.
-  QVarLengthArray<QChar, 256> resto(texto.begin(), texto.end());
+  const QString& primera = palabras.front();
+  const qsizetype p = texto.indexOf(primera);
+  if (p < 0) return false;
+  if (palabras.size() == 1) return true;
+  // The list windows run this for every row at each keystroke: the text
+  // without the first word is made in a buffer on the stack, not in a
+  // string of its own, and the last word found needs no cutting.
+  QVarLengthArray<QChar, 256> resto(texto.size() - primera.size());
+  std::copy(texto.begin(), texto.begin() + p, resto.data());
+  std::copy(texto.begin() + p + primera.size(), texto.end(), resto.data() + p);
   qsizetype largo = resto.size();
-  for (const QString& palabra : palabras) {
-    const qsizetype p = QStringView(resto.data(), largo).indexOf(palabra);
-    if (p < 0) return false;
-    std::copy(resto.data() + p + palabra.size(), resto.data() + largo, resto.data() + p);
+  for (qsizetype i = 1; i < palabras.size(); ++i) {
+    const QString& palabra = palabras[i];
+    const qsizetype q = QStringView(resto.data(), largo).indexOf(palabra);
+    if (q < 0) return false;
+    if (i + 1 == palabras.size()) break;
+    std::copy(resto.data() + q + palabra.size(), resto.data() + largo, resto.data() + q);
     largo -= palabra.size();
   }
   return true;
+}
+
+// The words of `antes` but its last are cut out of a text the same way
+// under both lists, so what is left for the last one is the same text; a
+// grown word found there holds the old one, and the words added after it
+// only ask for more.
+bool RefinaPalabras(const QStringList& antes, const QStringList& ahora) {
+  if (antes.isEmpty()) return true;
+  if (ahora.size() < antes.size()) return false;
+  const qsizetype ultima = antes.size() - 1;
+  for (qsizetype i = 0; i < ultima; ++i)
+    if (ahora[i] != antes[i]) return false;
+  return ahora[ultima].contains(antes[ultima]);
 }
 
 }  // namespace comun

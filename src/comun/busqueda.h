@@ -24,4 +24,12 @@ inline bool ContienePalabras(const QString& texto, const QStringList& palabras) 
   return ContienePalabras(QStringView(texto), palabras);
 }
 
+// True when every text that holds `ahora` holds `antes` too, seen from the
+// word lists alone: `ahora` starts with the words of `antes`, the last of
+// them possibly grown into a word that contains it, and may add words after
+// them (typing on at the end of the search text). The rows found with
+// `ahora` are then some of those found with `antes`, and only those need
+// testing again. False for anything else (a word removed or changed).
+bool RefinaPalabras(const QStringList& antes, const QStringList& ahora);
+
 }  // namespace comun

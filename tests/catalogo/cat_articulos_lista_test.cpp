@@ -231,6 +231,55 @@ TEST_F(ListaArticulosTest, StatusFilterShowsOneStatusAndIsRememberedPerUserAndCa
   EXPECT_EQ(ids(otra), bajas);
 }
 
+// Typing on tests again only the rows shown; whatever the keys and the
+// status filter do, the list shows what testing every row shows.
+TEST_F(ListaArticulosTest, TypingErasingAndTheStatusFilterShowWhatAFullRefilterShows) {
+  ajuste(kHarnelo, QStringLiteral("Traspasos"), QStringLiteral("Buscar en claves alternas de artículos Harnelo"),
+         QStringLiteral("S"));
+  auto* l = abre(1);
+  QComboBox combo;
+  combo.addItems(l->Filtro);
+  QString pasos;
+  auto comprueba = [&] {
+    const QList<int> mostrados = ids(l);
+    l->mArt->refilter();
+    EXPECT_EQ(ids(l), mostrados) << pasos.toStdString();
+  };
+  auto teclea = [&](const QString& texto) {
+    for (const QChar c : texto) {
+      QTest::keyClicks(l->vBusca, QString(c));
+      pasos += c;
+      comprueba();
+    }
+  };
+  auto borra = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      QTest::keyClick(l->vBusca, Qt::Key_Backspace);
+      pasos += QStringLiteral("<");
+      comprueba();
+    }
+  };
+  auto filtro = [&](int indice) {
+    combo.setCurrentIndex(indice);
+    l->DoFiltroChange(&combo);
+    pasos += QStringLiteral("[%1]").arg(indice);
+    comprueba();
+  };
+  teclea(QStringLiteral("mod 0 1"));
+  ASSERT_FALSE(ids(l).isEmpty());
+  borra(2);
+  teclea(QStringLiteral("1"));
+  filtro(1);
+  teclea(QStringLiteral(" 1"));
+  filtro(0);
+  borra(6);
+  l->rbClave->click();
+  teclea(QStringLiteral("750 1"));
+  filtro(5);
+  borra(1);
+  teclea(QStringLiteral("12"));
+}
+
 TEST_F(ListaArticulosTest, CustomFieldOptionOnlyForAKnownAttribute) {
   ajuste(kHarnelo, kCatalogo, QStringLiteral("Campo de búsqueda adicional Harnelo"), QStringLiteral("S"));
   ajuste(kHarnelo, kCatalogo, QStringLiteral("Campo particular Harnelo"), QStringLiteral("9999"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using catalogo::CriterioBusqueda;
@@ -69,6 +71,108 @@ TEST_F(FiltroArticulosTest, StatusFilterKeepsOneLetterPerEntry) {
   EXPECT_EQ(pasan({1, OpcionBusqueda::Nombre, {"MARTILLO"}}), QList<int>{1});
   EXPECT_EQ(catalogo::TextoEstatus("S"), QStringLiteral("Susp. compras y ventas"));
   EXPECT_EQ(catalogo::TextoEstatus("X"), QString());
+}
+
+TEST(Refina, SameOptionAStatusKeptOrNarrowedAndWordsTypedOn) {
+  struct Caso {
+    const char* nombre;
+    CriterioBusqueda antes;
+    CriterioBusqueda ahora;
+    bool refina;
+  };
+  const OpcionBusqueda nombre = OpcionBusqueda::Nombre;
+  const Caso casos[] = {
+      {"one more word", {0, nombre, {"MOD"}}, {0, nombre, {"MOD", "1"}}, true},
+      {"the last word grown", {2, nombre, {"MOD"}}, {2, nombre, {"MODE"}}, true},
+      {"a word removed", {0, nombre, {"MOD", "1"}}, {0, nombre, {"MOD"}}, false},
+      {"another option", {0, nombre, {"MOD"}}, {0, OpcionBusqueda::Clave, {"MOD"}}, false},
+      {"from every status to one", {0, nombre, {"MOD"}}, {5, nombre, {"MOD"}}, true},
+      {"an unknown index keeps every status too", {9, nombre, {}}, {1, nombre, {}}, true},
+      {"from one status to every status", {5, nombre, {"MOD"}}, {0, nombre, {"MOD"}}, false},
+      {"from one status to another", {1, nombre, {}}, {2, nombre, {}}, false},
+      {"status narrowed but a word removed", {0, nombre, {"MOD"}}, {1, nombre, {}}, false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(catalogo::Refina(c.antes, c.ahora), c.refina) << c.nombre;
+}
+
+// Two lists given the same criteria one after another; after each one, the
+// first tests again only the rows it shows whenever Refina allows it, as the
+// window does, and the second tests every row.
+class RefinarBusquedaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (datos::MemTable* t : {&dentro_, &completa_}) {
+      catalogo::ArticulosListaStore::CreaCampos(*t, QString());
+      int id = 0;
+      for (const char* const* f : kFilas)
+        t->appendRecord({++id, QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), "S", "N", f[2], QString::fromUtf8(f[3])});
+      t->setFilter([this](const datos::Registro& r) { return catalogo::PasaCriterio(r, criterio_); });
+      t->setFiltered(true);
+    }
+  }
+  static QList<int> ids(const datos::MemTable& t) {
+    QList<int> r;
+    for (int i = 0; i < t.recordCount(); ++i) r << t.valueAt(i, 0).toInt();
+    return r;
+  }
+  // keys, name, status, line
+  static constexpr const char* kFilas[][4] = {
+      {"A0001^7501234000011", "Martillo de uña mod. 01", "A", "Herramientas"},
+      {"A0002^7501234000028", "Desarmador plano", "B", "Herramientas"},
+      {"A0003", "MARTILLO MARTILLO", "C", "Tornillería"},
+      {"a0004^X-99", "Pinzas", "S", "Pinturas"},
+      {"A0005^A0005-B", "Martillo de bola mod. 11", "A", "Herramientas"},
+      {"A0011", "MARTILLOMART", "B", "Herrajes"},
+      {"B0001^A00", "Mart", "A", "Herramientas"},
+      {"C0001", "Tornillo mod. 1 de 1", "A", "Tornillería"},
+  };
+  CriterioBusqueda criterio_;
+  datos::MemTable dentro_;
+  datos::MemTable completa_;
+};
+
+TEST_F(RefinarBusquedaTest, NarrowingShowsTheRowsOfAFullRefilterInTheirOrder) {
+  struct Paso {
+    int estatus;
+    const char* texto;
+  };
+  struct Caso {
+    OpcionBusqueda opcion;
+    const char* orden;
+    std::vector<Paso> pasos;
+  };
+  const Caso casos[] = {
+      // Typed on a letter at a time, a word repeated, the last word grown,
+      // then words taken back (the full refilter).
+      {OpcionBusqueda::Nombre, "NOMBRE",
+       {{0, "m"}, {0, "ma"}, {0, "mar"}, {0, "mart"}, {0, "mart "}, {0, "mart m"}, {0, "mart ma"}, {0, "mart mart"},
+        {0, "mart mar"}, {0, "mart"}, {0, "mart o"}, {0, "mart o 1"}, {0, "mart o 11"}, {0, "mart o 1"},
+        {0, "mart o"}, {0, ""}}},
+      {OpcionBusqueda::Nombre, "CLAVE_ARTICULO",
+       {{0, "mod"}, {0, "mod 1"}, {0, "mod 1 1"}, {0, "mod 1 1 1"}, {0, "mod 1 1"}, {0, "mod 1"}, {0, "mod"}}},
+      // The status with the words: from every status to one narrows, back does not.
+      {OpcionBusqueda::Nombre, "NOMBRE",
+       {{0, "mar"}, {1, "mar"}, {1, "mart"}, {0, "mart"}, {0, "martillo"}, {2, "martillo"}, {2, "martillo martillo"},
+        {3, "martillo martillo"}, {0, "martillo martillo"}}},
+      // Every key of a row searched, each one on its own.
+      {OpcionBusqueda::Clave, "CLAVE_ARTICULO",
+       {{0, "a"}, {0, "a0"}, {0, "a00"}, {0, "a000"}, {0, "a000 5"}, {0, "a000 5 5"}, {0, "a000 5"}, {0, "a00"},
+        {0, "a00 0"}, {0, "a00 0 0"}, {0, "a00 0 0 0"}, {5, "a00 0 0 0"}}},
+      {OpcionBusqueda::Linea, "LINEA", {{0, "h"}, {0, "her"}, {0, "herr"}, {0, "herra"}, {0, "herr"}, {1, "herr"}}},
+  };
+  for (const Caso& c : casos) {
+    criterio_ = {0, c.opcion, {}};
+    dentro_.sortBy(QString::fromUtf8(c.orden));
+    completa_.sortBy(QString::fromUtf8(c.orden));
+    for (const Paso& p : c.pasos) {
+      const CriterioBusqueda antes = criterio_;
+      criterio_ = {p.estatus, c.opcion, comun::PalabrasBusqueda(QString::fromUtf8(p.texto))};
+      if (catalogo::Refina(antes, criterio_)) dentro_.refilterWithin();
+      else dentro_.refilter();
+      completa_.refilter();
+      ASSERT_EQ(ids(dentro_), ids(completa_)) << p.estatus << " \"" << p.texto << "\"";
+    }
+  }
 }
 
 TEST(ClavesDeArticulo, KeyPassedShownAndSearched) {

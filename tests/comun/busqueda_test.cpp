@@ -7,6 +7,7 @@ namespace {
 
 using comun::ContienePalabras;
 using comun::PalabrasBusqueda;
+using comun::RefinaPalabras;
 
 TEST(PalabrasBusqueda, SplitsAtBlanksInCapitalsWithoutEmptyWords) {
   struct Caso {
@@ -49,10 +50,73 @@ TEST(ContienePalabras, EveryWordMustOccurAndEachOccurrenceCountsOnce) {
       {"AAA", "aa aa", false},
       {"AAAA", "aa aa", true},
       {"martillo", "martillo", false},  // compared as given: callers upper-case the text
+      // What is left when the first word is cut out runs together.
+      {"ABCD", "bc ad", true},
+      {"ABCD", "bc da", false},
+      {"AXBYAB", "ab ab", false},
+      {"AXBYAB", "ab x ab", true},
+      // Why a search word before the last may not grow while the rows shown
+      // are only narrowed: the longer word is cut elsewhere.
+      {"ABCB", "bc ab", true},
+      {"ABCB", "b ab", false},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(ContienePalabras(QString::fromUtf8(c.texto), PalabrasBusqueda(QString::fromUtf8(c.busqueda))), c.pasa)
         << c.texto << " / " << c.busqueda;
+}
+
+struct Refinamiento {
+  const char* antes;
+  const char* ahora;
+  bool refina;
+};
+
+const Refinamiento kRefinamientos[] = {
+    {"", "", true},
+    {"", "mod", true},
+    {"mod", "mod", true},
+    {"mod", "mode", true},              // the last word grown
+    {"od", "mode", true},               // grown at either end
+    {"mod", "mod 1", true},             // a word added
+    {"mod", "mode 1", true},
+    {"mod 1", "mod 12", true},
+    {"a a", "a aa", true},
+    {"a", "a a", true},                 // the same word again: a second occurrence
+    {"mod 1", "mod", false},            // a word removed
+    {"mod", "", false},
+    {"mode", "mod", false},             // the last word shortened
+    {"mod 1", "mo 1", false},
+    {"mod 1", "mode 1", false},         // a word before the last one grown: its cut changes
+    {"aa aa", "aaa aa", false},
+    {"b ab", "bc ab", false},
+    {"mod 1", "1 mod", false},          // the same words in another order
+    {"mod", "1 mod", false},            // a word put before
+    {"martillo", "uña", false},
+};
+
+TEST(RefinaPalabras, TypingOnAtTheEndOnly) {
+  for (const Refinamiento& c : kRefinamientos)
+    EXPECT_EQ(RefinaPalabras(PalabrasBusqueda(QString::fromUtf8(c.antes)), PalabrasBusqueda(QString::fromUtf8(c.ahora))),
+              c.refina)
+        << c.antes << " -> " << c.ahora;
+}
+
+// What the rule promises: a text that holds the words after holds the words
+// before, also where cutting the first occurrences out makes new ones.
+TEST(RefinaPalabras, ATextThatHoldsTheWordsAfterHoldsTheWordsBefore) {
+  const char* const textos[] = {"MOD", "MODE 1", "MOD. 12", "1 MOD", "AAA", "AAAA", "AAAAA", "A A", "MODMOD 1",
+                                "ABCD", "MO D 1", "MARTILLO DE UÑA MOD. 1"};
+  for (const Refinamiento& c : kRefinamientos) {
+    if (!c.refina) continue;
+    const QStringList antes = PalabrasBusqueda(QString::fromUtf8(c.antes));
+    const QStringList ahora = PalabrasBusqueda(QString::fromUtf8(c.ahora));
+    for (const char* t : textos) {
+      const QString texto = QString::fromUtf8(t);
+      if (ContienePalabras(texto, ahora)) {
+        EXPECT_TRUE(ContienePalabras(texto, antes)) << t << ": " << c.antes << " -> " << c.ahora;
+      }
+    }
+  }
 }
 
 }  // namespace

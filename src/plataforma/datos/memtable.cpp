@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <iterator>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 namespace datos {
@@ -158,6 +161,38 @@ int compara(TipoCampo t, const QVariant& a, const QVariant& b, bool sinMayuscula
   return 0;
 }
 
+// True when `v` already is what coerce() would make of it for a field `d`,
+// so a load can keep the value it was handed.
+bool yaConvertido(const DefCampo& d, const QVariant& v) {
+  switch (d.tipo) {
+    case TipoCampo::String:
+      return v.typeId() == QMetaType::QString &&
+             (d.tamano == 0 || static_cast<const QString*>(v.constData())->size() <= d.tamano);
+    case TipoCampo::Memo: return v.typeId() == QMetaType::QString;
+    case TipoCampo::Integer: return v.typeId() == QMetaType::Int;
+    case TipoCampo::Int64: return v.typeId() == QMetaType::LongLong;
+    case TipoCampo::Float: return v.typeId() == QMetaType::Double;
+    case TipoCampo::Boolean: return v.typeId() == QMetaType::Bool;
+    default: return false;
+  }
+}
+
+// Asks the processor for memory that is about to be read.
+inline void anticipa(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// A row's values, ahead of their use (a cache line holds two).
+void anticipaValores(const Fila& f) {
+  const char* p = reinterpret_cast<const char*>(f.data());
+  const std::size_t bytes = f.size() * sizeof(QVariant);
+  for (std::size_t b = 0; b < bytes; b += 64) anticipa(p + b);
+}
+
 // A value of one field as a hash key (the value is already of the field's type).
 QString claveHash(TipoCampo t, const QVariant& v, bool sinMayusculas) {
   if (!v.isValid()) return QStringLiteral("n");
@@ -245,6 +280,7 @@ void MemTable::clearFields() {
     ordenCampos_.clear();
     filtro_ = {};
     enVistaValido_ = false;
+    vistaEnOrden_ = true;
     actual_ = -1;
     eof_ = bof_ = true;
   });
@@ -323,6 +359,7 @@ void MemTable::emptyTable() {
     filas_.clear();
     vista_.clear();
     enVistaValido_ = false;
+    vistaEnOrden_ = true;
     invalidaIndices();
     actual_ = -1;
     eof_ = bof_ = true;
@@ -338,6 +375,57 @@ void MemTable::appendRecord(const QVariantList& valores) {
     throw;
   }
   post();
+}
+
+void MemTable::convierteFila(Fila& f) const {
+  f.resize(campos_.size());
+  for (std::size_t c = 0; c < f.size(); ++c)
+    if (f[c].isValid() && !yaConvertido(campos_[c], f[c])) f[c] = coerce(static_cast<int>(c), f[c]);
+}
+
+void MemTable::appendRecords(std::vector<Fila> filas) {
+  guardaPendiente();
+  std::size_t convertidas = 0;
+  std::exception_ptr fallo;
+  try {
+    for (; convertidas < filas.size(); ++convertidas) convierteFila(filas[convertidas]);
+  } catch (...) {
+    fallo = std::current_exception();
+  }
+  filas.resize(convertidas);
+  if (!filas.empty()) {
+    const int primera = totalCount();
+    reinicia([&] {
+      if (filas_.empty()) filas_ = std::move(filas);
+      else filas_.insert(filas_.end(), std::make_move_iterator(filas.begin()), std::make_move_iterator(filas.end()));
+      agregaAVista(primera);
+    });
+  }
+  if (fallo) std::rethrow_exception(fallo);
+}
+
+// Shows the stored rows from `primera` on that pass the filter, as
+// poneEnVista() one by one would: after the rows of the view that do not sort
+// after them, among themselves in stored order.
+void MemTable::agregaAVista(int primera) {
+  invalidaIndices();
+  enVistaValido_ = false;
+  std::vector<int> nuevas;
+  for (int i = primera; i < totalCount(); ++i)
+    if (pasaFiltro(filas_[i])) nuevas.push_back(i);
+  if (nuevas.empty()) return;
+  const int ultima = nuevas.back();
+  if (orden_.isEmpty()) {
+    vista_.insert(vista_.end(), nuevas.begin(), nuevas.end());
+  } else {
+    auto comp = [&](int a, int b) { return menor(filas_[a], filas_[b]); };
+    std::stable_sort(nuevas.begin(), nuevas.end(), comp);
+    const auto medio = static_cast<std::ptrdiff_t>(vista_.size());
+    vista_.insert(vista_.end(), nuevas.begin(), nuevas.end());
+    std::inplace_merge(vista_.begin(), vista_.begin() + medio, vista_.end(), comp);
+  }
+  actual_ = posicionEnVista(ultima);
+  eof_ = bof_ = false;
 }
 
 void MemTable::cargaFilas(std::vector<Fila>&& filas) {
@@ -561,6 +649,7 @@ void MemTable::poneEnVista(int fila) {
   if (suspension_ == 0) emit aboutToInsertRow(pos);
   const bool alFinal = pos == recordCount();
   vista_.insert(vista_.begin() + pos, fila);
+  revisaOrdenEn(pos);
   if (alFinal && enVistaValido_) {
     enVista_.resize(filas_.size(), -1);
     enVista_[fila] = pos;
@@ -594,6 +683,7 @@ void MemTable::guardaEdicion() {
                        ((pos == 0 || !menor(filas_[fila], filas_[vista_[pos - 1]])) &&
                         (pos == n - 1 || !menor(filas_[vista_[pos + 1]], filas_[fila])));
   if (enOrden && pasaFiltro(filas_[fila])) {
+    revisaOrdenEn(pos);
     if (suspension_ == 0) emit rowChanged(pos);
     return;
   }
@@ -647,6 +737,46 @@ bool MemTable::menor(const Fila& a, const Fila& b) const {
   return false;
 }
 
+// Keeps the stored rows of `filas` that pass the filter, in their order. A
+// row's values and each of its texts are blocks of their own on the heap, and
+// a filter going over a large table spent most of its time waiting for them
+// one row after another: the rows a few places ahead are asked for early,
+// their values first and then their texts, so those waits overlap.
+void MemTable::dejaLasQuePasan(std::vector<int>& filas) const {
+  if (!filtrada_ || !filtro_) return;
+  constexpr std::size_t adelanto = 4;
+  const std::size_t n = filas.size();
+  std::size_t quedan = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * adelanto < n) anticipaValores(filas_[filas[i + 2 * adelanto]]);
+    if (i + adelanto < n) anticipaTextos(filas_[filas[i + adelanto]]);
+    if (pasaFiltro(filas_[filas[i]])) filas[quedan++] = filas[i];
+  }
+  filas.resize(quedan);
+}
+
+void MemTable::anticipaTextos(const Fila& f) const {
+  for (std::size_t c = 0; c < f.size(); ++c)
+    if (esTexto(campos_[c].tipo) && f[c].isValid())
+      anticipa(static_cast<const QString*>(f[c].constData())->constData());
+}
+
+// The order of a rebuilt view: by the sort keys, equal rows in stored order.
+bool MemTable::antesEnVista(int a, int b) const {
+  if (menor(filas_[a], filas_[b])) return true;
+  return !menor(filas_[b], filas_[a]) && a < b;
+}
+
+// A row placed or kept at view position `pos` among rows of equal keys may
+// stand out of their stored order, which a rebuild would restore.
+void MemTable::revisaOrdenEn(int pos) {
+  if (!vistaEnOrden_ || orden_.isEmpty()) return;
+  const int fila = vista_[pos];
+  const bool trasElAnterior = pos == 0 || antesEnVista(vista_[pos - 1], fila);
+  const bool anteElSiguiente = pos + 1 == recordCount() || antesEnVista(fila, vista_[pos + 1]);
+  if (!trasElAnterior || !anteElSiguiente) vistaEnOrden_ = false;
+}
+
 // Where a row goes in the sorted view: after every row that does not sort after it.
 int MemTable::posicionOrdenada(const Fila& f) const {
   auto it = std::upper_bound(vista_.begin(), vista_.end(), 0,
@@ -655,25 +785,66 @@ int MemTable::posicionOrdenada(const Fila& f) const {
 }
 
 void MemTable::reconstruyeVista() {
-  vista_.clear();
-  vista_.reserve(filas_.size());
-  for (int i = 0; i < totalCount(); ++i)
-    if (pasaFiltro(filas_[i])) vista_.push_back(i);
-  if (!orden_.isEmpty())
-    std::stable_sort(vista_.begin(), vista_.end(), [&](int a, int b) { return menor(filas_[a], filas_[b]); });
+  vista_.resize(filas_.size());
+  std::iota(vista_.begin(), vista_.end(), 0);
+  dejaLasQuePasan(vista_);
+  ordenaVista();
   enVistaValido_ = false;
+  vistaEnOrden_ = true;
 }
 
-// Rebuilds the view keeping the current stored row current when it is still shown.
-void MemTable::rehaceVistaConservando() {
+// A stable sort, so equal rows stay in stored order.
+void MemTable::ordenaVista() {
+  if (orden_.isEmpty() || ordenaPorTexto()) return;
+  std::stable_sort(vista_.begin(), vista_.end(), [&](int a, int b) { return menor(filas_[a], filas_[b]); });
+}
+
+// The common order of the lists, by one text field, with the texts taken out
+// of their values once: comparing QVariants looks up their types each time,
+// and that was most of a large sort. False when some value is not a text.
+bool MemTable::ordenaPorTexto() {
+  if (orden_.size() != 1 || !esTexto(campos_[ordenCampos_[0]].tipo)) return false;
+  struct Clave {
+    QStringView texto;
+    bool nulo;
+    int fila;
+  };
+  const int c = ordenCampos_[0];
+  std::vector<Clave> claves;
+  claves.reserve(vista_.size());
+  for (const int fila : vista_) {
+    const QVariant& v = filas_[fila][c];
+    if (!v.isValid()) claves.push_back({{}, true, fila});
+    else if (v.typeId() == QMetaType::QString) claves.push_back({*static_cast<const QString*>(v.constData()), false, fila});
+    else return false;
+  }
+  const Qt::CaseSensitivity cs = orden_[0].sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const bool descendente = orden_[0].descendente;
+  std::stable_sort(claves.begin(), claves.end(), [&](const Clave& a, const Clave& b) {
+    // As compara(): null first, then the texts.
+    const int r = a.nulo || b.nulo ? int(!a.nulo) - int(!b.nulo) : a.texto.compare(b.texto, cs);
+    return descendente ? r > 0 : r < 0;
+  });
+  for (std::size_t i = 0; i < claves.size(); ++i) vista_[i] = claves[i].fila;
+  return true;
+}
+
+// Remakes the view with `rehace`, keeping the current stored row current
+// when it is still shown (else the first row).
+template <class F>
+void MemTable::rehaceConservando(F&& rehace) {
   guardaPendiente();
   const int fila = actual_ < 0 ? -1 : vista_[actual_];
   reinicia([&] {
-    reconstruyeVista();
+    rehace();
     const int pos = fila < 0 ? -1 : posicionEnVista(fila);
     actual_ = isEmpty() ? -1 : std::max(pos, 0);
     eof_ = bof_ = isEmpty();
   });
+}
+
+void MemTable::rehaceVistaConservando() {
+  rehaceConservando([&] { reconstruyeVista(); });
 }
 
 void MemTable::setFiltered(bool on) {
@@ -689,6 +860,15 @@ void MemTable::setFilter(Filtro f) {
 }
 
 void MemTable::refilter() { rehaceVistaConservando(); }
+
+void MemTable::refilterWithin() {
+  guardaPendiente();  // a posted edit may move a row out of its stored order
+  if (!filtrada_ || !filtro_ || !vistaEnOrden_) return refilter();
+  rehaceConservando([&] {
+    dejaLasQuePasan(vista_);
+    enVistaValido_ = false;
+  });
+}
 
 void MemTable::sortBy(const QList<ClaveOrden>& claves) {
   std::vector<int> campos;

@@ -115,6 +115,13 @@ class MemTable : public QObject {
   void clear() { emptyTable(); }
   // Appends a whole row at once (values in field order; missing ones are null).
   void appendRecord(const QVariantList& valores);
+  // Appends many whole rows at once, each as appendRecord() would take it
+  // (values in field order, missing ones null, extra ones dropped; converted
+  // as setValue() converts them; in its sorted place; hidden when it fails
+  // the filter; the last row shown becomes current), with one reset instead
+  // of a signal per row. For loads: the values are moved, not copied. A value
+  // that does not convert throws Error once the rows before its row are in.
+  void appendRecords(std::vector<Fila> filas);
   // Replaces the rows with the query's: executes it when it has no open cursor,
   // reads every row and closes it. A table without fields first takes one
   // field per column (named as the column, typed from its values); otherwise
@@ -170,6 +177,14 @@ class MemTable : public QObject {
   void setFilter(Filtro f);
   const Filtro& filter() const { return filtro_; }
   void refilter();  // the filter's inputs changed: evaluate it again
+  // The filter's inputs changed so that it can only drop rows it passed
+  // before (one more search word, say): evaluates it again over the rows
+  // shown, keeping their order, so the hidden rows are not tested and the
+  // view is not sorted again. The caller vouches that every hidden row fails
+  // the filter now as well; then the view is the one refilter() gives. When
+  // the view's order may differ from a rebuilt one (an edit or an insert
+  // left a row among its equals out of their stored order) it is refilter().
+  void refilterWithin();
   void sortBy(const QList<ClaveOrden>& claves);
   void sortBy(const QString& campo, bool descendente = false) { sortBy({ClaveOrden{campo, descendente}}); }
   void clearSort();  // back to insertion order
@@ -197,9 +212,19 @@ class MemTable : public QObject {
   struct Indice;
 
   bool pasaFiltro(const Fila& f) const;
+  void dejaLasQuePasan(std::vector<int>& filas) const;
+  void anticipaTextos(const Fila& f) const;
   bool menor(const Fila& a, const Fila& b) const;
   int posicionOrdenada(const Fila& f) const;
+  bool antesEnVista(int a, int b) const;
+  void revisaOrdenEn(int pos);
   void reconstruyeVista();
+  void ordenaVista();
+  bool ordenaPorTexto();
+  void agregaAVista(int primera);
+  void convierteFila(Fila& f) const;
+  template <class F>
+  void rehaceConservando(F&& rehace);
   void rehaceVistaConservando();
   template <class F>
   void reinicia(F&& cambio);
@@ -226,6 +251,9 @@ class MemTable : public QObject {
   std::vector<int> vista_;    // indexes into filas_ of the view, in view order
   std::vector<int> enVista_;  // inverse of vista_ (-1 outside the view); rebuilt on demand
   bool enVistaValido_ = false;
+  // The view holds its rows in the order a rebuild would give them (by the
+  // sort keys, equal rows in stored order), so any part of it is in order too.
+  bool vistaEnOrden_ = true;
   std::vector<std::unique_ptr<Indice>> indices_;
   QList<ClaveOrden> orden_;
   std::vector<int> ordenCampos_;  // field index of each sort key

@@ -491,6 +491,249 @@ TEST_F(OrdenTest, CampoDesconocidoNoCambiaElOrden) {
   EXPECT_EQ(columna(t_, QStringLiteral("Clave")), antes);
 }
 
+TEST_F(OrdenTest, UnCampoDeTextoConNulosEmpatesYSinMayusculas) {
+  agrega(t_, {"a", 1.0, "6"});
+  struct Caso {
+    bool descendente;
+    bool sinMayusculas;
+    QStringList claves;
+  };
+  const Caso casos[] = {
+      {false, false, {"4", "2", "5", "6", "1", "3"}},  // "A" < "a" < "b"; null first
+      {true, false, {"1", "3", "6", "2", "5", "4"}},
+      {false, true, {"4", "2", "5", "6", "1", "3"}},   // "A" and "a" tie: stored order
+      {true, true, {"1", "3", "2", "5", "6", "4"}},
+  };
+  for (const Caso& c : casos) {
+    t_.sortBy({datos::ClaveOrden{QStringLiteral("Linea"), c.descendente, c.sinMayusculas}});
+    EXPECT_EQ(columna(t_, QStringLiteral("Clave")), c.claves) << c.descendente << c.sinMayusculas;
+  }
+}
+
+// --- many rows at once ---
+
+// ID, Clave (4 characters), Grupo.
+void defineGrupos(MemTable& t) {
+  t.addField(QStringLiteral("ID"), TipoCampo::Integer);
+  t.addField(QStringLiteral("Clave"), TipoCampo::String, 4);
+  t.addField(QStringLiteral("Grupo"), TipoCampo::Integer);
+}
+
+// Two tables sorted by Clave, where rows tie, and filtered by ID.
+class VariasFilasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (MemTable* t : {&uno_, &todas_}) {
+      defineGrupos(*t);
+      t->setFilter([this](const datos::Registro& r) { return !fuera_.contains(r.value(0).toInt()); });
+      t->setFiltered(true);
+      t->sortBy(QStringLiteral("Clave"));
+      agrega(*t, {1, "B", 1});
+      agrega(*t, {2, "A", 2});
+      agrega(*t, {3, "B", 1});
+      t->goTo(0);
+    }
+  }
+  static std::vector<datos::Fila> nuevas() {
+    return {{4, "BBBBBB", 2}, {5, "A", 1}, {6, "C"}, {"7", "B", 2, "de más"}, {8, "A", 9}};
+  }
+  QList<int> fuera_{8};
+  MemTable uno_;    // gets the rows one by one
+  MemTable todas_;  // gets them at once
+};
+
+TEST_F(VariasFilasTest, DeUnaVezComoUnaPorUna) {
+  uno_.addIndex(QStringLiteral("Clave"));
+  todas_.addIndex(QStringLiteral("Clave"));
+  ASSERT_TRUE(todas_.locate(QStringLiteral("Clave"), "A"));  // the index is built before the rows come
+  for (const datos::Fila& f : nuevas()) agrega(uno_, QVariantList(f.begin(), f.end()));
+  todas_.appendRecords(nuevas());
+
+  // In their sorted places after the rows that tie with them, converted, the
+  // filtered one stored but hidden, the last one shown current.
+  EXPECT_EQ(columna(todas_, QStringLiteral("ID")), (QStringList{"2", "5", "1", "3", "7", "4", "6"}));
+  EXPECT_EQ(columna(todas_, QStringLiteral("ID")), columna(uno_, QStringLiteral("ID")));
+  EXPECT_EQ(columna(todas_, QStringLiteral("Clave")), columna(uno_, QStringLiteral("Clave")));
+  EXPECT_EQ(columna(todas_, QStringLiteral("Grupo")), columna(uno_, QStringLiteral("Grupo")));
+  EXPECT_EQ(todas_.totalCount(), 8);
+  EXPECT_EQ(todas_.recNo(), uno_.recNo());
+  EXPECT_EQ(todas_.asInteger(QStringLiteral("ID")), 7);
+  EXPECT_EQ(todas_.value(QStringLiteral("ID")).typeId(), QMetaType::Int);
+  ASSERT_TRUE(todas_.locate(QStringLiteral("Clave"), "BBBB"));
+  EXPECT_EQ(todas_.asInteger(QStringLiteral("ID")), 4);
+  fuera_.clear();
+  todas_.refilter();
+  ASSERT_TRUE(todas_.locate(QStringLiteral("ID"), 8));
+  EXPECT_EQ(todas_.asInteger(QStringLiteral("Grupo")), 9);
+}
+
+TEST_F(VariasFilasTest, SinOrdenNiFiltroVanAlFinal) {
+  todas_.clearSort();
+  todas_.setFiltered(false);
+  todas_.appendRecords(nuevas());
+  EXPECT_EQ(columna(todas_, QStringLiteral("ID")), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(todas_.recNo(), 7);
+}
+
+TEST_F(VariasFilasTest, UnValorQueNoConvierteDejaLasFilasAnteriores) {
+  todas_.goTo(1);
+  todas_.setValue(QStringLiteral("Grupo"), 5);  // an open edit is posted first
+  std::vector<datos::Fila> filas = nuevas();
+  filas[2] = {6, "C", "tres"};
+  EXPECT_THROW(todas_.appendRecords(std::move(filas)), datos::Error);
+  EXPECT_EQ(todas_.state(), MemTable::Estado::Consulta);
+  EXPECT_EQ(todas_.totalCount(), 5);
+  EXPECT_EQ(columna(todas_, QStringLiteral("ID")), (QStringList{"2", "5", "1", "3", "4"}));
+  ASSERT_TRUE(todas_.locate(QStringLiteral("ID"), 1));
+  EXPECT_EQ(todas_.asInteger(QStringLiteral("Grupo")), 5);
+}
+
+TEST_F(VariasFilasTest, UnSoloReinicio) {
+  QSignalSpy reinicio(&todas_, &MemTable::reset);
+  QSignalSpy insertada(&todas_, &MemTable::rowInserted);
+  QSignalSpy actual(&todas_, &MemTable::currentChanged);
+  todas_.appendRecords({});
+  EXPECT_EQ(reinicio.count(), 0);
+  todas_.appendRecords(nuevas());
+  EXPECT_EQ(reinicio.count(), 1);
+  EXPECT_EQ(insertada.count(), 0);
+  ASSERT_EQ(actual.count(), 1);
+  EXPECT_EQ(actual.at(0).at(0).toInt(), todas_.recNo());
+}
+
+// --- narrowing the filter ---
+
+// Two tables given the same rows and the same changes; after each step that
+// only drops rows, one narrows its view and the other rebuilds it.
+class RefiltroDentroTest : public ::testing::Test {
+ protected:
+  struct Paso {
+    enum Tipo { Quita, Cambia, Inserta, Agrega, Borra } tipo;
+    int id = 0;           // Quita: the row dropped; else the row changed, inserted before or deleted
+    QVariantList fila{};  // Cambia: ID, Clave, Grupo (null: unchanged); Inserta, Agrega: the new row
+  };
+  struct Caso {
+    const char* nombre;
+    QList<datos::ClaveOrden> orden;
+    std::vector<Paso> pasos;
+  };
+
+  void prepara(const Caso& c) {
+    for (MemTable* t : {&dentro_, &completo_}) {
+      defineGrupos(*t);
+      for (const QVariantList& f : std::vector<QVariantList>{
+               {1, "B", 1}, {2, "A", 2}, {3, "B", 3}, {4, "A", 1}, {5, "C", 2}, {6, "B", 3}, {7, "a", 1}, {8, "C", 2}})
+        agrega(*t, f);
+      t->setFilter([this](const datos::Registro& r) {
+        ++pruebas_;
+        return !fuera_.contains(r.value(0).toInt()) && r.value(2).toInt() != 9;
+      });
+      t->setFiltered(true);
+      if (!c.orden.isEmpty()) t->sortBy(c.orden);
+      t->locate(QStringLiteral("ID"), 6);
+    }
+  }
+  void aplica(MemTable& t, const Paso& p) {
+    switch (p.tipo) {
+      case Paso::Quita:
+        if (&t == &dentro_) t.refilterWithin();
+        else t.refilter();
+        return;
+      case Paso::Cambia:
+        ASSERT_TRUE(t.locate(QStringLiteral("ID"), p.id));
+        for (int c = 0; c < p.fila.size(); ++c)
+          if (p.fila[c].isValid()) t.setValue(c, p.fila[c]);
+        t.post();
+        return;
+      case Paso::Inserta:
+        ASSERT_TRUE(t.locate(QStringLiteral("ID"), p.id));
+        t.insert();
+        for (int c = 0; c < p.fila.size(); ++c) t.setValue(c, p.fila[c]);
+        t.post();
+        return;
+      case Paso::Agrega: agrega(t, p.fila); return;
+      case Paso::Borra:
+        ASSERT_TRUE(t.locate(QStringLiteral("ID"), p.id));
+        t.deleteRecord();
+        return;
+    }
+  }
+
+  QList<int> fuera_;
+  int pruebas_ = 0;
+  MemTable dentro_;
+  MemTable completo_;
+};
+
+TEST_F(RefiltroDentroTest, DaLaVistaDeUnRefiltroCompleto) {
+  using P = Paso;
+  const datos::ClaveOrden porClave{QStringLiteral("Clave")};
+  const datos::ClaveOrden porClaveSinMayusculas{QStringLiteral("Clave"), true, true};
+  const datos::ClaveOrden porGrupo{QStringLiteral("Grupo"), true};
+  const QVariant igual;
+  const Caso casos[] = {
+      {"sin orden", {}, {{P::Quita, 2}, {P::Quita, 6}, {P::Quita, 1}}},
+      {"por clave, con empates", {porClave}, {{P::Quita, 3}, {P::Quita, 6}, {P::Quita, 2}}},
+      {"por clave descendente sin mayúsculas", {porClaveSinMayusculas}, {{P::Quita, 4}, {P::Quita, 6}}},
+      {"por dos campos", {porGrupo, porClave}, {{P::Quita, 5}, {P::Quita, 6}, {P::Quita, 7}}},
+      {"un cambio que no mueve la fila", {porClave}, {{P::Cambia, 3, {igual, igual, 2}}, {P::Quita, 1}}},
+      {"un cambio que deja la fila fuera", {porClave}, {{P::Cambia, 6, {igual, igual, 9}}, {P::Quita, 1}}},
+      // Row 3 goes from "B" to "A": it lands after rows 2 and 4, out of the
+      // stored order a rebuild gives those equal keys.
+      {"un cambio que lleva la fila entre iguales", {porClave}, {{P::Cambia, 3, {igual, "A"}}, {P::Quita, 1}}},
+      {"un cambio que deja la fila en su sitio, delante de una igual guardada antes", {porClave},
+       {{P::Cambia, 4, {igual, "B"}}, {P::Quita, 5}}},
+      {"sin orden, un cambio de clave", {}, {{P::Cambia, 3, {igual, "A"}}, {P::Quita, 1}}},
+      {"insertar entre iguales", {porClave}, {{P::Inserta, 2, {9, "B", 1}}, {P::Quita, 1}}},
+      {"insertar sin orden", {}, {{P::Inserta, 2, {9, "B", 1}}, {P::Quita, 1}}},
+      {"agregar al final", {porClave}, {{P::Agrega, 0, {9, "B", 1}}, {P::Quita, 3}, {P::Quita, 9}}},
+      {"borrar", {porClave}, {{P::Borra, 1}, {P::Quita, 6}}},
+      {"quitar la actual", {porClave}, {{P::Quita, 6}, {P::Quita, 2}}},
+      {"quitarlas todas", {porClave}, {{P::Quita, 1}, {P::Quita, 2}, {P::Quita, 3}, {P::Quita, 4}, {P::Quita, 5},
+                                        {P::Quita, 6}, {P::Quita, 7}, {P::Quita, 8}, {P::Agrega, 0, {9, "B", 1}}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fuera_.clear();
+    dentro_.clearFields();
+    completo_.clearFields();
+    prepara(c);
+    for (const Paso& p : c.pasos) {
+      if (p.tipo == P::Quita) fuera_ << p.id;
+      aplica(dentro_, p);
+      aplica(completo_, p);
+      ASSERT_EQ(columna(dentro_, QStringLiteral("ID")), columna(completo_, QStringLiteral("ID"))) << "id " << p.id;
+      ASSERT_EQ(dentro_.recNo(), completo_.recNo()) << "id " << p.id;
+    }
+  }
+}
+
+TEST_F(RefiltroDentroTest, SoloPruebaLasFilasMostradas) {
+  prepara({"", {datos::ClaveOrden{QStringLiteral("Clave")}}, {}});
+  fuera_ = {1, 2};
+  completo_.refilter();
+  dentro_.refilter();
+  pruebas_ = 0;
+  fuera_ << 3;
+  dentro_.refilterWithin();
+  EXPECT_EQ(pruebas_, 6);  // the rows shown, not the eight stored
+  EXPECT_EQ(dentro_.recordCount(), 5);
+
+  // Once an edit has left a row among its equals out of their stored order,
+  // every row is tested again and the view sorted anew.
+  aplica(dentro_, {Paso::Cambia, 4, {QVariant(), "C"}});  // after row 8, stored after it
+  pruebas_ = 0;
+  fuera_ << 8;
+  dentro_.refilterWithin();
+  EXPECT_EQ(pruebas_, 8);
+  EXPECT_EQ(columna(dentro_, QStringLiteral("ID")), (QStringList{"6", "4", "5", "7"}));
+
+  // Unfiltered there is nothing to narrow: the view shows every row.
+  dentro_.setFiltered(false);
+  dentro_.refilterWithin();
+  EXPECT_EQ(dentro_.recordCount(), 8);
+}
+
 // --- signals ---
 
 TEST_F(TablaTest, SenalesDeFila) {
