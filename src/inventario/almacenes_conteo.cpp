@@ -3,45 +3,49 @@
 #include "comun/sesion.h"
 #include "plataforma/fb/fb.h"
 
+#include <functional>
+
 namespace inventario {
 
-std::vector<AlmacenConteo> ListaAlmacenes(comun::Sesion& s) {
+namespace {
+
+// Runs a statement whose columns are a warehouse's id, name and ES_PREDET.
+std::vector<AlmacenConteo> leeAlmacenes(comun::Sesion& s, const QString& sql,
+                                        const std::function<void(fb::Query&)>& liga = {}) {
   fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
-  q.setSql(QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES ORDER BY NOMBRE"));
+  q.setSql(sql);
+  if (liga) liga(q);
   q.exec();
   std::vector<AlmacenConteo> r;
   while (q.fetch())
     r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")});
   return r;
+}
+
+}  // namespace
+
+std::vector<AlmacenConteo> ListaAlmacenes(comun::Sesion& s) {
+  return leeAlmacenes(s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES ORDER BY NOMBRE"));
 }
 
 std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
-  fb::Query q(s.fbDatabase, s.fbViewTrans);
-  q.setAutoStart(true);
-  q.setSql(QStringLiteral(
-      "SELECT D.ELEMENTO_ID, A.NOMBRE, A.ES_PREDET\n"
-      "FROM SUCURSALES_CATALOGOS S\n"
-      "  JOIN SUCURSALES_CATALOGOS_DET D ON D.SUCURSAL_CATALOGO_ID = S.SUCURSAL_CATALOGO_ID\n"
-      "  JOIN ALMACENES A ON A.ALMACEN_ID = D.ELEMENTO_ID\n"
-      "WHERE S.SUCURSAL_ID = :sucursal AND S.NOM_TABLA = 'ALMACENES'\n"
-      "ORDER BY D.SUCURSAL_CATALOGO_DET_ID"));
-  q.bind(QStringLiteral("sucursal"), sucursal);
-  q.exec();
-  std::vector<AlmacenConteo> r;
-  while (q.fetch())
-    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")});
-  return r;
+  return leeAlmacenes(s,
+                      QStringLiteral(
+                          "SELECT D.ELEMENTO_ID, A.NOMBRE, A.ES_PREDET\n"
+                          "FROM SUCURSALES_CATALOGOS S\n"
+                          "  JOIN SUCURSALES_CATALOGOS_DET D ON D.SUCURSAL_CATALOGO_ID = S.SUCURSAL_CATALOGO_ID\n"
+                          "  JOIN ALMACENES A ON A.ALMACEN_ID = D.ELEMENTO_ID\n"
+                          "WHERE S.SUCURSAL_ID = :sucursal AND S.NOM_TABLA = 'ALMACENES'\n"
+                          "ORDER BY D.SUCURSAL_CATALOGO_DET_ID"),
+                      [sucursal](fb::Query& q) { q.bind(QStringLiteral("sucursal"), sucursal); });
 }
 
 AlmacenConteo Almacen(comun::Sesion& s, int id) {
-  fb::Query q(s.fbDatabase, s.fbViewTrans);
-  q.setAutoStart(true);
-  q.setSql(QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES WHERE ALMACEN_ID = :id"));
-  q.bind(QStringLiteral("id"), id);
-  q.exec();
-  if (!q.fetch()) return {};
-  return {q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")};
+  const auto r = leeAlmacenes(
+      s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES WHERE ALMACEN_ID = :id"),
+      [id](fb::Query& q) { q.bind(QStringLiteral("id"), id); });
+  return r.empty() ? AlmacenConteo{} : r.front();
 }
 
 std::vector<SucursalConteo> ListaSucursales(comun::Sesion& s) {

@@ -97,6 +97,16 @@ void DetalleConteo::setBusqueda(CampoBusqueda campo, const QStringList& palabras
   palabras_ = palabras;
 }
 
+int DetalleConteo::visibleA(int paso) const {
+  std::vector<int> visibles;
+  for (int f = 0; f < partidas(); ++f)
+    if (visible(f)) visibles.push_back(f);
+  if (visibles.empty()) return -1;
+  const auto donde = std::find(visibles.begin(), visibles.end(), actual_);
+  const int pos = donde == visibles.end() ? 0 : static_cast<int>(donde - visibles.begin());
+  return visibles[std::clamp(pos + paso, 0, static_cast<int>(visibles.size()) - 1)];
+}
+
 bool DetalleConteo::visible(int fila) const {
   if (palabras_.isEmpty()) return true;
   const LineaDetalle& l = lineas_.at(fila);

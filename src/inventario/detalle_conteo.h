@@ -66,6 +66,10 @@ class DetalleConteo {
   // The search: a line shows when its upper-case key or name holds every word.
   void setBusqueda(CampoBusqueda campo, const QStringList& palabras);
   bool visible(int fila) const;
+  // The shown line `paso` shown lines after the current one (before it when
+  // negative), held at the first and last; counted from the first shown line
+  // when the current one is hidden; -1 when none is shown.
+  int visibleA(int paso) const;
 
   // The stored lines as the store routines take them.
   std::vector<LineaConteo> paraGuardar() const;

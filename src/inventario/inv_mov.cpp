@@ -14,6 +14,7 @@
 #include "inventario/envio_conteo.h"
 #include "inventario/modelo_detalle.h"
 #include "plataforma/vista/mayusculas.h"
+#include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/rejilla.h"
 #include "shell/lanzador.h"
@@ -103,16 +104,11 @@ class ResaltaBusqueda : public QStyledItemDelegate {
     if (palabras.isEmpty() || i.column() != buscada) return;
     const QString texto = i.data().toString();
     const QFontMetrics fm(o.font);
-    const QRect r = o.rect.adjusted(3, 2, 0, 0);
+    // The words over the cell's text, one line high, 3 pixels from the left and 2 from the top.
+    const QRect r(o.rect.left() + 3, o.rect.top() + 2, o.rect.width() - 3, fm.height());
     p->save();
-    for (const vista::Tramo& t : vista::TramosResaltados(texto.toUpper(), palabras)) {
-      const int x = r.left() + fm.horizontalAdvance(texto.left(t.inicio));
-      const QString trozo = texto.mid(t.inicio, t.largo);
-      const QRect caja(x, r.top(), fm.horizontalAdvance(trozo), fm.height());
-      p->fillRect(caja, vista::kColorResaltado);
-      p->setPen(o.palette.color(QPalette::WindowText));
-      p->drawText(caja, Qt::AlignLeft | Qt::AlignTop, trozo);
-    }
+    vista::PintaTramos(p, r, fm, texto, vista::TramosResaltados(texto.toUpper(), palabras),
+                       o.palette.color(QPalette::WindowText));
     p->restore();
   }
 
@@ -439,27 +435,24 @@ void Tfinv_mov::CargaConfig() {
   // The report templates of counts: Dornalux / Inventarios / Formas.
   try {
     sesion_.StartConfig();
-    fb::Query q(sesion_.fbConfig, sesion_.fbConfigTrans);
-    q.setSql(QStringLiteral(
-        "SELECT F.FOLDER_ID FROM RB_FOLDER F\n"
-        "  JOIN RB_FOLDER I ON I.FOLDER_ID = F.PARENT_ID\n"
-        "  JOIN RB_FOLDER D ON D.FOLDER_ID = I.PARENT_ID\n"
-        "WHERE F.NAME = 'Formas' AND I.NAME = 'Inventarios' AND D.NAME = 'Dornalux' AND D.PARENT_ID = 0"));
-    q.exec();
-    FolderID = q.fetch() ? q.campo(0).aInt() : 0;
+    informes::AlmacenPlantillas plantillas(sesion_.fbConfig, sesion_.fbConfigTrans);
+    FolderID = plantillas.carpeta(QStringList{QStringLiteral("Dornalux"), QStringLiteral("Inventarios"),
+                                              QStringLiteral("Formas")})
+                   .value_or(0);
   } catch (const std::exception&) {
     FolderID = 0;  // printing then lists no template
   }
   rb2->setChecked(true);
 }
 
-void Tfinv_mov::cargaAlmacenes() {
+std::vector<AlmacenConteo> Tfinv_mov::cargaAlmacenes() {
   cambiandoAlmacen_ = true;
   vAlmacenes->clear();
-  const std::vector<AlmacenConteo> almacenes =
+  std::vector<AlmacenConteo> almacenes =
       usarSucursales_ ? AlmacenesDeSucursal(sesion_, doc.suc_id) : ListaAlmacenes(sesion_);
   for (const AlmacenConteo& a : almacenes) vAlmacenes->addItem(a.nombre, a.id);
   cambiandoAlmacen_ = false;
+  return almacenes;
 }
 
 void Tfinv_mov::muestraSucursal() {
@@ -479,13 +472,13 @@ void Tfinv_mov::CrearNuevo() {
   SetButtons(true);
   vFecha->setDate(QDate::currentDate());
   edtFolio->clear();
-  cargaAlmacenes();
+  const std::vector<AlmacenConteo> almacenes = cargaAlmacenes();
   int almacen = 0;
   if (usarSucursales_) {
-    almacen = vAlmacenes->count() > 0 ? vAlmacenes->itemData(vAlmacenes->count() - 1).toInt() : 0;
+    almacen = almacenes.empty() ? 0 : almacenes.back().id;
     muestraSucursal();
   } else {
-    almacen = AlmacenPredeterminado(ListaAlmacenes(sesion_));
+    almacen = AlmacenPredeterminado(almacenes);
   }
   cambiandoAlmacen_ = true;
   vAlmacenes->setCurrentIndex(almacen > 0 ? vAlmacenes->findData(almacen) : -1);
@@ -872,11 +865,15 @@ void Tfinv_mov::cantidadEscrita(int fila, double cantidad) {
 }
 
 void Tfinv_mov::entraRejilla() {
+  aLaLineaBlancaFinal();
+  CalcTotal();
+  enfocaClave();
+}
+
+void Tfinv_mov::aLaLineaBlancaFinal() {
   const auto& l = detalle_.lineas();
   if (l.empty() || l.back().ID_Articulo != 0) modelo_->agregaBlanca();
   else detalle_.setActual(detalle_.partidas() - 1);
-  CalcTotal();
-  enfocaClave();
 }
 
 void Tfinv_mov::enfocaClave() {
@@ -908,8 +905,7 @@ void Tfinv_mov::enterEnRejilla(int columna) {
     return;
   }
   // On to a blank line at the end, for the next key.
-  if (detalle_.lineas().back().ID_Articulo != 0) modelo_->agregaBlanca();
-  else detalle_.setActual(detalle_.partidas() - 1);
+  aLaLineaBlancaFinal();
   ultimaCapturada_ = -1;
   CalcTotal();
   enfocaClave();
@@ -917,9 +913,6 @@ void Tfinv_mov::enterEnRejilla(int columna) {
 }
 
 bool Tfinv_mov::teclaBusqueda(int key) {
-  std::vector<int> visibles;
-  for (int f = 0; f < detalle_.partidas(); ++f)
-    if (!cxGrid1->isRowHidden(f)) visibles.push_back(f);
   if (key == Qt::Key_Escape) {
     if (vBusca->text().isEmpty()) return false;  // an empty box lets Esc close the window
     vBusca->clear();
@@ -932,15 +925,11 @@ bool Tfinv_mov::teclaBusqueda(int key) {
     case Qt::Key_Down: paso = 1; break;
     case Qt::Key_PageUp: paso = -pagina; break;
     case Qt::Key_PageDown: paso = pagina; break;
-    case Qt::Key_Home: paso = -static_cast<int>(visibles.size()); break;
-    case Qt::Key_End: paso = static_cast<int>(visibles.size()); break;
+    case Qt::Key_Home: paso = -detalle_.partidas(); break;
+    case Qt::Key_End: paso = detalle_.partidas(); break;
     default: return false;
   }
-  if (visibles.empty()) return true;
-  const auto donde = std::find(visibles.begin(), visibles.end(), detalle_.actual());
-  const int pos = donde == visibles.end() ? 0 : static_cast<int>(donde - visibles.begin());
-  const int destino = std::clamp(pos + paso, 0, static_cast<int>(visibles.size()) - 1);
-  irAFila(visibles[destino]);
+  irAFila(detalle_.visibleA(paso));
   return true;
 }
 
@@ -1017,10 +1006,8 @@ void Tfinv_mov::vSucursalChange(int indice) {
   cambiandoAlmacen_ = true;
   vAlmacenes->setCurrentIndex(vAlmacenes->findData(almacen));
   cambiandoAlmacen_ = false;
-  if (vAlmacenes->currentIndex() != almacenPrevio_ || almacenElegido() != almacen) {
-    doc.Almacen_ID = std::max(almacenElegido(), 0);
-    almacenPrevio_ = vAlmacenes->currentIndex();
-  }
+  doc.Almacen_ID = std::max(almacenElegido(), 0);
+  almacenPrevio_ = vAlmacenes->currentIndex();
 }
 
 void Tfinv_mov::bListaArtClick() {

@@ -9,6 +9,7 @@
 // can be built and tested before the list exists.
 
 #include "inventario/acciones_conteo.h"
+#include "inventario/almacenes_conteo.h"
 #include "inventario/captura_clave.h"
 #include "inventario/conteo.h"
 #include "inventario/detalle_conteo.h"
@@ -138,7 +139,7 @@ class Tfinv_mov : public shell::TMForm {
   void CargaSucursales();
   void CargaConfig();
   void aplicaDerechos();
-  void cargaAlmacenes();
+  std::vector<AlmacenConteo> cargaAlmacenes();  // fills vAlmacenes; the warehouses listed
   void muestraEstatus();
   void muestraSucursal();
   GanchosVentana ganchos();
@@ -171,6 +172,7 @@ class Tfinv_mov : public shell::TMForm {
   void buscaCambio();
   void enfocaClave();
   void entraRejilla();  // the grid got the focus: a blank typing line at the end
+  void aLaLineaBlancaFinal();  // the blank line at the end becomes current, added when missing
   bool FormCloseQuery();
   int almacenElegido() const;
   ContextoCaptura contexto() const;

@@ -83,4 +83,13 @@ std::optional<int> AlmacenPlantillas::carpeta(const QString& nombre, int padre) 
   return r;
 }
 
+std::optional<int> AlmacenPlantillas::carpeta(const QStringList& ruta) {
+  std::optional<int> id = 0;
+  for (const QString& nombre : ruta) {
+    id = carpeta(nombre, *id);
+    if (!id) break;
+  }
+  return id;
+}
+
 }  // namespace informes

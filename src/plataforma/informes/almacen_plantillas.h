@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ class AlmacenPlantillas {
   int guarda(int folderId, const QString& nombre, const QByteArray& plantilla);
   // The folder `nombre` under `padre` (0: the root); nullopt when there is none.
   std::optional<int> carpeta(const QString& nombre, int padre = 0);
+  // The folder at the end of `ruta`, its first folder at the root; nullopt when one is missing.
+  std::optional<int> carpeta(const QStringList& ruta);
   void cierra() { q_.close(); }
 
  private:

@@ -22,6 +22,18 @@ std::vector<Tramo> TramosResaltados(const QString& texto, const QStringList& pal
   return tramos;
 }
 
+void PintaTramos(QPainter* p, const QRect& r, const QFontMetrics& fm, const QString& texto,
+                 const std::vector<Tramo>& tramos, const QColor& pluma) {
+  p->setPen(pluma);
+  for (const Tramo& t : tramos) {
+    const QString trozo = texto.mid(t.inicio, t.largo);
+    const QRect caja(r.left() + fm.horizontalAdvance(texto.left(t.inicio)), r.top(), fm.horizontalAdvance(trozo),
+                     r.height());
+    p->fillRect(caja, kColorResaltado);
+    p->drawText(caja, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), trozo);
+  }
+}
+
 // --- delegate -------------------------------------------------------------
 
 DelegadoResaltado::DelegadoResaltado(Rejilla* rejilla) : QStyledItemDelegate(rejilla), rejilla_(rejilla) {}
@@ -46,15 +58,8 @@ void DelegadoResaltado::paint(QPainter* p, const QStyleOptionViewItem& opcion, c
   const Qt::Alignment alin = (o.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
   p->drawText(r, static_cast<int>(alin | Qt::TextSingleLine), texto);
   if (rejilla_->resaltada(indice.column()) && !(alin & (Qt::AlignRight | Qt::AlignHCenter))) {
-    const QFontMetrics fm(o.font);
-    for (const Tramo& t : TramosResaltados(texto, rejilla_->palabras())) {
-      const int x = r.left() + fm.horizontalAdvance(texto.left(t.inicio));
-      const QRect caja(x, r.top(), fm.horizontalAdvance(texto.mid(t.inicio, t.largo)), r.height());
-      p->fillRect(caja, kColorResaltado);
-      p->setPen(o.palette.color(grupo, QPalette::WindowText));
-      p->drawText(caja, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                  texto.mid(t.inicio, t.largo));
-    }
+    PintaTramos(p, r, QFontMetrics(o.font), texto, TramosResaltados(texto, rejilla_->palabras()),
+                o.palette.color(grupo, QPalette::WindowText));
   }
   p->restore();
 }

@@ -48,6 +48,11 @@ struct Tramo {
 // are skipped.
 std::vector<Tramo> TramosResaltados(const QString& texto, const QStringList& palabras);
 
+// Paints `tramos` of `texto` (drawn from the left of `r`) again, each on the
+// highlight colour in `pluma`.
+void PintaTramos(QPainter* p, const QRect& r, const QFontMetrics& fm, const QString& texto,
+                 const std::vector<Tramo>& tramos, const QColor& pluma);
+
 class Rejilla;
 
 class DelegadoResaltado : public QStyledItemDelegate {

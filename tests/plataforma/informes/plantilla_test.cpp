@@ -100,6 +100,11 @@ TEST_F(AlmacenPlantillasTest, GuardaListaYLeePorCarpeta) {
   EXPECT_EQ(a.plantilla(id + 1000), std::nullopt);
   EXPECT_EQ(a.carpeta(QStringLiteral("Formas"), 702), carpeta_);
   EXPECT_EQ(a.carpeta(QStringLiteral("Formas"), 0), std::nullopt);
+  // By its path from the root; a missing folder on the way is no folder.
+  EXPECT_EQ(a.carpeta(QStringList{QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")}),
+            carpeta_);
+  EXPECT_EQ(a.carpeta(QStringList{QStringLiteral("Dornalux"), QStringLiteral("Compras"), QStringLiteral("Formas")}),
+            std::nullopt);
 }
 
 TEST_F(AlmacenPlantillasTest, GuardarConElMismoNombreReemplaza) {
