@@ -3,7 +3,7 @@
 
 #include "conteo_fixture.h"
 #include "inventario/envio_conteo.h"
-#include "inventario/inv_mov.h"
+#include "inventario/ventana_conteo.h"
 
 #include "comun/imprimir_reporte1.h"
 #include "comun/mensaje.h"

@@ -8,7 +8,7 @@
 #include "catalogo/modulos_catalogo.h"
 #include "comun/mensaje.h"
 #include "comun/sesion.h"
-#include "inventario/inv_mov.h"
+#include "inventario/ventana_conteo.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/registro.h"
 #include "shell/lanzador.h"

@@ -1,4 +1,4 @@
-#include "inventario/inv_mov.h"
+#include "inventario/ventana_conteo.h"
 
 #include "catalogo/cat_articulos_lista.h"
 #include "comun/busqueda.h"
