@@ -251,6 +251,13 @@ class Campo {
 //
 // Statements that return one row without a cursor (EXECUTE PROCEDURE,
 // INSERT ... RETURNING) hand that row to the first fetch().
+// One row of a result, copied out of its statement.
+struct Fila {
+  std::vector<Campo> campos;
+  const Campo& operator[](const QString& nombre) const;  // throws Error when missing
+  const Campo& operator[](int i) const { return campos.at(static_cast<std::size_t>(i)); }
+};
+
 class Query {
  public:
   Query(Database& db, Transaction& tr);
@@ -282,6 +289,9 @@ class Query {
   void prepare();
   void exec();                            // prepares when needed; opens the cursor for selects
   bool fetch();                           // next row; false at the end (and then the cursor closes)
+  // The shape of every one-row read: exec, the first row (nullopt when there
+  // is none), close. The statement stays prepared for the next call.
+  std::optional<Fila> unaFila();
   void close();
   bool abierta() const;                   // a cursor is open
   int filasAfectadas() const;
@@ -319,11 +329,6 @@ std::int64_t genId(Database& db, Transaction& tr, const QString& nombre, std::in
 
 // Executable stored procedure called by name with positional arguments; the
 // outputs are the fields of the returned row (none when it returns nothing).
-struct Fila {
-  std::vector<Campo> campos;
-  const Campo& operator[](const QString& nombre) const;  // throws Error when missing
-  const Campo& operator[](int i) const { return campos.at(static_cast<std::size_t>(i)); }
-};
 std::optional<Fila> ejecutaProcedimiento(Database& db, Transaction& tr, const QString& nombre,
                                          const std::vector<Valor>& argumentos);
 

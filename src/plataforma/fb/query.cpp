@@ -315,6 +315,14 @@ bool Query::fetch() {
   return true;
 }
 
+std::optional<Fila> Query::unaFila() {
+  exec();
+  std::optional<Fila> r;
+  if (fetch()) r = Fila{impl_->fila};
+  close();
+  return r;
+}
+
 void Query::close() {
   impl_->cierraCursor();
   impl_->pendiente.reset();
