@@ -28,6 +28,13 @@ inline const QString kPendiente = QStringLiteral("P");
 inline const QString kEnviado = QStringLiteral("E");
 inline const QString kCancelado = QStringLiteral("C");
 
+// The largest quantity one count line holds (KVR_INVENTARIO_FISICO_DET.CANTIDAD
+// is DECIMAL(15,2)): the capture refuses more instead of letting the column cut it.
+inline constexpr double kCantidadMaximaLinea = 9999999999999.99;
+// The largest units one ERP physical-inventory line holds (NUMERIC(18,5)): an
+// article's counted sum above it cannot be sent.
+inline constexpr double kUnidadesMaximasErp = 92233720368547.0;
+
 // Rights bit of module 132 that prints a count after it is saved.
 inline constexpr std::uint32_t kDerechoImprimir = 0x20;
 
