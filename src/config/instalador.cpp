@@ -57,10 +57,8 @@ int carpetaReportes(fb::Query& qConfig, fb::Query& qConfig2, const QString& nomb
                                   "WHERE name = :name and parent_id = :parent_id"));
     qConfig.bind(QStringLiteral("name"), nombre);
     qConfig.bind(QStringLiteral("parent_id"), padre);
-    qConfig.exec();
-    const int id = qConfig.fetch() ? qConfig.campo(0).aInt() : 0;
-    qConfig.close();
-    return id;
+    const auto fila = qConfig.unaFila();
+    return fila ? (*fila)[0].aInt() : 0;
   };
   if (const int id = busca(); id > 0) return id;
   qConfig2.setSql(QStringLiteral("INSERT INTO rb_folder\n"

@@ -15,9 +15,10 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
+
+#include "plataforma/sistema/ini.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,8 @@ class AccesoTest : public ::testing::Test {
   }
 
   void fijaAdministrador(const QString& nombre) {
-    QSettings ini(shell::ArchivoQuolmeraIni(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Quolmera/Administrador"), nombre);
+    sistema::ArchivoIni(shell::ArchivoQuolmeraIni())
+        .escribeTexto(QStringLiteral("Quolmera"), QStringLiteral("Administrador"), nombre);
   }
 
   // Leaves the program's schema one version behind.

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "plataforma/sistema/reloj.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,8 +48,10 @@ class TMFormTest : public ::testing::Test {
 };
 
 TEST_F(TMFormTest, CreationPresetsTheDatePickersByTagAndLeavesTheFieldsInPlace) {
+  // The program's clock, not the machine's, gives the day.
+  const QDate hoy(2024, 2, 10);
+  sistema::RelojFijo reloj(hoy);
   std::unique_ptr<VentanaFechas> v(TMForm::Crea<VentanaFechas>(400));
-  const QDate hoy = QDate::currentDate();
   EXPECT_EQ(v->fechas[0]->date(), comun::PrimerDiaMes(hoy));
   EXPECT_EQ(v->fechas[1]->date(), comun::UltimoDiaMes(hoy));
   EXPECT_EQ(v->fechas[2]->date(), hoy);
