@@ -5,6 +5,7 @@
 #include "comun/registro.h"
 #include "comun/revision.h"
 #include "comun/sesion.h"
+#include "config/forma_tablas.h"
 #include "plataforma/sistema/reloj.h"
 
 #include <QFile>
@@ -154,6 +155,7 @@ void Instalador::correScripts() {
     correScript(s);
     registra(s.aviso);
   }
+  revisaForma();
   registra(QString());
   registra(kTerminado);
 }
@@ -172,6 +174,27 @@ void Instalador::correScript(const Script& script) {
     s.RollbackUpdate();
     ++fallas_;
     registra(comun::TextoExcepcion(e));
+  }
+}
+
+// The tables' statements were skipped wherever a table of the same name was
+// there already: each column must now have the type and length the table
+// script declares, or the program would cut or refuse its values later.
+void Instalador::revisaForma() {
+  comun::Sesion& s = comun::Sesion::actual();
+  try {
+    fb::ParametrosTransaccion lectura;
+    lectura.escritura = false;
+    fb::Transaction tr(s.fbDatabase, lectura);
+    const QStringList diferencias = DiferenciasDeForma(s.fbDatabase, tr, ColumnasDelScript(texto(QStringLiteral("sTablas"))));
+    tr.commit();
+    for (const QString& d : diferencias) {
+      ++fallas_;
+      registra(QStringLiteral("Forma incorrecta: ") + d);
+    }
+  } catch (const std::exception& e) {
+    ++fallas_;
+    registra(QStringLiteral("No se pudo revisar la forma de las tablas: ") + comun::TextoExcepcion(e));
   }
 }
 
