@@ -132,7 +132,7 @@ int documentoErp(comun::Sesion& s, const Conteo& c, const QDateTime& momento) {
 // units of a line are its position in the count plus one.
 void guardaConteo(comun::Sesion& s, const Conteo& c, const QString& folio, const std::vector<Articulo>& articulos,
                   const QDateTime& momento) {
-  const int erp = c.conDocumento ? documentoErp(s, c, momento) : 0;
+  const int docErp = c.conDocumento ? documentoErp(s, c, momento) : 0;
   fb::Query q(s.fbDatabase, s.fbUpdateTrans);
   q.setSql(QStringLiteral(
       "INSERT INTO KVR_INVENTARIO_FISICO (KVR_IN_ID, FOLIO, ESTATUS, ALMACEN_ID, DESCRIPCION, FECHA, FECHA_CREACION,\n"
@@ -150,7 +150,7 @@ void guardaConteo(comun::Sesion& s, const Conteo& c, const QString& folio, const
   q.bind(QStringLiteral("usuario"), s.Usuario);
   q.bind(QStringLiteral("cancela"), cancelado ? fb::Valor(momento.addSecs(600)) : fb::Valor(fb::nulo));
   q.bind(QStringLiteral("ucancela"), cancelado ? fb::Valor(s.Usuario) : fb::Valor(fb::nulo));
-  q.bind(QStringLiteral("erp"), erp > 0 ? fb::Valor(erp) : fb::Valor(fb::nulo));
+  q.bind(QStringLiteral("erp"), docErp > 0 ? fb::Valor(docErp) : fb::Valor(fb::nulo));
   q.bind(QStringLiteral("sucursal"), kMatriz);
   const int id = q.unaFila()->campos.at(0).aInt();
 
@@ -175,8 +175,8 @@ void guardaConteo(comun::Sesion& s, const Conteo& c, const QString& folio, const
     linea.bind(QStringLiteral("fecha"), momento.date());
     linea.bind(QStringLiteral("folio"), folio);
     linea.exec();
-    if (erp <= 0) continue;
-    lineaErp.bind(QStringLiteral("documento"), erp);
+    if (docErp <= 0) continue;
+    lineaErp.bind(QStringLiteral("documento"), docErp);
     lineaErp.bind(QStringLiteral("clave"), a.clave);
     lineaErp.bind(QStringLiteral("articulo"), a.id);
     lineaErp.bind(QStringLiteral("unidades"), double(i + 1));

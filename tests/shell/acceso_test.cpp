@@ -6,6 +6,7 @@
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "comun/sesion.h"
+#include "plataforma/sistema/ini.h"
 #include "shell/administrador.h"
 #include "shell/conecta.h"
 #include "shell/conexiones_erp.h"
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-
-#include "plataforma/sistema/ini.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "comun/fecha_util.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/tag.h"
 #include "shell/modulo_pendiente.h"
 #include "shell/registro_formas.h"
@@ -14,8 +15,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolButton>
-
-#include "plataforma/sistema/reloj.h"
 
 #include <gtest/gtest.h>
 
