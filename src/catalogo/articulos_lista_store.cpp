@@ -54,12 +54,9 @@ std::optional<CampoParticular> ArticulosListaStore::LeeCampoParticular(const QSt
   fb::Query q(db_, tr_);
   q.setSql(QStringLiteral("select nombre, nombre_columna from atributos where atributo_id = :id"));
   q.bind(QStringLiteral("id"), id);
-  q.exec();
-  if (!q.fetch()) return std::nullopt;
-  CampoParticular c{q.campo(0).aString(), q.campo(1).aString()};
-  const bool conNombre = !q.campo(0).esNulo();
-  q.close();
-  if (!conNombre) return std::nullopt;
+  const auto fila = q.unaFila();
+  if (!fila || (*fila)[0].esNulo()) return std::nullopt;
+  CampoParticular c{(*fila)[0].aString(), (*fila)[1].aString()};
   c.columna = ColumnaLibre(c.columna);
   if (c.columna.isEmpty()) return std::nullopt;
   return c;
@@ -74,9 +71,8 @@ QString ArticulosListaStore::ColumnaLibre(const QString& columna) {
       " where rdb$relation_name = 'LIBRES_ARTICULOS' and trim(rdb$field_name) = :col"));
   // The ERP names its columns without quotes, so the system tables hold them in capitals.
   q.bind(QStringLiteral("col"), buscada.toUpper());
-  q.exec();
-  QString hallada = q.fetch() ? q.campo(0).aString() : QString();
-  q.close();
+  const auto fila = q.unaFila();
+  const QString hallada = fila ? (*fila)[0].aString() : QString();
   // The table's own key and names the list already uses are no custom field.
   if (hallada.isEmpty() || !fb::esIdentificador(hallada) || esCampoFijo(hallada)) return {};
   return hallada;

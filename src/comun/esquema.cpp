@@ -17,10 +17,8 @@ bool cuentaPositiva(const QString& sql, const std::vector<std::pair<QString, fb:
   fb::Query& q = Sesion::actual().qQuery;
   q.setSql(sql);
   for (const auto& [nombre, valor] : binds) q.bind(nombre, valor);
-  q.exec();
-  const bool hay = q.fetch() && q.campo(0).aInt() > 0;
-  q.close();
-  return hay;
+  const auto fila = q.unaFila();
+  return fila && (*fila)[0].aInt() > 0;
 }
 
 }  // namespace

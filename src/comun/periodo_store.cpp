@@ -15,11 +15,8 @@ std::optional<int> elementoId(fb::Query& q, int padre, const QString& nombre) {
                           "where padre_id=:padre and nombre=:nombre"));
   q.bind(QStringLiteral("padre"), padre);
   q.bind(QStringLiteral("nombre"), nombre);
-  q.exec();
-  std::optional<int> id;
-  if (q.fetch()) id = q.campo(0).aInt();
-  q.close();
-  return id;
+  if (const auto fila = q.unaFila()) return (*fila)[0].aInt();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -76,10 +73,8 @@ QString PeriodoStore::LeeValor(VistaPeriodo vista) {
   q.bind(QStringLiteral("lista"), donde.lista);
   q.bind(QStringLiteral("carpeta"), donde.carpeta);
   q.bind(QStringLiteral("usuario"), usuario());
-  q.exec();
-  const QString valor = q.fetch() ? q.campo(0).aString() : QString();
-  q.close();
-  return valor;
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aString() : QString();
 }
 
 bool PeriodoStore::LeePeriodo(Periodo& periodo, VistaPeriodo vista, const QDate& hoy) {

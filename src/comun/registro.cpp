@@ -34,11 +34,8 @@ std::optional<Fila> buscaFila(Sesion& s, const QString& nombre, int padre) {
   if (q.sql() != kSelect) q.setSql(kSelect);
   q.bind(QStringLiteral("nombre"), nombre);
   q.bind(QStringLiteral("padre"), padre);
-  q.exec();
-  std::optional<Fila> fila;
-  if (q.fetch()) fila = Fila{q.campo(0).aInt(), q.campo(1).aString()};
-  q.close();
-  return fila;
+  if (const auto f = q.unaFila()) return Fila{(*f)[0].aInt(), (*f)[1].aString()};
+  return std::nullopt;
 }
 
 // Update first, insert when nothing was updated; each statement commits the

@@ -37,14 +37,12 @@ bool VersionMicrosipValida() {
       "FROM versiones_sis v\n"
       "  JOIN sistemas s on s.sistema_id = v.sistema_id\n"
       "WHERE s.nombre = 'Microsip - Administración'"));
-  q.exec();
   QString corta;
   QString completa;
-  if (q.fetch()) {
-    corta = q.campo(0).aString();
-    completa = q.campo(1).aString();
+  if (const auto fila = q.unaFila()) {
+    corta = (*fila)[0].aString();
+    completa = (*fila)[1].aString();
   }
-  q.close();
   s.VersionMicrosip = versionLegible(completa);
   return ValEntero(corta) <= kVersionMicrosipMaxima;
 }

@@ -2,6 +2,7 @@
 
 #include "comun/esquema.h"
 #include "comun/mensaje.h"
+#include "plataforma/sistema/senales.h"
 
 #include <QtGlobal>
 
@@ -28,10 +29,8 @@ void terminaSiActiva(fb::Transaction& t, bool confirmar) {
 }
 
 std::int64_t primerEntero(fb::Query& q) {
-  q.exec();
-  const std::int64_t valor = q.fetch() ? q.campo(0).aInt64() : 0;
-  q.close();
-  return valor;
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt64() : 0;
 }
 
 }  // namespace
@@ -86,14 +85,19 @@ bool Sesion::Conectar(fb::Database& db) {
   if (db.conectado()) return true;
   try {
     db.conectar();
+    // The embedded engine may put signal handlers of its own in place while
+    // it attaches (or fails to): the program's termination handlers go back.
+    sistema::ReinstalaSenalesDeTermino();
     return true;
   } catch (const fb::Error& e) {
+    sistema::ReinstalaSenalesDeTermino();
     RollbackUpdate();
     const QString texto = e.codigo() == fb::codigo::login
                               ? QStringLiteral("El nombre de usuario o contraseña no es válido")
                               : QStringLiteral("Error %1\r%2").arg(e.codigo()).arg(e.texto());
     Mensaje(texto, QStringLiteral("Error de datos"), 16);
   } catch (const std::exception& e) {
+    sistema::ReinstalaSenalesDeTermino();
     Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r") + QString::fromLocal8Bit(e.what()),
             QStringLiteral("Aviso del sistema"), 64);
   }
@@ -136,9 +140,8 @@ std::int64_t Sesion::GetNextID(const QString& tabla, int suma) {
 
 bool Sesion::LeeFolioAutomatico() {
   Query.setSql(QStringLiteral("Select Valor from Registry where Nombre='FOLIO_AUTOM_INVFIS'"));
-  Query.exec();
-  const bool automatico = Query.fetch() && Query.campo(0).aString() == QStringLiteral("S");
-  Query.close();
+  const auto fila = Query.unaFila();
+  const bool automatico = fila && (*fila)[0].aString() == QStringLiteral("S");
   FolioAutomatico = automatico;
   return automatico;
 }

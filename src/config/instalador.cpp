@@ -5,6 +5,7 @@
 #include "comun/registro.h"
 #include "comun/revision.h"
 #include "comun/sesion.h"
+#include "config/forma_tablas.h"
 #include "plataforma/sistema/reloj.h"
 
 #include <QFile>
@@ -57,10 +58,8 @@ int carpetaReportes(fb::Query& qConfig, fb::Query& qConfig2, const QString& nomb
                                   "WHERE name = :name and parent_id = :parent_id"));
     qConfig.bind(QStringLiteral("name"), nombre);
     qConfig.bind(QStringLiteral("parent_id"), padre);
-    qConfig.exec();
-    const int id = qConfig.fetch() ? qConfig.campo(0).aInt() : 0;
-    qConfig.close();
-    return id;
+    const auto fila = qConfig.unaFila();
+    return fila ? (*fila)[0].aInt() : 0;
   };
   if (const int id = busca(); id > 0) return id;
   qConfig2.setSql(QStringLiteral("INSERT INTO rb_folder\n"
@@ -156,6 +155,7 @@ void Instalador::correScripts() {
     correScript(s);
     registra(s.aviso);
   }
+  revisaForma();
   registra(QString());
   registra(kTerminado);
 }
@@ -174,6 +174,27 @@ void Instalador::correScript(const Script& script) {
     s.RollbackUpdate();
     ++fallas_;
     registra(comun::TextoExcepcion(e));
+  }
+}
+
+// The tables' statements were skipped wherever a table of the same name was
+// there already: each column must now have the type and length the table
+// script declares, or the program would cut or refuse its values later.
+void Instalador::revisaForma() {
+  comun::Sesion& s = comun::Sesion::actual();
+  try {
+    fb::ParametrosTransaccion lectura;
+    lectura.escritura = false;
+    fb::Transaction tr(s.fbDatabase, lectura);
+    const QStringList diferencias = DiferenciasDeForma(s.fbDatabase, tr, ColumnasDelScript(texto(QStringLiteral("sTablas"))));
+    tr.commit();
+    for (const QString& d : diferencias) {
+      ++fallas_;
+      registra(QStringLiteral("Forma incorrecta: ") + d);
+    }
+  } catch (const std::exception& e) {
+    ++fallas_;
+    registra(QStringLiteral("No se pudo revisar la forma de las tablas: ") + comun::TextoExcepcion(e));
   }
 }
 

@@ -15,6 +15,9 @@
 // database. Any other failure is logged with the server's text and the run
 // goes on with the next statement; such a run does not record the version,
 // so the schema check keeps asking for the update until a run completes.
+// After the scripts every column of the program's tables is checked against
+// the table script (config/forma_tablas.h): a table found in place with
+// another shape is a failure of its own, logged one column per line.
 
 #include "plataforma/fb/fb.h"
 
@@ -71,6 +74,7 @@ class Instalador {
   bool esquemaMasNuevo();
   void correScripts();
   void correScript(const Script& script);
+  void revisaForma();
   bool alFallar(const QString& sentencia, const fb::Error& e);
   void creaCarpetas();
   void escribeVersion();

@@ -8,10 +8,8 @@ namespace {
 
 // The first field of the first row; a null value when there is no row.
 fb::Campo primerCampo(fb::Query& q) {
-  q.exec();
-  fb::Campo c = q.fetch() ? q.campo(0) : fb::Campo(QString(), QVariant(), true);
-  q.close();
-  return c;
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0] : fb::Campo(QString(), QVariant(), true);
 }
 
 }  // namespace
@@ -26,14 +24,12 @@ QStringList AccesoStore::EmpresasDe(const QString& usuario) {
                               "where nombre=:usr\n"
                               "  and tipo='U'"));
   Query.bind(QStringLiteral("usr"), usuario);
-  Query.exec();
   int id = 0;
   QString acceso;
-  if (Query.fetch()) {
-    id = Query.campo(0).aInt();
-    acceso = Query.campo(1).aString();
+  if (const auto fila = Query.unaFila()) {
+    id = (*fila)[0].aInt();
+    acceso = (*fila)[1].aString();
   }
-  Query.close();
 
   if (acceso == QStringLiteral("L")) {
     Query.setSql(QStringLiteral("select e.nombre_corto\n"

@@ -1,10 +1,10 @@
 #include "shell/administrador.h"
 
 #include "comun/entorno.h"
+#include "plataforma/sistema/ini.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace shell {
 
@@ -14,8 +14,8 @@ QString ArchivoQuolmeraIni() {
 }
 
 QString NombreAdministrador() {
-  const QSettings ini(ArchivoQuolmeraIni(), QSettings::IniFormat);
-  const QString nombre = ini.value(QStringLiteral("Quolmera/Administrador")).toString().trimmed();
+  const sistema::ArchivoIni ini(ArchivoQuolmeraIni());
+  const QString nombre = ini.leeTexto(QStringLiteral("Quolmera"), QStringLiteral("Administrador")).trimmed();
   return nombre.isEmpty() ? QStringLiteral("SYSDBA") : nombre.toUpper();
 }
 

@@ -1,8 +1,11 @@
 #include "shell/arranque.h"
 
+#include "comun/sesion.h"
+#include "plataforma/sistema/senales.h"
 #include "shell/aplicacion.h"
 #include "shell/main.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace shell {
@@ -11,10 +14,21 @@ void FijaFormatosNumericos() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+void PreparaTerminoPorSenal() {
+  sistema::AtiendeSenalesDeTermino([](int) {
+    // Detaching rolls back every transaction still open. A modal dialog
+    // that is up returns once the loops end; whatever its caller then tries
+    // finds no database, and no new dialog opens after the exit request.
+    if (comun::Sesion::hayActual()) comun::Sesion::actual().desconectar();
+    QCoreApplication::exit(0);
+  });
+}
+
 int EjecutaPrograma(int argc, char** argv, const std::function<void(TfMain&)>& alCrear) {
   Aplicacion app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trelvik"));
   FijaFormatosNumericos();
+  PreparaTerminoPorSenal();
   TfMain principal;
   if (alCrear) alCrear(principal);
   principal.show();

@@ -10,6 +10,13 @@ class TfMain;
 // settings: "$" currency, "," thousands separator, "." decimal point.
 void FijaFormatosNumericos();
 
+// From here on SIGTERM, SIGINT and SIGHUP (a session's logout, `kill`) end
+// the program the normal way: the session's open units of work are rolled
+// back and its databases detached at once, so nothing that runs afterwards
+// can write, then every event loop ends and the program shuts down as when
+// its main window closes. Needs the application object.
+void PreparaTerminoPorSenal();
+
 // The program: application object titled "Trelvik", the main window, the
 // message loop. `alCrear` runs once the main window exists and before it
 // shows: the module windows of the folders above the shell plug into its

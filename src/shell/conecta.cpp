@@ -107,6 +107,9 @@ void TfConecta::creaControles() {
   bOk = new QPushButton(QStringLiteral("&Aceptar"), this);
   bOk->setObjectName(QStringLiteral("bOk"));
   bOk->setEnabled(false);
+  // The dialog's default button: Enter accepts wherever the fields do not
+  // take it for moving on.
+  bOk->setDefault(true);
   bOk->setGeometry(150, 216, 85, 27);
   bCancel = new QPushButton(QStringLiteral("Ca&ncelar"), this);
   bCancel->setObjectName(QStringLiteral("bCancel"));
@@ -157,7 +160,9 @@ bool TfConecta::eventFilter(QObject* o, QEvent* e) {
   if (esEnter(e)) {
     if (o == vUsuario) vConexiones->setFocus();
     else if (o == vConexiones) vPass->setFocus();
-    else if (o == vPass && bOk->isEnabled()) bOk->setFocus();
+    // The password is the last thing typed: Enter there accepts, as the
+    // default button does (nothing happens while Aceptar is disabled).
+    else if (o == vPass && bOk->isEnabled()) bOk->click();
     if (o == vUsuario || o == vConexiones || o == vPass) return true;
   }
   return QDialog::eventFilter(o, e);

@@ -3,6 +3,7 @@
 #include "comun/entorno.h"
 #include "comun/generales.h"
 #include "plataforma/sistema/registro.h"
+#include "plataforma/sistema/usuario.h"
 #include "shell/rutas_erp.h"
 
 #include <QByteArray>
@@ -12,9 +13,6 @@
 #include <QSaveFile>
 
 #include <pugixml.hpp>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <sstream>
 
@@ -91,10 +89,7 @@ ConexionesErp::~ConexionesErp() = default;
 QString ConexionesErp::ArchivoConexiones() { return archivoErp(false); }
 QString ConexionesErp::ArchivoUltimoUsuario() { return archivoErp(true); }
 
-QString ConexionesErp::UsuarioWindows() {
-  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
-  return qEnvironmentVariable("USER");
-}
+QString ConexionesErp::UsuarioWindows() { return sistema::UsuarioSistema(); }
 
 QString ConexionesErp::NodoUsuario(const QString& usuarioWindows) {
   QString nodo = usuarioWindows;

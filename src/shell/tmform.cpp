@@ -1,6 +1,7 @@
 #include "shell/tmform.h"
 
 #include "comun/fecha_util.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/tag.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,7 @@ void TMForm::limitaAncho() {
 }
 
 void TMForm::fijaFechas() {
-  const QDate hoy = QDate::currentDate();
+  const QDate hoy = sistema::Hoy();
   for (QDateTimeEdit* fecha : findChildren<QDateTimeEdit*>()) {
     switch (vista::tagDe(fecha)) {
       case 1: fecha->setDate(comun::PrimerDiaMes(hoy)); break;

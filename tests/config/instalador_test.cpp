@@ -7,6 +7,7 @@
 #include "apoyo/impresion_qt.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "config/forma_tablas.h"
 #include "config/instalador.h"
 #include "plataforma/sistema/reloj.h"
 
@@ -268,6 +269,65 @@ TEST_F(Instalacion, TablaViejaQueNoAdmiteLosDatosSeAnota) {
   EXPECT_EQ(fallas, 4) << t.join(u'\n').toStdString();
   EXPECT_TRUE(t.join(u'\n').contains(QLatin1String("string right truncation")));
   EXPECT_TRUE(version().isEmpty());
+}
+
+// Tables left in place by an earlier or foreign install whose columns do not
+// hold what the program writes: each differing column is its own failure and
+// the version is not recorded, so the schema check keeps asking.
+TEST_F(Instalacion, TablaEnSuLugarConOtraFormaSeAnotaYLaVersionNoSeEscribe) {
+  erp_.ejecuta(Base::Empresa, QStringLiteral("CREATE TABLE KVR_PERMISOS (MODULO INTEGER NOT NULL, USUARIO CHAR(8) "
+                                             "NOT NULL, ACCESO INTEGER NOT NULL, PRIMARY KEY (MODULO, USUARIO))"));
+  erp_.ejecuta(Base::Empresa, QStringLiteral("CREATE TABLE KVR_TEMPORAL (ID INTEGER, CANTIDAD INTEGER, "
+                                             "DIFERENCIA DECIMAL(15,2), EXISTENCIA DECIMAL(15,2), "
+                                             "PRECIO_UNITARIO VARCHAR(10))"));
+  ASSERT_EQ(instala(), Resultado::Incompleto);
+  const QStringList t = textos();
+  QStringList forma;
+  for (const QString& l : t)
+    if (l.startsWith(QLatin1String("Forma incorrecta: "))) forma << l.mid(18);
+  EXPECT_EQ(forma, (QStringList{"La columna KVR_PERMISOS.USUARIO es CHAR(8), debe ser VARCHAR(31)",
+                                "La columna KVR_TEMPORAL.CANTIDAD es INTEGER, debe ser DECIMAL(15,2)",
+                                "La columna KVR_TEMPORAL.PRECIO_UNITARIO es VARCHAR(10), debe ser FLOAT"}))
+      << t.join(u'\n').toStdString();
+  EXPECT_EQ(t.indexOf(QStringLiteral("* Terminado *")), t.size() - 2) << "the check belongs to the scripts' run";
+  EXPECT_TRUE(version().isEmpty());
+  EXPECT_EQ(filas(erp_, Base::Empresa, QStringLiteral("select count(*) from rdb$relation_fields where "
+                                                      "rdb$relation_name = 'KVR_TEMPORAL' and rdb$field_name = "
+                                                      "'TOTAL_PRECIO'")),
+            QStringList{"1"}) << "the rest of the scripts still ran";
+}
+
+// The expected shape comes from the table script itself: every table it
+// creates, every column it adds, constraints left out.
+TEST(FormaTablas, ColumnasDelScriptDeTablas) {
+  const QList<config::ColumnaEsperada> columnas = config::ColumnasDelScript(Instalador().texto(QStringLiteral("sTablas")));
+  QStringList todas;
+  for (const auto& c : columnas) todas << c.tabla + u'.' + c.columna + u' ' + c.tipo + (c.dominio ? "*" : "");
+  for (const char* esperada : {"KVR_PERMISOS.USUARIO VARCHAR(31)", "KVR_REGISTRO.TIPO CHAR(1)",
+                               "KVR_INVENTARIO_FISICO_DET.CANTIDAD DECIMAL(15,2)",
+                               "KVR_INVENTARIO_FISICO_DET.EXISTENCIA FLOAT", "KVR_INVENTARIO_FISICO.VACIO CHAR(10)",
+                               "KVR_INVENTARIO_FISICO.SUCURSAL INTEGER", "KVR_INVENTARIO_FISICO.F_ALTA TIMESTAMP",
+                               "KVR_MENUBOTONES.SISTEMA VARCHAR(10)", "KVR_ETIQUETAS_COLECTORA.CANTIDAD INTEGER",
+                               "KVR_TEMPORAL.TOTAL_PRECIO FLOAT", "KVR_CANT_LETRA.CANTIDAD_LETRA VARCHAR(150)",
+                               "LIBRES_ARTICULOS.CAPTURA_NOTAS SI_NO_N*"})
+    EXPECT_TRUE(todas.contains(QLatin1String(esperada))) << esperada << "\n" << todas.join(u'\n').toStdString();
+  EXPECT_EQ(todas.filter(QRegularExpression(QStringLiteral("\\.(CONSTRAINT|PRIMARY|UNIQUE|FOREIGN|CHECK) "))),
+            QStringList{});
+  EXPECT_EQ(columnas.size(), 77);
+}
+
+TEST(FormaTablas, TiposDelSistemaEnLasPalabrasDelScript) {
+  struct Caso {
+    int tipo, subtipo, precision, escala, largo;
+    const char* texto;
+  } casos[] = {
+      {8, 0, 0, 0, 4, "INTEGER"},          {7, 0, 0, 0, 2, "SMALLINT"},       {16, 2, 15, -2, 8, "DECIMAL(15,2)"},
+      {8, 1, 9, -6, 4, "NUMERIC(9,6)"},    {16, 1, 18, -5, 8, "NUMERIC(18,5)"}, {10, 0, 0, 0, 4, "FLOAT"},
+      {27, 0, 0, 0, 8, "DOUBLE PRECISION"}, {37, 0, 0, 0, 31, "VARCHAR(31)"},  {14, 0, 0, 0, 8, "CHAR(8)"},
+      {35, 0, 0, 0, 8, "TIMESTAMP"},       {12, 0, 0, 0, 4, "DATE"},          {13, 0, 0, 0, 4, "TIME"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(config::TipoDeSistema(c.tipo, c.subtipo, c.precision, c.escala, c.largo), QLatin1String(c.texto));
 }
 
 // A company as the installer left it.

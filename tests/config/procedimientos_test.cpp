@@ -189,6 +189,10 @@ TEST_F(Propios, DescuentoCompuestoExclusivoYTope) {
       {"tope por encima", {{"C", false, 10}, {"V", false, 10}}, "20", {19, "N", 10, 10, 0}},
       {"tope cero", {{"C", false, 10}}, "0", {0, "S", 0, 0, 0}},
       {"descuento cero no cuenta", {{"C", false, 0}}, "null", {0, "N", 0, 0, 0}},
+      // An exclusive policy of 0 % is still an exclusive one: nothing after it counts.
+      {"exclusivo de cero", {{"P", true, 0}, {"C", false, 10}}, "null", {0, "N", 0, 0, 0}},
+      {"exclusivo de cero con otro exclusivo", {{"P", true, 0}, {"V", false, 10}, {"C", true, 5}}, "null",
+       {5, "N", 5, 0, 0}},
   };
   int n = 0;
   for (const Caso& c : casos) {

@@ -2,7 +2,11 @@
 // the data folder, the databases open, the company and its users are
 // registered, and a second run changes nothing.
 
+#include "comun/registro.h"
+#include "comun/sesion.h"
+#include "demo/prepara_demo.h"
 #include "erp/creador.h"
+#include "shell/lanzador.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,108 @@ TEST_F(Demo, CarpetaDeDatosAjenaNoSeToca) {
   // Nothing half built is left beside it.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{QStringLiteral("datos")});
+}
+
+// The demo prepared as scripts/demo prepares it: the count opens at once on
+// the company, and the list has one count in each state.
+class DemoPreparada : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new QTemporaryDir();
+    datos_ = new QString(erp::creaDemo(dir_->path()).carpetaDatos);
+    r_ = new demo::ResultadoPreparacion(demo::PreparaDemo(*datos_));
+  }
+  static void TearDownTestSuite() {
+    delete r_;
+    delete datos_;
+    delete dir_;
+  }
+  static QString empresa() { return erp::CarpetaErp(*datos_).rutaEmpresa(QStringLiteral("Demo")); }
+  static QStringList filas(const QString& sql) {
+    fb::Database db;
+    db.conectar(erp::parametros(empresa()));
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(sql);
+    q.exec();
+    QStringList r;
+    while (q.fetch()) {
+      QStringList campos;
+      for (int i = 0; i < q.numCampos(); ++i) campos << (q.campo(i).esNulo() ? QStringLiteral("-") : q.campo(i).aString());
+      r << campos.join(u'|');
+    }
+    return r;
+  }
+  static QTemporaryDir* dir_;
+  static QString* datos_;
+  static demo::ResultadoPreparacion* r_;
+};
+QTemporaryDir* DemoPreparada::dir_ = nullptr;
+QString* DemoPreparada::datos_ = nullptr;
+demo::ResultadoPreparacion* DemoPreparada::r_ = nullptr;
+
+TEST_F(DemoPreparada, ElConteoAbreSinOtroPaso) {
+  EXPECT_TRUE(r_->instalo);
+  EXPECT_EQ(r_->conteos, 4);
+  EXPECT_EQ(r_->folio, QStringLiteral("F00000005"));
+  EXPECT_EQ(filas(QStringLiteral("select valor from kvr_registro where nombre = 'InvKVR_DB' and padre_id = 0")),
+            QStringList{"000012"});
+
+  // The launcher's checks before the count list, on a session of the demo.
+  const erp::CarpetaErp carpeta(*datos_);
+  comun::Sesion sesion;
+  sesion.fbConfig.conectar(erp::parametros(carpeta.rutaConfig()));
+  sesion.fbMetadatos.conectar(erp::parametros(carpeta.rutaMetadatos()));
+  sesion.fbDatabase.conectar(erp::parametros(empresa()));
+  comun::Sesion::instalar(&sesion);
+  EXPECT_TRUE(sesion.RefrescaFolioAutomatico());
+  const QString rechazo = shell::RechazoModulo(132, sesion.FolioAutomatico, [](const QString& c1, const QString& c2,
+                                                                            const QString& nombre) {
+    return comun::LeeRegistro(QString(), c1, c2, nombre);
+  });
+  EXPECT_EQ(rechazo, QString());
+  sesion.RollbackUpdate();
+  comun::Sesion::instalar(nullptr);
+}
+
+TEST_F(DemoPreparada, UnConteoEnCadaEstadoConSusDocumentosDelErp) {
+  EXPECT_EQ(filas(QStringLiteral("select i.folio, i.estatus, coalesce(d.aplicado, '-'), coalesce(d.cancelado, '-'), "
+                                 "(select count(*) from kvr_inventario_fisico_det l where l.kvr_in_id = i.kvr_in_id) "
+                                 "from kvr_inventario_fisico i left join doctos_invfis d "
+                                 "on d.docto_invfis_id = i.docto_invfis_id order by i.folio")),
+            (QStringList{"F00000001|P|-|-|5", "F00000002|E|N|N|4", "F00000003|E|S|N|3", "F00000004|C|-|-|2"}));
+  // A sent count's ERP document holds its counted units, line by line.
+  EXPECT_EQ(filas(QStringLiteral("select l.kvr_in_id, l.articulo_id, l.articulo_clave, l.cantidad "
+                                 "from kvr_inventario_fisico_det l join kvr_inventario_fisico i "
+                                 "on i.kvr_in_id = l.kvr_in_id where i.docto_invfis_id is not null "
+                                 "order by 1, 2")),
+            filas(QStringLiteral("select i.kvr_in_id, d.articulo_id, d.clave_articulo, cast(d.unidades as decimal(15,2)) "
+                                 "from doctos_invfis_det d join kvr_inventario_fisico i "
+                                 "on i.docto_invfis_id = d.docto_invfis_id order by 1, 2")));
+  // The two ERP documents took the ERP's folios 7 and 8; the next is 9.
+  EXPECT_EQ(filas(QStringLiteral("select folio from doctos_invfis order by folio")),
+            (QStringList{"000000007", "000000008"}));
+  EXPECT_EQ(filas(QStringLiteral("select valor from registry where nombre = 'SIG_FOLIO_INVFIS'")),
+            QStringList{"000000009"});
+  // Every counted article can be scanned by its barcode too.
+  EXPECT_EQ(filas(QStringLiteral("select count(distinct l.articulo_id) from kvr_inventario_fisico_det l where not "
+                                 "exists (select 1 from claves_articulos c where c.articulo_id = l.articulo_id "
+                                 "and c.rol_clave_art_id = 18)")),
+            QStringList{"0"});
+}
+
+TEST_F(Demo, PrepararDeNuevoNoCambiaNada) {
+  const QString datos = erp::creaDemo(dir_.path()).carpetaDatos;
+  demo::PreparaDemo(datos);
+  const QString empresa = erp::CarpetaErp(datos).rutaEmpresa(QStringLiteral("Demo"));
+  erp::ejecutaScript(erp::parametros(empresa), QStringLiteral("update kvr_registro set valor = 'F00000042' "
+                                                              "where nombre = 'Folio Inventario'"));
+  const demo::ResultadoPreparacion segunda = demo::PreparaDemo(datos);
+  EXPECT_FALSE(segunda.instalo);
+  EXPECT_EQ(segunda.conteos, 0);
+  EXPECT_EQ(segunda.folio, QStringLiteral("F00000042")) << "a folio already set is kept";
+  EXPECT_EQ(valor(empresa, QStringLiteral("select count(*) from kvr_inventario_fisico"))->aInt(), 4);
+  EXPECT_EQ(valor(empresa, QStringLiteral("select count(*) from doctos_invfis"))->aInt(), 2);
 }
 
 TEST(Conexiones, VariasConexionesYNombresQueNoPuedenSerElementos) {

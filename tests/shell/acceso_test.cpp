@@ -6,6 +6,7 @@
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "comun/sesion.h"
+#include "plataforma/sistema/ini.h"
 #include "shell/administrador.h"
 #include "shell/conecta.h"
 #include "shell/conexiones_erp.h"
@@ -14,8 +15,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -28,6 +29,7 @@ using shell::TfMain;
 
 class AccesoTest : public ::testing::Test {
  protected:
+  explicit AccesoTest(ErpTemporal::Opciones opciones = {false, false, true}) : erp_(opciones) {}
   static void SetUpTestSuite() { apoyo::aseguraAplicacion(); }
 
   void SetUp() override {
@@ -48,8 +50,8 @@ class AccesoTest : public ::testing::Test {
   }
 
   void fijaAdministrador(const QString& nombre) {
-    QSettings ini(shell::ArchivoQuolmeraIni(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Quolmera/Administrador"), nombre);
+    sistema::ArchivoIni(shell::ArchivoQuolmeraIni())
+        .escribeTexto(QStringLiteral("Quolmera"), QStringLiteral("Administrador"), nombre);
   }
 
   // Leaves the program's schema one version behind.
@@ -73,7 +75,7 @@ class AccesoTest : public ::testing::Test {
   }
 
   apoyo::MaquinaLogon maquina_;
-  ErpTemporal erp_{ErpTemporal::Opciones{false, false, true}};  // with the program's schema
+  ErpTemporal erp_;  // with the program's schema unless a case says otherwise
   apoyo::DialogosGuion guion_;
   TfMain w_;
 };
@@ -154,6 +156,38 @@ TEST_F(AccesoTest, TheAdministratorGetsEveryRightAndTheInstallerWhenTheSchemaIsN
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_EQ(w_.Usuario(), QStringLiteral("SYSDBA"));
   EXPECT_EQ(w_.NomEmp(), QStringLiteral("Empresa de prueba"));
+}
+
+// A company the program was never installed on, as the demo's before it is
+// prepared: the administrator's first logon offers the installer, whose
+// "Actualizar DB" installs the schema.
+class AccesoSinInstalar : public AccesoTest {
+ protected:
+  AccesoSinInstalar() : AccesoTest({.conDemo = true, .conSucursales = false, .instalada = false}) {}
+};
+
+TEST_F(AccesoSinInstalar, TheAdministratorsFirstLogonOffersActualizarDbAndItInstallsTheSchema) {
+  ASSERT_FALSE(erp_.valor(erp::Base::Empresa, QStringLiteral("select 1 from rdb$relations where "
+                                                             "rdb$relation_name = 'KVR_REGISTRO'")));
+  respondeConecta(QStringLiteral("sysdba"));
+  QString bitacora;
+  guion_.respondeModal([&](QDialog& d) {
+    auto* bInicia = d.findChild<QPushButton*>(QStringLiteral("bInicia"));
+    if (!bInicia) return 0;
+    EXPECT_EQ(bInicia->text(), QStringLiteral("Actualizar DB"));
+    QTest::mouseClick(bInicia, Qt::LeftButton);
+    bitacora = d.findChild<QPlainTextEdit*>(QStringLiteral("vLog"))->toPlainText();
+    return 0;
+  });
+  ASSERT_TRUE(w_.Acceso()) << guion_.ultimoTexto().toStdString();
+  EXPECT_EQ(instalador(), 1);
+  EXPECT_TRUE(bitacora.endsWith(QStringLiteral("* Terminado *"))) << bitacora.toStdString();
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("Es necesario actualizar la base de datos para continuar")})
+      << "a clean install adds no warning";
+  EXPECT_EQ(erp_.valor(erp::Base::Empresa, QStringLiteral("select valor from kvr_registro where nombre = 'InvKVR_DB' "
+                                                          "and padre_id = 0"))
+                ->aString(),
+            QStringLiteral("000012"));
 }
 
 TEST_F(AccesoTest, TheAdministratorWithACurrentSchemaGoesStraightToTheMainWindow) {

@@ -109,21 +109,23 @@ TEST_F(ConectaTest, ItOffersTheConnectionsAndTheLastUserAndAcceptsOnlyWithUserPa
   EXPECT_TRUE(guion_.llamadas().empty());
 }
 
-TEST_F(ConectaTest, EnterMovesFromFieldToFieldAndOnToAceptarOnlyWhenItCanBePressed) {
+TEST_F(ConectaTest, EnterMovesFromFieldToFieldAndAcceptsInThePasswordOnlyWhenAceptarCanBePressed) {
   TfConecta d(sesion_);
   muestra(d);
+  EXPECT_TRUE(d.bOk->isDefault());
   ASSERT_EQ(QApplication::focusWidget(), d.vUsuario);  // no last user
   QTest::keyClicks(d.vUsuario, QStringLiteral("cajero"));
   QTest::keyClick(d.vUsuario, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), d.vConexiones);
   QTest::keyClick(d.vConexiones, Qt::Key_Enter);
   EXPECT_EQ(QApplication::focusWidget(), d.vPass);
-  QTest::keyClick(d.vPass, Qt::Key_Return);  // no password yet: Aceptar cannot take the focus
+  QTest::keyClick(d.vPass, Qt::Key_Return);  // no password yet: Aceptar cannot be pressed
   EXPECT_EQ(QApplication::focusWidget(), d.vPass);
+  EXPECT_TRUE(d.isVisible());
   QTest::keyClicks(d.vPass, QStringLiteral("clave"));
   QTest::keyClick(d.vPass, Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), d.bOk);
-  EXPECT_TRUE(d.isVisible());  // Enter moved the focus and pressed nothing
+  EXPECT_TRUE(aceptado(d)) << guion_.ultimoTexto().toStdString();
+  EXPECT_EQ(d.usuarioServidor, QStringLiteral("CAJERO"));
 }
 
 TEST_F(ConectaTest, AConnectionFileThatCannotBeParsedIsReportedAndWhatWasReadIsOffered) {

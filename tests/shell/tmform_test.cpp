@@ -4,6 +4,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "comun/fecha_util.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/tag.h"
 #include "shell/modulo_pendiente.h"
 #include "shell/registro_formas.h"
@@ -46,8 +47,10 @@ class TMFormTest : public ::testing::Test {
 };
 
 TEST_F(TMFormTest, CreationPresetsTheDatePickersByTagAndLeavesTheFieldsInPlace) {
+  // The program's clock, not the machine's, gives the day.
+  const QDate hoy(2024, 2, 10);
+  sistema::RelojFijo reloj(hoy);
   std::unique_ptr<VentanaFechas> v(TMForm::Crea<VentanaFechas>(400));
-  const QDate hoy = QDate::currentDate();
   EXPECT_EQ(v->fechas[0]->date(), comun::PrimerDiaMes(hoy));
   EXPECT_EQ(v->fechas[1]->date(), comun::UltimoDiaMes(hoy));
   EXPECT_EQ(v->fechas[2]->date(), hoy);

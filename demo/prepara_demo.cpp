@@ -1,0 +1,246 @@
+#include "demo/prepara_demo.h"
+
+#include "comun/esquema.h"
+#include "comun/folios.h"
+#include "comun/registro.h"
+#include "comun/revision.h"
+#include "comun/sesion.h"
+#include "config/instalador.h"
+#include "erp/creador.h"
+#include "plataforma/sistema/reloj.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace demo {
+namespace {
+
+const QString kCarpeta = QStringLiteral("Quolmera");
+const QString kInventarios = QStringLiteral("Inventarios");
+const QString kFolioLocal = QStringLiteral("Folio Inventario");
+const QString kFolioInicial = QStringLiteral("F00000001");
+constexpr int kAlmacenGeneral = 19;
+constexpr int kMatriz = 451;  // the demo's head office, which holds the general warehouse
+
+struct Articulo {
+  int id = 0;
+  QString clave;
+};
+
+// How each demo count ends up: its status in the program and, for a sent
+// one, whether the ERP applied its document.
+struct Conteo {
+  const char* descripcion;
+  const char* estatus;
+  bool conDocumento;
+  bool aplicado;
+  int primero, cuantos;  // which of the chosen articles it counts
+};
+
+const Conteo kConteos[] = {
+    {"Conteo de anaqueles A (pendiente)", "P", false, false, 0, 5},
+    {"Conteo de anaqueles B (enviado)", "E", true, false, 5, 4},
+    {"Conteo de bodega (aplicado)", "E", true, true, 9, 3},
+    {"Conteo repetido (cancelado)", "C", false, false, 0, 2},
+};
+
+// Sessions are process-wide: the one in force before is put back.
+class SesionDemo {
+ public:
+  explicit SesionDemo(const QString& carpetaDatos)
+      : previa_(comun::Sesion::hayActual() ? &comun::Sesion::actual() : nullptr), usuario_(comun::UsuarioActual()) {
+    const erp::CarpetaErp carpeta(carpetaDatos);
+    sesion_.fbConfig.conectar(erp::parametros(carpeta.rutaConfig()));
+    sesion_.fbMetadatos.conectar(erp::parametros(carpeta.rutaMetadatos()));
+    sesion_.fbDatabase.conectar(erp::parametros(carpeta.rutaEmpresa(QLatin1String(erp::kEmpresaDemo))));
+    sesion_.Usuario = QLatin1String(erp::kAdministrador);
+    comun::UsuarioActual() = sesion_.Usuario;
+    comun::Sesion::instalar(&sesion_);
+  }
+  ~SesionDemo() {
+    sesion_.desconectar();
+    comun::Sesion::instalar(previa_);
+    comun::UsuarioActual() = usuario_;
+  }
+  SesionDemo(const SesionDemo&) = delete;
+  SesionDemo& operator=(const SesionDemo&) = delete;
+
+  comun::Sesion& operator*() { return sesion_; }
+
+ private:
+  comun::Sesion sesion_;
+  comun::Sesion* previa_;
+  QString usuario_;
+};
+
+bool esquemaAlDia() {
+  if (!comun::ExisteTabla(QStringLiteral("KVR_REGISTRO"))) return false;
+  return comun::LeeRegistro(QString(), QString(), QString(), QStringLiteral("InvKVR_DB")) == comun::kVersionEsquema;
+}
+
+std::vector<Articulo> articulosParaContar(comun::Sesion& s) {
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT FIRST 12 A.ARTICULO_ID, C.CLAVE_ARTICULO\n"
+                          "FROM ARTICULOS A\n"
+                          "  JOIN CLAVES_ARTICULOS C ON C.ARTICULO_ID = A.ARTICULO_ID AND C.ROL_CLAVE_ART_ID = 17\n"
+                          "WHERE A.ES_ALMACENABLE = 'S' AND A.ESTATUS = 'A' AND A.SEGUIMIENTO = 'N'\n"
+                          "ORDER BY C.CLAVE_ARTICULO"));
+  q.exec();
+  std::vector<Articulo> r;
+  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  if (r.size() < 12) throw std::runtime_error("la empresa de demostración no tiene artículos suficientes");
+  return r;
+}
+
+int cuentaConteos(comun::Sesion& s) {
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO"));
+  return q.unaFila()->campos.at(0).aInt();
+}
+
+// The ERP's next physical-inventory folio, taken and moved on by one.
+QString tomaFolioErp(comun::Sesion& s) {
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'SIG_FOLIO_INVFIS' WITH LOCK"));
+  const auto fila = q.unaFila();
+  if (!fila) throw std::runtime_error("la empresa de demostración no tiene SIG_FOLIO_INVFIS");
+  const QString folio = (*fila)[0].aString();
+  q.setSql(QStringLiteral("UPDATE REGISTRY SET VALOR = :v WHERE NOMBRE = 'SIG_FOLIO_INVFIS'"));
+  q.bind(QStringLiteral("v"), comun::SiguienteFolio(folio, 9));
+  q.exec();
+  return folio;
+}
+
+int documentoErp(comun::Sesion& s, const Conteo& c, const QDateTime& momento) {
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral(
+      "INSERT INTO DOCTOS_INVFIS (DOCTO_INVFIS_ID, ALMACEN_ID, FOLIO, FECHA, CANCELADO, APLICADO, DESCRIPCION,\n"
+      "  USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\n"
+      "VALUES (-1, :almacen, :folio, :fecha, 'N', :aplicado, :descripcion, :usuario, :momento, :usuario, :momento)\n"
+      "RETURNING DOCTO_INVFIS_ID"));
+  q.bind(QStringLiteral("almacen"), kAlmacenGeneral);
+  q.bind(QStringLiteral("folio"), tomaFolioErp(s));
+  q.bind(QStringLiteral("fecha"), momento.date());
+  q.bind(QStringLiteral("aplicado"), c.aplicado ? QStringLiteral("S") : QStringLiteral("N"));
+  q.bind(QStringLiteral("descripcion"), QString::fromUtf8(c.descripcion));
+  q.bind(QStringLiteral("usuario"), s.Usuario);
+  q.bind(QStringLiteral("momento"), momento);
+  return q.unaFila()->campos.at(0).aInt();
+}
+
+// One count with its lines (and its ERP document when it was sent); the
+// units of a line are its position in the count plus one.
+void guardaConteo(comun::Sesion& s, const Conteo& c, const QString& folio, const std::vector<Articulo>& articulos,
+                  const QDateTime& momento) {
+  const int docErp = c.conDocumento ? documentoErp(s, c, momento) : 0;
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral(
+      "INSERT INTO KVR_INVENTARIO_FISICO (KVR_IN_ID, FOLIO, ESTATUS, ALMACEN_ID, DESCRIPCION, FECHA, FECHA_CREACION,\n"
+      "  FECHA_ENVIO, VACIO, U_CAPTURA, F_CANCELA, U_CANCELA, DOCTO_INVFIS_ID, ESCRITORIO, SUCURSAL)\n"
+      "VALUES (-1, :folio, :estatus, :almacen, :descripcion, :fecha, :momento, :momento, 'N', :usuario,\n"
+      "  :cancela, :ucancela, :erp, 'S', :sucursal)\n"
+      "RETURNING KVR_IN_ID"));
+  const bool cancelado = QLatin1String(c.estatus) == QLatin1String("C");
+  q.bind(QStringLiteral("folio"), folio);
+  q.bind(QStringLiteral("estatus"), QLatin1String(c.estatus));
+  q.bind(QStringLiteral("almacen"), kAlmacenGeneral);
+  q.bind(QStringLiteral("descripcion"), QString::fromUtf8(c.descripcion));
+  q.bind(QStringLiteral("fecha"), momento.date());
+  q.bind(QStringLiteral("momento"), momento);
+  q.bind(QStringLiteral("usuario"), s.Usuario);
+  q.bind(QStringLiteral("cancela"), cancelado ? fb::Valor(momento.addSecs(600)) : fb::Valor(fb::nulo));
+  q.bind(QStringLiteral("ucancela"), cancelado ? fb::Valor(s.Usuario) : fb::Valor(fb::nulo));
+  q.bind(QStringLiteral("erp"), docErp > 0 ? fb::Valor(docErp) : fb::Valor(fb::nulo));
+  q.bind(QStringLiteral("sucursal"), kMatriz);
+  const int id = q.unaFila()->campos.at(0).aInt();
+
+  fb::Query linea(s.fbDatabase, s.fbUpdateTrans);
+  linea.setSql(QStringLiteral(
+      "INSERT INTO KVR_INVENTARIO_FISICO_DET (KVR_IND_ID, KVR_IN_ID, ARTICULO_ID, ALMACEN_ID, ARTICULO_CLAVE,\n"
+      "  CANTIDAD, F_CAPTURA, U_CAPTURA, FECHA, FOLIO)\n"
+      "VALUES (-1, :documento, :articulo, :almacen, :clave, :cantidad, :captura, :usuario, :fecha, :folio)"));
+  fb::Query lineaErp(s.fbDatabase, s.fbUpdateTrans);
+  lineaErp.setSql(QStringLiteral(
+      "INSERT INTO DOCTOS_INVFIS_DET (DOCTO_INVFIS_DET_ID, DOCTO_INVFIS_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES)\n"
+      "VALUES (-1, :documento, :clave, :articulo, :unidades)"));
+  for (int i = 0; i < c.cuantos; ++i) {
+    const Articulo& a = articulos.at(static_cast<std::size_t>(c.primero + i));
+    linea.bind(QStringLiteral("documento"), id);
+    linea.bind(QStringLiteral("articulo"), a.id);
+    linea.bind(QStringLiteral("almacen"), kAlmacenGeneral);
+    linea.bind(QStringLiteral("clave"), a.clave);
+    linea.bind(QStringLiteral("cantidad"), double(i + 1));
+    linea.bind(QStringLiteral("captura"), momento.addSecs(-60 * (c.cuantos - i)));
+    linea.bind(QStringLiteral("usuario"), s.Usuario);
+    linea.bind(QStringLiteral("fecha"), momento.date());
+    linea.bind(QStringLiteral("folio"), folio);
+    linea.exec();
+    if (docErp <= 0) continue;
+    lineaErp.bind(QStringLiteral("documento"), docErp);
+    lineaErp.bind(QStringLiteral("clave"), a.clave);
+    lineaErp.bind(QStringLiteral("articulo"), a.id);
+    lineaErp.bind(QStringLiteral("unidades"), double(i + 1));
+    lineaErp.exec();
+  }
+}
+
+// The four counts in one unit of work; the folio's settings write comes
+// last, as in the count save, and its automatic commit ends the unit.
+int guardaConteos(comun::Sesion& s) {
+  s.StartUpdate();
+  try {
+    if (cuentaConteos(s) > 0) {
+      s.CommitUpdate();
+      return 0;
+    }
+    const std::vector<Articulo> articulos = articulosParaContar(s);
+    QString folio = kFolioInicial;
+    const QDateTime hoy(sistema::Hoy(), QTime(9, 0));
+    int n = 0;
+    for (const Conteo& c : kConteos) {
+      guardaConteo(s, c, folio, articulos, hoy.addSecs(3600 * n++));
+      folio = comun::SiguienteFolio(folio, 9);
+    }
+    comun::ValorRegistro(QString(), kCarpeta, kInventarios, kFolioLocal, folio, false);
+    s.CommitUpdate();
+    return n;
+  } catch (...) {
+    s.RollbackUpdate();
+    throw;
+  }
+}
+
+// The demo's ERP numbers physical inventories itself, as the count needs.
+void folioAutomaticoErp(comun::Sesion& s) {
+  s.StartUpdate();
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(QStringLiteral("UPDATE REGISTRY SET VALOR = 'S' WHERE NOMBRE = 'FOLIO_AUTOM_INVFIS'"));
+  q.exec();
+  s.CommitUpdate();
+}
+
+}  // namespace
+
+ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
+  ResultadoPreparacion r;
+  SesionDemo sesion(carpetaDatos);
+  comun::Sesion& s = *sesion;
+  if (!esquemaAlDia()) {
+    config::Instalador instalador([&r](const QString& linea) { r.bitacora << linea; });
+    if (instalador.ejecuta() != config::Instalador::Resultado::Completo)
+      throw std::runtime_error(("el instalador no completó el esquema:\n" + r.bitacora.join(u'\n')).toStdString());
+    r.instalo = true;
+  }
+  folioAutomaticoErp(s);
+  r.conteos = guardaConteos(s);
+  r.folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);
+  if (r.folio.isEmpty()) {
+    // Counts made before without a folio (by hand): the next one takes the first folio.
+    QString folio = kFolioInicial;
+    comun::ValorRegistro(QString(), kCarpeta, kInventarios, kFolioLocal, folio, false);
+    r.folio = folio;
+  }
+  return r;
+}
+
+}  // namespace demo
