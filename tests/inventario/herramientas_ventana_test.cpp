@@ -6,6 +6,7 @@
 
 #include "comun/registro.h"
 #include "inventario/envio_conteo.h"
+#include "inventario/previo_conteo.h"
 #include "inventario/ventana_conteo.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/rejilla.h"
@@ -148,6 +149,34 @@ TEST_F(HerramientasVentanaTest, LaTomaOriginalNadaEnUnPendienteYLaCapturaEnUnEnv
   pulsa("dxBarButton10");
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("El inventario ya fue enviadó")});
   EXPECT_EQ(modales(), 0u);
+}
+
+// A failure while the combined preview stages its lines: the send's texts,
+// nothing left pending or staged, and the preview still opens (empty).
+TEST_F(HerramientasVentanaTest, UnaFallaDelPrevioSeMuestraYNoDejaNada) {
+  ejecuta(QStringLiteral("CREATE EXCEPTION E_PRUEBA 'linea rechazada';\n"
+                         "SET TERM ^;\n"
+                         "CREATE TRIGGER KVR_INV_COM_PRUEBA FOR KVR_INVENTARIO_FISICO_COM\n"
+                         "BEFORE INSERT POSITION 5 AS BEGIN IF (NEW.CANTIDAD = 2) THEN EXCEPTION E_PRUEBA; END^\n"
+                         "SET TERM ;^"));
+  const int a = articulo(QStringLiteral("A"));
+  inventario::DocumentoConteo doc = nuevoDocumento();
+  doc.Combinado = true;
+  doc.Nuevo = false;
+  QString titulo;
+  QStringList filas{QStringLiteral("sin leer")};
+  leeVista(titulo, filas);
+
+  inventario::Previsualiza(sesion_, doc, {linea(a, QStringLiteral("A"), 1), linea(a, QStringLiteral("A"), 2)},
+                           nullptr, {});
+
+  ASSERT_NE(guion_.ultimoMensaje(), nullptr);
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
+  EXPECT_TRUE(guion_.ultimoTexto().contains(QLatin1String("linea rechazada"))) << guion_.ultimoTexto().toStdString();
+  EXPECT_EQ(titulo, QStringLiteral("Previsualización"));
+  EXPECT_TRUE(filas.isEmpty());
+  EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_COM")), 0);
 }
 
 class NoContadosVentanaTest : public HerramientasVentanaTest {
