@@ -71,8 +71,8 @@ std::vector<PartidaPlan> HerramientasConteoStore::Previsualizacion(const Documen
     s_.RollbackUpdate();
     throw;
   }
-  // The staging rows were emptied again; the rollback makes sure that not
-  // even their deletion outlives the preview.
+  // The staging rows are emptied as the send empties them; the rollback then
+  // ends the unit of work with nothing of the preview in it, whatever it touched.
   s_.RollbackUpdate();
   for (PartidaPlan& p : r) {
     p.entradas = EscalaErp(p.entradas);
