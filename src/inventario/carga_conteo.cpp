@@ -18,7 +18,7 @@ CargaConteo::CargaConteo(comun::Sesion& sesion, CapturaClave& existencias) : s_(
 
 // The columns both line reads share, in this order: line id, document id,
 // article id, key, name, unit, units.
-static LineaDetalle lineaDe(const fb::Query& q) {
+LineaDetalle LineaDetalleDe(const fb::Query& q) {
   LineaDetalle l;
   l.ID = q.campo(0).aInt();
   l.ID_Inventario = q.campo(1).aInt();
@@ -48,7 +48,7 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
   for (std::size_t i = 0; i < documentos.size(); ++i) q.bind(QStringLiteral("d%1").arg(i), documentos[i]);
   q.exec();
   while (q.fetch()) {
-    LineaDetalle l = lineaDe(q);
+    LineaDetalle l = LineaDetalleDe(q);
     l.Fecha_Hora = q.campo(7).aFechaHora();
     l.Existencia = existencias_.Existencia(l.ID_Articulo, q.campo(8).aInt());
     l.Folio = q.campo(9).aString();
@@ -73,7 +73,7 @@ std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, boo
   q.exec();
   std::vector<LineaDetalle> r;
   while (q.fetch()) {
-    LineaDetalle l = lineaDe(q);
+    LineaDetalle l = LineaDetalleDe(q);
     l.Existencia = existencias_.Existencia(l.ID_Articulo, almacen);
     r.push_back(std::move(l));
   }

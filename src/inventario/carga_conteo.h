@@ -16,6 +16,10 @@ class Sesion;
 
 namespace inventario {
 
+// A line read by a statement whose first columns are, in this order: line
+// id, document id, article id, key, name, unit, units.
+LineaDetalle LineaDetalleDe(const fb::Query& q);
+
 class CargaConteo {
  public:
   CargaConteo(comun::Sesion& sesion, CapturaClave& existencias);

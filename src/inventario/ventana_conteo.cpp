@@ -12,9 +12,13 @@
 #include "inventario/carga_conteo.h"
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
+#include "inventario/filtro_linea.h"
 #include "inventario/modelo_detalle.h"
+#include "inventario/previo_conteo.h"
+#include "inventario/sin_recalculo.h"
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/informes/almacen_plantillas.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/rejilla.h"
 #include "shell/lanzador.h"
@@ -269,9 +273,7 @@ QWidget* Tfinv_mov::creaBarra() {
   bDown = boton(barra, QStringLiteral("bDown"), QStringLiteral("Abajo"));
   bListaArt = boton(barra, QStringLiteral("bListaArt"), QStringLiteral("Lista de artículos(F4)"));
   bListaArt->setEnabled(false);
-  // The preview, the capture as stored and the not-counted articles are
-  // tools of their own that this window does not carry yet.
-  for (QToolButton* b : {bNoCount, bCalculo, dxBarButton10}) b->setVisible(false);
+  conectaHerramientas();
   for (QToolButton* b : {bSaveClose, bSaveNew, bEdit, bNew, bCancelar, dxBarButton9, bNoCount, bCalculo,
                          dxBarButton10, btnEnviarinv, bPrint, bUp, bDown, bListaArt})
     h->addWidget(b);
@@ -1118,6 +1120,35 @@ void Tfinv_mov::closeEvent(QCloseEvent* e) {
     return;
   }
   TMForm::closeEvent(e);
+}
+
+// --- the count's tools: preview, capture as stored, not-counted articles ---
+
+void Tfinv_mov::conectaHerramientas() {
+  connect(dxBarButton10, &QToolButton::clicked, this, &Tfinv_mov::dxBarButton10Click);
+  connect(bCalculo, &QToolButton::clicked, this, &Tfinv_mov::bCalculoClick);
+  connect(bNoCount, &QToolButton::clicked, this, &Tfinv_mov::bNoCountClick);
+  for (QToolButton* b : {bNoCount, bCalculo, dxBarButton10}) b->setVisible(true);
+}
+
+void Tfinv_mov::dxBarButton10Click() {
+  tomaEncabezado();
+  Previsualiza(sesion_, doc, detalle_.paraGuardar(), this, [this] { vBusca->clear(); });
+}
+
+void Tfinv_mov::bCalculoClick() { MuestraTomaOriginal(sesion_, doc, this); }
+
+void Tfinv_mov::bNoCountClick() {
+  tomaEncabezado();
+  const PedidoNoContados pedido{.editando = bEdit->isChecked(), .almacen = doc.Almacen_ID,
+                                .sinExistencia = ArtNoContadosSinExist};
+  const std::vector<ArticuloCaptura> nuevos = AgregarNoContados(sesion_, doc, detalle_.paraGuardar(), pedido, this);
+  if (nuevos.empty()) return;
+  // Added as the article picker adds: each one a line of its own, quantity 0, captured now.
+  const QDateTime ahora = sistema::Ahora();
+  for (const ArticuloCaptura& a : nuevos) modelo_->agrega(a, 0, ahora, false);
+  ultimaCapturada_ = -1;
+  CalcTotal();
 }
 
 }  // namespace inventario

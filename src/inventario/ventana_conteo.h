@@ -174,6 +174,11 @@ class Tfinv_mov : public shell::TMForm {
   void entraRejilla();  // the grid got the focus: a blank typing line at the end
   void aLaLineaBlancaFinal();  // the blank line at the end becomes current, added when missing
   bool FormCloseQuery();
+  // The preview, the capture as stored and the not-counted articles.
+  void conectaHerramientas();
+  void dxBarButton10Click();
+  void bCalculoClick();
+  void bNoCountClick();
   int almacenElegido() const;
   ContextoCaptura contexto() const;
 

@@ -1,0 +1,159 @@
+#include "inventario/herramientas_conteo_store.h"
+
+#include "comun/sesion.h"
+#include "inventario/carga_conteo.h"
+#include "plataforma/sistema/reloj.h"
+
+#include <cmath>
+
+namespace inventario {
+namespace {
+
+const QString kTomaOriginal = QStringLiteral(
+    "SELECT D.KVR_IND_ID, D.KVR_IN_ID, D.ARTICULO_ID, D.ARTICULO_CLAVE, A.NOMBRE, A.UNIDAD_VENTA, D.CANTIDAD,\n"
+    "  D.FECHA, D.F_CAPTURA, D.FOLIO, D.U_CAPTURA, D.EXISTENCIA\n"
+    "FROM KVR_INVENTARIO_FISICO_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
+    "WHERE D.KVR_IN_ID = :documento\n"
+    "ORDER BY %1");
+
+// Every storable article with its principal key, its line, the line's group
+// and its classifier values (one row per value). The filter adds at most
+// one condition; "Todos" adds none, so it takes every storable article.
+const QString kNoContados = QStringLiteral(
+    "SELECT A.ARTICULO_ID, A.NOMBRE, A.UNIDAD_VENTA, K.CLAVE_ARTICULO\n"
+    "FROM ARTICULOS A\n"
+    "  LEFT JOIN CLAVES_ARTICULOS K ON K.ARTICULO_ID = A.ARTICULO_ID\n"
+    "    AND K.ROL_CLAVE_ART_ID IN (SELECT R.ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS R WHERE R.ES_PPAL = 'S')\n"
+    "  LEFT JOIN LINEAS_ARTICULOS L ON L.LINEA_ARTICULO_ID = A.LINEA_ARTICULO_ID\n"
+    "  LEFT JOIN GRUPOS_LINEAS G ON G.GRUPO_LINEA_ID = L.GRUPO_LINEA_ID\n"
+    "  LEFT JOIN ELEMENTOS_CAT_CLASIF E ON E.ELEMENTO_ID = A.ARTICULO_ID\n"
+    "  LEFT JOIN CLASIFICADORES_CAT_VALORES V ON V.VALOR_CLASIF_ID = E.VALOR_CLASIF_ID\n"
+    "  LEFT JOIN CLASIFICADORES_CAT C ON C.CLASIFICADOR_ID = V.CLASIFICADOR_ID\n"
+    "WHERE A.ESTATUS IN ('A', 'C', 'V', 'S') AND A.ES_ALMACENABLE = 'S' AND A.ES_JUEGO = 'N'%1\n"
+    "ORDER BY A.ARTICULO_ID");
+
+QString condicion(FiltroNoContados::Tipo tipo) {
+  switch (tipo) {
+    case FiltroNoContados::Linea: return QStringLiteral("\n  AND L.LINEA_ARTICULO_ID = :filtro");
+    case FiltroNoContados::Grupo: return QStringLiteral("\n  AND G.GRUPO_LINEA_ID = :filtro");
+    case FiltroNoContados::Clasificador: return QStringLiteral("\n  AND C.CLASIFICADOR_ID = :filtro");
+    case FiltroNoContados::Todos: break;
+  }
+  return {};
+}
+
+const QString kExistencia = QStringLiteral("EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:articulo, :almacen)");
+
+}  // namespace
+
+double EscalaErp(double unidades) {
+  // Half away from zero, as the Firebird layer binds a scaled number.
+  return std::round(unidades * 1e5) / 1e5;
+}
+
+HerramientasConteoStore::HerramientasConteoStore(comun::Sesion& sesion) : s_(sesion) {}
+
+std::vector<PartidaPlan> HerramientasConteoStore::Previsualizacion(const DocumentoConteo& doc,
+                                                                   const std::vector<LineaConteo>& lineas) {
+  PlanEnvio plan(s_.fbDatabase, s_.fbUpdateTrans, s_.fbViewTrans);
+  std::vector<PartidaPlan> r;
+  try {
+    s_.StartUpdate();
+    const QDateTime fin = sistema::Ahora();
+    if (doc.Combinado) {
+      plan.cargaCombinado(lineas, doc.Almacen_ID, s_.Usuario);
+      r = plan.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, fin, doc.OrdenarAlf);
+      plan.vaciaCombinado();
+    } else {
+      r = plan.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, fin, doc.OrdenarAlf);
+    }
+  } catch (...) {
+    s_.RollbackUpdate();
+    throw;
+  }
+  // The staging rows are emptied as the send empties them; the rollback then
+  // ends the unit of work with nothing of the preview in it, whatever it touched.
+  s_.RollbackUpdate();
+  for (PartidaPlan& p : r) {
+    p.entradas = EscalaErp(p.entradas);
+    p.salidas = EscalaErp(p.salidas);
+    p.unidades = EscalaErp(p.unidades);
+  }
+  return r;
+}
+
+std::vector<LineaTomada> HerramientasConteoStore::TomaOriginal(int documento, bool ordenarAlf) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(kTomaOriginal.arg(ordenarAlf ? QStringLiteral("A.NOMBRE, D.KVR_IND_ID") : QStringLiteral("D.KVR_IND_ID")));
+  q.bind(QStringLiteral("documento"), documento);
+  q.exec();
+  std::vector<LineaTomada> r;
+  while (q.fetch()) {
+    LineaTomada l{LineaDetalleDe(q), q.campo(7).aFecha(), std::nullopt};
+    l.linea.Fecha_Hora = q.campo(8).aFechaHora();
+    l.linea.Folio = q.campo(9).aString();
+    l.linea.Usuario = q.campo(10).aString();
+    if (!q.campo(11).esNulo()) l.Existencia = q.campo(11).aDouble();
+    l.linea.Partida = static_cast<int>(r.size()) + 1;
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+std::vector<ArticuloCaptura> HerramientasConteoStore::NoContados(const FiltroNoContados& filtro, int almacen,
+                                                                 QSet<int> presentes, bool sinExistencia) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(kNoContados.arg(condicion(filtro.tipo)));
+  if (filtro.tipo != FiltroNoContados::Todos) q.bind(QStringLiteral("filtro"), filtro.id);
+  q.exec();
+  std::vector<ArticuloCaptura> candidatos;
+  while (q.fetch()) {
+    const int id = q.campo(0).aInt();
+    // An article already counted, or already taken from an earlier row of
+    // its (one row per classifier value), is not added again.
+    if (presentes.contains(id)) continue;
+    presentes.insert(id);
+    candidatos.push_back({id, q.campo(3).aString(), q.campo(1).aString(), q.campo(2).aString(), 0});
+  }
+  // Stock is read through the view transaction, as every stock of the window.
+  fb::Query e(s_.fbDatabase, s_.fbViewTrans);
+  e.setAutoStart(true);
+  e.setSql(kExistencia);
+  std::vector<ArticuloCaptura> r;
+  r.reserve(candidatos.size());
+  for (ArticuloCaptura& a : candidatos) {
+    e.bind(QStringLiteral("articulo"), a.id);
+    e.bind(QStringLiteral("almacen"), almacen);
+    const auto fila = e.unaFila();
+    a.existencia = fila ? (*fila)[0].aDouble() : 0;
+    if (sinExistencia && !(a.existencia > 0)) continue;
+    r.push_back(std::move(a));
+  }
+  return r;
+}
+
+std::vector<ElementoLista> HerramientasConteoStore::lista(const QString& sql) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(sql);
+  q.exec();
+  std::vector<ElementoLista> r;
+  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  return r;
+}
+
+std::vector<ElementoLista> HerramientasConteoStore::Lineas() {
+  return lista(QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE FROM LINEAS_ARTICULOS ORDER BY NOMBRE"));
+}
+
+std::vector<ElementoLista> HerramientasConteoStore::Grupos() {
+  return lista(QStringLiteral("SELECT GRUPO_LINEA_ID, NOMBRE FROM GRUPOS_LINEAS"));
+}
+
+std::vector<ElementoLista> HerramientasConteoStore::Clasificadores() {
+  return lista(QStringLiteral("SELECT CLASIFICADOR_ID, NOMBRE FROM CLASIFICADORES_CAT"));
+}
+
+}  // namespace inventario
