@@ -1,9 +1,7 @@
 #include "plataforma/fb/interno.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace fb {
 

@@ -284,6 +284,21 @@ TEST_F(ValoresTest, NaNInfinitoYTextoFueraDeWin1252SeRechazanAlAsignarlos) {
   EXPECT_EQ(ida_y_vuelta(QStringLiteral("v"), QStringLiteral("Zoë €")).aString(), QStringLiteral("Zoë €"));
 }
 
+// A NUMERIC read as money rounds to four decimals; one beyond money's range
+// is an error of the layer, never a wrapped amount.
+TEST(CampoDinero, RedondeaYRechazaLoQueNoCabe) {
+  const auto campo = [](fb::Numerico n) { return fb::Campo(QStringLiteral("IMPORTE"), QVariant::fromValue(n), false); };
+  EXPECT_EQ(campo({-1234550, 6}).aDinero(), valores::Dinero::deDiezmilesimos(-12346));
+  EXPECT_EQ(fb::Campo(QStringLiteral("IMPORTE"), {}, true).aDinero(), valores::Dinero());
+  try {
+    campo({INT64_MAX, 2}).aDinero();
+    ADD_FAILURE() << "accepted";
+  } catch (const fb::Error& e) {
+    EXPECT_EQ(e.codigo(), 0);
+    EXPECT_TRUE(e.texto().startsWith(QStringLiteral("El campo IMPORTE no se puede leer como importe"))) << e.texto().toStdString();
+  }
+}
+
 // Text longer than the parameter's column is sent whole: the server, not the
 // layer, decides (it refuses it as a truncation), and nothing is cut silently.
 TEST_F(ValoresTest, TextoMasLargoQueElParametroLoJuzgaElServidor) {
