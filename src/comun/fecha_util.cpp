@@ -62,6 +62,7 @@ QString DiaMesTexto(const QDate& fecha) {
 }
 
 QString HoraAmPm(const QTime& hora) {
+  if (!hora.isValid()) return {};
   const int h = hora.hour();
   const int mostrada = h >= 13 ? h - 12 : h;
   return QString::number(mostrada) + QLatin1Char(':') + dosCifras(hora.minute()) +

@@ -34,7 +34,8 @@ QString FechaDMATexto(const QDate& fecha);
 QString FechaTexto(const QDate& fecha);
 // "05-Mar". An invalid date gives an empty text.
 QString DiaMesTexto(const QDate& fecha);
-// "0:05 am", "12:00 pm", "1:30 pm": the hour without a leading zero.
+// "0:05 am", "12:00 pm", "1:30 pm": the hour without a leading zero. A null
+// (or invalid) time gives an empty text.
 QString HoraAmPm(const QTime& hora);
 
 // Day numbers: day 0 is 1899-12-30. An invalid date is day 0.

@@ -206,15 +206,13 @@ QString enPalabras(const QString& entero15, bool femenino) {
 
 }  // namespace
 
-QString NumeroALetras(QChar genero, double importe) {
-  if (!std::isfinite(importe) || std::fabs(importe) >= 1e15) return {};
-  const QString texto = QString::number(std::fabs(importe), 'f', 2);
-  const qsizetype punto = texto.indexOf(QLatin1Char('.'));
-  const QString entero = texto.left(punto);
-  if (entero.size() > 15) return {};  // rounding reached 10^15
-  const QString centavos = texto.right(2);
+// Money's range ends below 10^15, so its whole part always fits the 15 digits.
+QString NumeroALetras(QChar genero, valores::Dinero importe) {
+  const valores::Partes partes = importe.partes(2);
+  const QString& entero = partes.enteros;
+  const QString& centavos = partes.fraccion;
   const bool femenino = genero.toUpper() == QLatin1Char('F');
-  const bool negativo = importe < 0 && texto != QLatin1String("0.00");
+  const bool negativo = partes.negativo;
   return QStringLiteral("Son: ") + (negativo ? QStringLiteral("menos ") : QString()) +
          enPalabras(entero.rightJustified(15, QLatin1Char('0')), femenino) + QStringLiteral(" peso") +
          (entero == QLatin1String("1") ? QStringLiteral(" ") : QStringLiteral("s ")) + centavos +

@@ -1,6 +1,8 @@
 #pragma once
 // Text and number routines every window calls. None keeps state.
 
+#include "plataforma/valores/dinero.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -54,10 +56,11 @@ int ValEntero(const QString& texto);
 // never raises. Leading blanks are skipped and whatever follows the number is
 // ignored; 0 when no number starts the text.
 double ValReal(const QString& texto);
-// The amount in Spanish words for printed documents: "Son: ... pesos NN/100 M.N.".
+// The amount in Spanish words for printed documents: "Son: ... pesos NN/100 M.N.",
+// the cents rounded half away from zero (1.005 gives 01/100).
 // `genero` 'F' gives feminine hundreds and "una"; anything else masculine.
-// A negative amount reads "Son: menos ..."; 10^15 or more, or not a number, gives an empty text.
-QString NumeroALetras(QChar genero, double importe);
+// A negative amount reads "Son: menos ...".
+QString NumeroALetras(QChar genero, valores::Dinero importe);
 
 // Printers --------------------------------------------------------------
 

@@ -91,6 +91,9 @@ int CarpetaRegistro(Sesion& s, const QString& c1, const QString& c2, const QStri
 
 void ValorRegistro(const QString& c3, const QString& c1, const QString& c2, const QString& nombre,
                    QString& valor, bool leer) {
+  // A text the database cannot hold is refused before the first statement:
+  // the folder writes would otherwise commit, and the caller's pending work with them.
+  for (const QString& texto : {c1, c2, c3, nombre, leer ? QString() : valor}) fb::aWin1252(texto);
   Sesion& s = Sesion::actual();
   if (leer) valor.clear();
   const int carpeta = CarpetaRegistro(s, c1, c2, c3, leer);

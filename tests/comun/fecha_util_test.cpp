@@ -82,6 +82,7 @@ TEST(Fechas, HoraAmPm) {
                         {{12, 0}, "12:00 pm"}, {{12, 45}, "12:45 pm"}, {{13, 7}, "1:07 pm"},
                         {{23, 59}, "11:59 pm"}};
   for (const Caso& c : casos) EXPECT_EQ(comun::HoraAmPm(c.hora), c.texto) << c.texto;
+  EXPECT_EQ(comun::HoraAmPm(QTime()), "");  // a null time, not "-1:-1 am"
 }
 
 TEST(NumerosDeDia, DiaCeroEsEl30DeDiciembreDe1899) {

@@ -142,21 +142,29 @@ TEST(Numeros, NumeroALetras) {
       {'M', 1001000000, "mil un millón pesos", "00"},
       {'M', 1000000000000, "un billón pesos", "00"},
       {'M', 3000000000000, "tres billones pesos", "00"},
-      {'M', 999999999999999,
-       "novecientos noventa y nueve billones novecientos noventa y nueve mil novecientos noventa y nueve millones "
+      {'M', 999999999999,
+       "novecientos noventa y nueve mil novecientos noventa y nueve millones "
        "novecientos noventa y nueve mil novecientos noventa y nueve pesos",
        "00"},
       {'M', 0.5, "cero pesos", "50"},
       {'M', 1.25, "un peso", "25"},
       {'M', 16.4, "dieciseis pesos", "40"},
       {'M', -5, "menos cinco pesos", "00"},
+      {'M', 1.005, "un peso", "01"},  // the cents round half away from zero, as written
+      {'M', 2.675, "dos pesos", "68"},
+      {'M', -0.004, "cero pesos", "00"},  // no "menos" for what shows as zero
   };
   for (const Caso& c : casos) {
     const QString esperado = QStringLiteral("Son: ") + QString::fromUtf8(c.palabras) + QLatin1Char(' ') +
                              QLatin1String(c.resto) + QStringLiteral("/100 M.N.");
-    EXPECT_EQ(comun::NumeroALetras(QLatin1Char(c.genero), c.importe), esperado) << c.importe;
+    EXPECT_EQ(comun::NumeroALetras(QLatin1Char(c.genero), valores::Dinero::deDouble(c.importe)), esperado) << c.importe;
   }
-  EXPECT_EQ(comun::NumeroALetras('M', 1e15), "");
+  EXPECT_EQ(comun::NumeroALetras('M', valores::Dinero::deDiezmilesimos(10050)),
+            QStringLiteral("Son: un peso 01/100 M.N."));
+  // The largest amount money holds (922,337,203,685,477.5807).
+  EXPECT_EQ(comun::NumeroALetras('M', valores::Dinero::maximo()),
+            QStringLiteral("Son: novecientos veintidos billones trescientos treinta y siete mil doscientos tres millones "
+                           "seiscientos ochenta y cinco mil cuatrocientos setenta y siete pesos 58/100 M.N."));
 }
 
 TEST(Impresora, EstadoImpresora) {

@@ -162,6 +162,31 @@ TEST_F(RegistroTest, ARootLevelValueLivesUnderParentZeroAndIsNeverCached) {
   EXPECT_TRUE(sesion_.cacheCarpetas.isEmpty());
 }
 
+// "Zoë ő € 日本" was stored as "Zoë ? € ??" without a word.
+TEST_F(RegistroTest, AValueWindows1252CannotHoldIsRefusedAndNothingIsWritten) {
+  QString valor = QStringLiteral("antes");
+  comun::ValorRegistro(QStringLiteral("ANA"), QStringLiteral("Quolmera"), QString(), QStringLiteral("Nombre"), valor, false);
+  const QStringList antes = filas();
+  trabajoPendiente();
+  for (const QString& carpeta : {QStringLiteral("Quolmera"), QStringLiteral("Nueva")}) {
+    SCOPED_TRACE(carpeta.toStdString());
+    valor = QStringLiteral("Zoë ő € 日本");
+    try {
+      comun::ValorRegistro(QStringLiteral("ANA"), carpeta, QString(), QStringLiteral("Nombre"), valor, false);
+      ADD_FAILURE() << "accepted";
+    } catch (const fb::Error& e) {
+      EXPECT_TRUE(e.texto().contains(QStringLiteral("\"ő\" (U+0151)"))) << e.texto().toStdString();
+    }
+  }
+  EXPECT_EQ(filas(), antes);  // neither the value nor a new folder
+  EXPECT_FALSE(trabajoConfirmado());  // no settings statement ran to commit it
+  comun::RollbackUpdate();
+  valor = QStringLiteral("Zoë €");  // what Windows-1252 holds is stored as it is
+  comun::ValorRegistro(QStringLiteral("ANA"), QStringLiteral("Quolmera"), QString(), QStringLiteral("Nombre"), valor, false);
+  EXPECT_EQ(comun::LeeRegistro(QStringLiteral("ANA"), QStringLiteral("Quolmera"), QString(), QStringLiteral("Nombre")),
+            QStringLiteral("Zoë €"));
+}
+
 TEST_F(RegistroTest, DatabaseErrorsReachTheCaller) {
   // NOMBRE holds 50 characters.
   EXPECT_THROW(comun::LeeRegistro(QString(), QString(51, u'x'), QString(), QStringLiteral("v")), fb::Error);

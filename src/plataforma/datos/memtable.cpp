@@ -44,45 +44,24 @@ bool esEnteroVariant(const QVariant& v) {
   throw Error(QStringLiteral("'%1' no es un valor válido para el campo %2").arg(v.toString(), d.nombre));
 }
 
-// A decimal text ("-12.34567") as ten-thousandths, rounded half away from zero.
-std::optional<qint64> diezmilesimosDeTexto(QString t) {
-  t = t.trimmed();
-  bool negativo = false;
-  if (t.startsWith(u'-') || t.startsWith(u'+')) {
-    negativo = t.front() == u'-';
-    t.remove(0, 1);
-  }
-  const int punto = t.indexOf(u'.');
-  const QString entera = punto < 0 ? t : t.left(punto);
-  QString decimales = punto < 0 ? QString() : t.mid(punto + 1);
-  if (entera.isEmpty() && decimales.isEmpty()) return std::nullopt;
-  for (const QString& parte : {entera, decimales})
-    for (QChar c : parte)
-      if (!c.isDigit()) return std::nullopt;
-  const bool sube = decimales.size() > 4 && decimales.at(4) >= u'5';
-  decimales = decimales.left(4).leftJustified(4, u'0');
-  bool ok = true;
-  qint64 valor = entera.isEmpty() ? 0 : entera.toLongLong(&ok);
-  if (!ok || valor > (std::numeric_limits<qint64>::max() / 10000) - 1) return std::nullopt;
-  valor = valor * 10000 + decimales.toLongLong() + (sube ? 1 : 0);
-  return negativo ? -valor : valor;
-}
+QVariant diezmilesimos(valores::Dinero d) { return QVariant::fromValue<qlonglong>(d.diezmilesimos()); }
 
+// Money is kept as its ten-thousandths (qlonglong), so sorting, locating and
+// indexing treat it as the integer it is. An integer given is taken as
+// ten-thousandths already; anything else as the amount, through Dinero.
 QVariant aMoneda(const DefCampo& d, const QVariant& v) {
   if (esEnteroVariant(v)) return QVariant::fromValue<qlonglong>(v.toLongLong());
-  const int id = v.metaType().id();
-  if (id == QMetaType::Double || id == QMetaType::Float) {
-    const double x = v.toDouble();
-    if (!std::isfinite(x)) noConvierte(d, v);
-    // Through the decimal text, so 1.23455 rounds as written and not as its binary neighbour.
-    if (auto n = diezmilesimosDeTexto(QString::number(x, 'f', 6))) return QVariant::fromValue<qlonglong>(*n);
-    noConvierte(d, v);
+  try {
+    if (v.metaType() == QMetaType::fromType<valores::Dinero>()) return diezmilesimos(v.value<valores::Dinero>());
+    if (v.metaType() == QMetaType::fromType<fb::Numerico>()) return diezmilesimos(v.value<fb::Numerico>().aDinero());
+    const int id = v.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float) return diezmilesimos(valores::Dinero::deDouble(v.toDouble()));
+    if (auto n = valores::Dinero::lee(v.toString())) return diezmilesimos(*n);
+    bool ok = false;
+    const double x = v.toString().toDouble(&ok);  // "1e3" and the like
+    if (ok) return diezmilesimos(valores::Dinero::deDouble(x));
+  } catch (const valores::ErrorDinero&) {
   }
-  if (auto n = diezmilesimosDeTexto(v.toString())) return QVariant::fromValue<qlonglong>(*n);
-  bool ok = false;
-  const double x = v.toString().toDouble(&ok);
-  if (ok && std::isfinite(x))
-    if (auto n = diezmilesimosDeTexto(QString::number(x, 'f', 6))) return QVariant::fromValue<qlonglong>(*n);
   noConvierte(d, v);
 }
 
@@ -228,15 +207,7 @@ QVariant monedaDe(const DefCampo& d, const fb::Campo& valor) {
   } catch (const std::exception&) {
     return aMoneda(d, valor.aVariant());
   }
-  qint64 v = n.valor;
-  for (int e = n.escala; e < 4; ++e) v *= 10;
-  if (n.escala > 4) {
-    qint64 divisor = 1;
-    for (int e = n.escala; e > 4; --e) divisor *= 10;
-    const bool sube = std::llabs(v % divisor) * 2 >= divisor;  // half away from zero
-    v = v / divisor + (sube ? (v < 0 ? -1 : 1) : 0);
-  }
-  return QVariant::fromValue<qlonglong>(v);
+  return aMoneda(d, QVariant::fromValue(n));
 }
 
 }  // namespace
@@ -566,7 +537,17 @@ QVariant MemTable::value(int campo) const {
 double MemTable::asFloat(const QString& campo) const {
   const int i = requireField(campo);
   const QVariant v = value(i);
-  return campos_[i].tipo == TipoCampo::Currency ? v.toLongLong() / 10000.0 : v.toDouble();
+  return campos_[i].tipo == TipoCampo::Currency ? asDinero(campo).aDouble() : v.toDouble();
+}
+
+valores::Dinero MemTable::asDinero(const QString& campo) const {
+  const int i = requireField(campo);
+  const QVariant v = value(i);
+  if (!v.isValid()) return {};
+  if (campos_[i].tipo == TipoCampo::Currency) return valores::Dinero::deDiezmilesimos(v.toLongLong());
+  // Any other number is an amount in pesos.
+  const QVariant pesos = esEnteroVariant(v) ? QVariant(QString::number(v.toLongLong())) : v;
+  return valores::Dinero::deDiezmilesimos(aMoneda(campos_[i], pesos).toLongLong());
 }
 
 QVariant MemTable::valueAt(int pos, int campo) const {

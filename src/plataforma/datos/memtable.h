@@ -20,10 +20,14 @@
 // type when it is set: Integer int, Int64 qlonglong, Float double, String and
 // Memo QString (a String of size n keeps its first n characters), Boolean
 // bool, Date QDate, DateTime QDateTime. Currency holds the amount as qlonglong
-// ten-thousandths: an integer given is taken as ten-thousandths already, a
-// double or a text as the amount, rounded half away from zero. A value that
+// ten-thousandths (a valores::Dinero's): an integer given is taken as
+// ten-thousandths already; a Dinero, an fb::Numerico, a double or a text
+// ("$1,234.5") as the amount, rounded half away from zero; an amount beyond
+// Dinero's range does not convert. asDinero() reads it back. A value that
 // does not convert (a text that is not a number, say) throws datos::Error;
 // an empty text sets a non-text field to null.
+
+#include "plataforma/valores/dinero.h"
 
 #include <QHash>
 #include <QList>
@@ -146,6 +150,7 @@ class MemTable : public QObject {
   int asInteger(const QString& campo) const { return value(campo).toInt(); }
   qint64 asInt64(const QString& campo) const { return value(campo).toLongLong(); }
   double asFloat(const QString& campo) const;   // Currency as the amount
+  valores::Dinero asDinero(const QString& campo) const;  // 0 when null; other numbers as pesos
   bool asBoolean(const QString& campo) const { return value(campo).toBool(); }
   QVariant valueAt(int pos, int campo) const;   // a view row, ignoring any buffer
 

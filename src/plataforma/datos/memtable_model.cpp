@@ -123,7 +123,7 @@ QString MemTableModel::textoDe(TipoCampo tipo, const QVariant& v) {
   if (!v.isValid()) return {};
   switch (tipo) {
     case TipoCampo::Float: return numeroCorto(v.toDouble());
-    case TipoCampo::Currency: return QString::number(v.toLongLong() / 10000.0, 'f', 2);
+    case TipoCampo::Currency: return valores::Dinero::deDiezmilesimos(v.toLongLong()).texto(2);
     case TipoCampo::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case TipoCampo::DateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case TipoCampo::Boolean: return {};
@@ -139,7 +139,7 @@ QVariant MemTableModel::data(const QModelIndex& indice, int rol) const {
   switch (rol) {
     case Qt::DisplayRole: return textoDe(tipo, v);
     case Qt::EditRole:
-      return tipo == TipoCampo::Currency && v.isValid() ? QVariant(v.toLongLong() / 10000.0) : v;
+      return tipo == TipoCampo::Currency && v.isValid() ? QVariant(valores::Dinero::deDiezmilesimos(v.toLongLong()).aDouble()) : v;
     case Qt::CheckStateRole:
       if (tipo != TipoCampo::Boolean) return {};
       return v.toBool() ? Qt::Checked : Qt::Unchecked;

@@ -82,6 +82,15 @@ Numerico Campo::aNumerico() const {
   return *r;
 }
 
+valores::Dinero Campo::aDinero() const {
+  if (nulo_) return {};
+  try {
+    return aNumerico().aDinero();
+  } catch (const valores::ErrorDinero& e) {
+    fallaUso(QStringLiteral("El campo %1 no se puede leer como importe: %2").arg(nombre_, e.texto()));
+  }
+}
+
 QString Campo::aString() const {
   if (nulo_) return {};
   if (const Numerico* n = comoNumerico(v_)) return textoNumerico(*n);

@@ -11,6 +11,9 @@ using Firebird::IXpbBuilder;
 using Firebird::ThrowStatusWrapper;
 
 QByteArray dpbDe(const ParametrosConexion& p, int dialecto, int pageSize) {
+  // A refused password is not quoted back, not even one character of it.
+  if (primerNoWin1252(p.password) >= 0)
+    fallaUso(QStringLiteral("La contraseña tiene un carácter que la base de datos no admite"));
   return construyeXpb(IXpbBuilder::DPB, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
     b->insertString(st, isc_dpb_user_name, aWin1252(p.usuario).constData());
     b->insertString(st, isc_dpb_password, aWin1252(p.password).constData());

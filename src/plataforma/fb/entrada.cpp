@@ -69,6 +69,7 @@ Entrada propiaDe(std::int32_t i) { return fijo(forma(SQL_LONG, 4), i); }
 Entrada propiaDe(std::int64_t i) { return fijo(forma(SQL_INT64, 8), i); }
 Entrada propiaDe(double d) { return fijo(forma(SQL_DOUBLE, 8), d); }
 Entrada propiaDe(const Numerico& n) { return fijo(forma(SQL_INT64, 8, -n.escala), n.valor); }
+Entrada propiaDe(const valores::Dinero& d) { return propiaDe(Numerico::deDinero(d)); }
 Entrada propiaDe(const QString& s) { return texto(aWin1252(s)); }
 Entrada propiaDe(const QByteArray& b) { return texto(b); }
 Entrada propiaDe(const QDate& d) { return fijo(forma(SQL_TYPE_DATE, 4), fecha(d)); }
@@ -116,6 +117,7 @@ std::optional<std::int64_t> escalado(const Valor& v, int escala) {
   if (const auto* l = std::get_if<std::int64_t>(&v)) return reescala(*l, 0, escala);
   if (const auto* d = std::get_if<double>(&v)) return escalaDouble(*d, escala);
   if (const auto* n = std::get_if<Numerico>(&v)) return reescala(n->valor, n->escala, escala);
+  if (const auto* m = std::get_if<valores::Dinero>(&v)) return reescala(m->diezmilesimos(), valores::Dinero::kEscala, escala);
   return std::nullopt;
 }
 
@@ -142,6 +144,7 @@ std::optional<double> realDe(const Valor& v) {
   if (const auto* l = std::get_if<std::int64_t>(&v)) return static_cast<double>(*l);
   if (const auto* d = std::get_if<double>(&v)) return *d;
   if (const auto* n = std::get_if<Numerico>(&v)) return n->aDouble();
+  if (const auto* m = std::get_if<valores::Dinero>(&v)) return m->aDouble();
   return std::nullopt;
 }
 

@@ -5,7 +5,11 @@
 //
 // Text columns of the ERP's databases use character set NONE and hold bytes
 // written by Windows programs (Windows-1252): the layer converts at its
-// boundary, so callers only see QString.
+// boundary, so callers only see QString. A text with a character that
+// Windows-1252 lacks is refused (Error) instead of being stored changed, and
+// so is a double that is not a number (NaN, infinity).
+
+#include "plataforma/valores/dinero.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -70,6 +74,10 @@ struct Numerico {
   std::int64_t valor = 0;
   int escala = 0;  // digits after the point (4 for the ERP's money columns)
   double aDouble() const;
+  // Money at four decimals: a wider scale rounds half away from zero; a value
+  // beyond the money range throws valores::ErrorDinero.
+  valores::Dinero aDinero() const;
+  static Numerico deDinero(valores::Dinero d) { return Numerico{d.diezmilesimos(), valores::Dinero::kEscala}; }
   bool operator==(const Numerico&) const = default;
 };
 
@@ -79,16 +87,21 @@ struct Nulo {
 inline constexpr Nulo nulo{};
 
 // A value bound to a parameter. QString binds text and text blobs; QByteArray
-// binds raw bytes (binary blobs, or text already in the database's bytes).
+// binds raw bytes (binary blobs, or text already in the database's bytes);
+// Dinero binds as a NUMERIC of four decimals.
 using Valor = std::variant<Nulo, bool, std::int32_t, std::int64_t, double, Numerico, QString,
-                           QByteArray, QDate, QTime, QDateTime>;
+                           QByteArray, QDate, QTime, QDateTime, valores::Dinero>;
 
 // True when `nombre` may be spliced into SQL as an identifier.
 bool esIdentificador(const QString& nombre);
 // Throws Error when `nombre` is not an identifier; returns it otherwise.
 const QString& exigeIdentificador(const QString& nombre);
 
-// Windows-1252 at the database boundary.
+// Windows-1252 at the database boundary. aWin1252 throws Error (code 0)
+// naming the first character that Windows-1252 cannot hold ("日", U+65E5)
+// rather than storing a "?" in its place; `primerNoWin1252` is its position
+// (-1 when every character can be stored).
+qsizetype primerNoWin1252(const QString& texto);
 QByteArray aWin1252(const QString& texto);
 QString deWin1252(const QByteArray& bytes);
 
@@ -217,6 +230,7 @@ class Campo {
   std::int64_t aInt64() const;
   double aDouble() const;
   Numerico aNumerico() const;       // NUMERIC/DECIMAL exactly, with the column's scale
+  valores::Dinero aDinero() const;  // money (0 when null); Error when it is beyond the money range
   QString aString() const;          // text and text blobs; numbers in decimal
   QByteArray aBytes() const;        // raw bytes (binary blobs; text as its Windows-1252 bytes)
   QDate aFecha() const;
@@ -278,7 +292,9 @@ class Query {
   Transaction& transaction() { return tr_; }
   Database& database() { return db_; }
 
-  // Throws Error when the statement has no such parameter. The value is
+  // Throws Error when the statement has no such parameter, and when the
+  // value cannot be stored as it is: a double that is not a number (NaN,
+  // infinity), a text with a character Windows-1252 lacks. The value is
   // converted to the parameter's type (a scaled number rounds half away from
   // zero to the column's scale); what cannot be converted here, or does not
   // fit, goes in its own type and the server converts it or refuses it.

@@ -4,6 +4,7 @@
 // private state behind Database, Transaction and Query.
 
 #include "plataforma/fb/fb.h"
+#include "plataforma/valores/decimal.h"
 
 #include <firebird/Interface.h>
 
@@ -80,6 +81,9 @@ QByteArray construyeXpb(unsigned tipo, F&& llenar) {
   });
 }
 
+// What aWin1252 says of the character at `i`, which Windows-1252 lacks.
+QString textoNoWin1252(const QString& texto, qsizetype i);
+
 // --- SQL text ---
 
 // A statement with its :NAMED parameters replaced by '?'.
@@ -123,8 +127,8 @@ Campo leeCampo(const QString& nombre, const Forma& f, const unsigned char* dato,
                Firebird::IAttachment* att, Firebird::ITransaction* tra);
 
 // Numeric helpers, exact and rounding half away from zero.
-std::optional<std::int64_t> reescala(std::int64_t valor, int escalaOrigen, int escalaDestino);
-std::optional<std::int64_t> escalaDouble(double v, int escala);
+using valores::escalaDouble;
+using valores::reescala;
 QString textoNumerico(const Numerico& n);
 std::optional<Numerico> numericoDeDouble(double v);  // as many decimals as its shortest text, up to 9
 std::optional<Numerico> numericoDeTexto(const QString& texto);

@@ -1,6 +1,7 @@
 #include "plataforma/fb/interno.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace fb {
@@ -152,9 +153,22 @@ void Query::setParamCheck(bool on) {
   impl_->valores.assign(static_cast<std::size_t>(impl_->partes.nombres.size()), Valor{});
 }
 
+// What the database would store changed is refused here, before any
+// statement runs: the server turns a NaN into a NUMERIC's lowest value, and
+// a character Windows-1252 lacks would become a "?".
+static void exigeGuardable(const QString& nombre, const Valor& v) {
+  if (const auto* d = std::get_if<double>(&v); d && !std::isfinite(*d))
+    fallaUso(QStringLiteral("El valor del parámetro %1 no es un número (%2)")
+                 .arg(nombre, std::isnan(*d) ? QStringLiteral("NaN") : QStringLiteral("infinito")));
+  if (const auto* t = std::get_if<QString>(&v))
+    if (const qsizetype i = primerNoWin1252(*t); i >= 0)
+      fallaUso(QStringLiteral("Parámetro %1: %2").arg(nombre, textoNoWin1252(*t, i)));
+}
+
 Query& Query::bind(const QString& nombre, const Valor& v) {
   const auto i = impl_->partes.nombres.indexOf(nombre.toUpper());
   if (i < 0) fallaUso(QStringLiteral("La sentencia no tiene el parámetro %1").arg(nombre));
+  exigeGuardable(nombre, v);
   impl_->valores[static_cast<std::size_t>(i)] = v;
   return *this;
 }

@@ -15,28 +15,37 @@ constexpr std::array<char16_t, 32> kAltos = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char aByte(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+// The byte of `c`, or -1 when Windows-1252 has none for it.
+int aByte(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
   for (std::size_t i = 0; i < kAltos.size(); ++i) {
-    if (kAltos[i] == c) return static_cast<char>(0x80 + i);
+    if (kAltos[i] == c) return static_cast<int>(0x80 + i);
   }
-  return '?';
+  return -1;
 }
 
 }  // namespace
 
+qsizetype primerNoWin1252(const QString& texto) {
+  for (qsizetype i = 0; i < texto.size(); ++i)
+    if (aByte(texto[i].unicode()) < 0) return i;
+  return -1;
+}
+
+// A character outside the basic plane is named whole, not as half a pair.
+QString textoNoWin1252(const QString& texto, qsizetype i) {
+  const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+  const char32_t codigo = par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : texto[i].unicode();
+  return QStringLiteral("El texto contiene el carácter \"%1\" (U+%2), que la base de datos no puede guardar")
+      .arg(texto.mid(i, par ? 2 : 1), QString::number(codigo, 16).toUpper().rightJustified(4, u'0'));
+}
+
 QByteArray aWin1252(const QString& texto) {
-  QByteArray bytes;
-  bytes.reserve(texto.size());
+  QByteArray bytes(texto.size(), Qt::Uninitialized);
   for (qsizetype i = 0; i < texto.size(); ++i) {
-    const QChar c = texto[i];
-    // A character outside the basic plane is one character: one '?'.
-    if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) {
-      bytes.append('?');
-      ++i;
-      continue;
-    }
-    bytes.append(aByte(c.unicode()));
+    const int b = aByte(texto[i].unicode());
+    if (b < 0) fallaUso(textoNoWin1252(texto, i));
+    bytes[i] = static_cast<char>(b);
   }
   return bytes;
 }

@@ -26,6 +26,8 @@ QVariant valorDe(const fb::Campo& c) {
 
 QString claveDe(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QStringLiteral("\x01nulo");
+  // Whole numbers as they are: a large id must not become a double.
+  if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) return QStringLiteral("n:") + QString::number(v.toLongLong());
   if (auto n = Numero::de(v)) return QStringLiteral("n:") + n->texto();
   if (v.typeId() == QMetaType::QDate) return QStringLiteral("d:") + v.toDate().toString(Qt::ISODate);
   if (v.typeId() == QMetaType::QDateTime) return QStringLiteral("t:") + v.toDateTime().toString(Qt::ISODateWithMs);

@@ -80,16 +80,6 @@ Seccion analiza(const QString& texto) {
   return s;
 }
 
-QString agrupa(const QString& enteros) {
-  QString r;
-  const auto n = enteros.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) r += u',';
-    r += enteros[i];
-  }
-  return r;
-}
-
 QString aplica(const Seccion& s, const Numero& n, bool conSigno) {
   if (!s.conPatron) return s.prefijo + s.sufijo;
   Numero::Decimal d = n.redondeado(s.maxDecimales);
@@ -97,7 +87,7 @@ QString aplica(const Seccion& s, const Numero& n, bool conSigno) {
   QString enteros = d.enteros;
   while (!enteros.isEmpty() && enteros.startsWith(u'0')) enteros.remove(0, 1);
   if (enteros.size() < s.minEnteros) enteros = QString(s.minEnteros - enteros.size(), u'0') + enteros;
-  if (s.agrupa) enteros = agrupa(enteros);
+  if (s.agrupa) enteros = valores::agrupaMiles(enteros);
   QString r = s.prefijo + enteros;
   if (!d.fraccion.isEmpty()) r += u'.' + d.fraccion;
   r += s.sufijo;

@@ -154,8 +154,10 @@ void TfPreview::zoomClick(QToolButton* boton) {
 }
 
 void TfPreview::mskPreviewPercentageEnter() {
+  // Only a text that is not a number means 100 %; a number the viewer cannot
+  // show ("0") becomes its nearest zoom, which the box then shows.
   const auto n = numeroDe(mskPreviewPercentage->text());
-  ppViewer->setPorcentaje(n && *n > 0 ? *n : 100);
+  ppViewer->setPorcentaje(n ? *n : 100);
   sueltaZoom(nullptr);
   mskPreviewPercentage->setText(QStringLiteral("%1 %").arg(ppViewer->porcentaje()));
 }

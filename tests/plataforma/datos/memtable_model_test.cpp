@@ -49,6 +49,22 @@ TEST_F(ModeloTest, SinColumnasMuestraTodosLosCampos) {
   EXPECT_EQ(modelo_.flags(modelo_.index(0, 1)) & Qt::ItemIsUserCheckable, Qt::NoItemFlags);
 }
 
+// Money shows rounded to the cent on its decimal digits, half away from
+// zero: 1.005 is "1.01" (through a double it showed "1.00").
+TEST_F(ModeloTest, LaMonedaSeMuestraRedondeadaLejosDeCero) {
+  const struct {
+    QVariant precio;
+    const char* texto;
+  } casos[] = {{1.005, "1.01"}, {-1.005, "-1.01"}, {2.675, "2.68"}, {1.0049, "1.00"}, {-0.004, "0.00"},
+               {QStringLiteral("922337203685477.5807"), "922337203685477.58"}};
+  for (const auto& c : casos) {
+    t_.first();
+    t_.setValue(QStringLiteral("Precio"), c.precio);
+    t_.post();
+    EXPECT_EQ(texto(0, 4), QString::fromUtf8(c.texto)) << c.texto;
+  }
+}
+
 TEST_F(ModeloTest, ColumnasElegidasConTitulos) {
   modelo_.setColumns({{QStringLiteral("Activo"), {}, true},
                       {QStringLiteral("clave"), QStringLiteral("Clave")},

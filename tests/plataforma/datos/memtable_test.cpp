@@ -1,8 +1,11 @@
 // The memory table on its own: navigation, editing, conversions, locate,
 // filter, order, signals and the sizes the grids load.
 #include "plataforma/datos/memtable.h"
+#include "plataforma/fb/fb.h"
 
 #include <QElapsedTimer>
+
+#include <limits>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -226,6 +229,12 @@ TEST(MemTableConversion, CadaTipoGuardaSuValor) {
       {"moneda de texto", TipoCampo::Currency, 0, QStringLiteral("12.5"), QVariant::fromValue<qlonglong>(125000)},
       {"moneda de entero en diezmilésimos", TipoCampo::Currency, 0, 5, QVariant::fromValue<qlonglong>(5)},
       {"moneda de texto malo", TipoCampo::Currency, 0, QStringLiteral("1,5"), nulo(), true},
+      {"moneda de texto con $ y miles", TipoCampo::Currency, 0, QStringLiteral("-$1,234.505"), QVariant::fromValue<qlonglong>(-12345050)},
+      {"moneda de Dinero", TipoCampo::Currency, 0, QVariant::fromValue(valores::Dinero::deDiezmilesimos(10050)), QVariant::fromValue<qlonglong>(10050)},
+      {"moneda de numeric de seis decimales", TipoCampo::Currency, 0, QVariant::fromValue(fb::Numerico{-1234550, 6}), QVariant::fromValue<qlonglong>(-12346)},
+      {"moneda fuera de rango", TipoCampo::Currency, 0, 1e15, nulo(), true},
+      {"moneda NaN", TipoCampo::Currency, 0, std::numeric_limits<double>::quiet_NaN(), nulo(), true},
+      {"moneda de texto fuera de rango", TipoCampo::Currency, 0, QStringLiteral("922337203685478"), nulo(), true},
       {"texto cortado al tamaño", TipoCampo::String, 3, QStringLiteral("ABCDE"), QStringLiteral("ABC")},
       {"texto de número", TipoCampo::String, 0, 42, QStringLiteral("42")},
       {"texto vacío sigue siendo texto", TipoCampo::String, 0, QString(""), QString("")},
@@ -265,6 +274,12 @@ TEST(MemTableConversion, MonedaSeLeeComoImporte) {
   t.appendRecord({19.99});
   EXPECT_EQ(t.asInt64(QStringLiteral("Precio")), 199900);
   EXPECT_DOUBLE_EQ(t.asFloat(QStringLiteral("Precio")), 19.99);
+  EXPECT_EQ(t.asDinero(QStringLiteral("Precio")), valores::Dinero::deDiezmilesimos(199900));
+  t.addField(QStringLiteral("Piezas"), TipoCampo::Integer);
+  t.first();
+  t.setValue(QStringLiteral("Piezas"), 3);
+  t.post();
+  EXPECT_EQ(t.asDinero(QStringLiteral("Piezas")), valores::Dinero::dePesos(3));  // other numbers are pesos
 }
 
 // --- locate ---

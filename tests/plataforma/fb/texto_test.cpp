@@ -29,10 +29,35 @@ TEST(Win1252, TablaDeCaracteres) {
 TEST(Win1252, OperacionYLoQueNoEstaEnLaTabla) {
   EXPECT_EQ(fb::aWin1252(QStringLiteral("Operación")), QByteArray("Operaci\xF3n"));
   EXPECT_EQ(fb::deWin1252(QByteArray("Operaci\xF3n")), QStringLiteral("Operación"));
-  // U+0080 is a C1 control that cp1252 does not hold (0x80 is the euro).
-  EXPECT_EQ(fb::aWin1252(QString::fromUtf16(u"a\u2192b\u0080c")), QByteArray("a?b?c"));
-  EXPECT_EQ(fb::aWin1252(QString::fromUtf16(u"x\U0001F600y")), QByteArray("x?y"));  // one character, one '?'
   EXPECT_EQ(fb::aWin1252(QString()), QByteArray());
+}
+
+// A character Windows-1252 lacks is refused, naming the first one, never
+// stored as "?".
+TEST(Win1252, UnCaracterQueNoCabeSeRechazaPorSuNombre) {
+  struct Caso {
+    const char16_t* texto;
+    qsizetype posicion;
+    const char* nombrado;
+  };
+  const Caso casos[] = {
+      {u"Zo\u00EB \u0151 \u20AC \u65E5\u672C", 4, "\"\u0151\" (U+0151)"},  // "Zoë ő € 日本": ë and € are in the table
+      {u"a\u2192b", 1, "\"\u2192\" (U+2192)"},
+      {u"a\u0080c", 1, "(U+0080)"},  // a C1 control cp1252 does not hold (0x80 is the euro)
+      {u"x\U0001F600y", 1, "\"\U0001F600\" (U+1F600)"},  // a character outside the basic plane, whole
+  };
+  for (const Caso& c : casos) {
+    const QString texto = QString::fromUtf16(c.texto);
+    EXPECT_EQ(fb::primerNoWin1252(texto), c.posicion) << texto.toStdString();
+    try {
+      fb::aWin1252(texto);
+      ADD_FAILURE() << "aceptado: " << texto.toStdString();
+    } catch (const fb::Error& e) {
+      EXPECT_EQ(e.codigo(), 0);
+      EXPECT_TRUE(e.texto().contains(QString::fromUtf8(c.nombrado))) << e.texto().toStdString();
+    }
+  }
+  EXPECT_EQ(fb::primerNoWin1252(QStringLiteral("Operación €")), -1);
 }
 
 TEST(Identificador, AceptaYRechaza) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -38,6 +39,17 @@ class ValoresTest : public ::testing::Test {
     sel.exec();
     EXPECT_TRUE(sel.fetch());
     return sel.campo(0);
+  }
+
+  // The error that writing `v` into `col` raises; nullopt (and a failure) when it is accepted.
+  std::optional<fb::Error> rechazo(const char* col, const fb::Valor& v) {
+    try {
+      ida_y_vuelta(QString::fromLatin1(col), v);
+    } catch (const fb::Error& e) {
+      return e;
+    }
+    ADD_FAILURE() << "accepted";
+    return std::nullopt;
   }
 
   static inline prueba::BaseTemporal* base_ = nullptr;
@@ -89,6 +101,15 @@ TEST_F(ValoresTest, CadaTipoVaYVuelveConvertidoAlTipoDeLaColumna) {
        [](auto& c) { EXPECT_EQ(c.aNumerico(), (N{99'999'999'999'9999, 4})); }},
       {"numeric(9,2) medio centavo", "n2", 0.125, [](auto& c) { EXPECT_EQ(c.aNumerico(), (N{13, 2})); }},
       {"numeric(9,2) negativo", "n2", -0.125, [](auto& c) { EXPECT_EQ(c.aNumerico(), (N{-13, 2})); }},
+      {"dinero a numeric(15,4)", "n", valores::Dinero::deDiezmilesimos(10050), [](auto& c) {
+         EXPECT_EQ(c.aNumerico(), (N{10050, 4}));
+         EXPECT_EQ(c.aDinero(), valores::Dinero::deDiezmilesimos(10050));
+       }},
+      {"dinero a numeric(9,2): 1.005 es 1.01", "n2", valores::Dinero::deDiezmilesimos(10050),
+       [](auto& c) { EXPECT_EQ(c.aNumerico(), (N{101, 2})); }},
+      {"dinero negativo a numeric(9,2)", "n2", valores::Dinero::deDiezmilesimos(-10050),
+       [](auto& c) { EXPECT_EQ(c.aNumerico(), (N{-101, 2})); }},
+      {"dinero a double", "d", valores::Dinero::deDiezmilesimos(-12345), [](auto& c) { EXPECT_DOUBLE_EQ(c.aDouble(), -1.2345); }},
       {"char recortado", "c", QStringLiteral("abc"), [](auto& c) { EXPECT_EQ(c.aString(), "abc"); }},
       {"varchar acentuado", "v", QStringLiteral("Operación"), [](auto& c) { EXPECT_EQ(c.aString(), "Operación"); }},
       {"varchar vacío no es nulo", "v", QString(""), [](auto& c) {
@@ -227,12 +248,54 @@ TEST_F(ValoresTest, ValoresQueNoCabenLosRechazaElServidor) {
   };
   for (const Rechazo& r : casos) {
     SCOPED_TRACE(r.columna);
-    try {
-      ida_y_vuelta(QString::fromLatin1(r.columna), r.valor);
-      ADD_FAILURE() << "accepted";
-    } catch (const fb::Error& e) {
-      EXPECT_TRUE(e.contiene(r.codigo)) << e.texto().toStdString();
+    if (const auto e = rechazo(r.columna, r.valor)) {
+      EXPECT_TRUE(e->contiene(r.codigo)) << e->texto().toStdString();
     }
+  }
+}
+
+// What the database would store changed is refused by the layer when it is
+// bound, with a text that says why: a NaN bound to a NUMERIC was stored as
+// its lowest value, a "ő" as "?".
+TEST_F(ValoresTest, NaNInfinitoYTextoFueraDeWin1252SeRechazanAlAsignarlos) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Rechazo {
+    const char* columna;
+    fb::Valor valor;
+    const char* texto;
+  };
+  const std::vector<Rechazo> casos = {
+      {"n", nan, "El valor del parámetro valor no es un número (NaN)"},
+      {"n2", -inf, "El valor del parámetro valor no es un número (infinito)"},
+      {"d", inf, "El valor del parámetro valor no es un número (infinito)"},
+      {"i", nan, "El valor del parámetro valor no es un número (NaN)"},
+      {"v", QStringLiteral("Zoë ő € 日本"), "Parámetro valor: El texto contiene el carácter \"ő\" (U+0151)"},
+      {"bt", QStringLiteral("日本"), "\"日\" (U+65E5)"},
+  };
+  for (const Rechazo& r : casos) {
+    SCOPED_TRACE(r.columna);
+    if (const auto e = rechazo(r.columna, r.valor)) {
+      EXPECT_EQ(e->codigo(), 0);
+      EXPECT_TRUE(e->texto().contains(QString::fromUtf8(r.texto))) << e->texto().toStdString();
+    }
+  }
+  EXPECT_EQ(fb::valorUnico(db_, tr_, QStringLiteral("select count(*) from t"))->aInt(), 0);  // nothing written
+  // What Windows-1252 holds still goes in.
+  EXPECT_EQ(ida_y_vuelta(QStringLiteral("v"), QStringLiteral("Zoë €")).aString(), QStringLiteral("Zoë €"));
+}
+
+// A NUMERIC read as money rounds to four decimals; one beyond money's range
+// is an error of the layer, never a wrapped amount.
+TEST(CampoDinero, RedondeaYRechazaLoQueNoCabe) {
+  const auto campo = [](fb::Numerico n) { return fb::Campo(QStringLiteral("IMPORTE"), QVariant::fromValue(n), false); };
+  EXPECT_EQ(campo({-1234550, 6}).aDinero(), valores::Dinero::deDiezmilesimos(-12346));
+  EXPECT_EQ(fb::Campo(QStringLiteral("IMPORTE"), {}, true).aDinero(), valores::Dinero());
+  try {
+    campo({INT64_MAX, 2}).aDinero();
+    ADD_FAILURE() << "accepted";
+  } catch (const fb::Error& e) {
+    EXPECT_EQ(e.codigo(), 0);
+    EXPECT_TRUE(e.texto().startsWith(QStringLiteral("El campo IMPORTE no se puede leer como importe"))) << e.texto().toStdString();
   }
 }
 

@@ -43,6 +43,9 @@ TEST(Formato, NumerosConLasMascarasDeLasPlantillas) {
       {"#,0.00", QVariant(999.999), "1,000.00"},   // the carry reaches a new thousands group
       {"", exacto(125000, 4), "12.5"},
       {"", QVariant(qlonglong(-42)), "-42"},
+      {"$#,0.00", QVariant::fromValue(valores::Dinero::deDiezmilesimos(-12345050)), "-$1,234.51"},
+      {"0.00", exacto(1005000, 6), "1.01"},        // a NUMERIC(18,6) that money holds exactly
+      {"0.000000", exacto(1234567, 6), "1.234567"},  // one it does not hold keeps its six decimals
   };
   for (const CasoNumero& c : casos) {
     SCOPED_TRACE(std::string(c.formato) + " " + c.valor.toString().toStdString());
@@ -68,6 +71,11 @@ TEST(Formato, LasSumasExactasNoArrastranErroresDeDouble) {
   Numero tres;
   for (int i = 0; i < 3; ++i) tres = tres + Numero(fb::Numerico{10050, 4});
   EXPECT_EQ(informes::formateaNumero(tres, QStringLiteral("$#,0.00")), QStringLiteral("$3.02"));
+  // A NUMERIC(18,6) without more than four decimals adds up exactly as money.
+  Numero seis;
+  for (int i = 0; i < 10; ++i) seis = seis + Numero(fb::Numerico{100000, 6});
+  EXPECT_TRUE(seis.esExacto());
+  EXPECT_EQ(seis.texto(), QStringLiteral("1"));
   // A sum that would overflow 64 bits goes on as a double instead of wrapping.
   const Numero grande(fb::Numerico{INT64_MAX - 1, 4});
   const Numero r = grande + grande;

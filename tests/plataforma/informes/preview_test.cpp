@@ -106,6 +106,19 @@ TEST_F(PreviewTest, ZoomPorBotonesYPorcentajeEscrito) {
   EXPECT_FALSE(v_.spbPreviewCancel->isEnabled());
 }
 
+// "0" is a number, not a request for 100 %: it gets the viewer's smallest
+// zoom, and the box shows what is in force.
+TEST_F(PreviewTest, UnCeroEscritoEsElZoomMinimoNoEl100) {
+  enter(v_.mskPreviewPercentage, QStringLiteral("50"));
+  enter(v_.mskPreviewPercentage, QStringLiteral("0"));
+  EXPECT_EQ(v_.ppViewer->porcentaje(), 1);
+  EXPECT_EQ(v_.mskPreviewPercentage->text(), QStringLiteral("1 %"));
+  enter(v_.mskPreviewPercentage, QStringLiteral("0 %"));
+  EXPECT_EQ(v_.ppViewer->porcentaje(), 1);
+  enter(v_.mskPreviewPercentage, QStringLiteral(" %"));  // no number at all: 100
+  EXPECT_EQ(v_.ppViewer->porcentaje(), 100);
+}
+
 TEST_F(PreviewTest, ImprimirDesdeLaVistaCierraConUno) {
   guion_.respondeModal([&](QDialog& d) {
     // Maximised as soon as it shows.
