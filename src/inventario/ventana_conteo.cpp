@@ -500,7 +500,6 @@ void Tfinv_mov::Limpiar() {
   captura_.olvidaExistencias();
   vObs->clear();
   doc.Almacen_ID = doc.ID_Elegido = doc.ID_INV_MICROSIP = 0;
-  doc.S.clear();
   doc.Folio.clear();
   doc.IDs.clear();
   vFecha->setDate(QDate::currentDate());
@@ -630,7 +629,25 @@ GanchosVentana Tfinv_mov::ganchos() {
             if (lista_) lista_->refresca();
           },
           .nuevo = [this] { Limpiar(); CrearNuevo(); },
-          .imprimir = [this](int id) { imprimeConteo(id); }};
+          .imprimir = [this](int id) { imprimeConteo(id); },
+          .guardado = [this] {
+            edtFolio->setText(doc.Folio);
+            muestraEstatus();
+            modo_ = ModoConteo::Abrir;
+            if (lista_) lista_->refresca();
+          }};
+}
+
+// After an action the window shows what the document says: edit mode off
+// once it was stored, the count's status picture.
+void Tfinv_mov::trasAccion() {
+  if (!doc.Editado && bEdit->isChecked()) {
+    const QSignalBlocker b(bEdit);
+    bEdit->setChecked(false);
+    SetButtons(false);
+  }
+  if (doc.Guardado) PrimeraV = true;
+  muestraEstatus();
 }
 
 void Tfinv_mov::envia() {
@@ -638,34 +655,23 @@ void Tfinv_mov::envia() {
   ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
   AccionesConteo acciones(store, envio, Acceso, ganchos());
-  const bool enviado = acciones.EnviarInventario(doc, detalle_.paraGuardar());
-  muestraEstatus();
-  if (enviado && lista_) lista_->refresca();
-}
-
-bool Tfinv_mov::enLaCombinacion() const {
-  return std::find(doc.IDs.begin(), doc.IDs.end(), doc.ID_Elegido) != doc.IDs.end();
+  acciones.EnviarInventario(doc, detalle_.paraGuardar());
+  trasAccion();
 }
 
 void Tfinv_mov::cancela() {
-  if (doc.ID_Elegido == 0 || doc.Combinado) return;
   ConteoStore store(sesion_);
-  if (!store.Cancelar(doc)) return;
-  const QSignalBlocker b(bEdit);
-  bEdit->setChecked(false);
-  SetButtons(false);
-  muestraEstatus();
+  EnvioConteo envio(sesion_);
+  if (!AccionesConteo(store, envio, Acceso, ganchos()).Cancelar(doc)) return;
+  trasAccion();
   cxGrid1->setEnabled(false);
   if (lista_) lista_->refresca();
 }
 
 void Tfinv_mov::elimina() {
-  // In a combination only a count that is really one of the combined ones
-  // may go, never whatever row the list happens to show.
-  if (doc.ID_Elegido == 0 || (doc.Combinado && !enLaCombinacion())) return;
   ConteoStore store(sesion_);
-  if (!store.Eliminar(doc)) return;
-  doc.Guardado = true;  // nothing is left to lose
+  EnvioConteo envio(sesion_);
+  if (!AccionesConteo(store, envio, Acceso, ganchos()).Eliminar(doc)) return;
   if (lista_) lista_->refresca();
   close();
 }
@@ -684,53 +690,16 @@ void Tfinv_mov::guarda(bool yNuevo) {
   EnvioConteo envio(sesion_);
   AccionesConteo acciones(store, envio, Acceso, ganchos());
   acciones.Guardar(doc, detalle_.paraGuardar(), yNuevo);
+  trasAccion();
 }
 
 void Tfinv_mov::bPrintClick() {
   tomaEncabezado();
-  const std::vector<LineaConteo> lineas = detalle_.paraGuardar();
-  if (LineasConArticulo(lineas).empty()) {
-    comun::MensajeTipo(QStringLiteral("El inventario no tiene artículos"), QStringLiteral("Error"));
-    return;
-  }
-  if (doc.Combinado) {
-    // Only a count that is part of the combination is printed.
-    if (!enLaCombinacion()) return;
-    EnvioConteo envio(sesion_);
-    if (!envio.InsertarInventarioCombinado(doc, lineas)) return;
-    doc.Guardado = true;
-    imprimeConteo(doc.ID_Elegido);
-    EjecutaInventarios();
-    if (lista_) lista_->refresca();
-    close();
-    return;
-  }
-  switch (doc.Estado) {
-    case EstadoConteo::Cancelado:
-    case EstadoConteo::Enviado:
-    case EstadoConteo::Aplicado:
-      imprimeConteo(doc.ID_Elegido);
-      return;
-    case EstadoConteo::Nuevo: {
-      ConteoStore store(sesion_);
-      if (!store.GuardarInventario(doc, lineas)) return;
-      doc.Nuevo = false;
-      break;
-    }
-    case EstadoConteo::Pendiente: {
-      ConteoStore store(sesion_);
-      if (!store.ActualizarInventario(doc, lineas)) return;
-      break;
-    }
-  }
-  // What is printed is what was just stored.
-  doc.Guardado = true;
-  doc.Editado = false;
-  edtFolio->setText(doc.Folio);
-  muestraEstatus();
-  modo_ = ModoConteo::Abrir;
-  if (lista_) lista_->refresca();
-  imprimeConteo(doc.ID_Elegido);
+  ConteoStore store(sesion_);
+  EnvioConteo envio(sesion_);
+  AccionesConteo acciones(store, envio, Acceso, ganchos());
+  acciones.Imprimir(doc, detalle_.paraGuardar());
+  trasAccion();
 }
 
 void Tfinv_mov::imprimeConteo(int id) {

@@ -74,7 +74,7 @@ inventario::DocumentoConteo ConteoFixture::nuevoDocumento() const {
 inventario::DocumentoConteo ConteoFixture::guardado(const std::vector<inventario::LineaConteo>& lineas) {
   inventario::DocumentoConteo d = nuevoDocumento();
   inventario::ConteoStore store(sesion_);
-  EXPECT_TRUE(store.GuardarInventario(d, lineas)) << guion_.ultimoTexto().toStdString();
+  EXPECT_TRUE(hecho([&] { store.GuardarInventario(d, lineas); })) << textoRechazo().toStdString();
   d.Editado = false;
   return d;
 }

@@ -8,6 +8,7 @@
 #include "apoyo/erp_temporal.h"
 #include "apoyo/impresion_qt.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "inventario/conteo.h"
 #include "plataforma/sistema/reloj.h"
 
@@ -49,6 +50,20 @@ class ConteoFixture : public ::testing::Test {
   // A pending count stored through the store; fails the test when it is not.
   inventario::DocumentoConteo guardado(const std::vector<inventario::LineaConteo>& lineas);
 
+  // Runs a store step: true when it completed; what it refused is kept in rechazo_.
+  template <class F>
+  bool hecho(F&& paso) {
+    rechazo_.reset();
+    try {
+      paso();
+      return true;
+    } catch (const comun::Rechazo& r) {
+      rechazo_ = r;
+      return false;
+    }
+  }
+  QString textoRechazo() const { return rechazo_ ? rechazo_->texto() : QString(); }
+
   // Committed state, read as another station would.
   std::optional<fb::Campo> valor(const QString& sql, const Binds& binds = {});
   double numero(const QString& sql, const Binds& binds = {});
@@ -62,6 +77,7 @@ class ConteoFixture : public ::testing::Test {
   apoyo::DialogosGuion guion_;
   sistema::RelojFijo reloj_{kEnvio};
   std::unique_ptr<fb::Database> obs_;
+  std::optional<comun::Rechazo> rechazo_;
 };
 
 }  // namespace conteo_test

@@ -96,7 +96,7 @@ TEST_F(EnvioTest, CadaArticuloRecibeLoContadoCorregidoPorSusMovimientos) {
 
   DocumentoConteo doc = guardado(lineas);
   ASSERT_GT(doc.ID_Elegido, 0);
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc)) << guion_.ultimoTexto().toStdString();
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); })) << textoRechazo().toStdString();
 
   EXPECT_EQ(lineasErp(doc.ID_INV_MICROSIP), esperado);
   EXPECT_EQ(estatus(doc.ID_Elegido), QStringLiteral("E|%1").arg(doc.ID_INV_MICROSIP));
@@ -132,8 +132,8 @@ TEST_F(EnvioTest, DosClavesDeUnArticuloRechazanElEnvio) {
   // And the send itself, over the stored lines.
   guion_.limpia();
   const QString antes = folioErp();
-  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(doc));
-  EXPECT_EQ(guion_.ultimoTexto(), aviso);
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  EXPECT_EQ(textoRechazo(), aviso);
   nadaEnviado(doc.ID_Elegido, antes);
 }
 
@@ -157,7 +157,8 @@ TEST_F(EnvioTest, ElEnvioCombinadoMarcaCadaConteoConUnSoloDocumento) {
   combinado.Nuevo = false;
   combinado.ID_Elegido = uno.ID_Elegido;
   combinado.IDs = {uno.ID_Elegido, dos.ID_Elegido};
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, lineas)) << guion_.ultimoTexto().toStdString();
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, lineas); }))
+      << textoRechazo().toStdString();
 
   const int erp = combinado.ID_INV_MICROSIP;
   EXPECT_EQ(estatus(uno.ID_Elegido), QStringLiteral("E|%1").arg(erp));
@@ -185,10 +186,11 @@ TEST_F(EnvioTest, UnaFallaAMitadDelEnvioNoDejaNada) {
   const QString antes = folioErp();
   const QString local = folioLocal();
 
-  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(doc));
-  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
-  EXPECT_TRUE(guion_.ultimoTexto().contains(QLatin1String("linea rechazada"))) << guion_.ultimoTexto().toStdString();
-  EXPECT_EQ(doc.S, guion_.ultimoTexto());
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  ASSERT_TRUE(rechazo_);
+  EXPECT_EQ(rechazo_->titulo(), QStringLiteral("Error de datos"));
+  EXPECT_TRUE(textoRechazo().contains(QLatin1String("linea rechazada"))) << textoRechazo().toStdString();
+  EXPECT_TRUE(guion_.textos().isEmpty()) << "the send shows nothing";
   nadaEnviado(doc.ID_Elegido, antes);
   EXPECT_EQ(folioLocal(), local);
   EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
@@ -207,7 +209,7 @@ TEST_F(EnvioTest, UnConteoNuevoQueNoSeEnvioQuedaPendienteYElReintentoLoEnvia) {
   inventario::ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
   int cerrado = 0;
-  inventario::AccionesConteo acciones(store, envio, 0, {.cerrar = [&] { ++cerrado; }, .nuevo = {}, .imprimir = {}});
+  inventario::AccionesConteo acciones(store, envio, 0, {.cerrar = [&] { ++cerrado; }, .nuevo = {}, .imprimir = {}, .guardado = {}});
   DocumentoConteo doc = nuevoDocumento();
   const std::vector<LineaConteo> lineas{linea(a, QStringLiteral("A"), 2)};
 
@@ -234,9 +236,9 @@ TEST_F(EnvioTest, ElMismoConteoEnviadoDosVecesDaUnSoloDocumento) {
   DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 2)});
   DocumentoConteo otraVentana = doc;
 
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
-  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(otraVentana));
-  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("El inventario ya fue enviadó"));
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(otraVentana); }));
+  EXPECT_EQ(textoRechazo(), QStringLiteral("El inventario ya fue enviadó"));
   EXPECT_EQ(cuenta(QStringLiteral("DOCTOS_INVFIS")), 1);
   EXPECT_EQ(cuenta(QStringLiteral("DOCTOS_INVFIS_DET")), 1);
   EXPECT_EQ(folioErp(), QStringLiteral("000000002"));
@@ -270,15 +272,15 @@ TEST_F(EnvioTest, OtraEstacionEnMedioDeSuEnvioDetieneElNuestro) {
     }
     guion_.limpia();
     DocumentoConteo intento = doc;
-    EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(intento));
-    EXPECT_TRUE(guion_.ultimoTexto() == kConflicto || guion_.ultimoTexto() == kBloqueo)
-        << guion_.ultimoTexto().toStdString();
-    EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
+    EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(intento); }));
+    EXPECT_TRUE(textoRechazo() == kConflicto || textoRechazo() == kBloqueo) << textoRechazo().toStdString();
+    ASSERT_TRUE(rechazo_);
+    EXPECT_EQ(rechazo_->titulo(), QStringLiteral("Error de datos"));
     tr.rollback();
     nadaEnviado(doc.ID_Elegido, antes);
   }
   // Once the other station is done the send goes through.
-  EXPECT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc)) << guion_.ultimoTexto().toStdString();
+  EXPECT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); })) << textoRechazo().toStdString();
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(InvMovTest, UnConteoEnviadoAbreSoloLecturaConLasLineasDelErp) {
   const int a = articulo(QStringLiteral("E1"));
   auto doc = guardado({linea(a, QStringLiteral("E1"), 1), linea(a, QStringLiteral("E1"), 2)});
   inventario::EnvioConteo envio(sesion_);
-  ASSERT_TRUE(envio.InsertarInventario(doc)) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(hecho([&] { envio.InsertarInventario(doc); })) << textoRechazo().toStdString();
   lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Enviado"), doc.ID_INV_MICROSIP);
   forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Abrir, &lista_));
   ASSERT_EQ(forma_->detalle().partidas(), 1);  // the ERP's one line per article
