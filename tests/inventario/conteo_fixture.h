@@ -32,6 +32,20 @@ inline constexpr int kAlmacen = 19;
 inline constexpr int kOtroAlmacen = 500;
 inline const QString kFolioLocal = QStringLiteral("F00000001");
 
+// Another station in the middle of its own work: statements on an attachment
+// of its own, in a transaction left open (its rows stay locked) until it ends.
+class OtraEstacion {
+ public:
+  explicit OtraEstacion(const fb::ParametrosConexion& p);
+  // Runs `sql` without committing; the rows it changed.
+  int ejecuta(const QString& sql, const Binds& binds = {});
+  void termina();  // rolls back
+
+ private:
+  fb::Database db_;
+  fb::Transaction tr_{db_};
+};
+
 class ConteoFixture : public ::testing::Test {
  protected:
   explicit ConteoFixture(apoyo::ErpTemporal::Opciones opciones = {.conDemo = false, .instalada = true});
@@ -71,6 +85,7 @@ class ConteoFixture : public ::testing::Test {
   void ejecuta(const QString& sql);  // as SYSDBA, committed
   QString folioLocal();
   QString folioErp();
+  OtraEstacion otraEstacion() { return OtraEstacion(erp_.parametros(erp::Base::Empresa)); }
 
   apoyo::ErpTemporal erp_;
   comun::Sesion sesion_;

@@ -10,6 +10,9 @@
 #include "inventario/acciones_conteo.h"
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
+#include "inventario/folio_invfis.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -85,6 +88,27 @@ TEST_F(StoreTest, DosEstacionesConElMismoFolioLocal) {
   EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET")), 1);
   EXPECT_EQ(folioLocal(), kFolioLocal) << "the refused save advanced nothing";
   comun::Sesion::instalar(&sesion_);
+}
+
+// The settings write that advances the local folio commits by itself, so it
+// is the save's last statement: when it fails (another station is writing
+// the folio), nothing of the save was made durable before it.
+TEST_F(StoreTest, SiElFolioNoSePuedeAvanzarNadaDelConteoQueda) {
+  const int a = articulo(QStringLiteral("A"));
+  OtraEstacion estacion = otraEstacion();
+  ASSERT_EQ(estacion.ejecuta(QStringLiteral("UPDATE KVR_REGISTRO SET VALOR = VALOR WHERE NOMBRE = 'Folio Inventario'")),
+            1);
+
+  DocumentoConteo doc = nuevoDocumento();
+  EXPECT_FALSE(hecho([&] { store_.GuardarInventario(doc, {linea(a, QStringLiteral("A"), 1)}); }));
+  ASSERT_TRUE(rechazo_);
+  EXPECT_EQ(rechazo_->tipo(), comun::Rechazo::Tipo::ErrorDatos);
+  EXPECT_EQ(doc.ID_Elegido, 0);
+  EXPECT_TRUE(doc.Nuevo);
+  estacion.termina();
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO")), 0);
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET")), 0);
+  EXPECT_EQ(folioLocal(), kFolioLocal);
 }
 
 TEST_F(StoreTest, ActualizarInventarioReescribeLasLineasDeUnConteoPendiente) {
@@ -200,20 +224,16 @@ TEST_F(StoreTest, CancelarUnConteoEnviadoEnOtraVentanaNoLoToca) {
 
   // Any other failure is the cancel's own notice with the failure's text.
   DocumentoConteo otro = guardado({linea(a, QStringLiteral("A"), 1)});
-  fb::Database estacion;
-  estacion.conectar(erp_.parametros(erp::Base::Empresa));
-  fb::Transaction tr(estacion);
-  fb::Query q(estacion, tr);
-  q.setSql(QStringLiteral("UPDATE KVR_INVENTARIO_FISICO SET DESCRIPCION = 'x' WHERE KVR_IN_ID = :d"));
-  q.bind(QStringLiteral("d"), otro.ID_Elegido);
-  q.exec();
+  OtraEstacion estacion = otraEstacion();
+  estacion.ejecuta(QStringLiteral("UPDATE KVR_INVENTARIO_FISICO SET DESCRIPCION = 'x' WHERE KVR_IN_ID = :d"),
+                   {{QStringLiteral("d"), otro.ID_Elegido}});
   EXPECT_FALSE(hecho([&] { store_.Cancelar(otro); }));
   ASSERT_TRUE(rechazo_);
   EXPECT_EQ(rechazo_->tipo(), comun::Rechazo::Tipo::Aviso);
   EXPECT_TRUE(rechazo_->texto().startsWith(QStringLiteral("No se pudo cancelar el inventario correctamente ")))
       << rechazo_->texto().toStdString();
   EXPECT_EQ(otro.Estado, EstadoConteo::Pendiente);
-  tr.rollback();
+  estacion.termina();
 }
 
 TEST_F(StoreTest, EliminarBorraElConteoPendienteYNingunoEnviado) {
@@ -288,6 +308,40 @@ class SucursalTest : public ConteoFixture {
         .value(0);
   }
 };
+
+// Once our send has read its ERP folio, another station cannot change that
+// folio's row until our send ends: its update fails at once with the lock
+// conflict, so two sends never take one folio.
+TEST_F(SucursalTest, ElFolioLeidoPorNuestroEnvioQuedaBloqueadoHastaQueTermine) {
+  const struct {
+    const char* caso;
+    int sucursal;
+    const char* otra;  // the other station's update of the folio's row
+  } casos[] = {
+      {"SIG_FOLIO_INVFIS", 0, "UPDATE REGISTRY SET VALOR = '000000099' WHERE NOMBRE = 'SIG_FOLIO_INVFIS'"},
+      {"the branch's series", 452,
+       "UPDATE FOLIOS_VENTAS SET CONSECUTIVO = 99 WHERE SISTEMA = 'IN' AND TIPO_DOCTO = 'I' AND SUCURSAL_ID = 452"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    inventario::FolioInvFis folio(sesion_.fbDatabase, sesion_.fbUpdateTrans);
+    sesion_.StartUpdate();
+    folio.toma(c.sucursal);
+
+    OtraEstacion estacion = otraEstacion();
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      estacion.ejecuta(QString::fromLatin1(c.otra));
+      ADD_FAILURE() << "the other station changed the folio our send had read";
+    } catch (const fb::Error& e) {
+      EXPECT_TRUE(e.contiene(fb::codigo::deadlock) || e.contiene(fb::codigo::lockConflict)) << e.texto().toStdString();
+    }
+    EXPECT_LT(reloj.elapsed(), 5000) << "at once, without waiting";
+    estacion.termina();
+    sesion_.RollbackUpdate();
+  }
+}
 
 TEST_F(SucursalTest, LaSerieDeLaSucursalDaElFolioYSoloAvanzaAlConfirmar) {
   const int a = articulo(QStringLiteral("SUC-A"));
