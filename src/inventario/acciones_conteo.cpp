@@ -188,8 +188,8 @@ bool AccionesConteo::Imprimir(DocumentoConteo& doc, const std::vector<LineaConte
         store_.ActualizarInventario(doc, lineas);
     });
     if (!guardado) return false;
+    // Stored, and still being edited: a later save rewrites it.
     doc.Guardado = true;
-    doc.Editado = false;
     llama(ganchos_.guardado);
   }
   if (ganchos_.imprimir) ganchos_.imprimir(doc.ID_Elegido);
