@@ -622,6 +622,17 @@ void Tfinv_mov::tomaEncabezado() {
   if (!doc.Combinado) doc.Folio = edtFolio->text();
 }
 
+namespace {
+// One tool-bar action through the actions class, over store routines of its own.
+template <class F>
+bool conAcciones(comun::Sesion& sesion, std::uint32_t acceso, GanchosVentana ganchos, F&& accion) {
+  ConteoStore store(sesion);
+  EnvioConteo envio(sesion);
+  AccionesConteo acciones(store, envio, acceso, std::move(ganchos));
+  return accion(acciones);
+}
+}  // namespace
+
 GanchosVentana Tfinv_mov::ganchos() {
   return {.cerrar = [this] {
             close();
@@ -652,26 +663,20 @@ void Tfinv_mov::trasAccion() {
 
 void Tfinv_mov::envia() {
   tomaEncabezado();
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso, ganchos());
-  acciones.EnviarInventario(doc, detalle_.paraGuardar());
+  conAcciones(sesion_, Acceso, ganchos(),
+              [&](AccionesConteo& a) { return a.EnviarInventario(doc, detalle_.paraGuardar()); });
   trasAccion();
 }
 
 void Tfinv_mov::cancela() {
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  if (!AccionesConteo(store, envio, Acceso, ganchos()).Cancelar(doc)) return;
+  if (!conAcciones(sesion_, Acceso, ganchos(), [&](AccionesConteo& a) { return a.Cancelar(doc); })) return;
   trasAccion();
   cxGrid1->setEnabled(false);
   if (lista_) lista_->refresca();
 }
 
 void Tfinv_mov::elimina() {
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  if (!AccionesConteo(store, envio, Acceso, ganchos()).Eliminar(doc)) return;
+  if (!conAcciones(sesion_, Acceso, ganchos(), [&](AccionesConteo& a) { return a.Eliminar(doc); })) return;
   if (lista_) lista_->refresca();
   close();
 }
@@ -686,19 +691,14 @@ void Tfinv_mov::mueve(int paso) {
 
 void Tfinv_mov::guarda(bool yNuevo) {
   tomaEncabezado();
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso, ganchos());
-  acciones.Guardar(doc, detalle_.paraGuardar(), yNuevo);
+  conAcciones(sesion_, Acceso, ganchos(),
+              [&](AccionesConteo& a) { return a.Guardar(doc, detalle_.paraGuardar(), yNuevo); });
   trasAccion();
 }
 
 void Tfinv_mov::bPrintClick() {
   tomaEncabezado();
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso, ganchos());
-  acciones.Imprimir(doc, detalle_.paraGuardar());
+  conAcciones(sesion_, Acceso, ganchos(), [&](AccionesConteo& a) { return a.Imprimir(doc, detalle_.paraGuardar()); });
   trasAccion();
 }
 
