@@ -206,12 +206,13 @@ int main(int argc, char** argv) {
     doc.Almacen_ID = kAlmacen;
     t.restart();
     inventario::EnvioConteo store(sesion);
-    const bool ok = store.InsertarInventario(doc);
-    const qint64 e = t.elapsed();
-    if (!ok) {
-      std::printf("El envío falló: %s\n", qPrintable(guion.ultimoTexto()));
+    try {
+      store.InsertarInventario(doc);
+    } catch (const comun::Rechazo& r) {
+      std::printf("El envío falló: %s\n", qPrintable(r.texto()));
       return 1;
     }
+    const qint64 e = t.elapsed();
     std::printf("ronda %d: baseline %lld ms, envío %lld ms\n", i + 1, static_cast<long long>(b),
                 static_cast<long long>(e));
     mejorBase = mejorBase < 0 ? b : std::min(mejorBase, b);

@@ -2,6 +2,8 @@
 // Messages of the program. Every box goes through the one message seam
 // (vista::Dialogos), system-modal, after the hourglass cursor is taken away.
 
+#include "comun/unidad_trabajo.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,36 +39,12 @@ void MensajeTipo(const QString& texto, const QString& tipo);
 // the exception's text captioned "Error".
 void ErrorTransaccion(const std::exception& e);
 
-// The texts a save routine shows for a failure. Each routine has its own
-// duplicate and related-catalogue texts; an empty one means that code gets
-// the generic "Error <code>" text like any other.
-struct TextosError {
-  QString bloqueo = QStringLiteral("Bloqueo de datos, vuelva a guardar en un momento");      // 335544336
-  QString conflicto = QStringLiteral("Conflicto de datos, vuelva a guardar en un momento");  // 335544345
-  QString duplicado;     // the unique-key codes below
-  QString llaveForanea;  // 335544466
-  std::vector<std::int64_t> codigosDuplicado{335544349, 335544548, 335544665};
-  // Any other database error: prefijoOtro + code + "\r" + the server's text.
-  QString prefijoOtro = QStringLiteral("Error ");
-  // An exception that is not the database's: prefijoExcepcion + its text, captioned tituloExcepcion.
-  QString prefijoExcepcion = QStringLiteral("Error: \r");
-  QString tituloExcepcion = QStringLiteral("Error");
-};
-
-struct AvisoError {
-  QString texto;
-  QString titulo;
-};
-
-// The text and caption for `e`: a database error (fb::Error with a code) is
-// captioned "Error de datos" and worded by its code; anything else by its text.
-AvisoError TextoErrorDatos(const std::exception& e, const TextosError& textos = {});
-
 // Shows TextoErrorDatos through Mensaje with the error icon; returns Mensaje's answer.
 // It does not roll back: the routine does that before it reports.
 int MensajeErrorDatos(const std::exception& e, const TextosError& textos = {});
 
-// The text of any exception as the program shows it (the server's text for a database error).
-QString TextoExcepcion(const std::exception& e);
+// Shows a refusal of a unit of work: a notice with the information icon,
+// an error with the error icon, captioned as the refusal says; returns Mensaje's answer.
+int MuestraRechazo(const Rechazo& r);
 
 }  // namespace comun

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace inventario {
 namespace {
 
@@ -16,7 +18,48 @@ void llama(const std::function<void()>& f) {
   if (f) f();
 }
 
+// Shows a refusal; an empty one (nothing to do) shows nothing.
+void muestra(const comun::Rechazo& r) {
+  if (!r.texto().isEmpty()) comun::MuestraRechazo(r);
+}
+
+// Runs store routines; what they refuse is shown. True when all completed.
+template <class F>
+bool intenta(F&& pasos) {
+  try {
+    pasos();
+    return true;
+  } catch (const comun::Rechazo& r) {
+    muestra(r);
+    return false;
+  }
+}
+
+// The status refusal of `accion`, shown; true when the action may go on.
+bool permite(const DocumentoConteo& doc, AccionConteo accion) {
+  if (const auto r = CicloConteo::RechazoDe(doc.Estado, accion)) {
+    muestra(*r);
+    return false;
+  }
+  return true;
+}
+
+bool sinLineas(const std::vector<LineaConteo>& lineas) {
+  // The grid's blank typing line is not a counted article.
+  if (!LineasConArticulo(lineas).empty()) return false;
+  comun::MensajeTipo(kSinArticulos, QStringLiteral("Error"));
+  return true;
+}
+
+bool enLaCombinacion(const DocumentoConteo& doc) {
+  return std::find(doc.IDs.begin(), doc.IDs.end(), doc.ID_Elegido) != doc.IDs.end();
+}
+
 }  // namespace
+
+void AvisoSistema(const QString& texto) {
+  comun::Mensaje(texto, QStringLiteral("Aviso del sistema"), comun::caja::informacion);
+}
 
 AccionesConteo::AccionesConteo(ConteoStore& store, EnvioConteo& envio, std::uint32_t acceso, GanchosVentana ganchos)
     : store_(store), envio_(envio), acceso_(acceso), ganchos_(std::move(ganchos)) {}
@@ -32,17 +75,7 @@ QString AccionesConteo::ArticuloConDosClaves(const std::vector<LineaConteo>& lin
 }
 
 bool AccionesConteo::RevisaEnvio(const DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
-  switch (doc.Estado) {
-    case EstadoConteo::Aplicado: AvisoSistema(QStringLiteral("No es posible enviar un inventario aplicado")); return false;
-    case EstadoConteo::Cancelado: AvisoSistema(QStringLiteral("No es posible enviar un inventario cancelado")); return false;
-    case EstadoConteo::Enviado: AvisoSistema(QStringLiteral("El inventario ya fue enviadó")); return false;
-    default: break;
-  }
-  // The grid's blank typing line is not a counted article.
-  if (LineasConArticulo(lineas).empty()) {
-    comun::MensajeTipo(kSinArticulos, QStringLiteral("Error"));
-    return false;
-  }
+  if (!permite(doc, AccionConteo::Enviar) || sinLineas(lineas)) return false;
   if (const QString nombre = ArticuloConDosClaves(lineas); !nombre.isEmpty()) {
     vista::Dialogos::actual().dialogoEstandar(
         QStringLiteral("El Artículo ") + nombre +
@@ -56,46 +89,34 @@ bool AccionesConteo::RevisaEnvio(const DocumentoConteo& doc, const std::vector<L
 
 bool AccionesConteo::EnviarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
   if (!RevisaEnvio(doc, lineas) || !envia(doc, lineas)) return false;
+  doc.Guardado = true;
   llama(ganchos_.cerrar);
   AvisoSistema(QStringLiteral("El inventario físico se envió con exito"));
   return true;
 }
 
+// Two units of work when the window was edited: the save commits before the
+// send begins, so a failed send leaves the count stored as pending and a
+// retry rewrites it instead of storing it again.
 bool AccionesConteo::envia(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
-  if (doc.Combinado) return envio_.InsertarInventarioCombinado(doc, lineas);
+  if (doc.Combinado) return intenta([&] { envio_.InsertarInventarioCombinado(doc, lineas); });
   if (doc.Editado) {
-    // Saved first; Nuevo is cleared on success, so a retry after a failed
-    // send rewrites the stored count instead of storing it again.
-    const bool guardado = doc.Nuevo ? store_.GuardarInventario(doc, lineas) : store_.ActualizarInventario(doc, lineas);
-    if (!guardado) return false;
+    if (!intenta([&] { guarda(doc, lineas); })) return false;
     doc.Guardado = true;
     doc.Editado = false;
-    doc.PrimeraV = true;
-    doc.Nuevo = false;
   }
-  return envio_.InsertarInventario(doc);
+  return intenta([&] { envio_.InsertarInventario(doc); });
 }
 
 bool AccionesConteo::Guardar(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas, bool yNuevo) {
   if (doc.Combinado || !doc.Editado) return false;
-  if (LineasConArticulo(lineas).empty()) {
-    comun::MensajeTipo(kSinArticulos, QStringLiteral("Error"));
-    return false;
-  }
-  if (doc.Estado == EstadoConteo::Cancelado) {
-    AvisoSistema(QStringLiteral("No es posible guardar un inventario cancelado"));
-    return false;
-  }
-  if (doc.Estado == EstadoConteo::Aplicado) {
-    AvisoSistema(QStringLiteral("No es posible guardar un inventario aplicado"));
-    return false;
-  }
+  if (sinLineas(lineas) || !permite(doc, AccionConteo::Guardar)) return false;
   if (doc.Estado == EstadoConteo::Enviado) {
-    if (!store_.ActualizarInventarioMicrosip(doc, lineas)) return false;
+    if (!intenta([&] { store_.ActualizarInventarioMicrosip(doc, lineas); })) return false;
     terminaGuardado(doc);
     return true;
   }
-  if (!guarda(doc, lineas)) return false;
+  if (!intenta([&] { guarda(doc, lineas); })) return false;
   if (!yNuevo) {
     terminaGuardado(doc);
     return true;
@@ -106,21 +127,73 @@ bool AccionesConteo::Guardar(DocumentoConteo& doc, const std::vector<LineaConteo
   return true;
 }
 
-bool AccionesConteo::guarda(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
+void AccionesConteo::guarda(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
   // GuardarInventario reads the local folio itself and leaves it in doc.Folio.
-  return doc.Nuevo ? store_.GuardarInventario(doc, lineas) : store_.ActualizarInventario(doc, lineas);
+  if (doc.Nuevo)
+    store_.GuardarInventario(doc, lineas);
+  else
+    store_.ActualizarInventario(doc, lineas);
 }
 
 void AccionesConteo::terminaGuardado(DocumentoConteo& doc) {
   doc.Guardado = true;
   doc.Editado = false;
-  doc.PrimeraV = true;
   llama(ganchos_.cerrar);
   imprime(doc);
 }
 
 void AccionesConteo::imprime(const DocumentoConteo& doc) {
   if ((acceso_ & kDerechoImprimir) && ganchos_.imprimir) ganchos_.imprimir(doc.ID_Elegido);
+}
+
+bool AccionesConteo::Cancelar(DocumentoConteo& doc) {
+  if (doc.ID_Elegido == 0 || !permite(doc, AccionConteo::Cancelar) || doc.Combinado) return false;
+  // Any answer but No goes on. Nothing is pending while the user answers.
+  if (comun::Mensaje(QStringLiteral("¿Desea cancelar el inventario?"), QStringLiteral("Cancelar"),
+                     comun::caja::siNoNo) == comun::kNo)
+    return false;
+  doc.Editado = false;
+  return intenta([&] { store_.Cancelar(doc); });
+}
+
+bool AccionesConteo::Eliminar(DocumentoConteo& doc) {
+  // In a combination only a count that is really one of the combined ones
+  // may go, never whatever row the list happens to show.
+  if (doc.ID_Elegido == 0 || (doc.Combinado && !enLaCombinacion(doc))) return false;
+  if (!permite(doc, AccionConteo::Eliminar)) return false;
+  if (comun::Mensaje(QStringLiteral("¿Desea eliminar el documento?"), QStringLiteral("Eliminar"),
+                     comun::caja::siNoSi) != comun::kSi)
+    return false;
+  if (!intenta([&] { store_.Eliminar(doc); })) return false;
+  doc.Guardado = true;  // nothing is left to lose
+  return true;
+}
+
+bool AccionesConteo::Imprimir(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
+  if (sinLineas(lineas)) return false;
+  if (doc.Combinado) {
+    // Only a count that is part of the combination is printed.
+    if (!enLaCombinacion(doc) || !intenta([&] { envio_.InsertarInventarioCombinado(doc, lineas); })) return false;
+    doc.Guardado = true;
+    if (ganchos_.imprimir) ganchos_.imprimir(doc.ID_Elegido);
+    llama(ganchos_.cerrar);
+    return true;
+  }
+  if (doc.Estado == EstadoConteo::Nuevo || doc.Estado == EstadoConteo::Pendiente) {
+    // What is printed is what was just stored.
+    const bool guardado = intenta([&] {
+      if (doc.Estado == EstadoConteo::Nuevo)
+        store_.GuardarInventario(doc, lineas);
+      else
+        store_.ActualizarInventario(doc, lineas);
+    });
+    if (!guardado) return false;
+    // Stored, and still being edited: a later save rewrites it.
+    doc.Guardado = true;
+    llama(ganchos_.guardado);
+  }
+  if (ganchos_.imprimir) ganchos_.imprimir(doc.ID_Elegido);
+  return true;
 }
 
 }  // namespace inventario

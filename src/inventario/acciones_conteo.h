@@ -1,13 +1,17 @@
 #pragma once
-// What the count window's save and send buttons do, apart from the window:
-// the checks in their order, the choice of store routine by the window's
-// mode, the flags the window reads back, and the print after a save. The
-// window gives what only it can do through GanchosVentana.
+// What the count window's tool-bar buttons do, apart from the window: the
+// checks in their order, the questions, the choice of store routine by the
+// window's mode, the chaining of save → send → print, the flags the window
+// reads back, and every message the user reads about it. The store routines
+// neither show nor ask; this class asks before or between their calls and
+// turns what they refuse (comun::Rechazo) into the message. The window gives
+// what only it can do through GanchosVentana.
 //
 //   inventario::AccionesConteo acciones(store, envio, Accesos[132],
 //       {.cerrar = [&] { close(); fMain->abreInventarios(); },
 //        .nuevo = [&] { Limpiar(); CrearNuevo(); },
-//        .imprimir = [&](int id) { imprimeConteo(id); }});
+//        .imprimir = [&](int id) { imprimeConteo(id); },
+//        .guardado = [&] { muestraGuardado(); }});
 //   acciones.EnviarInventario(doc, lineas);
 
 #include "inventario/conteo.h"
@@ -25,7 +29,11 @@ struct GanchosVentana {
   std::function<void()> cerrar;        // close, run the physical-inventory ribbon command, refresh the list
   std::function<void()> nuevo;         // "Guardar y nuevo": clear the window and start a new count
   std::function<void(int)> imprimir;   // the report print dialog for this count id
+  std::function<void()> guardado;      // printing stored the count: show it as stored, refresh the list
 };
+
+// A notice shown with caption "Aviso del sistema" and the information icon.
+void AvisoSistema(const QString& texto);
 
 class AccionesConteo {
  public:
@@ -42,10 +50,18 @@ class AccionesConteo {
   bool EnviarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
   // "Guardar y cerrar" (yNuevo false) and "Guardar y nuevo" (true).
   bool Guardar(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas, bool yNuevo);
+  // "Cancelar": refusals by status, the question, then the cancel; true when cancelled.
+  bool Cancelar(DocumentoConteo& doc);
+  // "Eliminar": refusals by status, the question, then the deletion; true when deleted.
+  bool Eliminar(DocumentoConteo& doc);
+  // bPrint: a combination is sent first (and the window closed after
+  // printing), a new count stored and a pending one rewritten first; the
+  // rest is printed as it is. True when the print dialog was shown.
+  bool Imprimir(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
 
  private:
   bool envia(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
-  bool guarda(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
+  void guarda(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
   void terminaGuardado(DocumentoConteo& doc);
   void imprime(const DocumentoConteo& doc);
 

@@ -62,8 +62,8 @@ int SucursalMatriz(comun::Sesion& s) {
   fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
   q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
-  q.exec();
-  return q.fetch() ? q.campo(0).aInt() : 0;
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt() : 0;
 }
 
 int AlmacenPredeterminado(const std::vector<AlmacenConteo>& almacenes) {

@@ -85,8 +85,8 @@ bool CargaConteo::Escritorio(int documento) {
   q.setAutoStart(true);
   q.setSql(QStringLiteral("SELECT ESCRITORIO FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :documento"));
   q.bind(QStringLiteral("documento"), documento);
-  q.exec();
-  return q.fetch() && q.campo(0).aString() == QLatin1String("S");
+  const auto fila = q.unaFila();
+  return fila && (*fila)[0].aString() == QLatin1String("S");
 }
 
 }  // namespace inventario

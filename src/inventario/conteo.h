@@ -8,20 +8,34 @@
 #include <QDateTime>
 #include <QString>
 
-#include <cstdint>
-#include <exception>
-#include <vector>
+#include "comun/unidad_trabajo.h"
 
-namespace comun {
-class Sesion;
-struct TextosError;
-}  // namespace comun
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace inventario {
 
 // What the status pictures of the window say. Nuevo: not stored yet (or a
 // combination of pending counts, which has no picture either).
 enum class EstadoConteo { Nuevo, Pendiente, Enviado, Aplicado, Cancelado };
+
+// What the user may do to a stored count.
+enum class AccionConteo { Editar, Guardar, Enviar, Cancelar, Eliminar };
+
+// The count's life in one table: which action each status refuses, with the
+// text the window shows, and the status a done action leaves. Whether the
+// count is stored at all (cancel and delete act only on a stored count) and
+// whether the window combines counts belong to the window's mode, not to the status.
+class CicloConteo {
+ public:
+  static std::optional<comun::Rechazo> RechazoDe(EstadoConteo estado, AccionConteo accion);
+  // Throws the refusal of `accion` when there is one.
+  static void Exige(EstadoConteo estado, AccionConteo accion);
+  static EstadoConteo Tras(EstadoConteo estado, AccionConteo accion);
+  // The status of a stored ESTATUS value ("P", "E", "C"); anything else counts as pending.
+  static EstadoConteo DeEstatus(const QString& estatus);
+};
 
 // The program's status values in KVR_INVENTARIO_FISICO.ESTATUS.
 inline const QString kPendiente = QStringLiteral("P");
@@ -63,29 +77,20 @@ struct DocumentoConteo {
   bool OrdenarAlf = false;    // setting OrdenarArticulosAlf
 
   EstadoConteo Estado = EstadoConteo::Nuevo;
-  bool Nuevo = true;
-  bool Combinado = false;
-  bool Editado = false;
-  bool Guardado = false;
-  bool PrimeraV = true;
-  QString S;                  // the last error text shown
+  bool Nuevo = true;          // not stored yet
+  bool Combinado = false;     // several pending counts shown together
+  bool Editado = false;       // the window was put in edit mode
+  bool Guardado = false;      // saved or sent in this window
+
+  // The status after `accion` was done (CicloConteo::Tras).
+  void pasa(AccionConteo accion) { Estado = CicloConteo::Tras(Estado, accion); }
 };
 
 // The lines that are stored: those with an article.
 std::vector<const LineaConteo*> LineasConArticulo(const std::vector<LineaConteo>& lineas);
 
-// The failure handling every store routine shares: roll the update
-// transaction back, put the text in doc.S and show it ("Error de datos" with
-// the texts by code, or "Error" for any other exception). Returns false so a
-// routine can end with `return FallaRutina(...)`.
-bool FallaRutina(comun::Sesion& sesion, DocumentoConteo& doc, const std::exception& e,
-                 const comun::TextosError& textos);
-
 // The texts by error code of the count routines; `conDuplicado` adds the
 // duplicate-folio text of a new document.
 comun::TextosError TextosConteo(bool conDuplicado);
-
-// A refusal shown with caption "Aviso del sistema" and the information icon.
-void AvisoSistema(const QString& texto);
 
 }  // namespace inventario

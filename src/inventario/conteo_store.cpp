@@ -1,13 +1,10 @@
 #include "inventario/conteo_store.h"
 
 #include "comun/folios.h"
-#include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "inventario/sentencias_conteo.h"
 #include "plataforma/sistema/reloj.h"
-
-#include <stdexcept>
 
 namespace inventario {
 namespace {
@@ -44,21 +41,6 @@ const QString kFolioLocal = QStringLiteral("Folio Inventario");
 fb::Valor fechaONulo(const QDate& d) { return d.isValid() ? fb::Valor(d) : fb::Valor(fb::nulo); }
 fb::Valor momentoONulo(const QDateTime& m) { return m.isValid() ? fb::Valor(m) : fb::Valor(fb::nulo); }
 
-// A state the window did not expect: the routine's own refusal, worded like
-// the window's checks and shown as a failure of the routine.
-class NoPendiente : public std::runtime_error {
- public:
-  explicit NoPendiente(const QString& texto) : std::runtime_error(texto.toStdString()), texto(texto) {}
-  QString texto;
-};
-
-bool rechaza(comun::Sesion& s, DocumentoConteo& doc, const QString& texto) {
-  s.RollbackUpdate();
-  doc.S = texto;
-  AvisoSistema(texto);
-  return false;
-}
-
 // The cancelling time is kept to the minute.
 QDateTime aMinutos(const QDateTime& m) {
   return QDateTime(m.date(), QTime(m.time().hour(), m.time().minute()));
@@ -66,11 +48,12 @@ QDateTime aMinutos(const QDateTime& m) {
 
 }  // namespace
 
-QString TextoNoPendiente(const QString& estatus, bool existe) {
-  if (!existe) return QStringLiteral("El inventario ya no existe");
-  if (estatus == kEnviado) return QStringLiteral("El inventario ya fue enviadó");
-  if (estatus == kCancelado) return QStringLiteral("El inventario está cancelado");
-  return QStringLiteral("El inventario cambió en otra estación, vuelva a cargarlo");
+comun::Rechazo RechazoNoPendiente(const QString& estatus, bool existe, AccionConteo accion) {
+  if (!existe) return comun::Rechazo::Aviso(QStringLiteral("El inventario ya no existe"));
+  // Changed meanwhile into a status in which the window itself refuses the action: its own refusal.
+  if (auto r = CicloConteo::RechazoDe(CicloConteo::DeEstatus(estatus), accion)) return *r;
+  if (estatus == kEnviado) return comun::Rechazo::Aviso(QStringLiteral("El inventario ya fue enviadó"));
+  return comun::Rechazo::Aviso(QStringLiteral("El inventario cambió en otra estación, vuelva a cargarlo"));
 }
 
 ConteoStore::ConteoStore() : ConteoStore(comun::Sesion::actual()) {}
@@ -117,19 +100,18 @@ void ConteoStore::insertaLineas(const DocumentoConteo& doc, const std::vector<Li
   }
 }
 
-QString ConteoStore::estadoActual(int documento) {
+comun::Rechazo ConteoStore::estadoActual(int documento, AccionConteo accion) {
   qEstatus_.bind(QStringLiteral("documento"), documento);
-  qEstatus_.exec();
-  const bool existe = qEstatus_.fetch();
-  const QString estatus = existe ? qEstatus_.campo(0).aString() : QString();
-  qEstatus_.close();
-  return TextoNoPendiente(estatus, existe);
+  const auto fila = qEstatus_.unaFila();
+  return RechazoNoPendiente(fila ? (*fila)[0].aString() : QString(), fila.has_value(), accion);
 }
 
-bool ConteoStore::GuardarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
-  try {
-    s_.StartUpdate();
-    const QString folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);
+void ConteoStore::GuardarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
+  int id = 0;
+  QString folio;
+  comun::UnidadTrabajo(s_, TextosConteo(true)).corre([&] {
+    // Read before the first write: a read that creates the value commits.
+    folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);
     fb::Query& q = qInserta_;
     q.bind(QStringLiteral("folio"), folio);
     q.bind(QStringLiteral("almacen"), doc.Almacen_ID);
@@ -138,31 +120,25 @@ bool ConteoStore::GuardarInventario(DocumentoConteo& doc, const std::vector<Line
     q.bind(QStringLiteral("fecha"), fechaONulo(doc.FechaDocumento));
     q.bind(QStringLiteral("descripcion"), doc.Descripcion);
     q.bind(QStringLiteral("sucursal"), doc.suc_id);
-    q.exec();
-    const int id = q.fetch() ? q.campo(0).aInt() : 0;
-    q.close();
+    const auto fila = q.unaFila();
+    id = fila ? (*fila)[0].aInt() : 0;
     DocumentoConteo nuevo = doc;
     nuevo.ID_Elegido = id;
     insertaLineas(nuevo, lineas, folio);
-    // The settings write commits the update transaction: header, lines and
-    // the next folio become durable together.
+    // The last statement: the settings write commits the update transaction,
+    // so header, lines and the next folio become durable together.
     QString siguiente = comun::SiguienteFolio(folio, 9);
     comun::ValorRegistro(QString(), kCarpeta, kInventarios, kFolioLocal, siguiente, false);
-    s_.CommitUpdate();
-    doc.ID_Elegido = id;
-    doc.IDs = {id};
-    doc.Folio = comun::NormalizaFolio(folio);
-    doc.Estado = EstadoConteo::Pendiente;
-    doc.Nuevo = false;
-    return true;
-  } catch (const std::exception& e) {
-    return FallaRutina(s_, doc, e, TextosConteo(true));
-  }
+  });
+  doc.ID_Elegido = id;
+  doc.IDs = {id};
+  doc.Folio = comun::NormalizaFolio(folio);
+  doc.pasa(AccionConteo::Guardar);
+  doc.Nuevo = false;
 }
 
-bool ConteoStore::ActualizarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
-  try {
-    s_.StartUpdate();
+void ConteoStore::ActualizarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
+  comun::UnidadTrabajo(s_, TextosConteo(false)).corre([&] {
     fb::Query& q = qActualiza_;
     q.bind(QStringLiteral("usuario"), s_.Usuario);
     q.bind(QStringLiteral("descripcion"), doc.Descripcion);
@@ -172,20 +148,15 @@ bool ConteoStore::ActualizarInventario(DocumentoConteo& doc, const std::vector<L
     q.bind(QStringLiteral("documento"), doc.ID_Elegido);
     q.exec();
     // Sent, cancelled or deleted meanwhile: its lines are no longer ours to rewrite.
-    if (q.filasAfectadas() == 0) return rechaza(s_, doc, estadoActual(doc.ID_Elegido));
+    if (q.filasAfectadas() == 0) throw estadoActual(doc.ID_Elegido, AccionConteo::Guardar);
     qBorraLineas_.bind(QStringLiteral("documento"), doc.ID_Elegido);
     qBorraLineas_.exec();
     insertaLineas(doc, lineas, comun::FormateaFolio(doc.Folio, 9));
-    s_.CommitUpdate();
-    return true;
-  } catch (const std::exception& e) {
-    return FallaRutina(s_, doc, e, TextosConteo(false));
-  }
+  });
 }
 
-bool ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
-  try {
-    s_.StartUpdate();
+void ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
+  comun::UnidadTrabajo(s_, TextosConteo(false)).corre([&] {
     fb::Query& q = qActualizaErp_;
     const QString texto = kActualizaErp.arg(doc.exstsuc ? QStringLiteral(", SUCURSAL_ID = :sucursal") : QString());
     if (q.sql() != texto) q.setSql(texto);
@@ -198,14 +169,11 @@ bool ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::
     q.exec();
     if (q.filasAfectadas() == 0) {
       qEstadoErp_.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
-      qEstadoErp_.exec();
-      QString texto = QStringLiteral("El inventario ya no existe");
-      if (qEstadoErp_.fetch())
-        texto = qEstadoErp_.campo(0).aString() == QLatin1String("S")
-                    ? QStringLiteral("No es posible guardar un inventario aplicado")
-                    : QStringLiteral("No es posible guardar un inventario cancelado");
-      qEstadoErp_.close();
-      return rechaza(s_, doc, texto);
+      const auto fila = qEstadoErp_.unaFila();
+      if (!fila) throw comun::Rechazo::Aviso(QStringLiteral("El inventario ya no existe"));
+      throw *CicloConteo::RechazoDe((*fila)[0].aString() == QLatin1String("S") ? EstadoConteo::Aplicado
+                                                                                : EstadoConteo::Cancelado,
+                                    AccionConteo::Guardar);
     }
     qBorraLineasErp_.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
     qBorraLineasErp_.exec();
@@ -216,83 +184,39 @@ bool ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::
       qInsertaLineaErp_.bind(QStringLiteral("unidades"), l->Cantidad);
       qInsertaLineaErp_.exec();
     }
-    s_.CommitUpdate();
-    return true;
-  } catch (const std::exception& e) {
-    return FallaRutina(s_, doc, e, TextosConteo(false));
-  }
+  });
 }
 
-bool ConteoStore::Cancelar(DocumentoConteo& doc) {
-  if (doc.ID_Elegido == 0) return false;
-  switch (doc.Estado) {
-    case EstadoConteo::Cancelado:
-      comun::MensajeTipo(QStringLiteral("El documento ya está cancelado."), QStringLiteral("Aviso"));
-      return false;
-    case EstadoConteo::Aplicado:
-      comun::MensajeTipo(QStringLiteral("El documento ya fue aplicado."), QStringLiteral("Aviso"));
-      return false;
-    case EstadoConteo::Enviado:
-      comun::MensajeTipo(QStringLiteral("El documento ya fue enviado."), QStringLiteral("Aviso"));
-      return false;
-    default:
-      break;
-  }
-  if (doc.Combinado) return false;
-  if (comun::Mensaje(QStringLiteral("¿Desea cancelar el inventario?"), QStringLiteral("Cancelar"),
-                     comun::caja::siNoNo) == comun::kNo)
-    return false;
-  try {
-    s_.StartUpdate();
-    doc.Editado = false;
-    doc.Fecha = sistema::Ahora();
+void ConteoStore::Cancelar(DocumentoConteo& doc) {
+  CicloConteo::Exige(doc.Estado, AccionConteo::Cancelar);
+  const QDateTime momento = sistema::Ahora();
+  comun::UnidadTrabajo(s_, [](const std::exception& e) {
+    return comun::Rechazo::Aviso(QStringLiteral("No se pudo cancelar el inventario correctamente ") +
+                                 comun::TextoExcepcion(e));
+  }).corre([&] {
     qCancela_.bind(QStringLiteral("usuario"), s_.Usuario);
-    qCancela_.bind(QStringLiteral("momento"), aMinutos(doc.Fecha));
+    qCancela_.bind(QStringLiteral("momento"), aMinutos(momento));
     qCancela_.bind(QStringLiteral("documento"), doc.ID_Elegido);
     qCancela_.exec();
-    if (qCancela_.filasAfectadas() == 0) throw NoPendiente(estadoActual(doc.ID_Elegido));
-    s_.CommitUpdate();
-    doc.Estado = EstadoConteo::Cancelado;
-    return true;
-  } catch (const std::exception& e) {
-    s_.RollbackUpdate();
-    AvisoSistema(QStringLiteral("No se pudo cancelar el inventario correctamente ") + comun::TextoExcepcion(e));
-    return false;
-  }
+    if (qCancela_.filasAfectadas() == 0) throw estadoActual(doc.ID_Elegido, AccionConteo::Cancelar);
+  });
+  doc.Fecha = momento;
+  doc.pasa(AccionConteo::Cancelar);
 }
 
-bool ConteoStore::Eliminar(DocumentoConteo& doc) {
-  if (doc.ID_Elegido == 0) return false;
-  switch (doc.Estado) {
-    case EstadoConteo::Cancelado:
-      comun::MensajeTipo(QStringLiteral("El documento está cancelado, No se puede eliminar."), QStringLiteral("Aviso"));
-      return false;
-    case EstadoConteo::Aplicado:
-      comun::MensajeTipo(QStringLiteral("El documento fue aplicado, No se puede eliminar."), QStringLiteral("Aviso"));
-      return false;
-    case EstadoConteo::Enviado:
-      comun::MensajeTipo(QStringLiteral("El documento fue enviado, No se puede eliminar."), QStringLiteral("Aviso"));
-      return false;
-    default:
-      break;
-  }
-  if (comun::Mensaje(QStringLiteral("¿Desea eliminar el documento?"), QStringLiteral("Eliminar"),
-                     comun::caja::siNoSi) != comun::kSi)
-    return false;
-  try {
-    s_.StartUpdate();
+void ConteoStore::Eliminar(DocumentoConteo& doc) {
+  CicloConteo::Exige(doc.Estado, AccionConteo::Eliminar);
+  comun::UnidadTrabajo(s_, [](const std::exception& e) {
+    return comun::Rechazo(comun::Rechazo::Tipo::Error, comun::TextoExcepcion(e));
+  }).corre([&] {
     qBorraLineas_.bind(QStringLiteral("documento"), doc.ID_Elegido);
     qBorraLineas_.exec();
     qBorra_.bind(QStringLiteral("documento"), doc.ID_Elegido);
     qBorra_.exec();
     // A count sent or cancelled meanwhile keeps its lines: the rollback puts them back.
-    if (qBorra_.filasAfectadas() == 0) throw NoPendiente(estadoActual(doc.ID_Elegido));
-    s_.CommitUpdate();
-    return true;
-  } catch (const std::exception& e) {
-    comun::ErrorTransaccion(e);
-    return false;
-  }
+    if (qBorra_.filasAfectadas() == 0) throw estadoActual(doc.ID_Elegido, AccionConteo::Eliminar);
+  });
+  doc.pasa(AccionConteo::Eliminar);
 }
 
 }  // namespace inventario

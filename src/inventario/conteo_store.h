@@ -3,17 +3,18 @@
 // rewrite the ERP document of a sent one: saving a new count, rewriting a
 // pending one, rewriting the ERP lines of a sent one, cancelling and
 // deleting. Each routine is one unit of work on the session's update
-// transaction: it commits everything or, after a failure that it reports,
-// rolls everything back and returns false.
+// transaction (comun::UnidadTrabajo): it commits everything, or rolls
+// everything back and throws the comun::Rechazo the user is to read. It never
+// shows nor asks: the window's actions class asks first and shows the refusal.
 //
 //   inventario::ConteoStore store;            // on the session in force
-//   if (store.GuardarInventario(doc, lineas)) ...doc.ID_Elegido is the new count
+//   store.GuardarInventario(doc, lineas);     // doc.ID_Elegido is the new count
 //
 // The writes that change a count's state are conditional on the state the
 // window saw (a pending count, an ERP document neither applied nor
 // cancelled), checked in the same statement, so a change made meanwhile by
-// another window or station is refused with a message instead of being
-// overwritten.
+// another window or station is refused with the refusal the window would
+// have given, had it known, instead of being overwritten.
 
 #include "inventario/conteo.h"
 #include "plataforma/fb/fb.h"
@@ -34,24 +35,27 @@ class ConteoStore {
   ConteoStore();  // on comun::Sesion::actual()
 
   // Inserts a new pending count with its lines under the local folio
-  // "Folio Inventario" and advances that folio (the settings write commits
-  // the whole save). Sets doc.ID_Elegido, IDs, Folio, Estado and clears Nuevo.
-  bool GuardarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
+  // "Folio Inventario" and advances that folio. The folio is read before
+  // the first write and advanced by the last statement, whose automatic
+  // commit makes header, lines and folio durable together. Sets
+  // doc.ID_Elegido, IDs, Folio, Estado and clears Nuevo.
+  void GuardarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
   // Rewrites a pending count: header fields and all lines.
-  bool ActualizarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
+  void ActualizarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
   // Rewrites the ERP document of a sent count (header fields and one line per
   // memory line, as it stands) while the ERP has neither applied nor cancelled it.
-  bool ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
+  void ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
 
-  // "Cancelar": refuses cancelled, applied and sent counts, asks, then marks the count "C".
-  bool Cancelar(DocumentoConteo& doc);
-  // "Eliminar": refuses cancelled, applied and sent counts, asks, then deletes
-  // the count's lines and header. True when it was deleted.
-  bool Eliminar(DocumentoConteo& doc);
+  // Marks a pending count "C" with the user and the minute (doc.Fecha := now).
+  // Any failure is refused as "No se pudo cancelar el inventario correctamente " + its text.
+  void Cancelar(DocumentoConteo& doc);
+  // Deletes a pending count's lines and header. A failure is refused with its text, captioned "Error".
+  void Eliminar(DocumentoConteo& doc);
 
  private:
   void insertaLineas(const DocumentoConteo& doc, const std::vector<LineaConteo>& lineas, const QString& folio);
-  QString estadoActual(int documento);  // why a conditional write found nothing
+  // Why a conditional write found nothing: the refusal of `accion` in the count's stored state.
+  comun::Rechazo estadoActual(int documento, AccionConteo accion);
 
   comun::Sesion& s_;
   fb::Query qInserta_;
@@ -67,7 +71,8 @@ class ConteoStore {
   fb::Query qEstatus_;
 };
 
-// Why a count that was expected pending is not: the text the routines show.
-QString TextoNoPendiente(const QString& estatus, bool existe);
+// Why a count that was expected pending is not (`existe` false: it is gone):
+// the refusal `accion` meets in the stored status `estatus`.
+comun::Rechazo RechazoNoPendiente(const QString& estatus, bool existe, AccionConteo accion);
 
 }  // namespace inventario

@@ -1,11 +1,13 @@
 #include "inventario/envio_conteo.h"
 
-#include "comun/mensaje.h"
 #include "comun/sesion.h"
 #include "inventario/conteo_store.h"
 #include "inventario/sentencias_conteo.h"
 #include "plataforma/sistema/reloj.h"
-#include "plataforma/vista/dialogos.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QStringList>
 
 namespace inventario {
 namespace {
@@ -28,10 +30,44 @@ const QString kFotoCombinado = QStringLiteral(
     "WHERE ARTICULO_ID = :articulo\n"
     "  AND KVR_IN_ID IN (SELECT KVR_IN_ID FROM KVR_INVENTARIO_FISICO WHERE DOCTO_INVFIS_ID = :erp)");
 
-QString textoDosClaves(const QString& nombre) {
-  return QStringLiteral("El Artículo ") + nombre +
-         QStringLiteral(" Se encuentra mas de una vez en la lista con diferente clave, Verifique que la clave en "
-                        "todas las partidas del artículo sea la misma.");
+// What is to be sent, per article and key: its counted sum and whether the
+// ERP still has the article (the plan's join would leave a deleted one out).
+QString sqlRevisa(PlanEnvio::Origen origen) {
+  const bool documento = origen == PlanEnvio::Origen::Documento;
+  return QStringLiteral(
+             "SELECT I.ARTICULO_ID, I.ARTICULO_CLAVE, SUM(I.CANTIDAD), COUNT(A.ARTICULO_ID)\n"
+             "FROM %1 I LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = I.ARTICULO_ID\n"
+             "%2\n"
+             "GROUP BY I.ARTICULO_ID, I.ARTICULO_CLAVE")
+      .arg(documento ? QStringLiteral("KVR_INVENTARIO_FISICO_DET") : QStringLiteral("KVR_INVENTARIO_FISICO_COM"),
+           documento ? QStringLiteral("WHERE I.KVR_IN_ID = :documento") : QString());
+}
+
+const QString kSinArticulos = QStringLiteral("El inventario no tiene artículos");
+
+QString cifra(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
+
+comun::Rechazo excede(const QString& clave, double cantidad) {
+  return comun::Rechazo::Aviso(
+      QStringLiteral("No es posible enviar el inventario: el artículo con clave '%1' suma %2 unidades y el "
+                     "inventario físico admite a lo más %3 por artículo")
+          .arg(clave, cifra(cantidad), cifra(kUnidadesMaximasErp)));
+}
+
+comun::Rechazo dosClaves(const QString& nombre) {
+  return comun::Rechazo::Aviso(
+      QStringLiteral("El Artículo ") + nombre +
+      QStringLiteral(" Se encuentra mas de una vez en la lista con diferente clave, Verifique que la clave en "
+                     "todas las partidas del artículo sea la misma."));
+}
+
+// The plan's own refusals, before anything of the ERP is written: one
+// article under two keys would be two ERP lines; units beyond an ERP line
+// would fail at the insert with the server's bare range error.
+void exigePlan(const std::vector<PartidaPlan>& plan) {
+  if (const QString nombre = PlanEnvio::ArticuloConDosClaves(plan); !nombre.isEmpty()) throw dosClaves(nombre);
+  for (const PartidaPlan& p : plan)
+    if (p.unidades > kUnidadesMaximasErp) throw excede(p.clave, p.unidades);
 }
 
 }  // namespace
@@ -42,6 +78,7 @@ EnvioConteo::EnvioConteo(comun::Sesion& sesion)
     : s_(sesion),
       folio_(s_.fbDatabase, s_.fbUpdateTrans),
       plan_(s_.fbDatabase, s_.fbUpdateTrans, s_.fbViewTrans),
+      qRevisa_(s_.fbDatabase, s_.fbUpdateTrans),
       qMarca_(s_.fbDatabase, s_.fbUpdateTrans),
       qEstatus_(s_.fbDatabase, s_.fbUpdateTrans),
       qEncabezado_(s_.fbDatabase, s_.fbUpdateTrans),
@@ -57,24 +94,55 @@ EnvioConteo::EnvioConteo(comun::Sesion& sesion)
   qLineaErp_.setSql(sql::kInsertaLineaErp);
 }
 
-// False (after rolling back and saying why) when any of the counts is no
-// longer pending: sent by another window or station, cancelled or deleted.
-bool EnvioConteo::marcaEnviados(DocumentoConteo& doc, const std::vector<int>& ids) {
+// The refusal of a send of `documento`, found no longer pending.
+comun::Rechazo EnvioConteo::noPendiente(int documento) {
+  qEstatus_.bind(QStringLiteral("documento"), documento);
+  const auto fila = qEstatus_.unaFila();
+  return RechazoNoPendiente(fila ? (*fila)[0].aString() : QString(), fila.has_value(), AccionConteo::Enviar);
+}
+
+// Refused when any of the counts is no longer pending: sent by another
+// window or station, cancelled or deleted.
+void EnvioConteo::marcaEnviados(const std::vector<int>& ids) {
   for (int id : ids) {
     qMarca_.bind(QStringLiteral("documento"), id);
     qMarca_.exec();
-    if (qMarca_.filasAfectadas() == 1) continue;
-    qEstatus_.bind(QStringLiteral("documento"), id);
-    qEstatus_.exec();
-    const bool existe = qEstatus_.fetch();
-    const QString texto = TextoNoPendiente(existe ? qEstatus_.campo(0).aString() : QString(), existe);
-    qEstatus_.close();
-    s_.RollbackUpdate();
-    doc.S = texto;
-    AvisoSistema(texto);
-    return false;
+    if (qMarca_.filasAfectadas() != 1) throw noPendiente(id);
   }
-  return true;
+}
+
+// What is to be sent: some lines, every article still in the ERP, no
+// article's counted sum beyond an ERP line.
+void EnvioConteo::revisaLineas(PlanEnvio::Origen origen, int documento) {
+  fb::Query& q = qRevisa_;
+  if (const QString sql = sqlRevisa(origen); q.sql() != sql) q.setSql(sql);
+  if (origen == PlanEnvio::Origen::Documento) q.bind(QStringLiteral("documento"), documento);
+  q.exec();
+  QStringList faltan;
+  QHash<int, double> sumas;
+  QHash<int, QString> claves;
+  while (q.fetch()) {
+    const int articulo = q.campo(0).aInt();
+    const QString clave = q.campo(1).aString();
+    if (q.campo(3).aInt() == 0) faltan << clave;
+    sumas[articulo] += q.campo(2).aDouble();
+    claves.insert(articulo, clave);
+  }
+  if (claves.isEmpty()) {
+    // A count without lines that is not pending any more says so first.
+    if (origen == PlanEnvio::Origen::Documento) {
+      qEstatus_.bind(QStringLiteral("documento"), documento);
+      const auto fila = qEstatus_.unaFila();
+      if (!fila || fila->campos.at(0).aString() != kPendiente) throw noPendiente(documento);
+    }
+    throw comun::Rechazo::ErrorTipo(kSinArticulos);
+  }
+  if (!faltan.isEmpty())
+    throw comun::Rechazo::Aviso(
+        QStringLiteral("No es posible enviar el inventario, estos artículos ya no existen: ") +
+        faltan.join(QStringLiteral(", ")));
+  for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
+    if (it.value() > kUnidadesMaximasErp) throw excede(claves.value(it.key()), it.value());
 }
 
 int EnvioConteo::insertaEncabezado(const DocumentoConteo& doc, const QString& folio) {
@@ -89,10 +157,8 @@ int EnvioConteo::insertaEncabezado(const DocumentoConteo& doc, const QString& fo
   q.bind(QStringLiteral("usuario"), s_.Usuario);
   q.bind(QStringLiteral("momento"), doc.Fecha);
   if (doc.exstsuc) q.bind(QStringLiteral("sucursal"), doc.suc_id);
-  q.exec();
-  const int id = q.fetch() ? q.campo(0).aInt() : 0;
-  q.close();
-  return id;
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt() : 0;
 }
 
 void EnvioConteo::liga(const std::vector<int>& ids, int erp) {
@@ -103,16 +169,8 @@ void EnvioConteo::liga(const std::vector<int>& ids, int erp) {
   }
 }
 
-// The stock snapshot of each article's count lines and its ERP line. False
-// (after rolling back and showing the notice) when the plan has an article
-// under two keys: the ERP document would get it twice.
-bool EnvioConteo::escribe(DocumentoConteo& doc, const std::vector<PartidaPlan>& plan, int erp, bool combinado) {
-  if (const QString nombre = PlanEnvio::ArticuloConDosClaves(plan); !nombre.isEmpty()) {
-    s_.RollbackUpdate();
-    doc.S = textoDosClaves(nombre);
-    vista::Dialogos::actual().dialogoEstandar(doc.S, vista::TipoDialogo::Aviso, 0);
-    return false;
-  }
+// The stock snapshot of each article's count lines and its ERP line.
+void EnvioConteo::escribe(DocumentoConteo& doc, const std::vector<PartidaPlan>& plan, int erp, bool combinado) {
   fb::Query& foto = combinado ? qFotoCombinado_ : qFoto_;
   for (const PartidaPlan& p : plan) {
     foto.bind(QStringLiteral("existencia"), p.existencia);
@@ -128,50 +186,53 @@ bool EnvioConteo::escribe(DocumentoConteo& doc, const std::vector<PartidaPlan>& 
     qLineaErp_.bind(QStringLiteral("unidades"), p.unidades);
     qLineaErp_.exec();
   }
-  return true;
 }
 
-bool EnvioConteo::InsertarInventario(DocumentoConteo& doc) {
-  try {
-    s_.StartUpdate();
-    if (!marcaEnviados(doc, {doc.ID_Elegido})) return false;
+void EnvioConteo::InsertarInventario(DocumentoConteo& doc) {
+  int erp = 0;
+  QDateTime momento;
+  comun::UnidadTrabajo(s_, TextosConteo(false)).corre([&] {
+    revisaLineas(PlanEnvio::Origen::Documento, doc.ID_Elegido);
+    marcaEnviados({doc.ID_Elegido});
     const FolioErp folio = folio_.toma(doc.suc_id);
-    doc.Fecha = sistema::Ahora();
-    const int erp = insertaEncabezado(doc, folio.folio);
+    momento = sistema::Ahora();
+    const auto plan =
+        plan_.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, momento, doc.OrdenarAlf);
+    exigePlan(plan);
+    DocumentoConteo enviado = doc;
+    enviado.Fecha = momento;
+    erp = insertaEncabezado(enviado, folio.folio);
     liga({doc.ID_Elegido}, erp);
-    const auto plan = plan_.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, doc.Fecha,
-                                    doc.OrdenarAlf);
-    if (!escribe(doc, plan, erp, false)) return false;
+    escribe(enviado, plan, erp, false);
     folio_.avanza(folio);
-    s_.CommitUpdate();
-    doc.ID_INV_MICROSIP = erp;
-    doc.Estado = EstadoConteo::Enviado;
-    return true;
-  } catch (const std::exception& e) {
-    return FallaRutina(s_, doc, e, TextosConteo(false));
-  }
+  });
+  doc.Fecha = momento;
+  doc.ID_INV_MICROSIP = erp;
+  doc.pasa(AccionConteo::Enviar);
 }
 
-bool EnvioConteo::InsertarInventarioCombinado(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
-  try {
-    s_.StartUpdate();
-    if (!marcaEnviados(doc, doc.IDs)) return false;
+void EnvioConteo::InsertarInventarioCombinado(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
+  int erp = 0;
+  QDateTime momento;
+  comun::UnidadTrabajo(s_, TextosConteo(false)).corre([&] {
+    marcaEnviados(doc.IDs);
     plan_.cargaCombinado(lineas, doc.Almacen_ID, s_.Usuario);
+    revisaLineas(PlanEnvio::Origen::Combinado, 0);
     const FolioErp folio = folio_.toma(doc.suc_id);
-    doc.Fecha = sistema::Ahora();
-    const int erp = insertaEncabezado(doc, folio.folio);
+    momento = sistema::Ahora();
+    const auto plan = plan_.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, momento, doc.OrdenarAlf);
+    exigePlan(plan);
+    DocumentoConteo enviado = doc;
+    enviado.Fecha = momento;
+    erp = insertaEncabezado(enviado, folio.folio);
     liga(doc.IDs, erp);
-    const auto plan = plan_.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, doc.Fecha, doc.OrdenarAlf);
-    if (!escribe(doc, plan, erp, true)) return false;
+    escribe(enviado, plan, erp, true);
     folio_.avanza(folio);
     plan_.vaciaCombinado();
-    s_.CommitUpdate();
-    doc.ID_INV_MICROSIP = erp;
-    doc.Estado = EstadoConteo::Enviado;
-    return true;
-  } catch (const std::exception& e) {
-    return FallaRutina(s_, doc, e, TextosConteo(false));
-  }
+  });
+  doc.Fecha = momento;
+  doc.ID_INV_MICROSIP = erp;
+  doc.pasa(AccionConteo::Enviar);
 }
 
 }  // namespace inventario

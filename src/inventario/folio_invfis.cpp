@@ -31,13 +31,11 @@ FolioInvFis::FolioInvFis(fb::Database& db, fb::Transaction& tr)
 FolioErp FolioInvFis::toma(int sucursal) { return sucursal < 1 ? tomaRegistro() : tomaSerie(sucursal); }
 
 FolioErp FolioInvFis::tomaRegistro() {
-  qRegistro_.exec();
-  FolioErp f;
+  const auto fila = qRegistro_.unaFila();
   // A company without the value would send documents without a folio.
-  if (!qRegistro_.fetch())
-    throw std::runtime_error("No se encontró el folio de inventarios físicos (SIG_FOLIO_INVFIS)");
-  f.folio = qRegistro_.campo(0).aString();
-  qRegistro_.close();
+  if (!fila) throw std::runtime_error("No se encontró el folio de inventarios físicos (SIG_FOLIO_INVFIS)");
+  FolioErp f;
+  f.folio = (*fila)[0].aString();
   return f;
 }
 
@@ -45,14 +43,11 @@ FolioErp FolioInvFis::tomaSerie(int sucursal) {
   FolioErp f;
   f.conSucursal = true;
   qSerie_.bind(QStringLiteral("sucursal"), sucursal);
-  qSerie_.exec();
-  if (qSerie_.fetch()) f.serie = qSerie_.campo(0).aString();
-  qSerie_.close();
+  if (const auto serie = qSerie_.unaFila()) f.serie = (*serie)[0].aString();
   qSigFol_.bind(QStringLiteral("serie"), f.serie);
   qSigFol_.bind(QStringLiteral("folio"), 0);
-  qSigFol_.exec();
-  f.numero = qSigFol_.fetch() ? qSigFol_.campo(0).aInt() : 0;
-  qSigFol_.close();
+  const auto siguiente = qSigFol_.unaFila();
+  f.numero = siguiente ? (*siguiente)[0].aInt() : 0;
   const QString numero = QString::number(f.numero);
   f.folio = comun::FormateaFolio(f.serie == kSinSerie ? numero : f.serie + numero, 9);
   return f;

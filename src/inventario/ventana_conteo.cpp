@@ -502,7 +502,6 @@ void Tfinv_mov::Limpiar() {
   captura_.olvidaExistencias();
   vObs->clear();
   doc.Almacen_ID = doc.ID_Elegido = doc.ID_INV_MICROSIP = 0;
-  doc.S.clear();
   doc.Folio.clear();
   doc.IDs.clear();
   vFecha->setDate(QDate::currentDate());
@@ -625,6 +624,17 @@ void Tfinv_mov::tomaEncabezado() {
   if (!doc.Combinado) doc.Folio = edtFolio->text();
 }
 
+namespace {
+// One tool-bar action through the actions class, over store routines of its own.
+template <class F>
+bool conAcciones(comun::Sesion& sesion, std::uint32_t acceso, GanchosVentana ganchos, F&& accion) {
+  ConteoStore store(sesion);
+  EnvioConteo envio(sesion);
+  AccionesConteo acciones(store, envio, acceso, std::move(ganchos));
+  return accion(acciones);
+}
+}  // namespace
+
 GanchosVentana Tfinv_mov::ganchos() {
   return {.cerrar = [this] {
             close();
@@ -632,42 +642,43 @@ GanchosVentana Tfinv_mov::ganchos() {
             if (lista_) lista_->refresca();
           },
           .nuevo = [this] { Limpiar(); CrearNuevo(); },
-          .imprimir = [this](int id) { imprimeConteo(id); }};
+          .imprimir = [this](int id) { imprimeConteo(id); },
+          .guardado = [this] {
+            edtFolio->setText(doc.Folio);
+            muestraEstatus();
+            modo_ = ModoConteo::Abrir;
+            if (lista_) lista_->refresca();
+          }};
+}
+
+// After an action the window shows what the document says: edit mode off
+// once it was stored, the count's status picture.
+void Tfinv_mov::trasAccion() {
+  if (!doc.Editado && bEdit->isChecked()) {
+    const QSignalBlocker b(bEdit);
+    bEdit->setChecked(false);
+    SetButtons(false);
+  }
+  if (doc.Guardado) PrimeraV = true;
+  muestraEstatus();
 }
 
 void Tfinv_mov::envia() {
   tomaEncabezado();
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso, ganchos());
-  const bool enviado = acciones.EnviarInventario(doc, detalle_.paraGuardar());
-  muestraEstatus();
-  if (enviado && lista_) lista_->refresca();
-}
-
-bool Tfinv_mov::enLaCombinacion() const {
-  return std::find(doc.IDs.begin(), doc.IDs.end(), doc.ID_Elegido) != doc.IDs.end();
+  conAcciones(sesion_, Acceso, ganchos(),
+              [&](AccionesConteo& a) { return a.EnviarInventario(doc, detalle_.paraGuardar()); });
+  trasAccion();
 }
 
 void Tfinv_mov::cancela() {
-  if (doc.ID_Elegido == 0 || doc.Combinado) return;
-  ConteoStore store(sesion_);
-  if (!store.Cancelar(doc)) return;
-  const QSignalBlocker b(bEdit);
-  bEdit->setChecked(false);
-  SetButtons(false);
-  muestraEstatus();
+  if (!conAcciones(sesion_, Acceso, ganchos(), [&](AccionesConteo& a) { return a.Cancelar(doc); })) return;
+  trasAccion();
   cxGrid1->setEnabled(false);
   if (lista_) lista_->refresca();
 }
 
 void Tfinv_mov::elimina() {
-  // In a combination only a count that is really one of the combined ones
-  // may go, never whatever row the list happens to show.
-  if (doc.ID_Elegido == 0 || (doc.Combinado && !enLaCombinacion())) return;
-  ConteoStore store(sesion_);
-  if (!store.Eliminar(doc)) return;
-  doc.Guardado = true;  // nothing is left to lose
+  if (!conAcciones(sesion_, Acceso, ganchos(), [&](AccionesConteo& a) { return a.Eliminar(doc); })) return;
   if (lista_) lista_->refresca();
   close();
 }
@@ -682,57 +693,15 @@ void Tfinv_mov::mueve(int paso) {
 
 void Tfinv_mov::guarda(bool yNuevo) {
   tomaEncabezado();
-  ConteoStore store(sesion_);
-  EnvioConteo envio(sesion_);
-  AccionesConteo acciones(store, envio, Acceso, ganchos());
-  acciones.Guardar(doc, detalle_.paraGuardar(), yNuevo);
+  conAcciones(sesion_, Acceso, ganchos(),
+              [&](AccionesConteo& a) { return a.Guardar(doc, detalle_.paraGuardar(), yNuevo); });
+  trasAccion();
 }
 
 void Tfinv_mov::bPrintClick() {
   tomaEncabezado();
-  const std::vector<LineaConteo> lineas = detalle_.paraGuardar();
-  if (LineasConArticulo(lineas).empty()) {
-    comun::MensajeTipo(QStringLiteral("El inventario no tiene artículos"), QStringLiteral("Error"));
-    return;
-  }
-  if (doc.Combinado) {
-    // Only a count that is part of the combination is printed.
-    if (!enLaCombinacion()) return;
-    EnvioConteo envio(sesion_);
-    if (!envio.InsertarInventarioCombinado(doc, lineas)) return;
-    doc.Guardado = true;
-    imprimeConteo(doc.ID_Elegido);
-    EjecutaInventarios();
-    if (lista_) lista_->refresca();
-    close();
-    return;
-  }
-  switch (doc.Estado) {
-    case EstadoConteo::Cancelado:
-    case EstadoConteo::Enviado:
-    case EstadoConteo::Aplicado:
-      imprimeConteo(doc.ID_Elegido);
-      return;
-    case EstadoConteo::Nuevo: {
-      ConteoStore store(sesion_);
-      if (!store.GuardarInventario(doc, lineas)) return;
-      doc.Nuevo = false;
-      break;
-    }
-    case EstadoConteo::Pendiente: {
-      ConteoStore store(sesion_);
-      if (!store.ActualizarInventario(doc, lineas)) return;
-      break;
-    }
-  }
-  // What is printed is what was just stored.
-  doc.Guardado = true;
-  doc.Editado = false;
-  edtFolio->setText(doc.Folio);
-  muestraEstatus();
-  modo_ = ModoConteo::Abrir;
-  if (lista_) lista_->refresca();
-  imprimeConteo(doc.ID_Elegido);
+  conAcciones(sesion_, Acceso, ganchos(), [&](AccionesConteo& a) { return a.Imprimir(doc, detalle_.paraGuardar()); });
+  trasAccion();
 }
 
 void Tfinv_mov::imprimeConteo(int id) {

@@ -146,6 +146,7 @@ class Tfinv_mov : public shell::TMForm {
   void vSucursalChange(int indice);
   void bPrintClick();
   void imprimeConteo(int id);
+  void trasAccion();  // the window follows the document after a tool-bar action
   void EjecutaInventarios();  // the main window's physical-inventory command
   // Enter in the grid outside a cell editor, or committing the quantity.
   void enterEnRejilla(int columna);
@@ -164,7 +165,6 @@ class Tfinv_mov : public shell::TMForm {
   void envia();
   void cancela();
   void elimina();
-  bool enLaCombinacion() const;
   void mueve(int paso);
   void tomaEncabezado();
   void muestraAlmacen(int almacen);

@@ -5,6 +5,18 @@
 
 namespace conteo_test {
 
+OtraEstacion::OtraEstacion(const fb::ParametrosConexion& p) { db_.conectar(p); }
+
+int OtraEstacion::ejecuta(const QString& sql, const Binds& binds) {
+  fb::Query q(db_, tr_);
+  q.setSql(sql);
+  for (const auto& [n, v] : binds) q.bind(n, v);
+  q.exec();
+  return q.filasAfectadas();
+}
+
+void OtraEstacion::termina() { tr_.rollback(); }
+
 ConteoFixture::ConteoFixture(apoyo::ErpTemporal::Opciones opciones) : erp_(opciones) {
   apoyo::aseguraAplicacion();
   erp_.conecta(sesion_);
@@ -74,7 +86,7 @@ inventario::DocumentoConteo ConteoFixture::nuevoDocumento() const {
 inventario::DocumentoConteo ConteoFixture::guardado(const std::vector<inventario::LineaConteo>& lineas) {
   inventario::DocumentoConteo d = nuevoDocumento();
   inventario::ConteoStore store(sesion_);
-  EXPECT_TRUE(store.GuardarInventario(d, lineas)) << guion_.ultimoTexto().toStdString();
+  EXPECT_TRUE(hecho([&] { store.GuardarInventario(d, lineas); })) << textoRechazo().toStdString();
   d.Editado = false;
   return d;
 }

@@ -8,6 +8,7 @@
 #include "apoyo/erp_temporal.h"
 #include "apoyo/impresion_qt.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "inventario/conteo.h"
 #include "plataforma/sistema/reloj.h"
 
@@ -31,6 +32,20 @@ inline constexpr int kAlmacen = 19;
 inline constexpr int kOtroAlmacen = 500;
 inline const QString kFolioLocal = QStringLiteral("F00000001");
 
+// Another station in the middle of its own work: statements on an attachment
+// of its own, in a transaction left open (its rows stay locked) until it ends.
+class OtraEstacion {
+ public:
+  explicit OtraEstacion(const fb::ParametrosConexion& p);
+  // Runs `sql` without committing; the rows it changed.
+  int ejecuta(const QString& sql, const Binds& binds = {});
+  void termina();  // rolls back
+
+ private:
+  fb::Database db_;
+  fb::Transaction tr_{db_};
+};
+
 class ConteoFixture : public ::testing::Test {
  protected:
   explicit ConteoFixture(apoyo::ErpTemporal::Opciones opciones = {.conDemo = false, .instalada = true});
@@ -49,6 +64,20 @@ class ConteoFixture : public ::testing::Test {
   // A pending count stored through the store; fails the test when it is not.
   inventario::DocumentoConteo guardado(const std::vector<inventario::LineaConteo>& lineas);
 
+  // Runs a store step: true when it completed; what it refused is kept in rechazo_.
+  template <class F>
+  bool hecho(F&& paso) {
+    rechazo_.reset();
+    try {
+      paso();
+      return true;
+    } catch (const comun::Rechazo& r) {
+      rechazo_ = r;
+      return false;
+    }
+  }
+  QString textoRechazo() const { return rechazo_ ? rechazo_->texto() : QString(); }
+
   // Committed state, read as another station would.
   std::optional<fb::Campo> valor(const QString& sql, const Binds& binds = {});
   double numero(const QString& sql, const Binds& binds = {});
@@ -56,12 +85,14 @@ class ConteoFixture : public ::testing::Test {
   void ejecuta(const QString& sql);  // as SYSDBA, committed
   QString folioLocal();
   QString folioErp();
+  OtraEstacion otraEstacion() { return OtraEstacion(erp_.parametros(erp::Base::Empresa)); }
 
   apoyo::ErpTemporal erp_;
   comun::Sesion sesion_;
   apoyo::DialogosGuion guion_;
   sistema::RelojFijo reloj_{kEnvio};
   std::unique_ptr<fb::Database> obs_;
+  std::optional<comun::Rechazo> rechazo_;
 };
 
 }  // namespace conteo_test

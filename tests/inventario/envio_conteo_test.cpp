@@ -96,7 +96,7 @@ TEST_F(EnvioTest, CadaArticuloRecibeLoContadoCorregidoPorSusMovimientos) {
 
   DocumentoConteo doc = guardado(lineas);
   ASSERT_GT(doc.ID_Elegido, 0);
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc)) << guion_.ultimoTexto().toStdString();
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); })) << textoRechazo().toStdString();
 
   EXPECT_EQ(lineasErp(doc.ID_INV_MICROSIP), esperado);
   EXPECT_EQ(estatus(doc.ID_Elegido), QStringLiteral("E|%1").arg(doc.ID_INV_MICROSIP));
@@ -132,8 +132,8 @@ TEST_F(EnvioTest, DosClavesDeUnArticuloRechazanElEnvio) {
   // And the send itself, over the stored lines.
   guion_.limpia();
   const QString antes = folioErp();
-  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(doc));
-  EXPECT_EQ(guion_.ultimoTexto(), aviso);
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  EXPECT_EQ(textoRechazo(), aviso);
   nadaEnviado(doc.ID_Elegido, antes);
 }
 
@@ -157,7 +157,8 @@ TEST_F(EnvioTest, ElEnvioCombinadoMarcaCadaConteoConUnSoloDocumento) {
   combinado.Nuevo = false;
   combinado.ID_Elegido = uno.ID_Elegido;
   combinado.IDs = {uno.ID_Elegido, dos.ID_Elegido};
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, lineas)) << guion_.ultimoTexto().toStdString();
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, lineas); }))
+      << textoRechazo().toStdString();
 
   const int erp = combinado.ID_INV_MICROSIP;
   EXPECT_EQ(estatus(uno.ID_Elegido), QStringLiteral("E|%1").arg(erp));
@@ -168,6 +169,100 @@ TEST_F(EnvioTest, ElEnvioCombinadoMarcaCadaConteoConUnSoloDocumento) {
   EXPECT_EQ(cuenta(QStringLiteral("KVR_INVENTARIO_FISICO_COM")), 0);
   EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET WHERE EXISTENCIA IS NULL")), 0)
       << "every combined count's lines get the stock snapshot";
+
+  // The combination took one ERP folio and advanced it by one: the next send takes the next.
+  EXPECT_EQ(filas(QStringLiteral("SELECT FOLIO FROM DOCTOS_INVFIS")), QStringList{QStringLiteral("000000001")});
+  EXPECT_EQ(folioErp(), QStringLiteral("000000002"));
+  DocumentoConteo siguiente = guardado({linea(b, QStringLiteral("B"), 1)});
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(siguiente); })) << textoRechazo().toStdString();
+  EXPECT_EQ(filas(QStringLiteral("SELECT FOLIO FROM DOCTOS_INVFIS WHERE DOCTO_INVFIS_ID = :d"),
+                  {{QStringLiteral("d"), siguiente.ID_INV_MICROSIP}}),
+            QStringList{QStringLiteral("000000002")});
+  EXPECT_EQ(folioErp(), QStringLiteral("000000003"));
+}
+
+// An article deleted in the ERP between capture and send: the send names it
+// and writes nothing, for a single count and for a combination.
+TEST_F(EnvioTest, UnArticuloBorradoEnElErpRechazaElEnvioNombrandolo) {
+  const int a = articulo(QStringLiteral("SIGUE"));
+  const int b = articulo(QStringLiteral("BORRADO-1"));
+  const int c = articulo(QStringLiteral("BORRADO-2"));
+  const std::vector<LineaConteo> lineas{linea(a, QStringLiteral("SIGUE"), 1), linea(b, QStringLiteral("BORRADO-1"), 2),
+                                        linea(c, QStringLiteral("BORRADO-2"), 3)};
+  DocumentoConteo doc = guardado(lineas);
+  DocumentoConteo otro = guardado({linea(a, QStringLiteral("SIGUE"), 1)});
+  ejecuta(QStringLiteral("DELETE FROM ARTICULOS WHERE ARTICULO_ID IN (%1, %2)").arg(b).arg(c));
+  const QString antes = folioErp();
+  const QString aviso =
+      QStringLiteral("No es posible enviar el inventario, estos artículos ya no existen: BORRADO-1, BORRADO-2");
+
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  EXPECT_EQ(textoRechazo(), aviso);
+  nadaEnviado(doc.ID_Elegido, antes);
+
+  DocumentoConteo combinado = nuevoDocumento();
+  combinado.Combinado = true;
+  combinado.Nuevo = false;
+  combinado.ID_Elegido = doc.ID_Elegido;
+  combinado.IDs = {doc.ID_Elegido, otro.ID_Elegido};
+  std::vector<LineaConteo> juntas = lineas;
+  juntas.push_back(linea(a, QStringLiteral("SIGUE"), 1));
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, juntas); }));
+  EXPECT_EQ(textoRechazo(), aviso);
+  nadaEnviado(doc.ID_Elegido, antes);
+  EXPECT_EQ(estatus(otro.ID_Elegido), QStringLiteral("P|<null>"));
+  EXPECT_EQ(cuenta(QStringLiteral("KVR_INVENTARIO_FISICO_COM")), 0);
+}
+
+// A stored count whose lines are gone, sent unedited while the window still
+// shows them: refused with the no-lines notice, and no ERP document.
+TEST_F(EnvioTest, UnConteoGuardadoSinLineasNoSeEnvia) {
+  const int a = articulo(QStringLiteral("A"));
+  const std::vector<LineaConteo> lineas{linea(a, QStringLiteral("A"), 2)};
+  DocumentoConteo doc = guardado(lineas);
+  ejecuta(QStringLiteral("DELETE FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = %1").arg(doc.ID_Elegido));
+  inventario::ConteoStore store(sesion_);
+  EnvioConteo envio(sesion_);
+  int cerrado = 0;
+  inventario::AccionesConteo acciones(store, envio, 0,
+                                      {.cerrar = [&] { ++cerrado; }, .nuevo = {}, .imprimir = {}, .guardado = {}});
+  const QString antes = folioErp();
+
+  EXPECT_FALSE(acciones.EnviarInventario(doc, lineas));
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("Error: El inventario no tiene artículos")});
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error"));
+  EXPECT_EQ(cerrado, 0);
+  nadaEnviado(doc.ID_Elegido, antes);
+}
+
+// More units than an ERP line holds: a worded refusal before anything is
+// written, never the server's bare range error.
+TEST_F(EnvioTest, MasUnidadesDeLasQueCabenEnElErpSeRechazanConPalabras) {
+  const struct {
+    const char* caso;
+    int lineas;
+    double cantidad;
+    double entrada;  // an entry after the capture
+    const char* suma;
+  } casos[] = {
+      {"counted beyond the column", 10, 9999999999999.0, 0, "99,999,999,999,990.00"},
+      {"counted within it, with the entries beyond", 10, 9000000000000.0, 5000000000000.0, "95,000,000,000,000.00"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const QString clave = QStringLiteral("MUCHO-%1").arg(c.lineas * 10 + (c.entrada > 0));
+    const int art = articulo(clave);
+    if (c.entrada > 0) movimiento(art, QStringLiteral("E"), c.entrada, kCaptura.addSecs(60));
+    DocumentoConteo doc = guardado(std::vector<LineaConteo>(static_cast<std::size_t>(c.lineas),
+                                                            linea(art, clave, c.cantidad)));
+    const QString antes = folioErp();
+    EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+    EXPECT_EQ(textoRechazo(), QStringLiteral("No es posible enviar el inventario: el artículo con clave '%1' suma %2 "
+                                             "unidades y el inventario físico admite a lo más "
+                                             "92,233,720,368,547.00 por artículo")
+                                  .arg(clave, QString::fromLatin1(c.suma)));
+    nadaEnviado(doc.ID_Elegido, antes);
+  }
 }
 
 // A failure in the middle of a send: the ERP's line trigger refuses the
@@ -185,10 +280,11 @@ TEST_F(EnvioTest, UnaFallaAMitadDelEnvioNoDejaNada) {
   const QString antes = folioErp();
   const QString local = folioLocal();
 
-  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(doc));
-  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
-  EXPECT_TRUE(guion_.ultimoTexto().contains(QLatin1String("linea rechazada"))) << guion_.ultimoTexto().toStdString();
-  EXPECT_EQ(doc.S, guion_.ultimoTexto());
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  ASSERT_TRUE(rechazo_);
+  EXPECT_EQ(rechazo_->titulo(), QStringLiteral("Error de datos"));
+  EXPECT_TRUE(textoRechazo().contains(QLatin1String("linea rechazada"))) << textoRechazo().toStdString();
+  EXPECT_TRUE(guion_.textos().isEmpty()) << "the send shows nothing";
   nadaEnviado(doc.ID_Elegido, antes);
   EXPECT_EQ(folioLocal(), local);
   EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
@@ -207,7 +303,7 @@ TEST_F(EnvioTest, UnConteoNuevoQueNoSeEnvioQuedaPendienteYElReintentoLoEnvia) {
   inventario::ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
   int cerrado = 0;
-  inventario::AccionesConteo acciones(store, envio, 0, {.cerrar = [&] { ++cerrado; }, .nuevo = {}, .imprimir = {}});
+  inventario::AccionesConteo acciones(store, envio, 0, {.cerrar = [&] { ++cerrado; }, .nuevo = {}, .imprimir = {}, .guardado = {}});
   DocumentoConteo doc = nuevoDocumento();
   const std::vector<LineaConteo> lineas{linea(a, QStringLiteral("A"), 2)};
 
@@ -229,14 +325,39 @@ TEST_F(EnvioTest, UnConteoNuevoQueNoSeEnvioQuedaPendienteYElReintentoLoEnvia) {
   EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("El inventario físico se envió con exito"));
 }
 
+// A count changed at another station after the window loaded it: the send
+// gives the refusal the window gives that status.
+TEST_F(EnvioTest, UnConteoCambiadoEnOtraEstacionDaElRechazoDeSuEstado) {
+  const int a = articulo(QStringLiteral("A"));
+  const struct {
+    const char* caso;
+    const char* cambio;
+    const char* texto;
+  } casos[] = {
+      {"cancelled", "UPDATE KVR_INVENTARIO_FISICO SET ESTATUS = 'C' WHERE KVR_IN_ID = %1",
+       "No es posible enviar un inventario cancelado"},
+      {"deleted", "DELETE FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = %1", "El inventario ya no existe"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 2)});
+    if (QByteArray(c.caso) == "deleted")
+      ejecuta(QStringLiteral("DELETE FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = %1").arg(doc.ID_Elegido));
+    ejecuta(QString::fromLatin1(c.cambio).arg(doc.ID_Elegido));
+    EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+    EXPECT_EQ(textoRechazo(), QString::fromUtf8(c.texto));
+    EXPECT_EQ(cuenta(QStringLiteral("DOCTOS_INVFIS")), 0);
+  }
+}
+
 TEST_F(EnvioTest, ElMismoConteoEnviadoDosVecesDaUnSoloDocumento) {
   const int a = articulo(QStringLiteral("A"));
   DocumentoConteo doc = guardado({linea(a, QStringLiteral("A"), 2)});
   DocumentoConteo otraVentana = doc;
 
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
-  EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(otraVentana));
-  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("El inventario ya fue enviadó"));
+  ASSERT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); }));
+  EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(otraVentana); }));
+  EXPECT_EQ(textoRechazo(), QStringLiteral("El inventario ya fue enviadó"));
   EXPECT_EQ(cuenta(QStringLiteral("DOCTOS_INVFIS")), 1);
   EXPECT_EQ(cuenta(QStringLiteral("DOCTOS_INVFIS_DET")), 1);
   EXPECT_EQ(folioErp(), QStringLiteral("000000002"));
@@ -270,15 +391,15 @@ TEST_F(EnvioTest, OtraEstacionEnMedioDeSuEnvioDetieneElNuestro) {
     }
     guion_.limpia();
     DocumentoConteo intento = doc;
-    EXPECT_FALSE(EnvioConteo(sesion_).InsertarInventario(intento));
-    EXPECT_TRUE(guion_.ultimoTexto() == kConflicto || guion_.ultimoTexto() == kBloqueo)
-        << guion_.ultimoTexto().toStdString();
-    EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
+    EXPECT_FALSE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(intento); }));
+    EXPECT_TRUE(textoRechazo() == kConflicto || textoRechazo() == kBloqueo) << textoRechazo().toStdString();
+    ASSERT_TRUE(rechazo_);
+    EXPECT_EQ(rechazo_->titulo(), QStringLiteral("Error de datos"));
     tr.rollback();
     nadaEnviado(doc.ID_Elegido, antes);
   }
   // Once the other station is done the send goes through.
-  EXPECT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc)) << guion_.ultimoTexto().toStdString();
+  EXPECT_TRUE(hecho([&] { EnvioConteo(sesion_).InsertarInventario(doc); })) << textoRechazo().toStdString();
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(InvMovTest, UnConteoEnviadoAbreSoloLecturaConLasLineasDelErp) {
   const int a = articulo(QStringLiteral("E1"));
   auto doc = guardado({linea(a, QStringLiteral("E1"), 1), linea(a, QStringLiteral("E1"), 2)});
   inventario::EnvioConteo envio(sesion_);
-  ASSERT_TRUE(envio.InsertarInventario(doc)) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(hecho([&] { envio.InsertarInventario(doc); })) << textoRechazo().toStdString();
   lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Enviado"), doc.ID_INV_MICROSIP);
   forma_.reset(shell::TMForm::Crea<Tfinv_mov>(inventario::ModoConteo::Abrir, &lista_));
   ASSERT_EQ(forma_->detalle().partidas(), 1);  // the ERP's one line per article
@@ -486,6 +486,51 @@ TEST_F(InvMovTest, ImprimirUnaCombinacionLaEnviaImprimeUnoDeSusConteosYCierra) {
   EXPECT_EQ(estatus(otro.ID_Elegido), inventario::kPendiente);  // the list's row is no part of it
   EXPECT_FALSE(forma_->isVisible());
   EXPECT_GT(lista_.refrescos, 0);
+}
+
+// Printing a new count stores it and leaves it being edited: what is added
+// afterwards is saved into that same count.
+TEST_F(InvMovTest, TrasImprimirUnConteoNuevoGuardarGuardaLoQueSeAgregoDespues) {
+  articulo(QStringLiteral("R1"));
+  articulo(QStringLiteral("R2"));
+  escanea(QStringLiteral("R1"));
+  guion_.respondeModal([](QDialog&) { return 2; });
+  c<QToolButton>("bPrint")->click();
+  const int id = forma_->doc.ID_Elegido;
+  ASSERT_GT(id, 0) << guion_.textos().join('|').toStdString();
+  EXPECT_TRUE(c<QToolButton>("bEdit")->isChecked());
+  forma_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(forma_.get()));
+  escanea(QStringLiteral("R2"));
+  c<QToolButton>("bSaveClose")->click();
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO")), 1);
+  EXPECT_EQ(filas(QStringLiteral("SELECT ARTICULO_CLAVE FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :d "
+                                 "ORDER BY ARTICULO_CLAVE"),
+                  {{QStringLiteral("d"), id}}),
+            (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
+  EXPECT_FALSE(forma_->isVisible());
+}
+
+// A new count sent at once is stored first; when the send then fails, the
+// window leaves edit mode, so nothing typed afterwards looks edited while the
+// next send would take the stored lines.
+TEST_F(InvMovTest, UnEnvioQueFallaTrasGuardarDejaElModoDeEdicion) {
+  articulo(QStringLiteral("S1"));
+  ejecuta(QStringLiteral("CREATE EXCEPTION E_PRUEBA 'documento rechazado';\n"
+                         "SET TERM ^;\n"
+                         "CREATE TRIGGER DOCTOS_INVFIS_PRUEBA FOR DOCTOS_INVFIS BEFORE INSERT POSITION 5 AS\n"
+                         "BEGIN EXCEPTION E_PRUEBA; END^\n"
+                         "SET TERM ;^"));
+  escanea(QStringLiteral("S1"));
+  c<QToolButton>("btnEnviarinv")->click();
+  ASSERT_GT(forma_->doc.ID_Elegido, 0);
+  EXPECT_TRUE(guion_.ultimoTexto().contains(QLatin1String("documento rechazado"))) << guion_.ultimoTexto().toStdString();
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
+  EXPECT_FALSE(c<QToolButton>("bEdit")->isChecked());
+  auto* g = c<QTableView>("cxGrid1");
+  EXPECT_FALSE(g->model()->flags(g->model()->index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(c<QLabel>("imgPendiente")->isVisible());
+  EXPECT_TRUE(forma_->isVisible());
 }
 
 class InvMovSucursalesTest : public InvMovTest {

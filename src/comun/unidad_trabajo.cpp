@@ -1,0 +1,79 @@
+#include "comun/unidad_trabajo.h"
+
+#include "comun/sesion.h"
+#include "plataforma/fb/fb.h"
+
+#include <algorithm>
+
+namespace comun {
+namespace {
+
+// The layer's own refusals (a bad identifier, a conversion) carry code 0:
+// they are not the server's, so they are worded like any other exception.
+const fb::Error* errorDeBase(const std::exception& e) {
+  const auto* error = dynamic_cast<const fb::Error*>(&e);
+  return error && error->codigo() != 0 ? error : nullptr;
+}
+
+QString textoPorCodigo(const fb::Error& e, const TextosError& t) {
+  const std::int64_t c = e.codigo();
+  const auto& dup = t.codigosDuplicado;
+  if (c == fb::codigo::deadlock && !t.bloqueo.isEmpty()) return t.bloqueo;
+  if (c == fb::codigo::lockConflict && !t.conflicto.isEmpty()) return t.conflicto;
+  if (c == fb::codigo::foreignKey && !t.llaveForanea.isEmpty()) return t.llaveForanea;
+  if (std::find(dup.begin(), dup.end(), c) != dup.end() && !t.duplicado.isEmpty()) return t.duplicado;
+  return t.prefijoOtro + QString::number(c) + QLatin1Char('\r') + e.texto();
+}
+
+QString tituloPorOmision(Rechazo::Tipo tipo) {
+  switch (tipo) {
+    case Rechazo::Tipo::Aviso: return QStringLiteral("Aviso del sistema");
+    case Rechazo::Tipo::ErrorDatos: return QStringLiteral("Error de datos");
+    case Rechazo::Tipo::Error: break;
+  }
+  return QStringLiteral("Error");
+}
+
+}  // namespace
+
+QString TextoExcepcion(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const fb::Error*>(&e)) return error->texto();
+  return QString::fromUtf8(e.what());
+}
+
+AvisoError TextoErrorDatos(const std::exception& e, const TextosError& textos) {
+  if (const fb::Error* error = errorDeBase(e))
+    return {textoPorCodigo(*error, textos), QStringLiteral("Error de datos")};
+  return {textos.prefijoExcepcion + TextoExcepcion(e), textos.tituloExcepcion};
+}
+
+Rechazo::Rechazo(Tipo tipo, QString texto, QString titulo)
+    : std::runtime_error(texto.toStdString()),
+      tipo_(tipo),
+      texto_(std::move(texto)),
+      titulo_(titulo.isEmpty() ? tituloPorOmision(tipo) : std::move(titulo)) {}
+
+Rechazo Rechazo::ErrorTipo(const QString& texto) { return {Tipo::Error, QStringLiteral("Error: ") + texto}; }
+
+Rechazo Rechazo::De(const std::exception& e, const TextosError& textos) {
+  if (const auto* r = dynamic_cast<const Rechazo*>(&e)) return *r;
+  const AvisoError aviso = TextoErrorDatos(e, textos);
+  return {errorDeBase(e) ? Tipo::ErrorDatos : Tipo::Error, aviso.texto, aviso.titulo};
+}
+
+UnidadTrabajo::UnidadTrabajo(Sesion& sesion, TextosError textos)
+    : s_(sesion), mapeo_([textos = std::move(textos)](const std::exception& e) { return Rechazo::De(e, textos); }) {}
+
+UnidadTrabajo::UnidadTrabajo(Sesion& sesion, Mapeo mapeo) : s_(sesion), mapeo_(std::move(mapeo)) {}
+
+void UnidadTrabajo::inicia() { s_.StartUpdate(); }
+void UnidadTrabajo::confirma() { s_.CommitUpdate(); }
+
+Rechazo UnidadTrabajo::falla(const std::exception& e) {
+  // Nothing of the attempt may stay pending while the user reads why.
+  s_.RollbackUpdate();
+  if (const auto* r = dynamic_cast<const Rechazo*>(&e)) return *r;
+  return mapeo_(e);
+}
+
+}  // namespace comun
