@@ -1,6 +1,7 @@
 #include "inventario/filtro_linea.h"
 
 #include "comun/mensaje.h"
+#include "inventario/acciones_conteo.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"

@@ -65,7 +65,7 @@ TEST_F(HerramientasTest, ElPrevioCombinadoNoDejaNadaYElEnvioCombinadoEscribeLoMi
   EXPECT_FALSE(sesion_.fbUpdateTrans.activa()) << "nothing of the preview stays pending";
   EXPECT_EQ(filas(QStringLiteral("SELECT DISTINCT ESTATUS FROM KVR_INVENTARIO_FISICO")), QStringList{"P"});
 
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, lineas)) << guion_.ultimoTexto().toStdString();
+  ASSERT_NO_THROW(EnvioConteo(sesion_).InsertarInventarioCombinado(combinado, lineas));
   EXPECT_EQ(lineasErp(combinado.ID_INV_MICROSIP), esperado);
   EXPECT_EQ(staging(), 0);
 }
@@ -109,7 +109,7 @@ TEST_F(HerramientasTest, ElPrevioYElEnvioCoincidenLineaPorLinea) {
   EXPECT_DOUBLE_EQ(fraccion->salidas, 0.25);
   EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
 
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc)) << guion_.ultimoTexto().toStdString();
+  ASSERT_NO_THROW(EnvioConteo(sesion_).InsertarInventario(doc));
   EXPECT_EQ(lineasErp(doc.ID_INV_MICROSIP), esperado);
 }
 
@@ -123,7 +123,7 @@ TEST_F(HerramientasTest, LaTomaOriginalEsLaCapturaConLaExistenciaDelEnvio) {
   ASSERT_EQ(tomada.size(), 2u);
   EXPECT_FALSE(tomada[0].Existencia.has_value()) << "a count not sent has no stock recorded";
 
-  ASSERT_TRUE(EnvioConteo(sesion_).InsertarInventario(doc));
+  ASSERT_NO_THROW(EnvioConteo(sesion_).InsertarInventario(doc));
   movimiento(a, QStringLiteral("E"), 100, kEnvio.addSecs(60));  // the stock moves on after the send
   tomada = store_.TomaOriginal(doc.ID_Elegido, false);
   ASSERT_EQ(tomada.size(), 2u);

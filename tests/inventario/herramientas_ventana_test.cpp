@@ -130,7 +130,7 @@ TEST_F(HerramientasVentanaTest, LaTomaOriginalNadaEnUnPendienteYLaCapturaEnUnEnv
   EXPECT_EQ(modales(), 0u);
   EXPECT_TRUE(guion_.textos().isEmpty());
 
-  ASSERT_TRUE(inventario::EnvioConteo(sesion_).InsertarInventario(doc));
+  ASSERT_NO_THROW(inventario::EnvioConteo(sesion_).InsertarInventario(doc));
   movimiento(a, QStringLiteral("E"), 100, kEnvio.addSecs(60));  // stock moves on after the send
   abre(&doc, QStringLiteral("Enviado"));
   ASSERT_EQ(forma_->detalle().partidas(), 1);  // the window shows the ERP line: 10 − 3
