@@ -423,7 +423,7 @@ bool TfListaInventarios::teclaRejilla(QKeyEvent* k) {
   // Folios begin with letters; digits stay with the grid.
   if (t.size() == 1 && (t[0].isLetter() || kSignosBusqueda.contains(t[0]))) {
     vBusca->setFocus();
-    vBusca->setText(t);
+    vBusca->setText(t.toUpper());
     vBusca->end(false);
     return true;
   }
