@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -161,9 +162,11 @@ QWidget* TfListaInventarios::creaBarra() {
   vAlmacen->setMaxVisibleItems(20);
   connect(vAlmacen, &QComboBox::currentIndexChanged, this, &TfListaInventarios::vAlmacenChange);
   bUpdate = boton(barra, "bUpdate", QStringLiteral("Actualizar"), QStyle::SP_BrowserReload);
-  bUpdate->setShortcut(Qt::Key_F5);
-  // F5 belongs to this list while the focus is in it, not to the whole main window.
-  if (QAction* a = bUpdate->findChild<QAction*>()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  bUpdate->setToolTip(QStringLiteral("Actualizar (F5)"));
+  // F5 belongs to this list while the focus is in it: the main window holds
+  // other module windows, which have keys of their own.
+  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(f5, &QShortcut::activated, bUpdate, &QToolButton::click);
   for (QWidget* w : std::initializer_list<QWidget*>{bOpen, dxBarButton8, bPeriodo, vPeriodo, bEstatus, lAlmacen,
                                                     vAlmacen, bUpdate})
     h->addWidget(w);

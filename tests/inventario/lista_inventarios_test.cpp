@@ -16,6 +16,7 @@
 #include "shell/main.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,16 +139,33 @@ TEST_F(ListaInventariosTest, AReloadKeepsTheFocusOnTheSameRow) {
   abre();
   lista_->mInventarios->goTo(3);
   const int id = lista_->filaActual().ID;
-  lista_->bUpdate->click();
+  conteo(QStringLiteral("F7"), QStringLiteral("P"), QDate(2024, 5, 7));
+  lista_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(lista_.get()));
+  lista_->cxGrid1DB->setFocus();
+  QTest::keyClick(lista_->cxGrid1DB, Qt::Key_F5);
+  EXPECT_EQ(folios().size(), 7);
   EXPECT_EQ(lista_->mInventarios->recNo(), 3);
   EXPECT_EQ(lista_->filaActual().ID, id);
   EXPECT_EQ(lista_->cxGrid1DB->currentIndex().row(), 3);
   // The count window's own reload keeps it too; a shorter list keeps what it can.
   lista_->refresca();
   EXPECT_EQ(lista_->filaActual().ID, id);
-  ejecuta(QStringLiteral("DELETE FROM KVR_INVENTARIO_FISICO WHERE FOLIO IN ('F4', 'F5', 'F6')"));
+  ejecuta(QStringLiteral("DELETE FROM KVR_INVENTARIO_FISICO WHERE FOLIO NOT IN ('F1', 'F2')"));
   lista_->SetDate();
-  EXPECT_EQ(lista_->mInventarios->recNo(), 2);
+  EXPECT_EQ(lista_->mInventarios->recNo(), 1);
+}
+
+TEST_F(ListaInventariosTest, TheWarehouseChoiceNarrowsTheList) {
+  conteo(QStringLiteral("F00000001"), QStringLiteral("P"), QDate(2024, 5, 1));
+  conteo(QStringLiteral("F00000002"), QStringLiteral("P"), QDate(2024, 5, 2), std::nullopt, kOtroAlmacen);
+  abre();
+  ASSERT_EQ(lista_->vAlmacen->itemText(0), QStringLiteral("Todos"));
+  EXPECT_EQ(folios().size(), 2);
+  lista_->vAlmacen->setCurrentIndex(lista_->vAlmacen->findText(QStringLiteral("Otro")));
+  EXPECT_EQ(folios(), QStringList{QStringLiteral("F00000002")});
+  lista_->vAlmacen->setCurrentIndex(0);
+  EXPECT_EQ(folios().size(), 2);
 }
 
 TEST_F(ListaInventariosTest, OpeningARowOpensTheCountWindowOnItAndReleasesItAfterwards) {
@@ -156,6 +174,14 @@ TEST_F(ListaInventariosTest, OpeningARowOpensTheCountWindowOnItAndReleasesItAfte
   const inventario::DocumentoConteo d = guardado({linea(a, QStringLiteral("K1"), 3)});
   abre();
   ASSERT_TRUE(lista_->mInventarios->locate(QStringLiteral("ID"), d.ID_Elegido));
+  // Without the right to look at a count, and no other user to authorise it, nothing opens.
+  sesion_.Accesos[132] = 0x4;
+  lista_->bOpen->click();
+  EXPECT_EQ(guion_.textos(),
+            QStringList{QStringLiteral("No tiene permisos para consultar un inventario.\r¿Desea que otro usuario lo autorice?")});
+  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Modal).empty());
+  sesion_.Accesos[132] = 0x3FF;
+  guion_.limpia();
   QString folio;
   std::size_t lineas = 0;
   bool pendiente = false;
