@@ -31,23 +31,21 @@ QVariant valor(const fb::Campo& c) { return c.esNulo() ? QVariant() : c.aVariant
 
 }  // namespace
 
-QChar CodigoEstatus(const OrigenEstatus& o) {
-  if (o.propio == QLatin1String("C")) return estatus_lista::Cancelado;
-  if (!o.conDocumentoErp) return estatus_lista::Pendiente;
-  if (o.canceladoErp == QLatin1String("S")) return estatus_lista::Cancelado;
-  if (o.aplicadoErp == QLatin1String("S")) return estatus_lista::Aplicado;
-  return o.propio.isEmpty() ? QChar() : o.propio.front();
+QString CodigoEstatus(const OrigenEstatus& o) {
+  if (o.propio == QLatin1String("C")) return QStringLiteral("C");
+  if (!o.conDocumentoErp) return QStringLiteral("P");
+  if (o.canceladoErp == QLatin1String("S")) return QStringLiteral("C");
+  if (o.aplicadoErp == QLatin1String("S")) return QStringLiteral("A");
+  return o.propio;
 }
 
-QString TextoEstatus(QChar codigo, const QString& canceladoErp) {
+QString TextoEstatus(const QString& codigo, const QString& canceladoErp) {
   if (canceladoErp == QLatin1String("S")) return QStringLiteral("Cancelado");
-  switch (codigo.unicode()) {
-    case u'A': return QStringLiteral("Aplicado");
-    case u'P': return QStringLiteral("Pendiente");
-    case u'C': return QStringLiteral("Cancelado");
-    case u'E': return QStringLiteral("Enviado");
-    default: return codigo.isNull() ? QString() : QString(codigo);
-  }
+  if (codigo == QLatin1String("A")) return QStringLiteral("Aplicado");
+  if (codigo == QLatin1String("P")) return QStringLiteral("Pendiente");
+  if (codigo == QLatin1String("C")) return QStringLiteral("Cancelado");
+  if (codigo == QLatin1String("E")) return QStringLiteral("Enviado");
+  return codigo;
 }
 
 QString ListaInventariosStore::Sentencia(const FiltroLista& f) {

@@ -57,14 +57,15 @@ struct OrigenEstatus {
   QString aplicadoErp;         // its APLICADO
 };
 
-// The status code, first rule that matches: the count's own 'C'; no ERP
-// document (never sent, or the ERP document was deleted) 'P'; the ERP
-// document cancelled 'C'; applied 'A'; otherwise the count's own status.
-QChar CodigoEstatus(const OrigenEstatus& origen);
+// The status code, first rule that matches: the count's own "C"; no ERP
+// document (never sent, or the ERP document was deleted) "P"; the ERP
+// document cancelled "C"; applied "A"; otherwise the count's own status as
+// it is stored.
+QString CodigoEstatus(const OrigenEstatus& origen);
 // The status text the list shows: "Cancelado" whenever the ERP document is
 // cancelled; else "Aplicado", "Pendiente", "Cancelado", "Enviado" by the code;
 // another code shows as it is.
-QString TextoEstatus(QChar codigo, const QString& canceladoErp);
+QString TextoEstatus(const QString& codigo, const QString& canceladoErp);
 
 // What a load lists.
 struct FiltroLista {

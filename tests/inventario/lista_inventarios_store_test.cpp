@@ -41,6 +41,7 @@ const CasoEstatus kCasos[] = {
     {"sent, ERP document cancelled after applying", "E", kCanceladoYAplicado, 'C', "Cancelado"},
     {"own C wins over an applied ERP document", "C", kAplicado, 'C', "Cancelado"},
     {"own C without an ERP document", "C", std::nullopt, 'C', "Cancelado"},
+    {"a status of its own, ERP document open", "X", kAbierto, 'X', "X"},
 };
 
 OrigenEstatus origenDe(const CasoEstatus& c) {
@@ -52,13 +53,13 @@ OrigenEstatus origenDe(const CasoEstatus& c) {
 TEST(EstatusConteo, TheStatusComesFromTheCountAndItsErpDocument) {
   for (const CasoEstatus& c : kCasos) {
     const OrigenEstatus o = origenDe(c);
-    const QChar codigo = CodigoEstatus(o);
-    EXPECT_EQ(codigo, QChar(c.codigo)) << c.caso;
+    const QString codigo = CodigoEstatus(o);
+    EXPECT_EQ(codigo, QString(QChar(c.codigo))) << c.caso;
     EXPECT_EQ(TextoEstatus(codigo, o.canceladoErp), QString::fromLatin1(c.texto)) << c.caso;
   }
   // A code of its own shows as it is; an ERP document cancelled shows "Cancelado" whatever the code.
-  EXPECT_EQ(TextoEstatus(u'X', QStringLiteral("N")), QStringLiteral("X"));
-  EXPECT_EQ(TextoEstatus(u'E', QStringLiteral("S")), QStringLiteral("Cancelado"));
+  EXPECT_EQ(TextoEstatus(QStringLiteral("X"), QStringLiteral("N")), QStringLiteral("X"));
+  EXPECT_EQ(TextoEstatus(QStringLiteral("E"), QStringLiteral("S")), QStringLiteral("Cancelado"));
 }
 
 class ListaStoreTest : public ListaFixture {
