@@ -529,6 +529,9 @@ bool TfListaInventarios::reuneSeleccionados() {
 }
 
 void TfListaInventarios::muestraConteo(ModoConteo modo) {
+  // A count window still with the article picker has cleared PrimeraVez;
+  // the new window loads its document only while it is set.
+  PrimeraVez = true;
   try {
     finv_mov_ = shell::TMForm::Crea<Tfinv_mov>(modo, this, nullptr);
   } catch (const std::exception& e) {

@@ -195,6 +195,8 @@ TEST_F(ListaInventariosTest, OpeningARowOpensTheCountWindowOnItAndReleasesItAfte
     pendiente = !w->imgPendiente->isHidden();
     return 0;
   });
+  // Another count window still with the article picker does not keep this one from loading.
+  lista_->PrimeraVez = false;
   QTest::keyClick(lista_->cxGrid1DB, Qt::Key_Return);
   EXPECT_EQ(folio, comun::NormalizaFolio(lista_->filaActual().Folio_Completo));
   EXPECT_EQ(lineas, 1u);
