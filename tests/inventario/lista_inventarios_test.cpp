@@ -5,6 +5,7 @@
 #include "lista_inventarios_fixture.h"
 
 #include "comun/folios.h"
+#include "comun/mensaje.h"
 #include "comun/periodo_store.h"
 #include "comun/registro.h"
 #include "inventario/lista_inventarios.h"
@@ -206,6 +207,37 @@ TEST_F(ListaInventariosTest, OpeningARowOpensTheCountWindowOnItAndReleasesItAfte
   EXPECT_TRUE(abierta.isNull());
   EXPECT_EQ(lista_->ventanaConteo(), nullptr);
   EXPECT_EQ(lista_->filaActual().ID, d.ID_Elegido);
+}
+
+TEST_F(ListaInventariosTest, TheListHoldsItsCountWindowOnlyWhileItLives) {
+  abre();
+  // A new count closed without saving releases itself; the list copes.
+  QPointer<Tfinv_mov> abierta;
+  guion_.respondeModal([&](QDialog& dlg) {
+    abierta = qobject_cast<Tfinv_mov*>(&dlg);
+    guion_.responde(comun::kSi);  // "¿Desea cancelar la edición del documento?"
+    dlg.close();
+    return 0;
+  });
+  lista_->dxBarButton8->click();
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("¿Desea cancelar la edición del documento?")), 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(abierta.isNull());
+  EXPECT_EQ(lista_->ventanaConteo(), nullptr);
+
+  // A window handed to the article picker outlives its modal run, and goes with the list.
+  guion_.respondeModal([&](QDialog& dlg) {
+    auto* w = qobject_cast<Tfinv_mov*>(&dlg);
+    abierta = w;
+    w->PrimeraV = false;
+    w->doc.Editado = false;
+    return 0;
+  });
+  lista_->dxBarButton8->click();
+  ASSERT_FALSE(abierta.isNull());
+  EXPECT_EQ(lista_->ventanaConteo(), abierta.data());
+  lista_.reset();
+  EXPECT_TRUE(abierta.isNull());
 }
 
 struct CasoNuevo {
