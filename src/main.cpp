@@ -1,9 +1,11 @@
 #include "catalogo/modulos_catalogo.h"
+#include "inventario/modulos_inventario.h"
 #include "shell/arranque.h"
 #include "shell/main.h"
 
 int main(int argc, char** argv) {
   return shell::EjecutaPrograma(argc, argv, [](shell::TfMain& principal) {
     catalogo::RegistraModulosCatalogo(*principal.lanzador);
+    inventario::RegistraModulosInventario(*principal.lanzador);
   });
 }

@@ -442,18 +442,8 @@ bool Tfcat_articulos_lista::teclaBusca(QKeyEvent* e) {
     case Qt::Key_Escape: vBusca->clear(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: Accion(); return true;
-    case Qt::Key_PageUp: mueve(-Grid->filasPorPagina()); return true;
-    case Qt::Key_PageDown: mueve(Grid->filasPorPagina()); return true;
-    case Qt::Key_Home: mArt->first(); return true;
-    case Qt::Key_End: mArt->last(); return true;
-    case Qt::Key_Up: mArt->prior(); return true;
-    case Qt::Key_Down: mArt->next(); return true;
-    default: return false;
+    default: return Grid->mueveConTecla(e->key());
   }
-}
-
-void Tfcat_articulos_lista::mueve(int filas) {
-  if (mArt->recNo() >= 0) mArt->goTo(mArt->recNo() + filas);
 }
 
 }  // namespace catalogo

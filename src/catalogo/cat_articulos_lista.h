@@ -114,7 +114,6 @@ class Tfcat_articulos_lista : public shell::TMForm {
   QString textoCelda(const QModelIndex& indice, const QString& mostrado) const;
   bool teclaRejilla(QKeyEvent* e);
   bool teclaBusca(QKeyEvent* e);
-  void mueve(int filas);
 
   CriterioBusqueda criterio_;
   bool sinPrecios_ = false;

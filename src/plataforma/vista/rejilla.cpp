@@ -145,6 +145,21 @@ QRect Rejilla::rectTramo(const QModelIndex& indice, const Tramo& tramo) const {
 
 int Rejilla::filasPorPagina() const { return std::max(1, height() / kAltoFila); }
 
+bool Rejilla::mueveConTecla(int key) {
+  datos::MemTable* t = tabla();
+  if (!t) return false;
+  const int fila = t->recNo();
+  switch (key) {
+    case Qt::Key_PageUp: if (fila >= 0) t->goTo(std::max(fila - filasPorPagina(), 0)); return true;
+    case Qt::Key_PageDown: if (fila >= 0) t->goTo(fila + filasPorPagina()); return true;
+    case Qt::Key_Home: t->first(); return true;
+    case Qt::Key_End: t->last(); return true;
+    case Qt::Key_Up: t->prior(); return true;
+    case Qt::Key_Down: t->next(); return true;
+    default: return false;
+  }
+}
+
 void Rejilla::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
     emit activada();

@@ -96,6 +96,10 @@ class Rejilla : public QTableView {
 
   // Rows that fit in the grid's height at kAltoFila pixels each (at least 1).
   int filasPorPagina() const;
+  // The moves a list's search box makes over the grid's table: Page Up and
+  // Page Down by filasPorPagina() rows, Home and End to the first and last
+  // row, Up and Down by one. True when `key` is one of them.
+  bool mueveConTecla(int key);
 
  signals:
   // Enter on the grid or a double click on a row.
