@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace vista {
 
@@ -78,6 +80,7 @@ Rejilla::Rejilla(QWidget* parent) : QTableView(parent), modelo_(new datos::MemTa
   verticalHeader()->setDefaultSectionSize(kAltoFila);
   verticalHeader()->hide();
   horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->viewport()->installEventFilter(this);
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit activada();
   });
@@ -144,6 +147,29 @@ QRect Rejilla::rectTramo(const QModelIndex& indice, const Tramo& tramo) const {
 }
 
 int Rejilla::filasPorPagina() const { return std::max(1, height() / kAltoFila); }
+
+QString Rejilla::ayudaEncabezado(int columna) const {
+  const QHeaderView* h = horizontalHeader();
+  const QString titulo = modelo_->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString();
+  QStyleOptionHeader o;
+  o.initFrom(h);
+  o.rect = QRect(0, 0, h->sectionSize(columna), h->height());
+  o.text = titulo;
+  const QRect etiqueta = h->style()->subElementRect(QStyle::SE_HeaderLabel, &o, h);
+  return h->fontMetrics().horizontalAdvance(titulo) > etiqueta.width() ? titulo : QString();
+}
+
+bool Rejilla::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::ToolTip && o == horizontalHeader()->viewport()) {
+    auto* ayuda = static_cast<QHelpEvent*>(e);
+    const int columna = horizontalHeader()->logicalIndexAt(ayuda->pos());
+    const QString texto = columna >= 0 ? ayudaEncabezado(columna) : QString();
+    if (texto.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(ayuda->globalPos(), texto, horizontalHeader());
+    return true;
+  }
+  return QTableView::eventFilter(o, e);
+}
 
 void Rejilla::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {

@@ -97,12 +97,17 @@ class Rejilla : public QTableView {
   // Rows that fit in the grid's height at kAltoFila pixels each (at least 1).
   int filasPorPagina() const;
 
+  // The tooltip of a column's header: its whole caption when the column is
+  // too narrow to show it, empty otherwise.
+  QString ayudaEncabezado(int columna) const;
+
  signals:
   // Enter on the grid or a double click on a row.
   void activada();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
 
  private:
