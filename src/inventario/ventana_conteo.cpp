@@ -15,6 +15,7 @@
 #include "inventario/modelo_detalle.h"
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/informes/almacen_plantillas.h"
+#include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/rejilla_lineas.h"
@@ -353,7 +354,9 @@ std::vector<AlmacenConteo> Tfinv_mov::cargaAlmacenes() {
 
 void Tfinv_mov::muestraSucursal() {
   cambiandoAlmacen_ = true;
-  vSucursal->setCurrentIndex(vSucursal->findData(doc.suc_id));
+  // No branch (below 1) shows "< Seleccione una sucursal >", never the
+  // ERP's row 0 "Sin sucursal".
+  vSucursal->setCurrentIndex(doc.suc_id > 0 ? vSucursal->findData(doc.suc_id) : -1);
   cambiandoAlmacen_ = false;
 }
 
@@ -532,9 +535,13 @@ void Tfinv_mov::envia() {
   ConteoStore store(sesion_);
   EnvioConteo envio(sesion_);
   AccionesConteo acciones(store, envio, Acceso, ganchos());
-  const bool enviado = acciones.EnviarInventario(doc, detalle_.paraGuardar());
+  {
+    // The hourglass through the send and its notice; closing the window
+    // after a send refreshes the list, once.
+    const vista::CursorEspera espera;
+    acciones.EnviarInventario(doc, detalle_.paraGuardar());
+  }
   muestraEstatus();
-  if (enviado && lista_) lista_->refresca();
 }
 
 bool Tfinv_mov::enLaCombinacion() const {

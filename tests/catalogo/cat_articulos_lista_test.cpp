@@ -15,6 +15,9 @@
 #include "shell/main.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +163,28 @@ TEST_F(ListaArticulosTest, PickerAddsTheArticleWithQuantityOneAnEmptyDateAndNoKe
   EXPECT_EQ(l->Grid->textoCelda(nombre), QStringLiteral("MARTILLO DE UÑA MOD. 01"));
   EXPECT_TRUE(l->Grid->resaltada(1));
   EXPECT_EQ(l->Grid->textoCelda(l->Grid->modelo()->index(0, 4)), QStringLiteral("Activo"));
+}
+
+TEST_F(ListaArticulosTest, NarrowHeadersKeepTheirWidthsAndShowTheWholeCaptionAsATooltip) {
+  Documento doc;
+  auto* l = abrePicker(doc);
+  QHeaderView* h = l->Grid->horizontalHeader();
+  const struct {
+    int columna;
+    int ancho;
+    const char* ayuda;
+  } casos[] = {{1, 400, ""}, {2, 22, "Almacenable"}, {3, 34, "Juego"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.columna);
+    EXPECT_EQ(h->sectionSize(c.columna), c.ancho);
+    EXPECT_EQ(l->Grid->ayudaEncabezado(c.columna), QString::fromUtf8(c.ayuda));
+  }
+  // Hovering the header of "Almacenable" shows it.
+  const QPoint sobre(h->sectionViewportPosition(2) + 5, h->height() / 2);
+  QHelpEvent ayuda(QEvent::ToolTip, sobre, h->viewport()->mapToGlobal(sobre));
+  QCoreApplication::sendEvent(h->viewport(), &ayuda);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Almacenable"));
+  QToolTip::hideText();
 }
 
 TEST_F(ListaArticulosTest, KeySearchFindsSecondaryKeysOnlyWhenAllKeysAreListedAndPassesThatKey) {

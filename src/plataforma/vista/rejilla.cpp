@@ -81,6 +81,10 @@ Rejilla::Rejilla(QWidget* parent) : QTableView(parent), modelo_(new datos::MemTa
   verticalHeader()->hide();
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->viewport()->installEventFilter(this);
+  // Columns take the widths the windows give, however narrow (the style's
+  // minimum would widen a 22-pixel column); a caption they cut shows whole
+  // as the header's tooltip.
+  horizontalHeader()->setMinimumSectionSize(1);
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit activada();
   });
