@@ -1,5 +1,6 @@
 #pragma once
-// The grid of the program's list windows: a read-only table view over a
+// The grid of the program's list windows (the lines of a document being
+// typed use RejillaLineas, rejilla_lineas.h, instead): a read-only table view over a
 // MemTable (through a MemTableModel it owns) whose current row follows the
 // table's current record and back, drawn by a delegate that paints the
 // search words over the cells of the searched columns.

@@ -80,7 +80,7 @@ class RejillaLineas : public QTableView {
   Q_OBJECT
  public:
   // Mean time between a key's keystrokes below which it was scanned, in ms.
-  static constexpr int kPausaEscaner = 40;
+  static constexpr int kPausaEscaner = 50;
 
   explicit RejillaLineas(QWidget* parent = nullptr);
   ~RejillaLineas() override;
