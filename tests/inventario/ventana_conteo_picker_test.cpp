@@ -92,6 +92,10 @@ TEST_F(ConteoConListaDeArticulosTest, F4AbreLaListaQueAgregaYMuestraDeNuevoElCon
   EXPECT_EQ(guion_.cuenta(QStringLiteral("¿Desea cancelar la edición del documento?")), 1);
   EXPECT_TRUE(conteo->isVisible());
   EXPECT_EQ(inventarios.count(), 1);
+  // The named command runs the ribbon's only while the user may use it.
+  w_.accQuolmera->setEnabled(false);
+  EXPECT_EQ(shell::EjecutaComando(shell::Comando::InventariosFisicos), nullptr);
+  EXPECT_EQ(inventarios.count(), 1);
   conteo->doc.Editado = false;
   delete conteo.data();
 }
