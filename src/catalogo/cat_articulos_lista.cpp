@@ -10,6 +10,7 @@
 #include "plataforma/datos/memtable.h"
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/vista/rejilla.h"
+#include "shell/lanzador.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,6 +47,12 @@ void RegistraEditorArticulo(AbreEditorArticulo abre) { editorArticulo() = std::m
 QPointer<Tfcat_articulos_lista>& fcat_articulos_lista() {
   static QPointer<Tfcat_articulos_lista> abierta;
   return abierta;
+}
+
+Tfcat_articulos_lista* AbreListaArticulos(ReceptorArticulos& receptor) {
+  auto* lista = qobject_cast<Tfcat_articulos_lista*>(shell::EjecutaComando(shell::Comando::ListaDeArticulos));
+  if (lista) lista->Recibe(&receptor);
+  return lista;
 }
 
 Tfcat_articulos_lista::Tfcat_articulos_lista(QWidget* owner) : TMForm(owner) {
@@ -348,12 +355,18 @@ void Tfcat_articulos_lista::Accion() {
   else if (mArt->recNo() >= 0) AbreArticulo(mArt->asInteger(QStringLiteral("ARTICULO_ID")));
 }
 
+void Tfcat_articulos_lista::Recibe(ReceptorArticulos* receptor) {
+  receptor_ = receptor;
+  ventanaReceptor_ = receptor ? receptor->ventanaReceptora() : nullptr;
+}
+
 void Tfcat_articulos_lista::bAgregarClick() {
-  if (!Forma || !AddArt || mArt->recNo() < 0) return;
-  const int id = mArt->asInteger(QStringLiteral("ARTICULO_ID"));
-  if (id <= 0) return;
-  const QString clave = ClaveParaAgregar(mArt->asString(QStringLiteral("CLAVE_ARTICULO")), criterio_.opcion, ListaP);
-  AddArt(id, 1, clave, QString());
+  if (!TieneReceptor() || mArt->recNo() < 0) return;
+  ArticuloElegido a;
+  a.id = mArt->asInteger(QStringLiteral("ARTICULO_ID"));
+  if (a.id <= 0) return;
+  a.clave = ClaveParaAgregar(mArt->asString(QStringLiteral("CLAVE_ARTICULO")), criterio_.opcion, ListaP);
+  receptor_->RecibeArticulo(a);
 }
 
 void Tfcat_articulos_lista::AbreArticulo(int articuloId) {
@@ -372,27 +385,18 @@ void Tfcat_articulos_lista::AbreArticulo(int articuloId) {
 }
 
 void Tfcat_articulos_lista::MuestraForma() {
-  if (Forma) Forma->show();
+  if (TieneReceptor()) ventanaReceptor_->show();
 }
 
 void Tfcat_articulos_lista::SinPrecios() {
   comun::Mensaje(QStringLiteral("El proveedor no tiene registrado ningún precio de compra"),
                  QStringLiteral("Aviso del sistema"), comun::caja::informacion);
   close();
-  if (RegresaACompra) {
-    RegresaACompra();
-    return;
-  }
-  if (!Forma) return;
-  Forma->setProperty("PrimeraV", true);
-  Forma->show();
-  Forma->raise();
-  Forma->activateWindow();
-  if (auto* vProv = Forma->findChild<QWidget*>(QStringLiteral("vProv"))) {
-    vProv->setEnabled(true);
-    if (auto* editor = qobject_cast<QLineEdit*>(vProv)) editor->setReadOnly(false);
-    vProv->setFocus();
-  }
+  if (!TieneReceptor()) return;
+  ventanaReceptor_->show();
+  ventanaReceptor_->raise();
+  ventanaReceptor_->activateWindow();
+  receptor_->SinPreciosDeCompra();
 }
 
 // --- closing ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // company database on the view transaction only.
 
 #include "catalogo/filtro_articulos.h"
+#include "catalogo/receptor_articulos.h"
 #include "shell/tmform.h"
 
 #include <QPointer>
@@ -30,10 +31,6 @@ class Rejilla;
 
 namespace catalogo {
 
-// A document window's add routine: article id, quantity, key and capture
-// date-time text; whether the article was added.
-using tProcAddArt = std::function<bool(int articuloId, double cantidad, const QString& clave, const QString& fechaHora)>;
-
 // Opens the article editor modally for an article (0: a new one). Set by
 // the editor's module; without one the catalogue opens nothing.
 using AbreEditorArticulo = std::function<void(int articuloId, QWidget* padre)>;
@@ -48,10 +45,6 @@ class Tfcat_articulos_lista : public shell::TMForm {
   QString NombreClase() const override { return QStringLiteral("Tfcat_articulos_lista"); }
 
   int Tipo = 2;           // 1 catalogue, 2 picker
-  // The document window that opened the picker. Guarded: once it is gone
-  // the picker neither shows it nor calls its add routine.
-  QPointer<QWidget> Forma;
-  tProcAddArt AddArt;
   bool Compras = false;   // only the articles with a purchase price of Cve_Prov
   QString Cve_Prov;       // PROVEEDOR_ID as decimal text
   bool SaveC = false;     // set by the purchase editor when it saves; never read here
@@ -61,10 +54,12 @@ class Tfcat_articulos_lista : public shell::TMForm {
   int cxField = 1;        // grid column of the search field
   int FieldIndex = 2;     // memory-table field of the search field
   bool PrimeraVez = true;
-  // Purchase mode without articles: how the purchase editor takes its
-  // window back. Without it the list shows Forma, raises it and gives its
-  // supplier box "vProv" the focus, editable again.
-  std::function<void()> RegresaACompra;
+
+  // The document window the picker belongs to from now on (replacing any
+  // before). Guarded by its window: once that is gone the picker neither
+  // shows it nor calls it.
+  void Recibe(ReceptorArticulos* receptor);
+  bool TieneReceptor() const { return receptor_ && ventanaReceptor_; }
 
   void SetType(int modo);
   void CargaLista();
@@ -117,6 +112,8 @@ class Tfcat_articulos_lista : public shell::TMForm {
 
   CriterioBusqueda criterio_;
   bool sinPrecios_ = false;
+  ReceptorArticulos* receptor_ = nullptr;
+  QPointer<QWidget> ventanaReceptor_;
 };
 
 // The open article picker (null when none is open); the list clears it when it closes.

@@ -1,6 +1,5 @@
 #include "inventario/captura_clave.h"
 
-#include "comun/mensaje.h"
 #include "comun/sesion.h"
 
 #include <cmath>
@@ -67,10 +66,8 @@ Captura CapturaClave::AgregaArt(int articulo, const ContextoCaptura& ctx) {
   if (estatus == QLatin1String("B")) return refusa(ResultadoCaptura::DadoDeBaja);
   c.articulo.existencia = Existencia(articulo, ctx.almacen);
   // "As a whole number": the stock truncated, so 0.4 counts as none.
-  if (ctx.preguntaSinExistencia && std::trunc(c.articulo.existencia) == 0 &&
-      comun::Mensaje(QStringLiteral("El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?"),
-                     QStringLiteral("Sin existencia"), comun::caja::siNoNo) != comun::kSi)
-    return refusa(ResultadoCaptura::SinExistencia);
+  if (ctx.preguntaSinExistencia && std::trunc(c.articulo.existencia) == 0)
+    c.resultado = ResultadoCaptura::ConfirmarSinExistencia;
   return c;
 }
 

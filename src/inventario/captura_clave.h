@@ -7,6 +7,7 @@
 //
 //   inventario::CapturaClave captura(sesion);
 //   const auto r = captura.captureKey(texto, {.almacen = 19, .editando = true});
+//   if (r.resultado == ConfirmarSinExistencia && the user says Yes) r.resultado = Agregado;
 //   if (r.agregado()) ...append r.articulo as a line with quantity 1
 //   else if (!r.texto.isEmpty()) AvisoSistema(r.texto);
 //
@@ -37,8 +38,15 @@ enum class ResultadoCaptura {
   NoExiste,        // no article row for the id
   NoAlmacenable,   // ES_ALMACENABLE "N"
   DadoDeBaja,      // ESTATUS "B"
-  SinExistencia,   // stock 0, the setting asks, and the user said No
+  // Stock 0 and the setting asks: the article is read; the window asks
+  // kPreguntaSinExistencia and adds it on Yes.
+  ConfirmarSinExistencia,
 };
+
+// The question about an article without stock (caption "Sin existencia", Yes/No, No the default).
+inline const QString kPreguntaSinExistencia =
+    QStringLiteral("El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?");
+inline const QString kTituloSinExistencia = QStringLiteral("Sin existencia");
 
 struct ArticuloCaptura {
   int id = 0;
@@ -50,7 +58,7 @@ struct ArticuloCaptura {
 
 struct Captura {
   ResultadoCaptura resultado = ResultadoCaptura::ClaveVacia;
-  ArticuloCaptura articulo;  // filled when Agregado
+  ArticuloCaptura articulo;  // filled when Agregado or ConfirmarSinExistencia
   QString texto;             // what the window shows ("Aviso del sistema"); empty for silent refusals
   bool agregado() const { return resultado == ResultadoCaptura::Agregado; }
 };

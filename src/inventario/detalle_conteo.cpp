@@ -89,7 +89,7 @@ QString DetalleConteo::textoPartidas() const {
 }
 
 QString DetalleConteo::textoUnidades() const {
-  return lineas_.empty() ? QStringLiteral("Unidades:0") : QStringLiteral("Unidades: ") + FormatoUnidades(unidades_);
+  return QStringLiteral("Unidades: ") + FormatoUnidades(lineas_.empty() ? 0 : unidades_);
 }
 
 void DetalleConteo::setBusqueda(CampoBusqueda campo, const QStringList& palabras) {

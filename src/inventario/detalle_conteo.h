@@ -6,7 +6,7 @@
 // into an empty one.
 //
 //   inventario::DetalleConteo detalle;
-//   detalle.agrega(captura.articulo, 1, QDateTime::currentDateTime());
+//   detalle.agrega(captura.articulo, 1, sistema::Ahora());
 //   ui->vPartidas->setText(detalle.textoPartidas());
 
 #include "inventario/captura_clave.h"
@@ -61,7 +61,7 @@ class DetalleConteo {
   int partidas() const { return static_cast<int>(lineas_.size()); }
   double unidades() const { return unidades_; }
   QString textoPartidas() const;   // "Partidas: n" ("Partidas:0" when empty)
-  QString textoUnidades() const;   // "Unidades: " + "#,##0.###" ("Unidades:0" when empty)
+  QString textoUnidades() const;   // "Unidades: " + "#,##0.###" ("Unidades: 0" when empty)
 
   // The search: a line shows when its upper-case key or name holds every word.
   void setBusqueda(CampoBusqueda campo, const QStringList& palabras);

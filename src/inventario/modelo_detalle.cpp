@@ -56,19 +56,23 @@ Qt::ItemFlags ModeloDetalle::flags(const QModelIndex& i) const {
   return f;
 }
 
-bool ModeloDetalle::setData(const QModelIndex& i, const QVariant& v, int rol) {
-  if (!i.isValid() || rol != Qt::EditRole) return false;
-  if (i.column() == Clave) {
-    d_.setActual(i.row());
-    if (claveEscrita) claveEscrita(v.toString());
-    return true;
-  }
-  if (i.column() == Cantidad && cantidadEscrita) {
-    cantidadEscrita(i.row(), v.toDouble());
-    return true;
-  }
-  return false;
+bool ModeloDetalle::conArticulo(int fila) const {
+  return fila >= 0 && fila < d_.partidas() && d_.lineas()[fila].ID_Articulo != 0;
 }
+
+bool ModeloDetalle::guardada(int fila) const {
+  return fila >= 0 && fila < d_.partidas() && d_.lineas()[fila].ID != 0;
+}
+
+int ModeloDetalle::tomaClave(int fila, const QString& clave, bool lineaPropia) {
+  return claveEscrita ? claveEscrita(fila, clave, lineaPropia) : -1;
+}
+
+bool ModeloDetalle::tomaCantidad(int fila, double cantidad) {
+  return cantidadEscrita && cantidadEscrita(fila, cantidad);
+}
+
+bool ModeloDetalle::dejaCantidad(int fila) { return !cantidadDejada || cantidadDejada(fila); }
 
 void ModeloDetalle::recarga() {
   beginResetModel();

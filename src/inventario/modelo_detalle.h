@@ -1,10 +1,12 @@
 #pragma once
 // The count window's grid model over DetalleConteo: the key and quantity
-// cells are editable while the window edits. A key written into the key
-// cell is handed to the window (it captures the article) instead of being
-// stored, so each Enter of a scanner is one capture, taken at once.
+// cells are editable while the window edits. It is the line model of the
+// window's line grid (vista::RejillaLineas): a key given in the key cell is
+// handed to the window (it captures the article) instead of being stored,
+// so each Enter of a scanner is one capture, taken at once.
 
 #include "inventario/detalle_conteo.h"
+#include "plataforma/vista/rejilla_lineas.h"
 
 #include <QAbstractTableModel>
 
@@ -12,7 +14,7 @@
 
 namespace inventario {
 
-class ModeloDetalle : public QAbstractTableModel {
+class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables {
   Q_OBJECT
  public:
   enum Columna { Clave, Nombre, U_Medida, Cantidad, Existencia, Folio, Usuario, Fecha, Columnas };
@@ -24,18 +26,29 @@ class ModeloDetalle : public QAbstractTableModel {
   QVariant data(const QModelIndex& i, int rol) const override;
   QVariant headerData(int seccion, Qt::Orientation o, int rol) const override;
   Qt::ItemFlags flags(const QModelIndex& i) const override;
-  bool setData(const QModelIndex& i, const QVariant& v, int rol) override;
+
+  // The line grid's side.
+  int columnaClave() const override { return Clave; }
+  int columnaCantidad() const override { return Cantidad; }
+  bool conArticulo(int fila) const override;
+  bool guardada(int fila) const override;
+  void agregaBlanca() override;
+  int tomaClave(int fila, const QString& clave, bool lineaPropia) override;
+  bool tomaCantidad(int fila, double cantidad) override;
+  bool dejaCantidad(int fila) override;
 
   void setEditable(bool editable) { editable_ = editable; }
   void recarga();  // after the lines changed as a whole
   // The line changes of DetalleConteo, told to the views row by row.
   void agrega(const ArticuloCaptura& a, double cantidad, const QDateTime& momento, bool sobreescribe);
-  void agregaBlanca();
   void eliminaActual();
   void filaCambiada(int fila);
 
-  std::function<void(const QString& clave)> claveEscrita;    // the key cell changed
-  std::function<void(int fila, double cantidad)> cantidadEscrita;
+  // What the window does with a key, a quantity and Enter on a quantity
+  // (the line grid's tomaClave, tomaCantidad and dejaCantidad).
+  std::function<int(int fila, const QString& clave, bool lineaPropia)> claveEscrita;
+  std::function<bool(int fila, double cantidad)> cantidadEscrita;
+  std::function<bool(int fila)> cantidadDejada;
 
  private:
   DetalleConteo& d_;

@@ -19,16 +19,16 @@
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
-#include "plataforma/vista/rejilla.h"
+#include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/rejilla_lineas.h"
 #include "shell/lanzador.h"
-#include "shell/main.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,12 +37,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
-#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,76 +61,6 @@ W* componente(QWidget* padre, const QString& nombre) {
   w->setObjectName(nombre);
   return w;
 }
-
-// The grid's delegate: it paints the search words over the searched column
-// on light yellow (the cell's text from 3 pixels left and 2 from the top, as
-// the grid draws it), and lets the window see the keys of an open cell
-// editor and its loss of focus when the window is left.
-class ResaltaBusqueda : public QStyledItemDelegate {
- public:
-  ResaltaBusqueda(const QRadioButton* rbNombre, QObject* padre) : QStyledItemDelegate(padre), rbNombre_(rbNombre) {
-    connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { editor_ = nullptr; });
-  }
-  QStringList palabras;
-  std::function<bool(QWidget* editor, QKeyEvent* k)> teclas;  // true: the window took the key
-  std::function<bool(QWidget* editor)> alDejarLaVentana;     // true: the edit was dropped
-
-  // The open editor; one the view has closed is hidden until it goes.
-  QWidget* editor() const { return editor_ && !editor_->isHidden() ? editor_.data() : nullptr; }
-  QModelIndex editada() const { return editada_; }
-  // Closes the open editor, taking (commit) or dropping what it holds.
-  void cierraEditor(bool toma) {
-    QWidget* e = editor();
-    if (!e) return;
-    if (toma) emit commitData(e);
-    emit closeEditor(e, toma ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
-  }
-
-  QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-    QWidget* e = QStyledItemDelegate::createEditor(padre, o, i);
-    editor_ = e;
-    editada_ = i;
-    return e;
-  }
-
-  // A key cell given back untouched is no new key.
-  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
-    if (auto* texto = qobject_cast<QLineEdit*>(e); texto && !texto->isModified()) return;
-    QStyledItemDelegate::setModelData(e, m, i);
-  }
-
-  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-    QStyledItemDelegate::paint(p, o, i);
-    const int buscada = rbNombre_->isChecked() ? ModeloDetalle::Nombre : ModeloDetalle::Clave;
-    if (palabras.isEmpty() || i.column() != buscada) return;
-    const QString texto = i.data().toString();
-    const QFontMetrics fm(o.font);
-    // The words over the cell's text, one line high, 3 pixels from the left and 2 from the top.
-    const QRect r(o.rect.left() + 3, o.rect.top() + 2, o.rect.width() - 3, fm.height());
-    p->save();
-    vista::PintaTramos(p, r, fm, texto, vista::TramosResaltados(texto.toUpper(), palabras),
-                       o.palette.color(QPalette::WindowText));
-    p->restore();
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && w == editor()) {
-      if (e->type() == QEvent::KeyPress && teclas && teclas(w, static_cast<QKeyEvent*>(e))) return true;
-      // Leaving the window would commit the editor; a line never stored is dropped instead.
-      if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason &&
-          alDejarLaVentana && alDejarLaVentana(w))
-        return true;
-    }
-    return QStyledItemDelegate::eventFilter(o, e);
-  }
-
- private:
-  const QRadioButton* rbNombre_;
-  mutable QPointer<QWidget> editor_;
-  mutable QPersistentModelIndex editada_;
-};
 
 // A status picture: the status word on its colour.
 QLabel* imagenEstatus(QWidget* padre, const QString& nombre, const QString& texto, const QColor& color) {
@@ -158,13 +85,6 @@ QLabel* imagenEstatus(QWidget* padre, const QString& nombre, const QString& text
   return l;
 }
 
-// Marks a cell's value as being taken for as long as it is in scope.
-struct CeldaEnCurso {
-  explicit CeldaEnCurso(bool& f) : flag(f) { flag = true; }
-  ~CeldaEnCurso() { flag = false; }
-  bool& flag;
-};
-
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
 }
@@ -182,12 +102,10 @@ Tfinv_mov::Tfinv_mov(ModoConteo modo, ContextoListaConteo* lista, QWidget* owner
 Tfinv_mov::~Tfinv_mov() {
   // Hiding the dialog on its way out moves the focus and may commit an open
   // cell: nothing of this window may answer by then.
-  disconnect(alCambiarFoco_);
+  cxGrid1->suelta();
   modelo_->claveEscrita = nullptr;
   modelo_->cantidadEscrita = nullptr;
-  auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
-  delegado->teclas = nullptr;
-  delegado->alDejarLaVentana = nullptr;
+  modelo_->cantidadDejada = nullptr;
 }
 
 void Tfinv_mov::creaComponentes() {
@@ -196,32 +114,17 @@ void Tfinv_mov::creaComponentes() {
   v->addWidget(creaBarra());
   v->addWidget(creaEncabezado());
   QWidget* busqueda = creaBusqueda();  // before the grid: its delegate reads rb2
-  cxGrid1 = componente<QTableView>(this, QStringLiteral("cxGrid1"));
+  cxGrid1 = componente<vista::RejillaLineas>(this, QStringLiteral("cxGrid1"));
   modelo_ = new ModeloDetalle(detalle_, this);
-  modelo_->claveEscrita = [this](const QString& t) { claveEscrita(t); };
-  modelo_->cantidadEscrita = [this](int f, double c) { cantidadEscrita(f, c); };
-  cxGrid1->setModel(modelo_);
-  auto* delegado = new ResaltaBusqueda(rb2, cxGrid1);
-  delegado->teclas = [this](QWidget* e, QKeyEvent* k) { return teclaEnEditor(e, k); };
-  delegado->alDejarLaVentana = [this](QWidget*) {
-    desactivada();
-    return !static_cast<ResaltaBusqueda*>(resalta_)->editor();
-  };
-  resalta_ = delegado;
-  cxGrid1->setItemDelegate(resalta_);
-  cxGrid1->verticalHeader()->setDefaultSectionSize(19);
-  cxGrid1->verticalHeader()->hide();
-  // A cell opens for editing when typed into (a scanner types too), not
-  // merely when it becomes current: an editor opened on every move would
-  // give its unchanged text back as a new key when the user moves on.
-  cxGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  cxGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-  cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  cxGrid1->setSortingEnabled(false);
-  QHeaderView* h = cxGrid1->horizontalHeader();
-  h->setSectionsMovable(false);
-  h->setSectionResizeMode(QHeaderView::Fixed);
+  modelo_->claveEscrita = [this](int f, const QString& t, bool propia) { return claveEscrita(f, t, propia); };
+  modelo_->cantidadEscrita = [this](int f, double c) { return cantidadEscrita(f, c); };
+  modelo_->cantidadDejada = [this](int f) { return cantidadDejada(f); };
+  cxGrid1->setLineas(modelo_, modelo_);
+  cxGrid1->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaEnEditor(k); };
+  // Lines added or removed change the count of lines.
+  for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(modelo_, senal, this, &Tfinv_mov::CalcTotal);
+  connect(cxGrid1, &vista::RejillaLineas::lineaTerminada, vBusca, &QLineEdit::clear);
   const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135};
   for (int c = 0; c < ModeloDetalle::Columnas; ++c) cxGrid1->setColumnWidth(c, anchos[c]);
   cxGrid1->setColumnHidden(ModeloDetalle::Folio, true);
@@ -232,18 +135,13 @@ void Tfinv_mov::creaComponentes() {
   });
   v->addWidget(cxGrid1, 1);
   v->addWidget(busqueda);
-  // Entering the grid from another control; its own cell editor closing
-  // gives the focus back to it, which is not entering.
-  alCambiarFoco_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
-    if (ahora == cxGrid1 && bEdit->isChecked() && !(antes && cxGrid1->isAncestorOf(antes))) entraRejilla();
-  });
   TmrFirst = new QTimer(this);
   TmrFirst->setObjectName(QStringLiteral("TmrFirst"));
   TmrFirst->setInterval(200);
   connect(TmrFirst, &QTimer::timeout, this, [this] {
     TmrFirst->stop();
     // Never from under a cell the user has begun to type into.
-    if (detalle_.partidas() > 0 && !static_cast<ResaltaBusqueda*>(resalta_)->editor()) irAFila(0);
+    if (detalle_.partidas() > 0 && !cxGrid1->editor()) irAFila(0);
   });
 }
 
@@ -365,10 +263,9 @@ QWidget* Tfinv_mov::creaBusqueda() {
       if (!on) return;
       vBusca->clear();
       detalle_.ordena(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave);
-      ultimaCapturada_ = -1;
       modelo_->recarga();
       buscaCambio();
-      enfocaClave();
+      cxGrid1->enfocaClave();
       vBusca->setFocus();
     });
   connect(vBusca, &QLineEdit::textChanged, this, &Tfinv_mov::buscaCambio);
@@ -459,20 +356,22 @@ std::vector<AlmacenConteo> Tfinv_mov::cargaAlmacenes() {
 
 void Tfinv_mov::muestraSucursal() {
   cambiandoAlmacen_ = true;
-  vSucursal->setCurrentIndex(vSucursal->findData(doc.suc_id));
+  // No branch (below 1) shows "< Seleccione una sucursal >", never the
+  // ERP's row 0 "Sin sucursal".
+  vSucursal->setCurrentIndex(doc.suc_id > 0 ? vSucursal->findData(doc.suc_id) : -1);
   cambiandoAlmacen_ = false;
 }
 
 void Tfinv_mov::CrearNuevo() {
   doc.Estado = EstadoConteo::Nuevo;
   muestraEstatus();
-  doc.FechaCreacion = QDateTime::currentDateTime();
+  doc.FechaCreacion = sistema::Ahora();
   if (!bEdit->isChecked()) {
     const QSignalBlocker b(bEdit);
     bEdit->setChecked(true);
   }
   SetButtons(true);
-  vFecha->setDate(QDate::currentDate());
+  vFecha->setDate(sistema::Hoy());
   edtFolio->clear();
   const std::vector<AlmacenConteo> almacenes = cargaAlmacenes();
   int almacen = 0;
@@ -497,14 +396,13 @@ void Tfinv_mov::CrearNuevo() {
 
 void Tfinv_mov::Limpiar() {
   detalle_.limpia();
-  ultimaCapturada_ = -1;
   modelo_->recarga();
   captura_.olvidaExistencias();
   vObs->clear();
   doc.Almacen_ID = doc.ID_Elegido = doc.ID_INV_MICROSIP = 0;
   doc.Folio.clear();
   doc.IDs.clear();
-  vFecha->setDate(QDate::currentDate());
+  vFecha->setDate(sistema::Hoy());
   doc.Combinado = false;
   CalcTotal();
 }
@@ -582,7 +480,6 @@ void Tfinv_mov::cargaLineas(const FilaConteo& f) {
     Escritorio = carga.Escritorio(f.ID);
   }
   detalle_.carga(std::move(lineas));
-  ultimaCapturada_ = -1;
   modelo_->recarga();
 }
 
@@ -665,8 +562,13 @@ void Tfinv_mov::trasAccion() {
 
 void Tfinv_mov::envia() {
   tomaEncabezado();
-  conAcciones(sesion_, Acceso, ganchos(),
-              [&](AccionesConteo& a) { return a.EnviarInventario(doc, detalle_.paraGuardar()); });
+  {
+    // The hourglass through the send and its notice; closing the window
+    // after a send refreshes the list, once.
+    const vista::CursorEspera espera;
+    conAcciones(sesion_, Acceso, ganchos(),
+                [&](AccionesConteo& a) { return a.EnviarInventario(doc, detalle_.paraGuardar()); });
+  }
   trasAccion();
 }
 
@@ -719,9 +621,8 @@ void Tfinv_mov::imprimeConteo(int id) {
 }
 
 void Tfinv_mov::EjecutaInventarios() {
-  // Brings the list of counts forward through the main window's ribbon.
-  if (shell::TfMain* m = shell::fMain(); m && m->dxBarLargeButton37 && m->dxBarLargeButton37->isEnabled())
-    m->dxBarLargeButton37->click();
+  // Brings the list of counts forward, as the main window's ribbon command does.
+  shell::EjecutaComando(shell::Comando::InventariosFisicos);
 }
 
 void Tfinv_mov::CalcTotal() {
@@ -752,12 +653,13 @@ void Tfinv_mov::bEditClick(bool abajo) {
   SetButtons(abajo);
   // Editing begins with the grid already focused: that is entering it, so a
   // key typed next goes to a blank line, never over the line that was current.
-  if (abajo && cxGrid1->hasFocus()) entraRejilla();
+  if (abajo && cxGrid1->hasFocus()) cxGrid1->entra();
 }
 
 void Tfinv_mov::SetButtons(bool editando) {
   if (editando) doc.Editado = true;
   modelo_->setEditable(editando);
+  cxGrid1->setEditando(editando);
   vObs->setEnabled(editando);
   vFecha->setEnabled(editando && (Acceso & 0x80));
   // A count taken at the desk may still change its warehouse while edited.
@@ -766,39 +668,44 @@ void Tfinv_mov::SetButtons(bool editando) {
   vSucursal->setEnabled(almacenLibre);
 }
 
-void Tfinv_mov::claveEscrita(const QString& texto) {
-  // This runs while the grid commits the key cell's editor: moving the focus
-  // or the current cell from here would make the grid commit the same editor
-  // again, so those moves wait until the editor is closed.
-  if (enCelda_) return;
-  const CeldaEnCurso enCurso(enCelda_);
+bool Tfinv_mov::confirmaCaptura(Captura& r) {
+  if (r.resultado != ResultadoCaptura::ConfirmarSinExistencia) return true;
+  if (!siNo(kPreguntaSinExistencia, kTituloSinExistencia, comun::caja::siNoNo)) return false;
+  r.resultado = ResultadoCaptura::Agregado;
+  return true;
+}
+
+int Tfinv_mov::claveEscrita(int fila, const QString& texto, bool lineaPropia) {
+  detalle_.setActual(fila);
   Captura r;
   try {
     r = captura_.captureKey(texto, contexto());
   } catch (const std::exception& e) {
     AvisoSistema(comun::TextoExcepcion(e));
-    return;
+    return -1;
   }
   if (r.resultado == ResultadoCaptura::SinAlmacen) {
     AvisoSistema(r.texto);
     QMetaObject::invokeMethod(vAlmacenes, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-    return;
+    return -1;
   }
+  if (!confirmaCaptura(r)) return -1;
   if (!r.agregado()) {
     if (!r.texto.isEmpty()) AvisoSistema(r.texto);
-    return;
+    return -1;
   }
-  // A key written over a line that has an article replaces it, unless that
-  // line is the one the previous key just filled: a scanner sends key after
-  // key into the same cell, and each is a line of its own.
-  const bool sobreescribe = detalle_.actual() != ultimaCapturada_;
-  modelo_->agrega(r.articulo, 1, QDateTime::currentDateTime(), sobreescribe);
-  ultimaCapturada_ = detalle_.actual();
+  // A key typed over a line that has an article replaces it; a scanned one
+  // never does: it is a line of its own.
+  modelo_->agrega(r.articulo, 1, sistema::Ahora(), !lineaPropia);
   CalcTotal();
-  QMetaObject::invokeMethod(this, &Tfinv_mov::enfocaClave, Qt::QueuedConnection);
+  return detalle_.actual();
 }
 
-bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QString& /*clave*/, const QString& fechaHora) {
+bool Tfinv_mov::RecibeArticulo(const catalogo::ArticuloElegido& a) {
+  return AgregaArt(a.id, a.cantidad, a.momento);
+}
+
+bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QDateTime& momento) {
   Captura r;
   try {
     r = captura_.AgregaArt(articulo, contexto());
@@ -806,50 +713,47 @@ bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QString& /*clave*
     AvisoSistema(comun::TextoExcepcion(e));
     return false;
   }
+  if (!confirmaCaptura(r)) return false;
   if (!r.agregado()) {
     if (!r.texto.isEmpty()) AvisoSistema(r.texto);
     return false;
   }
-  QDateTime momento = QDateTime::currentDateTime();
-  if (!fechaHora.isEmpty()) {
-    momento = QDateTime::fromString(fechaHora, QStringLiteral("d/M/yyyy hh:mm:ss"));
-    if (!momento.isValid()) {
-      AvisoSistema(QStringLiteral("'%1' no es una fecha y hora válida").arg(fechaHora));
-      return true;
-    }
+  if (cantidad > kCantidadMaximaLinea) {
+    AvisoSistema(TextoCantidadMaxima());
+    return false;
   }
-  modelo_->agrega(r.articulo, cantidad, momento, false);
+  modelo_->agrega(r.articulo, cantidad, momento.isValid() ? momento : sistema::Ahora(), false);
   CalcTotal();
-  enfocaClave();
+  cxGrid1->enfocaClave();
   return true;
 }
 
-void Tfinv_mov::cantidadEscrita(int fila, double cantidad) {
-  const CeldaEnCurso enCurso(enCelda_);
+QString TextoCantidadMaxima() {
+  return QStringLiteral("La cantidad no debe ser mayor que ") + FormatoUnidades(kCantidadMaximaLinea);
+}
+
+bool Tfinv_mov::cantidadEscrita(int fila, double cantidad) {
+  // A refused quantity leaves the line as it was: nothing is cut down.
   if (cantidad < 0) {
     AvisoSistema(QStringLiteral("El valor no debe ser negativo"));
-    return;
+    return false;
+  }
+  if (cantidad > kCantidadMaximaLinea) {
+    AvisoSistema(TextoCantidadMaxima());
+    return false;
   }
   detalle_.cambiaCantidad(fila, cantidad);
   modelo_->filaCambiada(fila);
   CalcTotal();
+  return true;
 }
 
-void Tfinv_mov::entraRejilla() {
-  aLaLineaBlancaFinal();
-  CalcTotal();
-  enfocaClave();
-}
-
-void Tfinv_mov::aLaLineaBlancaFinal() {
-  const auto& l = detalle_.lineas();
-  if (l.empty() || l.back().ID_Articulo != 0) modelo_->agregaBlanca();
-  else detalle_.setActual(detalle_.partidas() - 1);
-}
-
-void Tfinv_mov::enfocaClave() {
-  if (detalle_.actual() < 0) return;
-  cxGrid1->setCurrentIndex(modelo_->index(detalle_.actual(), ModeloDetalle::Clave));
+bool Tfinv_mov::cantidadDejada(int fila) {
+  if (std::trunc(detalle_.lineas()[fila].Cantidad) < 1) {
+    AvisoSistema(QStringLiteral("La cantidad especificada no es válida"));
+    return false;
+  }
+  return true;
 }
 
 void Tfinv_mov::irAFila(int fila) {
@@ -859,28 +763,6 @@ void Tfinv_mov::irAFila(int fila) {
   const QModelIndex i = modelo_->index(fila, columna);
   cxGrid1->setCurrentIndex(i);
   cxGrid1->scrollTo(i);
-}
-
-void Tfinv_mov::enterEnRejilla(int columna) {
-  if (!bEdit->isChecked()) return;
-  const int fila = detalle_.actual();
-  if (fila < 0) return;
-  const LineaDetalle& l = detalle_.lineas()[fila];
-  if (columna == ModeloDetalle::Clave) {
-    if (l.ID_Articulo) cxGrid1->setCurrentIndex(modelo_->index(fila, ModeloDetalle::Cantidad));
-    return;
-  }
-  if (columna != ModeloDetalle::Cantidad || !l.ID_Articulo) return;
-  if (std::trunc(l.Cantidad) < 1) {
-    AvisoSistema(QStringLiteral("La cantidad especificada no es válida"));
-    return;
-  }
-  // On to a blank line at the end, for the next key.
-  aLaLineaBlancaFinal();
-  ultimaCapturada_ = -1;
-  CalcTotal();
-  enfocaClave();
-  vBusca->clear();
 }
 
 bool Tfinv_mov::teclaBusqueda(int key) {
@@ -904,49 +786,27 @@ bool Tfinv_mov::teclaBusqueda(int key) {
   return true;
 }
 
-bool Tfinv_mov::teclaEnEditor(QWidget* editor, QKeyEvent* k) {
-  auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
-  const QModelIndex i = delegado->editada();
+bool Tfinv_mov::teclaEnEditor(QKeyEvent* k) {
+  const QModelIndex i = cxGrid1->celdaEditada();
   const bool ctrl = k->modifiers() & Qt::ControlModifier;
   const int key = k->key();
   if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
     if (!bEdit->isChecked()) return false;
     // The line goes whatever its editor holds.
-    delegado->cierraEditor(false);
+    cxGrid1->cierraCelda(false);
     if (i.isValid()) detalle_.setActual(i.row());
     int tecla = key;
-    FormKeyDown(editor, tecla, k->modifiers());
-    return true;
-  }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && i.isValid() && i.column() == ModeloDetalle::Cantidad) {
-    delegado->cierraEditor(true);
-    enterEnRejilla(ModeloDetalle::Cantidad);
+    FormKeyDown(cxGrid1, tecla, k->modifiers());
     return true;
   }
   const bool deLaVentana = (ctrl && (key == Qt::Key_G || key == Qt::Key_M)) || key == Qt::Key_F4 ||
                            key == Qt::Key_F11 || key == Qt::Key_F12;
   if (!deLaVentana) return false;
   // What the cell holds counts before the window saves or moves on.
-  delegado->cierraEditor(true);
+  cxGrid1->cierraCelda(true);
   int tecla = key;
-  FormKeyDown(editor, tecla, k->modifiers());
+  FormKeyDown(cxGrid1, tecla, k->modifiers());
   return true;
-}
-
-void Tfinv_mov::desactivada() {
-  // A line never stored that is being edited is dropped with its edit.
-  // A message about the cell being taken also takes the activation away;
-  // that cell is being taken, not left.
-  if (enCelda_) return;
-  auto* delegado = static_cast<ResaltaBusqueda*>(resalta_);
-  const QModelIndex i = delegado->editada();
-  if (!delegado->editor() || !i.isValid() || i.row() >= detalle_.partidas()) return;
-  if (detalle_.lineas()[i.row()].ID == 0) delegado->cierraEditor(false);
-}
-
-void Tfinv_mov::changeEvent(QEvent* e) {
-  TMForm::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) desactivada();
 }
 
 void Tfinv_mov::vAlmacenesChange(int indice) {
@@ -992,18 +852,12 @@ void Tfinv_mov::bListaArtClick() {
     return;
   }
   if (doc.Estado == EstadoConteo::Cancelado || doc.Estado == EstadoConteo::Aplicado) return;
-  enfocaClave();
+  cxGrid1->enfocaClave();
   if (lista_) lista_->PrimeraVez = false;
   bListaArt->setToolTip(QStringLiteral("Lista de artículos - ESC"));
-  shell::AbreModulo(9, QString());
   PrimeraV = false;
   banderaArt = true;  // not Guardado: the lines are still unsaved, so closing still asks
-  if (catalogo::Tfcat_articulos_lista* picker = catalogo::fcat_articulos_lista()) {
-    picker->Forma = this;
-    picker->AddArt = [this](int articulo, double cantidad, const QString& clave, const QString& fechaHora) {
-      return AgregaArt(articulo, cantidad, clave, fechaHora);
-    };
-  }
+  catalogo::AbreListaArticulos(*this);
   // Hidden, not closed: the picker shows it again and it lives on until closed.
   hide();
 }
@@ -1012,8 +866,7 @@ void Tfinv_mov::buscaCambio() {
   const QStringList palabras = comun::PalabrasBusqueda(vBusca->text());
   detalle_.setBusqueda(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave, palabras);
   for (int f = 0; f < detalle_.partidas(); ++f) cxGrid1->setRowHidden(f, !detalle_.visible(f));
-  static_cast<ResaltaBusqueda*>(resalta_)->palabras = palabras;
-  cxGrid1->viewport()->update();
+  cxGrid1->setBusqueda(rb2->isChecked() ? ModeloDetalle::Nombre : ModeloDetalle::Clave, palabras);
 }
 
 void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
@@ -1021,9 +874,8 @@ void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
   if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
     if (!bEdit->isChecked()) return;
     modelo_->eliminaActual();
-    ultimaCapturada_ = -1;
     CalcTotal();
-    enfocaClave();
+    cxGrid1->enfocaClave();
     key = 0;
   } else if (ctrl && key == Qt::Key_M) {
     if (bEdit->isEnabled() && !bEdit->isChecked()) bEdit->click();
@@ -1044,19 +896,9 @@ void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
 }
 
 bool Tfinv_mov::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::MouseButtonDblClick && o == cxGrid1->viewport() && bEdit->isChecked() &&
-      detalle_.partidas() == 0)
-    entraRejilla();
   if (e->type() == QEvent::KeyPress && o != this) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (o == vBusca && k->modifiers() == Qt::NoModifier && teclaBusqueda(k->key())) return true;
-    // Enter in the grid itself; a cell editor's Enter (which the editor
-    // passes on to the grid) is the editor's commit.
-    if (o == cxGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-      if (static_cast<ResaltaBusqueda*>(resalta_)->editor()) return true;
-      enterEnRejilla(cxGrid1->currentIndex().column());
-      return true;
-    }
     int key = k->key();
     FormKeyDown(o, key, k->modifiers());
     if (key == 0) return true;
@@ -1116,7 +958,6 @@ void Tfinv_mov::bNoCountClick() {
   // Added as the article picker adds: each one a line of its own, quantity 0, captured now.
   const QDateTime ahora = sistema::Ahora();
   for (const ArticuloCaptura& a : nuevos) modelo_->agrega(a, 0, ahora, false);
-  ultimaCapturada_ = -1;
   CalcTotal();
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 // The count document window "Inventario Físico": one physical count
 // captured, reviewed and edited. It is thin: the key capture is
-// CapturaClave, the lines and totals are DetalleConteo, saving and sending
-// are AccionesConteo over the count store.
+// CapturaClave, the lines and totals are DetalleConteo, the typing of lines
+// is the line grid (vista::RejillaLineas) over ModeloDetalle, saving and
+// sending are AccionesConteo over the count store. It takes the articles
+// chosen in the article picker as its ReceptorArticulos.
 //
 // The list of count documents opens it and gives it a ContextoListaConteo
 // (its focused row, the ticked counts, moving up and down), so the window
 // can be built and tested before the list exists.
 
+#include "catalogo/receptor_articulos.h"
 #include "inventario/acciones_conteo.h"
 #include "inventario/almacenes_conteo.h"
 #include "inventario/captura_clave.h"
 #include "inventario/conteo.h"
 #include "inventario/detalle_conteo.h"
+#include "plataforma/vista/rejilla_lineas.h"
 #include "shell/tmform.h"
 
 #include <QDate>
@@ -26,8 +30,6 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QTableView;
-class QStyledItemDelegate;
 class QTimer;
 class QToolButton;
 
@@ -66,16 +68,20 @@ class ContextoListaConteo {
 
 enum class ModoConteo { Nuevo, Combinar, Abrir };
 
-class Tfinv_mov : public shell::TMForm {
+class Tfinv_mov : public shell::TMForm, public catalogo::ReceptorArticulos {
   Q_OBJECT
  public:
   Tfinv_mov(ModoConteo modo, ContextoListaConteo* lista, QWidget* owner = nullptr);
   ~Tfinv_mov() override;
   QString NombreClase() const override { return QStringLiteral("Tfinv_mov"); }
 
-  // The article picker's callback (tProcAddArt): the key is ignored, the
-  // principal key stored.
-  bool AgregaArt(int articulo, double cantidad, const QString& clave, const QString& fechaHora);
+  // Adds an article chosen by id with `cantidad` units, captured at
+  // `momento` (invalid: now); the line takes the principal key. Whether a
+  // line was added.
+  bool AgregaArt(int articulo, double cantidad, const QDateTime& momento = {});
+  // The article picker's side.
+  QWidget* ventanaReceptora() override { return this; }
+  bool RecibeArticulo(const catalogo::ArticuloElegido& a) override;
   void CrearNuevo();
   void Limpiar();
   void CalcTotal();
@@ -120,7 +126,7 @@ class Tfinv_mov : public shell::TMForm {
   QRadioButton* rb2 = nullptr;          // "Nombre"
   QLabel* vPartidas = nullptr;
   QLabel* lbUnidades = nullptr;
-  QTableView* cxGrid1 = nullptr;
+  vista::RejillaLineas* cxGrid1 = nullptr;
   QTimer* TmrFirst = nullptr;           // after a load: to the first line
 
   void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers mods) override;
@@ -128,7 +134,6 @@ class Tfinv_mov : public shell::TMForm {
  protected:
   void FormCreate() override;
   void closeEvent(QCloseEvent* e) override;
-  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
@@ -148,17 +153,20 @@ class Tfinv_mov : public shell::TMForm {
   void imprimeConteo(int id);
   void trasAccion();  // the window follows the document after a tool-bar action
   void EjecutaInventarios();  // the main window's physical-inventory command
-  // Enter in the grid outside a cell editor, or committing the quantity.
-  void enterEnRejilla(int columna);
   bool teclaBusqueda(int key);  // the search box's own keys; true when taken
   void irAFila(int fila);
   // The keys a cell editor sees: true when the window took the key.
-  bool teclaEnEditor(QWidget* editor, QKeyEvent* k);
-  void desactivada();
+  bool teclaEnEditor(QKeyEvent* k);
   void bEditClick(bool abajo);
   void SetButtons(bool editando);
-  void claveEscrita(const QString& texto);
-  void cantidadEscrita(int fila, double cantidad);
+  // The line grid's cells: the row a key went to (-1 refused), whether a
+  // quantity was taken, whether a line may be left after its quantity.
+  int claveEscrita(int fila, const QString& texto, bool lineaPropia);
+  bool cantidadEscrita(int fila, double cantidad);
+  bool cantidadDejada(int fila);
+  // The zero-stock question of a capture that needs it; false when the
+  // capture is refused (the user said No).
+  bool confirmaCaptura(Captura& r);
   void vAlmacenesChange(int indice);
   void bListaArtClick();
   void guarda(bool yNuevo);
@@ -170,9 +178,6 @@ class Tfinv_mov : public shell::TMForm {
   void muestraAlmacen(int almacen);
   void cargaLineas(const FilaConteo& fila);
   void buscaCambio();
-  void enfocaClave();
-  void entraRejilla();  // the grid got the focus: a blank typing line at the end
-  void aLaLineaBlancaFinal();  // the blank line at the end becomes current, added when missing
   bool FormCloseQuery();
   // The preview, the capture as stored and the not-counted articles.
   void conectaHerramientas();
@@ -189,13 +194,12 @@ class Tfinv_mov : public shell::TMForm {
   bool Escritorio = false;
   DetalleConteo detalle_;
   ModeloDetalle* modelo_ = nullptr;
-  QStyledItemDelegate* resalta_ = nullptr;  // paints the search words
   int almacenPrevio_ = -1;
   bool usarSucursales_ = false;  // setting UsarSucursales: warehouses by branch
-  int ultimaCapturada_ = -1;  // the line the last key went to: the next key (a scan) is a new line
   bool cambiandoAlmacen_ = false;
-  QMetaObject::Connection alCambiarFoco_;
-  bool enCelda_ = false;  // a cell's value is being taken (its messages take the activation)
 };
+
+// The notice of a quantity above what a count line holds.
+QString TextoCantidadMaxima();
 
 }  // namespace inventario

@@ -9,6 +9,7 @@
 #include "shell/modulo_pendiente.h"
 #include "shell/tdrawingpanel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -304,6 +305,22 @@ Lanzador* lanzador() { return fMain() ? fMain()->lanzador : nullptr; }
 
 void AbreModulo(int modulo, const QString& clave) {
   if (Lanzador* l = lanzador()) l->AbreModulo(modulo, clave);
+}
+
+TMForm* EjecutaComando(Comando comando) {
+  TfMain* m = fMain();
+  Lanzador* l = lanzador();
+  if (!m || !l) return nullptr;
+  switch (comando) {
+    case Comando::InventariosFisicos:
+      if (!m->accQuolmera || !m->accQuolmera->isEnabled()) return nullptr;
+      m->accQuolmera->trigger();
+      return l->Forma(132);
+    case Comando::ListaDeArticulos:
+      l->AbreModulo(9, QString());
+      return l->Forma(9);
+  }
+  return nullptr;
 }
 void MuestraFiltro(TMForm* forma) {
   if (Lanzador* l = lanzador()) l->MuestraFiltro(forma);

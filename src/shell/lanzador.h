@@ -90,6 +90,17 @@ class Lanzador : public QObject {
   QString claveActual_;
 };
 
+// The commands by which one window opens another module: named for what
+// they open, so a window never reaches into the ribbon for a button.
+enum class Comando {
+  InventariosFisicos,  // the ribbon's physical-inventory command: brings the list of counts forward
+  ListaDeArticulos,    // the article picker (module 9): created once, re-shown unchanged while open
+};
+// Runs `comando` as its ribbon command or launcher call does (the ribbon's
+// command only while it is enabled). The window it opened or brought
+// forward; nullptr when there is no main window or nothing opened.
+TMForm* EjecutaComando(Comando comando);
+
 // The same routines on the main window's launcher (nothing when there is none).
 void AbreModulo(int modulo, const QString& clave);
 void MuestraFiltro(TMForm* forma);

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -77,6 +81,31 @@ void DialogosGuion::limpia() {
   manejadores_.clear();
 }
 
+void DialogosGuion::muestraAviso(const QString& texto) {
+  if (duracionAvisos_ <= 0) return;
+  QPointer<QWidget> previa = QApplication::activeWindow();
+  QDialog aviso;
+  aviso.setObjectName(QStringLiteral("avisoGuion"));
+  aviso.setWindowTitle(texto);
+  auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &aviso);
+  aceptar->setDefault(true);
+  QEventLoop espera;
+  QObject::connect(&aviso, &QDialog::finished, &espera, &QEventLoop::quit);
+  QTimer::singleShot(duracionAvisos_, &espera, &QEventLoop::quit);
+  const auto activa = [](QWidget* w) {
+    w->activateWindow();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!w->isActiveWindow() && reloj.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  aviso.show();
+  activa(&aviso);
+  aceptar->setFocus();
+  espera.exec();
+  aviso.hide();
+  if (previa) activa(previa);
+}
+
 int DialogosGuion::respuestaMensaje(Llamada& llamada, int flagsBotones) {
   llamada.conGuion = !respuestas_.empty();
   if (llamada.conGuion) {
@@ -85,8 +114,11 @@ int DialogosGuion::respuestaMensaje(Llamada& llamada, int flagsBotones) {
   } else {
     llamada.respuesta = respuestaPorDefecto(flagsBotones);
   }
+  // Recorded as it opens: what happens while it is up comes after it.
   llamadas_.push_back(llamada);
-  return llamada.respuesta;
+  const int respuesta = llamada.respuesta;
+  muestraAviso(llamada.texto);
+  return respuesta;
 }
 
 int DialogosGuion::mensaje(const QString& texto, const QString& titulo, int flags) {

@@ -63,6 +63,12 @@ class DialogosGuion : public vista::Dialogos {
   // objectName, click buttons) and returns the dialog's result.
   DialogosGuion& respondeModal(Manejador manejador);
   void shellAbre(bool abre) { shellAbre_ = abre; }      // what abrirConShell answers (true at first)
+  // From now on each message stays up `ms` milliseconds as a user reads it:
+  // a stand-in window takes the keyboard and the focus as a message box
+  // does, the event loop runs (timers fire, keys typed meanwhile go to it,
+  // an Enter there closes it at once), then the focus goes back to the
+  // window that had it. 0 (at first): messages are answered at once.
+  void avisosVisibles(int ms) { duracionAvisos_ = ms; }
 
   // What happened.
   const std::vector<Llamada>& llamadas() const { return llamadas_; }
@@ -87,6 +93,7 @@ class DialogosGuion : public vista::Dialogos {
   int respuestaMensaje(Llamada& llamada, int flagsBotones);
   QString respuestaArchivo(Llamada llamada);
   static bool esMensaje(const Llamada& l);
+  void muestraAviso(const QString& texto);
 
   vista::Dialogos* anterior_;
   std::vector<Llamada> llamadas_;
@@ -94,6 +101,7 @@ class DialogosGuion : public vista::Dialogos {
   std::deque<QString> archivos_;
   std::deque<Manejador> manejadores_;
   bool shellAbre_ = true;
+  int duracionAvisos_ = 0;
 };
 
 }  // namespace apoyo

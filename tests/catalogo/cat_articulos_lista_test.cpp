@@ -15,6 +15,9 @@
 #include "shell/main.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,22 +45,26 @@ apoyo::ErpTemporal::Opciones instalada() {
 const QString kHarnelo = QStringLiteral("Harnelo");
 const QString kCatalogo = QStringLiteral("Catálogo de artículos Harnelo");
 
-// A document window as the picker sees it: a window to show again and its add routine.
-struct Documento {
-  struct Agregado {
-    int id;
-    double cantidad;
-    QString clave;
-    QString fechaHora;
-  };
-  catalogo::tProcAddArt proc() {
-    return [this](int id, double cantidad, const QString& clave, const QString& fechaHora) {
-      agregados.push_back({id, cantidad, clave, fechaHora});
-      return true;
-    };
+// A document window as the picker sees it: a window to show again, taking
+// each article chosen; as the purchase editor, it takes its supplier box
+// back when the supplier has no priced article.
+struct Documento : catalogo::ReceptorArticulos {
+  QWidget* ventanaReceptora() override { return ventana.get(); }
+  bool RecibeArticulo(const catalogo::ArticuloElegido& a) override {
+    agregados.push_back(a);
+    return true;
+  }
+  void SinPreciosDeCompra() override {
+    ++sinPrecios;
+    ventana->setProperty("PrimeraV", true);
+    if (auto* vProv = ventana->findChild<QLineEdit*>(QStringLiteral("vProv"))) {
+      vProv->setReadOnly(false);
+      vProv->setFocus();
+    }
   }
   std::unique_ptr<QWidget> ventana = std::make_unique<QWidget>();
-  std::vector<Agregado> agregados;
+  std::vector<catalogo::ArticuloElegido> agregados;
+  int sinPrecios = 0;
 };
 
 class ListaArticulosTest : public ::testing::Test {
@@ -104,8 +111,7 @@ class ListaArticulosTest : public ::testing::Test {
   }
   Tfcat_articulos_lista* abrePicker(Documento& doc, const std::function<void(Tfcat_articulos_lista&)>& mas = {}) {
     return abre(2, [&](Tfcat_articulos_lista& l) {
-      l.AddArt = doc.proc();
-      l.Forma = doc.ventana.get();
+      l.Recibe(&doc);
       if (mas) mas(l);
       doc.ventana->hide();  // the document window closes itself, its list window keeps it
     });
@@ -150,13 +156,35 @@ TEST_F(ListaArticulosTest, PickerAddsTheArticleWithQuantityOneAnEmptyDateAndNoKe
     EXPECT_EQ(a.id, idDe(QStringLiteral("A0001")));
     EXPECT_EQ(a.cantidad, 1.0);
     EXPECT_EQ(a.clave, QString());
-    EXPECT_EQ(a.fechaHora, QString());
+    EXPECT_FALSE(a.momento.isValid());
   }
   // The name column is drawn in capitals with the words painted, the key column shows the key.
   const QModelIndex nombre = l->Grid->modelo()->index(0, 1);
   EXPECT_EQ(l->Grid->textoCelda(nombre), QStringLiteral("MARTILLO DE UÑA MOD. 01"));
   EXPECT_TRUE(l->Grid->resaltada(1));
   EXPECT_EQ(l->Grid->textoCelda(l->Grid->modelo()->index(0, 4)), QStringLiteral("Activo"));
+}
+
+TEST_F(ListaArticulosTest, NarrowHeadersKeepTheirWidthsAndShowTheWholeCaptionAsATooltip) {
+  Documento doc;
+  auto* l = abrePicker(doc);
+  QHeaderView* h = l->Grid->horizontalHeader();
+  const struct {
+    int columna;
+    int ancho;
+    const char* ayuda;
+  } casos[] = {{1, 400, ""}, {2, 22, "Almacenable"}, {3, 34, "Juego"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.columna);
+    EXPECT_EQ(h->sectionSize(c.columna), c.ancho);
+    EXPECT_EQ(l->Grid->ayudaEncabezado(c.columna), QString::fromUtf8(c.ayuda));
+  }
+  // Hovering the header of "Almacenable" shows it.
+  const QPoint sobre(h->sectionViewportPosition(2) + 5, h->height() / 2);
+  QHelpEvent ayuda(QEvent::ToolTip, sobre, h->viewport()->mapToGlobal(sobre));
+  QCoreApplication::sendEvent(h->viewport(), &ayuda);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Almacenable"));
+  QToolTip::hideText();
 }
 
 TEST_F(ListaArticulosTest, KeySearchFindsSecondaryKeysOnlyWhenAllKeysAreListedAndPassesThatKey) {
@@ -189,7 +217,7 @@ TEST_F(ListaArticulosTest, AddDoesNothingOnceTheDocumentWindowIsGone) {
   Documento doc;
   auto* l = abrePicker(doc);
   doc.ventana.reset();
-  EXPECT_TRUE(l->Forma.isNull());
+  EXPECT_FALSE(l->TieneReceptor());
   l->bAgregar->click();
   QTest::keyClick(l->vBusca, Qt::Key_Return);
   EXPECT_TRUE(doc.agregados.empty());
@@ -335,6 +363,7 @@ TEST_F(ListaArticulosTest, SupplierWithoutPricesClosesTheListAndGivesTheSupplier
   EXPECT_EQ(guion_.ultimoMensaje()->flags & 0xFF, 64);
   EXPECT_FALSE(l->isVisible());
   EXPECT_TRUE(doc.ventana->isVisible());
+  EXPECT_EQ(doc.sinPrecios, 1);
   EXPECT_TRUE(doc.ventana->property("PrimeraV").toBool());
   EXPECT_FALSE(vProv->isReadOnly());
 }

@@ -4,8 +4,6 @@
 #include "conteo_fixture.h"
 #include "inventario/captura_clave.h"
 
-#include "comun/mensaje.h"
-
 #include <functional>
 
 namespace conteo_test {
@@ -14,9 +12,6 @@ namespace {
 using inventario::CapturaClave;
 using inventario::ContextoCaptura;
 using inventario::ResultadoCaptura;
-
-const QString kSinExistencia =
-    QStringLiteral("El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?");
 
 class CapturaClaveTest : public ConteoFixture {
  public:
@@ -38,7 +33,6 @@ struct Caso {
   QString tecleado;              // the key typed; "#" means "the id below" through AgregaArt
   std::function<void(CapturaClaveTest&)> prepara;
   ContextoCaptura ctx;
-  int respuesta;                 // answer to the stock question; 0 when none is expected
   ResultadoCaptura esperado;
   QString texto;                 // the refusal text; empty when silent or added
 };
@@ -48,55 +42,53 @@ TEST_F(CapturaClaveTest, CadaRevisionEnSuOrden) {
   const ContextoCaptura pregunta{.almacen = kAlmacen, .editando = true, .preguntaSinExistencia = true};
   const auto nada = [](CapturaClaveTest&) {};
   const std::vector<Caso> casos = {
-      {"principal", QStringLiteral("A1"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A1")); }, editando, 0,
+      {"principal", QStringLiteral("A1"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A1")); }, editando,
        ResultadoCaptura::Agregado, {}},
-      {"secundaria", QStringLiteral("BA2"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A2")); }, editando, 0,
+      {"secundaria", QStringLiteral("BA2"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A2")); }, editando,
        ResultadoCaptura::Agregado, {}},
-      {"con blancos", QStringLiteral("  A3 "), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A3")); }, editando, 0,
+      {"con blancos", QStringLiteral("  A3 "), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A3")); }, editando,
        ResultadoCaptura::Agregado, {}},
       {"sin almacen", QStringLiteral("A4"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A4")); },
-       {.almacen = 0, .editando = true}, 0, ResultadoCaptura::SinAlmacen,
+       {.almacen = 0, .editando = true}, ResultadoCaptura::SinAlmacen,
        QStringLiteral("Debe seleccionar un almacén")},
-      {"vacia", QString(), nada, editando, 0, ResultadoCaptura::ClaveVacia, {}},
-      {"no existe", QStringLiteral("ZZ9"), nada, editando, 0, ResultadoCaptura::ClaveNoExiste,
+      {"vacia", QString(), nada, editando, ResultadoCaptura::ClaveVacia, {}},
+      {"no existe", QStringLiteral("ZZ9"), nada, editando, ResultadoCaptura::ClaveNoExiste,
        QStringLiteral("El artículo con clave: 'ZZ9' no existe, favor de verificar")},
       {"no editando", QStringLiteral("A5"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A5")); },
-       {.almacen = kAlmacen, .editando = false}, 0, ResultadoCaptura::NoEditando,
+       {.almacen = kAlmacen, .editando = false}, ResultadoCaptura::NoEditando,
        QStringLiteral("No se está modificando el documento, no se permite agregar artículos")},
       {"no almacenable", QStringLiteral("A6"),
        [](CapturaClaveTest& t) {
          const int id = t.conExistencia(QStringLiteral("A6"));
          t.ejecuta(QStringLiteral("UPDATE ARTICULOS SET ES_ALMACENABLE = 'N' WHERE ARTICULO_ID = %1").arg(id));
        },
-       editando, 0, ResultadoCaptura::NoAlmacenable, QStringLiteral("El artículo no es almacenable.")},
+       editando, ResultadoCaptura::NoAlmacenable, QStringLiteral("El artículo no es almacenable.")},
       {"dado de baja", QStringLiteral("A7"),
        [](CapturaClaveTest& t) {
          const int id = t.conExistencia(QStringLiteral("A7"));
          t.ejecuta(QStringLiteral("UPDATE ARTICULOS SET ESTATUS = 'B' WHERE ARTICULO_ID = %1").arg(id));
        },
-       editando, 0, ResultadoCaptura::DadoDeBaja, QStringLiteral("El artículo está dado de baja")},
+       editando, ResultadoCaptura::DadoDeBaja, QStringLiteral("El artículo está dado de baja")},
       {"sin existencia, no pregunta", QStringLiteral("A8"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A8"), 0); },
-       editando, 0, ResultadoCaptura::Agregado, {}},
-      {"sin existencia, Si", QStringLiteral("A9"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A9"), 0); }, pregunta,
-       comun::kSi, ResultadoCaptura::Agregado, {}},
-      {"sin existencia, No", QStringLiteral("A10"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A10"), 0); },
-       pregunta, comun::kNo, ResultadoCaptura::SinExistencia, {}},
+       editando, ResultadoCaptura::Agregado, {}},
+      // The capture asks nothing: the article comes back to be confirmed by the window.
+      {"sin existencia, pregunta", QStringLiteral("A9"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A9"), 0); },
+       pregunta, ResultadoCaptura::ConfirmarSinExistencia, {}},
       {"fraccion cuenta como cero", QStringLiteral("A11"),
-       [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A11"), 0.5); }, pregunta, comun::kNo,
-       ResultadoCaptura::SinExistencia, {}},
+       [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A11"), 0.5); }, pregunta,
+       ResultadoCaptura::ConfirmarSinExistencia, {}},
       {"con existencia no pregunta", QStringLiteral("A12"), [](CapturaClaveTest& t) { t.conExistencia(QStringLiteral("A12")); },
-       pregunta, 0, ResultadoCaptura::Agregado, {}},
+       pregunta, ResultadoCaptura::Agregado, {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     guion_.limpia();
     c.prepara(*this);
-    if (c.respuesta) guion_.responde(c.respuesta);
     CapturaClave captura(sesion_);
     const auto r = captura.captureKey(c.tecleado, c.ctx);
     EXPECT_EQ(r.resultado, c.esperado);
     EXPECT_EQ(r.texto, c.texto);
-    EXPECT_EQ(guion_.cuenta(kSinExistencia), c.respuesta ? 1 : 0);
+    EXPECT_TRUE(guion_.textos().isEmpty());  // the capture never shows or asks
     EXPECT_EQ(guion_.pendientes(), 0u);
   }
 }

@@ -65,7 +65,7 @@ TEST(DetalleConteo, BorrarLaUnicaLineaDejaUnaBlancaContada) {
   EXPECT_EQ(d.textoUnidades(), QStringLiteral("Unidades: 0"));
   d.limpia();
   EXPECT_EQ(d.textoPartidas(), QStringLiteral("Partidas:0"));
-  EXPECT_EQ(d.textoUnidades(), QStringLiteral("Unidades:0"));
+  EXPECT_EQ(d.textoUnidades(), QStringLiteral("Unidades: 0"));  // "Unidades: " + the sum, even of none
 }
 
 TEST(DetalleConteo, LosTotalesSiguenCadaCambioComoUnRecuento) {

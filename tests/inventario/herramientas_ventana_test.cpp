@@ -221,7 +221,7 @@ TEST_F(NoContadosVentanaTest, NuncaAgregaUnArticuloPresenteYConElAjusteOmiteLosS
   deLaMarca("CON-EXISTENCIA", 5);
   deLaMarca("SIN-EXISTENCIA", 0);
   abre();
-  ASSERT_TRUE(forma_->AgregaArt(presente, 1, {}, {}));
+  ASSERT_TRUE(forma_->AgregaArt(presente, 1));
   ASSERT_EQ(lineas(), QStringList{QStringLiteral("PRESENTE|1")});
 
   eligeClasificador(921);
@@ -246,7 +246,7 @@ TEST_F(NoContadosVentanaTest, UnaOpcionSinElegirDejaElDialogoAbierto) {
   const int a = deLaMarca("A", 5);
   deLaMarca("B", 5);
   abre();
-  ASSERT_TRUE(forma_->AgregaArt(a, 1, {}, {}));
+  ASSERT_TRUE(forma_->AgregaArt(a, 1));
   const struct {
     const char* opcion;
     const char* aviso;

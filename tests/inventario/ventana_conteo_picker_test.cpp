@@ -14,6 +14,7 @@
 #include "shell/lanzador.h"
 #include "shell/main.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -84,12 +85,16 @@ TEST_F(ConteoConListaDeArticulosTest, F4AbreLaListaQueAgregaYMuestraDeNuevoElCon
 
   // The hand-over saved nothing: closing still asks, and No keeps the capture;
   // either answer brings the main window's physical inventories forward.
-  w_.dxBarLargeButton37->setEnabled(true);
-  QSignalSpy inventarios(w_.dxBarLargeButton37, &QToolButton::clicked);
+  w_.accQuolmera->setEnabled(true);
+  QSignalSpy inventarios(w_.accQuolmera, &QAction::triggered);
   guion_.responde(comun::kNo);
   conteo->close();
   EXPECT_EQ(guion_.cuenta(QStringLiteral("¿Desea cancelar la edición del documento?")), 1);
   EXPECT_TRUE(conteo->isVisible());
+  EXPECT_EQ(inventarios.count(), 1);
+  // The named command runs the ribbon's only while the user may use it.
+  w_.accQuolmera->setEnabled(false);
+  EXPECT_EQ(shell::EjecutaComando(shell::Comando::InventariosFisicos), nullptr);
   EXPECT_EQ(inventarios.count(), 1);
   conteo->doc.Editado = false;
   delete conteo.data();

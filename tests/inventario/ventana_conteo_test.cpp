@@ -11,6 +11,9 @@
 #include "inventario/modelo_detalle.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStyleOptionHeader>
+#include <QTimer>
 #include <QDateEdit>
 #include <QPointer>
 
@@ -130,7 +133,7 @@ TEST_F(InvMovTest, DosEscaneosDeLaMismaClaveSonDosLineasConLaClavePrincipal) {
     EXPECT_EQ(l[i].ID_Articulo, id);
     EXPECT_EQ(l[i].Clave, QStringLiteral("P1"));
     EXPECT_DOUBLE_EQ(l[i].Cantidad, 1);
-    EXPECT_TRUE(l[i].Fecha_Hora.isValid());
+    EXPECT_EQ(l[i].Fecha_Hora, kEnvio);  // the program's clock (fixed by the fixture)
   }
   EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 2"));
   // The send writes one ERP line for the article, with both scans.
@@ -241,9 +244,17 @@ TEST_F(InvMovTest, SinExistenciaConElAjustePreguntaYNoNoAgrega) {
   articulo(QStringLiteral("S0"));
   guion_.responde(comun::kNo);
   escanea(QStringLiteral("S0"));
-  EXPECT_EQ(guion_.cuenta(QStringLiteral(
-                "El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?")), 1);
+  const QString pregunta =
+      QStringLiteral("El Artículo no cuenta con existencia. ¿Desea continuar y agregarlo igualmente?");
+  EXPECT_EQ(guion_.cuenta(pregunta), 1);
+  ASSERT_NE(guion_.ultimoMensaje(), nullptr);
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Sin existencia"));
   for (const auto& l : forma_->detalle().lineas()) EXPECT_EQ(l.ID_Articulo, 0);
+  // Yes adds it after all.
+  guion_.responde(comun::kSi);
+  escanea(QStringLiteral("S0"));
+  EXPECT_EQ(guion_.cuenta(pregunta), 2);
+  EXPECT_EQ(forma_->detalle().lineas().front().Clave, QStringLiteral("S0"));
   EXPECT_EQ(guion_.pendientes(), 0u);
 }
 
@@ -533,6 +544,194 @@ TEST_F(InvMovTest, UnEnvioQueFallaTrasGuardarDejaElModoDeEdicion) {
   EXPECT_TRUE(forma_->isVisible());
 }
 
+// A bar-code scanner: each key and its Enter typed at `ms` milliseconds a
+// character into whatever has the keyboard at that moment. Each keystroke
+// arrives through the event queue, as the keyboard's do, so the scanner goes
+// on typing while a notice is up.
+class Escaner : public QObject {
+ public:
+  Escaner(const QStringList& claves, int ms) {
+    for (const QString& c : claves) teclas_ += c + QLatin1Char('\r');
+    reloj_.setTimerType(Qt::PreciseTimer);
+    reloj_.setInterval(ms);
+    QObject::connect(&reloj_, &QTimer::timeout, this, [this] {
+      if (!termino()) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    });
+    reloj_.start();
+  }
+  bool termino() const { return i_ >= teclas_.size(); }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    QWidget* w = QApplication::focusWidget();
+    if (!w || termino()) return true;
+    const QChar ch = teclas_[i_++];
+    if (ch == QLatin1Char('\r')) QTest::keyClick(w, Qt::Key_Return);
+    else QTest::keyClick(w, ch.toLatin1());
+    return true;
+  }
+
+ private:
+  QString teclas_;
+  qsizetype i_ = 0;
+  QTimer reloj_;
+};
+
+QString noExiste(const QString& clave) {
+  return QStringLiteral("El artículo con clave: '") + clave + QStringLiteral("' no existe, favor de verificar");
+}
+
+TEST_F(InvMovTest, CincuentaEscaneosConSieteClavesDesconocidasNoPierdenNinguno) {
+  const QStringList conocidas{QStringLiteral("E1"), QStringLiteral("E22"), QStringLiteral("E333"),
+                              QStringLiteral("E4444"), QStringLiteral("E55555")};
+  for (const QString& k : conocidas) articulo(k);
+  const QList<int> desconocidas{3, 10, 11, 24, 31, 38, 49};  // two in a row, and the last scan
+  QStringList claves, lineas, avisos;
+  for (int i = 0; i < 50; ++i) {
+    const QString clave = desconocidas.contains(i) ? QStringLiteral("X%1").arg(i) : conocidas[i % 5];
+    claves << clave;
+    if (desconocidas.contains(i)) avisos << noExiste(clave);
+    else lineas << clave;
+  }
+  // Each notice stays up a while, as a clerk reads it; the scanner goes on.
+  guion_.avisosVisibles(60);
+  auto* g = c<QTableView>("cxGrid1");
+  g->setFocus();
+  QApplication::processEvents();
+  Escaner escaner(claves, 5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return escaner.termino(); }, 60000));
+  QTest::qWait(300);
+  QStringList capturadas;
+  for (const auto& l : forma_->detalle().lineas())
+    if (l.ID_Articulo) capturadas << l.Clave;
+  EXPECT_EQ(capturadas, lineas);
+  EXPECT_EQ(guion_.textos(), avisos);
+  // After the last notice the keyboard is in the key cell of the blank line.
+  const auto& l = forma_->detalle().lineas();
+  EXPECT_EQ(l.back().ID_Articulo, 0);
+  EXPECT_EQ(filaActual(), static_cast<int>(l.size()) - 1);
+  EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Clave);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+}
+
+TEST_F(InvMovTest, UnaClaveAManoPasaALaCantidadYUnaEscaneadaSeQuedaEnLaClave) {
+  articulo(QStringLiteral("A0001"));
+  auto* g = c<QTableView>("cxGrid1");
+  g->setFocus();
+  QApplication::processEvents();
+  const auto teclea = [](const QString& texto, int ms) {
+    for (QChar ch : texto) {
+      // The pause before each key, then the key to whatever has the keyboard
+      // (an editor its Enter closes is gone before its key comes up).
+      QTest::qWait(ms);
+      if (ch == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    QApplication::processEvents();
+  };
+  // A clerk: the key, Enter, its quantity, Enter.
+  teclea(QStringLiteral("A0001\r5\r"), 120);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  auto l = forma_->detalle().lineas();
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].Clave, QStringLiteral("A0001"));
+  EXPECT_DOUBLE_EQ(l[0].Cantidad, 5);
+  EXPECT_EQ(l[1].ID_Articulo, 0);  // on to the blank line
+  EXPECT_EQ(filaActual(), 1);
+  // A scanner: key after key, each a line of its own, the focus kept in the key column.
+  teclea(QStringLiteral("A0001\rA0001\r"), 3);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  l = forma_->detalle().lineas();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_DOUBLE_EQ(l[1].Cantidad, 1);
+  EXPECT_DOUBLE_EQ(l[2].Cantidad, 1);
+  EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Clave);
+}
+
+TEST_F(InvMovTest, UnaCantidadRechazadaDejaElCursorEnSuCeldaConUnSoloAviso) {
+  articulo(QStringLiteral("Q1"));
+  escanea(QStringLiteral("Q1"));
+  guion_.avisosVisibles(30);  // a notice takes the focus, and gives it back
+  auto* g = c<QTableView>("cxGrid1");
+  const struct {
+    const char* tecleado;
+    QStringList avisos;
+    double queda;
+  } casos[] = {
+      {"-3", {QStringLiteral("El valor no debe ser negativo")}, 1},
+      {"99999999999999999999", {inventario::TextoCantidadMaxima()}, 1},  // refused whole, never cut down
+      {"0", {QStringLiteral("La cantidad especificada no es válida")}, 0},
+      {"9999999999999.99", {}, 9999999999999.99},  // the most a line holds
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.tecleado);
+    guion_.limpia();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, inventario::ModeloDetalle::Cantidad));
+    const int lineas = forma_->detalle().partidas();
+    // The first key opens the cell's editor, which takes the rest.
+    for (const char* ch = caso.tecleado; *ch; ++ch) QTest::keyClick(QApplication::focusWidget(), *ch);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(guion_.textos(), caso.avisos);
+    EXPECT_DOUBLE_EQ(forma_->detalle().lineas()[0].Cantidad, caso.queda);
+    if (caso.avisos.isEmpty()) continue;
+    EXPECT_EQ(filaActual(), 0);
+    EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Cantidad);
+    EXPECT_EQ(forma_->detalle().partidas(), lineas);  // no blank line appended after the notice
+  }
+  EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 9,999,999,999,999.99"));
+}
+
+TEST_F(InvMovTest, UnConteoNuevoMuestraLosTextosEnterosYLaFechaDelReloj) {
+  EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 0"));
+  EXPECT_EQ(c<QDateEdit>("vFecha")->date(), kEnvio.date());
+  // The capture time's caption fits its column of 135 pixels, on two lines.
+  QHeaderView* h = c<QTableView>("cxGrid1")->horizontalHeader();
+  const int columna = inventario::ModeloDetalle::Fecha;
+  const QString titulo = h->model()->headerData(columna, Qt::Horizontal).toString();
+  ASSERT_EQ(titulo, QStringLiteral("Fecha y Hora de Captura"));
+  EXPECT_EQ(h->sectionSize(columna), 135);
+  QStyleOptionHeader o;
+  o.initFrom(h);
+  o.rect = QRect(0, 0, h->sectionSize(columna), h->height());
+  o.text = titulo;
+  const QRect etiqueta = h->style()->subElementRect(QStyle::SE_HeaderLabel, &o, h);
+  const QRect necesita = h->fontMetrics().boundingRect(QRect(0, 0, etiqueta.width(), 1000), Qt::TextWordWrap, titulo);
+  EXPECT_LE(necesita.width(), etiqueta.width());
+  EXPECT_LE(necesita.height(), etiqueta.height());
+  EXPECT_TRUE(h->defaultAlignment() & Qt::TextWordWrap);
+  EXPECT_EQ(h->textElideMode(), Qt::ElideNone);
+}
+
+// Notes whether the hourglass is up when a window is hidden.
+class CursorAlOcultar : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide)
+      conEspera = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    return false;
+  }
+  bool conEspera = false;
+};
+
+TEST_F(InvMovTest, ElEnvioLlevaElRelojDeArenaYRefrescaLaListaUnaVez) {
+  articulo(QStringLiteral("H1"));
+  escanea(QStringLiteral("H1"));
+  CursorAlOcultar cursor;
+  forma_->installEventFilter(&cursor);
+  c<QToolButton>("btnEnviarinv")->click();
+  forma_->removeEventFilter(&cursor);
+  ASSERT_GT(forma_->doc.ID_INV_MICROSIP, 0) << guion_.textos().join('|').toStdString();
+  // The window closes under the hourglass once the send is written; the
+  // notice that follows takes it away.
+  EXPECT_TRUE(cursor.conEspera);
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("El inventario físico se envió con exito"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(lista_.refrescos, 1);
+}
+
 class InvMovSucursalesTest : public InvMovTest {
  protected:
   InvMovSucursalesTest() : InvMovTest({.conDemo = true, .conSucursales = true, .instalada = true}) {}
@@ -548,6 +747,17 @@ class InvMovSucursalesTest : public InvMovTest {
     return r;
   }
 };
+
+TEST_F(InvMovSucursalesTest, UnConteoSinSucursalMuestraSeleccioneUnaSucursal) {
+  const int a = articulo(QStringLiteral("SS1"));
+  const auto doc = guardado({linea(a, QStringLiteral("SS1"), 1)});
+  lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Pendiente"));  // Sucursal_Id 0: none
+  abre(inventario::ModoConteo::Abrir);
+  auto* suc = c<QComboBox>("vSucursal");
+  EXPECT_EQ(suc->currentIndex(), -1);
+  EXPECT_EQ(suc->placeholderText(), QStringLiteral("< Seleccione una sucursal >"));
+  EXPECT_NE(suc->findText(QStringLiteral("Sin sucursal")), -1);  // the ERP's row 0 is listed, not shown
+}
 
 TEST_F(InvMovSucursalesTest, LaSucursalEligeLosAlmacenesYElCombinadoMuestraElDeSusConteos) {
   auto* suc = c<QComboBox>("vSucursal");

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace vista {
 
@@ -78,6 +80,11 @@ Rejilla::Rejilla(QWidget* parent) : QTableView(parent), modelo_(new datos::MemTa
   verticalHeader()->setDefaultSectionSize(kAltoFila);
   verticalHeader()->hide();
   horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->viewport()->installEventFilter(this);
+  // Columns take the widths the windows give, however narrow (the style's
+  // minimum would widen a 22-pixel column); a caption they cut shows whole
+  // as the header's tooltip.
+  horizontalHeader()->setMinimumSectionSize(1);
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit activada();
   });
@@ -158,6 +165,29 @@ bool Rejilla::mueveConTecla(int key) {
     case Qt::Key_Down: t->next(); return true;
     default: return false;
   }
+}
+
+QString Rejilla::ayudaEncabezado(int columna) const {
+  const QHeaderView* h = horizontalHeader();
+  const QString titulo = modelo_->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString();
+  QStyleOptionHeader o;
+  o.initFrom(h);
+  o.rect = QRect(0, 0, h->sectionSize(columna), h->height());
+  o.text = titulo;
+  const QRect etiqueta = h->style()->subElementRect(QStyle::SE_HeaderLabel, &o, h);
+  return h->fontMetrics().horizontalAdvance(titulo) > etiqueta.width() ? titulo : QString();
+}
+
+bool Rejilla::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::ToolTip && o == horizontalHeader()->viewport()) {
+    auto* ayuda = static_cast<QHelpEvent*>(e);
+    const int columna = horizontalHeader()->logicalIndexAt(ayuda->pos());
+    const QString texto = columna >= 0 ? ayudaEncabezado(columna) : QString();
+    if (texto.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(ayuda->globalPos(), texto, horizontalHeader());
+    return true;
+  }
+  return QTableView::eventFilter(o, e);
 }
 
 void Rejilla::keyPressEvent(QKeyEvent* e) {

@@ -1,5 +1,6 @@
 #pragma once
-// The grid of the program's list windows: a read-only table view over a
+// The grid of the program's list windows (the lines of a document being
+// typed use RejillaLineas, rejilla_lineas.h, instead): a read-only table view over a
 // MemTable (through a MemTableModel it owns) whose current row follows the
 // table's current record and back, drawn by a delegate that paints the
 // search words over the cells of the searched columns.
@@ -101,12 +102,17 @@ class Rejilla : public QTableView {
   // row, Up and Down by one. True when `key` is one of them.
   bool mueveConTecla(int key);
 
+  // The tooltip of a column's header: its whole caption when the column is
+  // too narrow to show it, empty otherwise.
+  QString ayudaEncabezado(int columna) const;
+
  signals:
   // Enter on the grid or a double click on a row.
   void activada();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
 
  private:

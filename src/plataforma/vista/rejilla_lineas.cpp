@@ -1,0 +1,449 @@
+#include "plataforma/vista/rejilla_lineas.h"
+
+#include "plataforma/vista/rejilla.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vista {
+
+namespace {
+
+bool esEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A character of a key, as a scanner or a clerk types it.
+bool esCaracter(const QKeyEvent* k) {
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString t = k->text();
+  return t.size() == 1 && t[0].isPrint();
+}
+
+}  // namespace
+
+// The grid's delegate: it tracks the open editor, lets the grid see the
+// editor's keys and its loss of focus, gives the key and quantity cells to
+// the line model instead of writing them, and paints the search words.
+class DelegadoLineas : public QStyledItemDelegate {
+ public:
+  explicit DelegadoLineas(RejillaLineas* rejilla) : QStyledItemDelegate(rejilla), rejilla_(rejilla) {
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { editor_ = nullptr; });
+  }
+
+  // The open editor; one the view has closed is hidden until it goes.
+  QWidget* editor() const { return editor_ && !editor_->isHidden() ? editor_.data() : nullptr; }
+  QModelIndex editada() const { return editada_; }
+  void cierra(bool toma) {
+    QWidget* e = editor();
+    if (!e) return;
+    if (toma) emit commitData(e);
+    emit closeEditor(e, toma ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+  }
+
+  QStringList palabras;
+  int columnaBuscada = -1;
+
+  QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* e = nullptr;
+    if (rejilla_->lineas_ && i.column() == rejilla_->lineas_->columnaCantidad()) {
+      // The quantity as typed, never cut to what a spin box holds: the line
+      // model decides what is too much.
+      auto* texto = new QLineEdit(padre);
+      texto->setFrame(false);
+      texto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      texto->setValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("^-?[0-9]*(\\.[0-9]{0,2})?$")), texto));
+      e = texto;
+    } else {
+      e = QStyledItemDelegate::createEditor(padre, o, i);
+    }
+    editor_ = e;
+    editada_ = i;
+    rejilla_->editorAbierto();
+    return e;
+  }
+
+  void setEditorData(QWidget* e, const QModelIndex& i) const override {
+    if (rejilla_->lineas_ && i.column() == rejilla_->lineas_->columnaCantidad()) {
+      if (auto* texto = qobject_cast<QLineEdit*>(e)) {
+        texto->setText(QString::number(i.data(Qt::EditRole).toDouble(), 'f', 2));
+        return;
+      }
+    }
+    QStyledItemDelegate::setEditorData(e, i);
+  }
+
+  // The key and quantity cells go to the line model; a cell given back
+  // untouched is no new value.
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
+    auto* texto = qobject_cast<QLineEdit*>(e);
+    LineasEditables* l = rejilla_->lineas_;
+    const bool propia = l && (i.column() == l->columnaClave() || i.column() == l->columnaCantidad());
+    if (!propia) {
+      QStyledItemDelegate::setModelData(e, m, i);
+      return;
+    }
+    if (!texto || !texto->isModified()) return;
+    const QString t = texto->text();
+    rejilla_->celdaDada(e, i, t, i.column() == l->columnaCantidad() ? t.toDouble() : 0);
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QStyledItemDelegate::paint(p, o, i);
+    if (palabras.isEmpty() || i.column() != columnaBuscada) return;
+    const QString texto = i.data().toString();
+    const QFontMetrics fm(o.font);
+    // The words over the cell's text, one line high, 3 pixels from the left and 2 from the top.
+    const QRect r(o.rect.left() + 3, o.rect.top() + 2, o.rect.width() - 3, fm.height());
+    p->save();
+    PintaTramos(p, r, fm, texto, TramosResaltados(texto.toUpper(), palabras), o.palette.color(QPalette::WindowText));
+    p->restore();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w == editor()) {
+      if (e->type() == QEvent::KeyPress && rejilla_->teclaEnEditor(w, static_cast<QKeyEvent*>(e))) return true;
+      if (e->type() == QEvent::FocusOut) {
+        // A notice about the cell being taken has the focus: the cell is
+        // being taken, not left.
+        if (rejilla_->tomando()) return true;
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+          rejilla_->dejaLaVentana();
+          if (!editor()) return true;
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+  }
+
+ private:
+  RejillaLineas* rejilla_;
+  mutable QPointer<QWidget> editor_;
+  mutable QPersistentModelIndex editada_;
+};
+
+// While a cell is being taken, the keys that arrive anywhere (a notice has
+// the keyboard) are kept for the grid, except those meant for the notice.
+class RetencionTeclas : public QObject {
+ public:
+  explicit RetencionTeclas(RejillaLineas* rejilla) : QObject(rejilla), rejilla_(rejilla) {}
+  void activa(bool si) {
+    if (si == activa_) return;
+    activa_ = si;
+    if (si) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
+  }
+  ~RetencionTeclas() override { activa(false); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!o->isWidgetType()) return false;  // the window's copy of the event; its widget's comes next
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!seGuarda(k)) return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();  // a key kept is no shortcut of the notice either
+      return true;
+    }
+    rejilla_->guarda({k->key(), k->modifiers(), k->text()});
+    return true;
+  }
+
+ private:
+  // The characters of keys, and the Enter that ends one; a lone Enter, Esc,
+  // Tab, arrows and keys with Ctrl or Alt answer the notice.
+  bool seGuarda(const QKeyEvent* k) const {
+    if (esCaracter(k)) return true;
+    const auto& r = rejilla_->retenidas_;
+    return esEnter(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !r.empty() &&
+           !esEnter(r.back().key);
+  }
+
+  RejillaLineas* rejilla_;
+  bool activa_ = false;
+};
+
+RejillaLineas::RejillaLineas(QWidget* parent) : QTableView(parent) {
+  reloj_.start();
+  delegado_ = new DelegadoLineas(this);
+  setItemDelegate(delegado_);
+  retencion_ = new RetencionTeclas(this);
+  // A cell opens for editing when typed into (a scanner types too), not
+  // merely when it becomes current: an editor opened on every move would
+  // give its unchanged text back as a new key when the user moves on.
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSortingEnabled(false);
+  verticalHeader()->setDefaultSectionSize(kAltoFila);
+  verticalHeader()->hide();
+  // Captions wider than their column wrap onto a second line instead of
+  // being cut.
+  QHeaderView* h = horizontalHeader();
+  h->setSectionsMovable(false);
+  h->setSectionResizeMode(QHeaderView::Fixed);
+  h->setTextElideMode(Qt::ElideNone);
+  h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment(Qt::TextWordWrap));
+  h->setFixedHeight(2 * h->fontMetrics().height() + 8);
+  alCambiarFoco_ = connect(qApp, &QApplication::focusChanged, this, &RejillaLineas::focoCambio);
+}
+
+RejillaLineas::~RejillaLineas() { suelta(); }
+
+void RejillaLineas::suelta() {
+  // Hiding the window on its way out moves the focus and may commit an open
+  // cell: nothing of the grid may answer by then.
+  disconnect(alCambiarFoco_);
+  lineas_ = nullptr;
+  teclaDeLaVentana = nullptr;
+  retencion_->activa(false);
+}
+
+void RejillaLineas::setLineas(QAbstractItemModel* modelo, LineasEditables* lineas) {
+  modelo_ = modelo;
+  lineas_ = lineas;
+  setModel(modelo);
+}
+
+void RejillaLineas::setEditando(bool editando) { editando_ = editando; }
+
+void RejillaLineas::setBusqueda(int columna, const QStringList& palabras) {
+  delegado_->columnaBuscada = columna;
+  delegado_->palabras = palabras;
+  viewport()->update();
+}
+
+QWidget* RejillaLineas::editor() const { return delegado_->editor(); }
+QModelIndex RejillaLineas::celdaEditada() const { return delegado_->editada(); }
+void RejillaLineas::cierraCelda(bool toma) { delegado_->cierra(toma); }
+
+void RejillaLineas::aLaLineaBlanca() {
+  if (!lineas_ || !modelo_) return;
+  const int filas = modelo_->rowCount();
+  if (filas == 0 || lineas_->conArticulo(filas - 1)) lineas_->agregaBlanca();
+  const int ultima = modelo_->rowCount() - 1;
+  if (ultima >= 0) setCurrentIndex(modelo_->index(ultima, lineas_->columnaClave()));
+}
+
+void RejillaLineas::entra() {
+  if (!editando_) return;
+  aLaLineaBlanca();
+}
+
+void RejillaLineas::enfocaClave() {
+  if (!lineas_ || !modelo_ || modelo_->rowCount() == 0) return;
+  const int fila = currentIndex().isValid() ? currentIndex().row() : modelo_->rowCount() - 1;
+  setCurrentIndex(modelo_->index(fila, lineas_->columnaClave()));
+}
+
+// --- keys -------------------------------------------------------------------
+
+void RejillaLineas::editorAbierto() {
+  primeraTecla_ = -1;
+  teclas_ = 0;
+  escaneoForzado_ = false;
+}
+
+bool RejillaLineas::teclaEnEditor(QWidget*, QKeyEvent* k) {
+  if (esCaracter(k)) {
+    if (teclas_++ == 0) primeraTecla_ = reloj_.elapsed();
+  }
+  if (teclaDeLaVentana && teclaDeLaVentana(k)) return true;
+  if (!esEnter(k->key()) || !lineas_) return false;
+  const QModelIndex i = celdaEditada();
+  if (!i.isValid()) return false;
+  if (i.column() == lineas_->columnaClave()) {
+    enterEnClave();
+    return true;
+  }
+  if (i.column() == lineas_->columnaCantidad()) {
+    enterEnCantidad();
+    return true;
+  }
+  return false;
+}
+
+void RejillaLineas::enterEnClave() {
+  // A scanner types a whole key in a few milliseconds a character; a clerk
+  // takes far longer between keystrokes.
+  const bool escaneada =
+      escaneoForzado_ || (teclas_ > 0 && (reloj_.elapsed() - primeraTecla_) <= qint64(kPausaEscaner) * teclas_);
+  const int fila = celdaEditada().row();
+  filaTomada_ = kSinToma;
+  escaneadaEnCurso_ = escaneada;
+  cierraCelda(true);
+  escaneadaEnCurso_ = false;
+  if (filaTomada_ == kSinToma) {
+    // The cell was given back untouched: Enter on the key column.
+    if (lineas_->conArticulo(fila)) setCurrentIndex(modelo_->index(fila, lineas_->columnaCantidad()));
+    return;
+  }
+  trasClave(filaTomada_, escaneada);
+}
+
+void RejillaLineas::trasClave(int fila, bool escaneada) {
+  if (fila < 0) {
+    // After a refusal the next key goes to the blank line.
+    aLaLineaBlanca();
+    setFocus();
+    return;
+  }
+  const bool aCantidad = !escaneada && lineas_->conArticulo(fila);
+  setCurrentIndex(modelo_->index(fila, aCantidad ? lineas_->columnaCantidad() : lineas_->columnaClave()));
+  setFocus();
+}
+
+void RejillaLineas::enterEnCantidad() {
+  const int fila = celdaEditada().row();
+  cantidadTomada_ = true;
+  cierraCelda(true);
+  if (!cantidadTomada_) {
+    setCurrentIndex(modelo_->index(fila, lineas_->columnaCantidad()));  // the refused cell
+    setFocus();
+    return;
+  }
+  terminaLinea(fila);
+}
+
+void RejillaLineas::terminaLinea(int fila) {
+  if (!editando_ || !lineas_->conArticulo(fila)) return;
+  comienzaTomar();
+  const bool deja = lineas_->dejaCantidad(fila);
+  terminaTomar();
+  if (!deja) {
+    setCurrentIndex(modelo_->index(fila, lineas_->columnaCantidad()));
+    setFocus();
+    return;
+  }
+  aLaLineaBlanca();
+  setFocus();
+  emit lineaTerminada();
+}
+
+void RejillaLineas::keyPressEvent(QKeyEvent* e) {
+  if (!esEnter(e->key()) || !lineas_) {
+    QTableView::keyPressEvent(e);
+    return;
+  }
+  // Enter on the grid itself moves on; it never opens a cell.
+  const QModelIndex i = currentIndex();
+  if (!editando_ || !i.isValid()) return;
+  if (i.column() == lineas_->columnaClave()) {
+    if (lineas_->conArticulo(i.row())) setCurrentIndex(modelo_->index(i.row(), lineas_->columnaCantidad()));
+  } else if (i.column() == lineas_->columnaCantidad()) {
+    terminaLinea(i.row());
+  }
+}
+
+void RejillaLineas::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (editando_ && modelo_ && modelo_->rowCount() == 0) {
+    entra();
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(e);
+}
+
+// --- taking a cell ------------------------------------------------------------
+
+void RejillaLineas::celdaDada(QWidget*, const QModelIndex& i, const QString& texto, double cantidad) {
+  if (!lineas_) return;
+  comienzaTomar();
+  if (i.column() == lineas_->columnaClave()) filaTomada_ = lineas_->tomaClave(i.row(), texto, escaneadaEnCurso_);
+  else cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
+  terminaTomar();
+}
+
+void RejillaLineas::comienzaTomar() {
+  if (tomando_++ == 0) retencion_->activa(true);
+}
+
+void RejillaLineas::terminaTomar() {
+  if (--tomando_ > 0 || vaciando_) return;
+  if (retenidas_.empty()) {
+    retencion_->activa(false);
+    return;
+  }
+  // The keys kept are taken once the cell now closing is closed.
+  vaciando_ = true;
+  QTimer::singleShot(0, this, &RejillaLineas::vaciaRetenidas);
+}
+
+void RejillaLineas::guarda(const Tecla& t) { retenidas_.push_back(t); }
+
+void RejillaLineas::vaciaRetenidas() {
+  // Each key kept was scanned while a notice was up: taken in order, each
+  // on a line of its own, keeping the keys that come during its own notices.
+  while (editando_ && lineas_) {
+    const auto fin = std::find_if(retenidas_.begin(), retenidas_.end(), [](const Tecla& t) { return esEnter(t.key); });
+    if (fin == retenidas_.end()) break;
+    QString clave;
+    for (auto it = retenidas_.begin(); it != fin; ++it) clave += it->texto;
+    retenidas_.erase(retenidas_.begin(), fin + 1);
+    aLaLineaBlanca();
+    const int fila = currentIndex().row();
+    filaTomada_ = kSinToma;
+    escaneadaEnCurso_ = true;
+    comienzaTomar();
+    filaTomada_ = lineas_->tomaClave(fila, clave, true);
+    terminaTomar();
+    escaneadaEnCurso_ = false;
+    trasClave(filaTomada_, true);
+  }
+  // The start of a key still being scanned goes into its cell.
+  QString resto;
+  if (editando_)
+    for (const Tecla& t : retenidas_) resto += t.texto;
+  retenidas_.clear();
+  vaciando_ = false;
+  retencion_->activa(false);
+  if (resto.isEmpty() || !lineas_) return;
+  setFocus();
+  const QModelIndex i = modelo_->index(currentIndex().row(), lineas_->columnaClave());
+  setCurrentIndex(i);
+  if (!edit(i, QAbstractItemView::AllEditTriggers, nullptr)) return;
+  if (auto* texto = qobject_cast<QLineEdit*>(editor())) {
+    texto->setText(resto);
+    texto->setModified(true);
+    texto->setFocus();
+    escaneoForzado_ = true;
+  }
+}
+
+// --- focus and the window -------------------------------------------------------
+
+void RejillaLineas::dejaLaVentana() {
+  // A line never stored that is being edited is dropped with its edit.
+  if (tomando() || !lineas_) return;
+  const QModelIndex i = celdaEditada();
+  if (!editor() || !i.isValid() || i.row() >= modelo_->rowCount()) return;
+  if (!lineas_->guardada(i.row())) cierraCelda(false);
+}
+
+void RejillaLineas::changeEvent(QEvent* e) {
+  QTableView::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) dejaLaVentana();
+}
+
+void RejillaLineas::focoCambio(QWidget* antes, QWidget* ahora) {
+  // The focus may pass through no widget at all between two windows: the
+  // one before counts.
+  QWidget* desde = antes ? antes : focoPrevio_.data();
+  if (antes) focoPrevio_ = antes;
+  if (ahora != this || !editando_ || tomando()) return;
+  if (desde && (desde == this || isAncestorOf(desde))) return;  // its own cell closing
+  if (desde && desde->window() != window()) return;              // back from another window
+  entra();
+}
+
+}  // namespace vista

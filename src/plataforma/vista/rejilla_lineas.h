@@ -1,0 +1,175 @@
+#pragma once
+// The editable line grid of the document windows: lines typed or scanned
+// one after another at a counter, each starting from an article key.
+//
+// Which grid serves which window:
+// - vista::Rejilla (rejilla.h): read-only lists over memory tables, where a
+//   row is chosen, never typed into: the article list and picker, the lists
+//   of counts, of movements and of purchases, the pick lists' choices.
+// - vista::RejillaLineas (this file): the lines of a document being edited:
+//   the count window today, the inventory movement window, the purchase
+//   lines and the pick lists' captured lines as they are built.
+//
+// The grid owns the plumbing of typing lines; the window's line model
+// (LineasEditables) owns what a key or a quantity means and tells the user
+// about refusals. What the grid does:
+// - Enter in the key cell: a key typed by hand moves on to the quantity of
+//   its line; a key that arrived at scanner speed (a few milliseconds a
+//   character) keeps the focus in the key column, and a scanned key always
+//   starts its own line (it never replaces the article of the line it was
+//   scanned over). A refused key puts the focus in the key cell of the
+//   blank line at the end.
+// - Enter on a quantity: a refused quantity keeps the cursor on its cell;
+//   an accepted one, when the line may be left, goes on to the blank line at
+//   the end.
+// - Keys that arrive while a notice about a cell is up (the user reads it,
+//   the scanner goes on) are kept and taken in order once it closes; a lone
+//   Enter, Esc, Tab, arrows or a key with Ctrl or Alt still reach the notice.
+// - Entering the grid from another control of the window puts the focus in
+//   the key cell of the blank line, appended when missing; focus coming back
+//   from another window (a notice, the article picker) is not entering.
+// - A cell opens for editing when typed into, not when it becomes current,
+//   and a key cell given back untouched is no key.
+// - When the window is left, the open cell of a line never stored is
+//   dropped; that of a stored line is kept.
+//
+//   vista::RejillaLineas rejilla;
+//   rejilla.setLineas(&modelo, &modelo);  // the model implements LineasEditables
+//   rejilla.setEditando(true);
+//   rejilla.setBusqueda(1, {"ROJO"});      // words painted over column 1
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+#include <deque>
+#include <functional>
+
+class QAbstractItemModel;
+class QKeyEvent;
+
+namespace vista {
+
+class DelegadoLineas;
+class RetencionTeclas;
+
+// What the line grid asks of a document's lines. Rows are the model's rows.
+class LineasEditables {
+ public:
+  virtual ~LineasEditables() = default;
+  virtual int columnaClave() const = 0;
+  virtual int columnaCantidad() const = 0;
+  // The line holds an article (the blank typing line does not).
+  virtual bool conArticulo(int fila) const = 0;
+  // The line is stored: leaving the window keeps an open cell's edit of it.
+  virtual bool guardada(int fila) const = 0;
+  // Appends a blank typing line at the end (inserting the row through the model).
+  virtual void agregaBlanca() = 0;
+  // A key given in the key cell of `fila`. `lineaPropia`: it must not replace
+  // the article of that line (a scanned key starts its own line). The row
+  // the article went to, or -1 when refused (the model told the user).
+  virtual int tomaClave(int fila, const QString& clave, bool lineaPropia) = 0;
+  // A quantity given in the quantity cell; false when refused (told).
+  virtual bool tomaCantidad(int fila, double cantidad) = 0;
+  // Enter on the quantity of `fila`: true when the line may be left.
+  virtual bool dejaCantidad(int fila) = 0;
+};
+
+class RejillaLineas : public QTableView {
+  Q_OBJECT
+ public:
+  // Mean time between a key's keystrokes below which it was scanned, in ms.
+  static constexpr int kPausaEscaner = 50;
+
+  explicit RejillaLineas(QWidget* parent = nullptr);
+  ~RejillaLineas() override;
+
+  void setLineas(QAbstractItemModel* modelo, LineasEditables* lineas);
+  // Its window is going: from now on the grid calls nothing of the lines.
+  void suelta();
+  void setEditando(bool editando);
+  bool editando() const { return editando_; }
+
+  // The search words painted over `columna` (-1: none).
+  void setBusqueda(int columna, const QStringList& palabras);
+
+  // The open cell editor (nullptr when none) and the cell it edits.
+  QWidget* editor() const;
+  QModelIndex celdaEditada() const;
+  // Closes the open cell, taking (true) or dropping what it holds.
+  void cierraCelda(bool toma);
+
+  // The blank line at the end becomes current, appended when missing.
+  void aLaLineaBlanca();
+  // Entering the grid: the key cell of the blank line at the end.
+  void entra();
+  // The key cell of the current line.
+  void enfocaClave();
+  // Whether a cell is being taken (its notices run meanwhile).
+  bool tomando() const { return tomando_ > 0; }
+
+  // Keys of an open cell editor the window takes first (its key table);
+  // true when taken.
+  std::function<bool(QKeyEvent* k)> teclaDeLaVentana;
+
+ signals:
+  // Enter left a line for the blank line at the end (the window clears its search box).
+  void lineaTerminada();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  friend class DelegadoLineas;
+  friend class RetencionTeclas;
+  struct Tecla {
+    int key;
+    Qt::KeyboardModifiers mods;
+    QString texto;
+  };
+
+  // The delegate's hooks.
+  bool teclaEnEditor(QWidget* editor, QKeyEvent* k);
+  void editorAbierto();
+  void celdaDada(QWidget* editor, const QModelIndex& i, const QString& texto, double cantidad);
+  void dejaLaVentana();
+
+  void enterEnClave();
+  void enterEnCantidad();
+  void terminaLinea(int fila);
+  void trasClave(int fila, bool escaneada);
+  void comienzaTomar();
+  void terminaTomar();
+  void guarda(const Tecla& t);
+  void vaciaRetenidas();
+  void focoCambio(QWidget* antes, QWidget* ahora);
+
+  QAbstractItemModel* modelo_ = nullptr;
+  LineasEditables* lineas_ = nullptr;
+  DelegadoLineas* delegado_ = nullptr;
+  RetencionTeclas* retencion_ = nullptr;
+  bool editando_ = false;
+  int tomando_ = 0;
+
+  // Keystrokes of the key being typed: when the first came, how many.
+  QElapsedTimer reloj_;
+  qint64 primeraTecla_ = -1;
+  int teclas_ = 0;
+  bool escaneoForzado_ = false;  // the editor holds keys kept during a notice
+  // What the cell being taken gave: the row its key went to (-1 refused,
+  // kSinToma when nothing was taken), whether its quantity was accepted.
+  static constexpr int kSinToma = -2;
+  int filaTomada_ = kSinToma;
+  bool cantidadTomada_ = true;
+  bool escaneadaEnCurso_ = false;
+
+  std::deque<Tecla> retenidas_;
+  bool vaciando_ = false;
+  QPointer<QWidget> focoPrevio_;
+  QMetaObject::Connection alCambiarFoco_;
+};
+
+}  // namespace vista
