@@ -6,6 +6,7 @@
 #include "plataforma/informes/maquetador.h"
 #include "plataforma/informes/pintor.h"
 #include "plataforma/informes/vinculo.h"
+#include "plataforma/sistema/reloj.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -46,7 +47,7 @@ QStringList Reporte::vinculaDocumento(std::int32_t id) {
   return informes::vinculaDocumento(plantilla_, id);
 }
 
-QDateTime Reporte::momento() const { return momento_.isValid() ? momento_ : QDateTime::currentDateTime(); }
+QDateTime Reporte::momento() const { return momento_.isValid() ? momento_ : sistema::Ahora(); }
 
 void Reporte::genera() {
   generado_ = false;
