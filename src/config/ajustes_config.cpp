@@ -1,15 +1,14 @@
 #include "config/ajustes_config.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "comun/entorno.h"
 #include "comun/folios.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/sistema/ini.h"
-
-#include <QRegularExpression>
-
-#include <algorithm>
 
 namespace config {
 namespace {
@@ -24,7 +23,8 @@ const QString kPrecios = QStringLiteral(
     "SELECT precio_empresa_id, nombre, id_interno\n"
     "FROM precios_empresa\n"
     "ORDER BY nombre");
-const QString kPreciosColectora = QStringLiteral("SELECT precio_empresa_id, nombre FROM precios_empresa ORDER BY nombre");
+const QString kPreciosColectora =
+    QStringLiteral("SELECT precio_empresa_id, nombre FROM precios_empresa ORDER BY nombre");
 const QString kMonedas = QStringLiteral(
     "SELECT moneda_id, nombre, es_moneda_local\n"
     "FROM monedas");
@@ -169,7 +169,8 @@ std::vector<Elemento> AjustesConfig::lee(const QString& sql, int sucursal) {
   if (sucursal >= 0) q.bind(QStringLiteral("sucursal"), sucursal);
   q.exec();
   std::vector<Elemento> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.numCampos() > 2 ? q.campo(2).aString() : QString()});
+  while (q.fetch())
+    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.numCampos() > 2 ? q.campo(2).aString() : QString()});
   return r;
 }
 
@@ -200,7 +201,9 @@ SeriesCompras AjustesConfig::Series() {
   SeriesCompras r;
   while (q.fetch()) {
     const QString tipo = q.campo(1).aString();
-    QStringList& lista = tipo == QLatin1String("C") ? r.compras : tipo == QLatin1String("O") ? r.ordenes : r.recepciones;
+    QStringList& lista = tipo == QLatin1String("C")   ? r.compras
+                         : tipo == QLatin1String("O") ? r.ordenes
+                                                      : r.recepciones;
     lista << q.campo(0).aString();
   }
   return r;
@@ -231,11 +234,14 @@ std::optional<FallaConfig> AjustesConfig::Valida(const ValoresConfig& v) {
   if (!patron.match(folio).hasMatch() || comun::NumeroFolio(folio) == 0)
     return FallaConfig{QStringLiteral("TabInventarios"), kFolio, QStringLiteral("Indique un folio correcto")};
   if (v[QStringLiteral("vPrecioHoneyWell")].isEmpty())
-    return FallaConfig{QStringLiteral("TabColectora"), QStringLiteral("vPrecioHoneyWell"), QStringLiteral("Seleccione un precio.")};
+    return FallaConfig{QStringLiteral("TabColectora"), QStringLiteral("vPrecioHoneyWell"),
+                       QStringLiteral("Seleccione un precio.")};
   if (v[QStringLiteral("vPrecioUnitech")].isEmpty())
-    return FallaConfig{QStringLiteral("tsunitech"), QStringLiteral("vPrecioUnitech"), QStringLiteral("Seleccione un precio.")};
+    return FallaConfig{QStringLiteral("tsunitech"), QStringLiteral("vPrecioUnitech"),
+                       QStringLiteral("Seleccione un precio.")};
   if (v[QStringLiteral("chkSucursales")] == QLatin1String("S") && v[QStringLiteral("vSucursal")].toInt() <= 0)
-    return FallaConfig{QStringLiteral("TabInventarios"), QStringLiteral("vSucursal"), QStringLiteral("Seleccione una sucursal.")};
+    return FallaConfig{QStringLiteral("TabInventarios"), QStringLiteral("vSucursal"),
+                       QStringLiteral("Seleccione una sucursal.")};
   if (ninguno(v[QStringLiteral("vAlmacen")]))
     return FallaConfig{QStringLiteral("TabCompras"), QStringLiteral("vAlmacen"),
                        QStringLiteral("Debe seleccionar un almacén para las compras.")};
@@ -260,9 +266,11 @@ std::optional<FallaConfig> AjustesConfig::Guarda(const ValoresConfig& v, int pos
     if (v.listasPrecios.empty())
       return FallaConfig{QStringLiteral("TabEtiquetas"), QStringLiteral("vListaPrecios"),
                          QStringLiteral("Seleccione una lista de precios")};
-    if (v[QStringLiteral("chCalterna")] == QLatin1String("S") && v[QStringLiteral("cmClavealt")] == v[QStringLiteral("vRol")])
-      return FallaConfig{QStringLiteral("TabEtiquetas"), QStringLiteral("cmClavealt"),
-                         QStringLiteral("Debe seleccionar un valor diferente en la clave alterna o cambiar clave etiqueta.")};
+    if (v[QStringLiteral("chCalterna")] == QLatin1String("S") &&
+        v[QStringLiteral("cmClavealt")] == v[QStringLiteral("vRol")])
+      return FallaConfig{
+          QStringLiteral("TabEtiquetas"), QStringLiteral("cmClavealt"),
+          QStringLiteral("Debe seleccionar un valor diferente en la clave alterna o cambiar clave etiqueta.")};
 
     // The label file may still hold price lists of an older version: they
     // go, so that the settings store is the only place that names them.

@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -64,7 +63,7 @@ struct SeriesCompras {
 };
 
 struct ValoresConfig {
-  QHash<QString, QString> texto;  // by control name
+  QHash<QString, QString> texto;   // by control name
   std::vector<int> listasPrecios;  // ids of the checked price lists, in the box's order
   std::vector<int> camposPart;     // ids of the checked custom fields
   QString operator[](const QString& control) const { return texto.value(control); }

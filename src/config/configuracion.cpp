@@ -1,10 +1,5 @@
 #include "config/configuracion.h"
 
-#include "comun/mensaje.h"
-#include "comun/sesion.h"
-#include "comun/unidad_trabajo.h"
-#include "plataforma/vista/dialogos.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +16,16 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
-
+#include <QValidator>
 #include <algorithm>
 #include <exception>
 #include <optional>
+
+#include "comun/mensaje.h"
+#include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
+#include "plataforma/vista/dialogos.h"
 
 namespace config {
 namespace {
@@ -103,8 +102,10 @@ template <class T>
 T* fila(QFormLayout* f, const char* nombre, const QString& etiqueta) {
   auto* w = new T;
   w->setObjectName(QString::fromLatin1(nombre));
-  if (etiqueta.isEmpty()) f->addRow(w);
-  else f->addRow(etiqueta, w);
+  if (etiqueta.isEmpty())
+    f->addRow(w);
+  else
+    f->addRow(etiqueta, w);
   return w;
 }
 
@@ -382,15 +383,22 @@ void TfConfig::cargaEtiquetas() {
 
 void TfConfig::pon(const QString& control, const QString& t) {
   if (control == kImpresion) {
-    eligeBoton(impresion_, t == QLatin1String("C") ? impresion_->id(rCom) : t == QLatin1String("B") ? impresion_->id(rBar) : 0);
+    eligeBoton(impresion_, t == QLatin1String("C")   ? impresion_->id(rCom)
+                           : t == QLatin1String("B") ? impresion_->id(rBar)
+                                                     : 0);
     return;
   }
   QWidget* w = findChild<QWidget*>(control);
-  if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(t == QLatin1String("S"));
-  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(c->findData(t));
-  else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
-  else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(t.toInt());
-  else if (auto* g = w ? w->findChild<QButtonGroup*>() : nullptr) eligeBoton(g, t.toInt());
+  if (auto* c = qobject_cast<QCheckBox*>(w))
+    c->setChecked(t == QLatin1String("S"));
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    c->setCurrentIndex(c->findData(t));
+  else if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(t);
+  else if (auto* s = qobject_cast<QSpinBox*>(w))
+    s->setValue(t.toInt());
+  else if (auto* g = w ? w->findChild<QButtonGroup*>() : nullptr)
+    eligeBoton(g, t.toInt());
 }
 
 QString TfConfig::toma(const QString& control) const {
@@ -421,8 +429,10 @@ ValoresConfig TfConfig::recoge() const {
 // Outside edit mode nothing can be changed; the BarTender edits only with BarTender chosen.
 void TfConfig::fijaEdicion(bool edita) {
   for (QWidget* w : Pages->findChildren<QWidget*>()) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(!edita);
-    else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setReadOnly(!edita);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+      e->setReadOnly(!edita);
+    else if (auto* s = qobject_cast<QSpinBox*>(w))
+      s->setReadOnly(!edita);
     else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QRadioButton*>(w) ||
              qobject_cast<QListWidget*>(w))
       w->setEnabled(edita);

@@ -81,8 +81,8 @@ class TfConfig : public shell::TMForm {
   QRadioButton* rCom = nullptr;
   QRadioButton* rBar = nullptr;
   QButtonGroup* impresion_ = nullptr;
-  QList<QLineEdit*> barTender_;      // vBarExe2, vBarParam2, vBarText2, btFormaros
-  QList<QToolButton*> examinar_;     // their browse buttons
+  QList<QLineEdit*> barTender_;   // vBarExe2, vBarParam2, vBarText2, btFormaros
+  QList<QToolButton*> examinar_;  // their browse buttons
 };
 
 }  // namespace config

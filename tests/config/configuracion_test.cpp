@@ -3,16 +3,7 @@
 // writes read back by the settings store, by etiquetas.ini and by the
 // readers of the windows that use the settings.
 
-#include "apoyo/dialogos_guion.h"
-#include "apoyo/erp_temporal.h"
-#include "comun/entorno.h"
-#include "comun/registro.h"
-#include "comun/sesion.h"
 #include "config/configuracion.h"
-#include "inventario/conteo.h"
-#include "inventario/conteo_store.h"
-#include "plataforma/sistema/ini.h"
-#include "shell/lanzador.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +18,21 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-
 #include <memory>
 #include <vector>
+
+#include "apoyo/dialogos_guion.h"
+#include "apoyo/erp_temporal.h"
+#include "comun/entorno.h"
+#include "comun/registro.h"
+#include "comun/sesion.h"
+#include "config/modulos_config.h"
+#include "inventario/conteo.h"
+#include "inventario/conteo_store.h"
+#include "plataforma/sistema/ini.h"
+#include "plataforma/sistema/registro.h"
+#include "shell/lanzador.h"
+#include "shell/main.h"
 
 namespace {
 
@@ -101,15 +104,18 @@ class ConfiguracionTest : public ::testing::Test {
   // Sets a control as the user would leave it.
   void fija(const QString& control, const QString& t) {
     QWidget* x = w<QWidget>(control);
-    if (auto* c = qobject_cast<QCheckBox*>(x)) c->setChecked(t == QLatin1String("S"));
+    if (auto* c = qobject_cast<QCheckBox*>(x))
+      c->setChecked(t == QLatin1String("S"));
     else if (auto* c = qobject_cast<QComboBox*>(x)) {
       c->setCurrentIndex(c->findData(t));
       ASSERT_GE(c->currentIndex(), 0) << control.toStdString() << " has no " << t.toStdString();
     } else if (auto* e = qobject_cast<QLineEdit*>(x)) {
       e->clear();
       QTest::keyClicks(e, t);
-    } else if (auto* s = qobject_cast<QSpinBox*>(x)) s->setValue(t.toInt());
-    else x->findChild<QButtonGroup*>()->button(t.toInt())->click();
+    } else if (auto* s = qobject_cast<QSpinBox*>(x))
+      s->setValue(t.toInt());
+    else
+      x->findChild<QButtonGroup*>()->button(t.toInt())->click();
   }
   std::vector<int> marcados(const QString& lista) const {
     std::vector<int> r;
@@ -142,7 +148,7 @@ class ConfiguracionTest : public ::testing::Test {
 
 struct Caso {
   QString control;
-  QString valor;     // as the control shows it
+  QString valor;  // as the control shows it
   Clave clave;
   QString guardado;  // as the settings store holds it
 };
@@ -245,8 +251,8 @@ TEST_F(ConfiguracionTest, ElFolioSeValidaAlGuardar) {
     const char* mostrado;
     const char* guardado;  // nullptr: refused
   } casos[] = {
-      {"A12", "A12", "A00000012"}, {"a12", "A12", "A00000012"},   {"1234567890", "123456789", "123456789"},
-      {"ABCD1", "ABCD1", nullptr}, {"A", "A", nullptr},           {"A0", "A0", nullptr},
+      {"A12", "A12", "A00000012"}, {"a12", "A12", "A00000012"}, {"1234567890", "123456789", "123456789"},
+      {"ABCD1", "ABCD1", nullptr}, {"A", "A", nullptr},         {"A0", "A0", nullptr},
       {"A-1", "A1", "A00000001"},
   };
   for (const auto& c : casos) {
@@ -292,7 +298,8 @@ TEST_F(ConfiguracionTest, ListasDePreciosNumeradasYElRestoVacio) {
     const QString nombre = QStringLiteral("listaprecios%1").arg(n);
     EXPECT_EQ(lee({kInv, {}, nombre}), esperados[n - 1]) << n;
     EXPECT_EQ(ini.leeTexto(kInv, nombre, QStringLiteral("?")), QString()) << n;
-    EXPECT_EQ(lee({kInv, {}, QStringLiteral("CampoPartEtiqueta%1").arg(n)}), n == 2 ? QStringLiteral("472") : QString());
+    EXPECT_EQ(lee({kInv, {}, QStringLiteral("CampoPartEtiqueta%1").arg(n)}),
+              n == 2 ? QStringLiteral("472") : QString());
   }
   abre();
   EXPECT_EQ(marcados(QStringLiteral("vListaPrecios")), (std::vector<int>{421, 42}));
@@ -395,7 +402,8 @@ TEST_F(ConfiguracionTest, ElFolioGuardadoLoLeenElLanzadorYLosConteos) {
     return comun::LeeRegistro({}, c1, c2, nombre);
   };
   guarda(kFolio, QString());
-  EXPECT_EQ(shell::RechazoModulo(132, true, leeAjuste), QStringLiteral("Configure el folio en el apartado de configuración."));
+  EXPECT_EQ(shell::RechazoModulo(132, true, leeAjuste),
+            QStringLiteral("Configure el folio en el apartado de configuración."));
   abreEditando();
   fija(QStringLiteral("vFolio"), QStringLiteral("b7"));
   guardaVentana();
@@ -409,6 +417,36 @@ TEST_F(ConfiguracionTest, ElFolioGuardadoLoLeenElLanzadorYLosConteos) {
   inventario::ConteoStore(sesion_).GuardarInventario(doc, {});
   EXPECT_EQ(doc.Folio, QStringLiteral("B7"));
   EXPECT_EQ(lee({QStringLiteral("Quolmera"), kInv, QStringLiteral("Folio Inventario")}), QStringLiteral("B00000008"));
+}
+
+// Module 10 through the main window's launcher: the window gets the module's
+// rights word, and opened again it reads its label settings anew.
+TEST(ModulosConfig, Module10OpensTheConfigurationWindow) {
+  apoyo::aseguraAplicacion();
+  QTemporaryDir registro;
+  sistema::Registro::fijaCarpetaRaiz(registro.path());
+  apoyo::DialogosGuion guion;
+  apoyo::ErpTemporal erp({.conDemo = true, .instalada = true});
+  {
+    shell::TfMain w;
+    w.logon = [](shell::TfMain&) { return true; };
+    erp.conecta(w.sesion());
+    config::RegistraModulosConfig(*w.lanzador);
+    w.sesion().Accesos[10] = 0x2;
+    w.show();
+    w.lanzador->AbreModulo(10, QString());
+    auto* config = qobject_cast<TfConfig*>(w.lanzador->Forma(10));
+    ASSERT_NE(config, nullptr) << guion.textos().join('|').toStdString();
+    EXPECT_EQ(w.lanzador->registro().Claves(), QStringList{QStringLiteral("TfConfig")});
+    EXPECT_TRUE(config->bEdit->isEnabled());
+    EXPECT_EQ(config->findChild<QSpinBox*>(QStringLiteral("vCOM"))->value(), 1);
+    guarda({kInv, {}, QStringLiteral("com")}, QStringLiteral("4"));
+    w.lanzador->AbreModulo(10, QString());
+    EXPECT_EQ(w.lanzador->Forma(10), config);
+    EXPECT_EQ(config->findChild<QSpinBox*>(QStringLiteral("vCOM"))->value(), 4);
+    EXPECT_TRUE(guion.textos().isEmpty()) << guion.textos().join('|').toStdString();
+  }
+  sistema::Registro::fijaCarpetaRaiz(QString());
 }
 
 }  // namespace
