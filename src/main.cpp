@@ -1,4 +1,5 @@
 #include "catalogo/modulos_catalogo.h"
+#include "config/modulos_config.h"
 #include "inventario/modulos_inventario.h"
 #include "shell/arranque.h"
 #include "shell/main.h"
@@ -6,6 +7,7 @@
 int main(int argc, char** argv) {
   return shell::EjecutaPrograma(argc, argv, [](shell::TfMain& principal) {
     catalogo::RegistraModulosCatalogo(*principal.lanzador);
+    config::RegistraModulosConfig(*principal.lanzador);
     inventario::RegistraModulosInventario(*principal.lanzador);
   });
 }

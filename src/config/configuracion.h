@@ -1,0 +1,88 @@
+#pragma once
+// The configuration window (module 10, caption "Configuración"): the
+// options the other windows read from the settings store. It opens
+// read-only; "Modificar" unlocks it and "Guardar y cerrar" checks, writes
+// every setting and closes. The window only shows and collects: which
+// control holds which setting, the lists' catalogues and the save are
+// AjustesConfig's.
+//
+// The window needs the module-window base of the shell, so it lives in a
+// library of its own above the shell (qm_config_ventanas); the settings
+// class stays below it with the rest of the folder.
+
+#include "config/ajustes_config.h"
+#include "shell/tmform.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+
+namespace config {
+
+class TfConfig : public shell::TMForm {
+  Q_OBJECT
+ public:
+  explicit TfConfig(QWidget* owner = nullptr);
+  QString NombreClase() const override { return QStringLiteral("TfConfig"); }
+
+  // What showing the window does every time: the edit right, the first
+  // page the first time, and the label and collector settings read again.
+  void FormShow();
+
+  bool PrimeraVez = true;
+
+  QToolButton* bSave = nullptr;
+  QToolButton* bEdit = nullptr;
+  QTabWidget* Pages = nullptr;
+
+ protected:
+  void FormCreate() override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void creaComponentes();
+  QWidget* creaInventarios();
+  QWidget* creaEtiquetas();
+  QWidget* creaCompras();
+  QWidget* creaColectora();
+  QWidget* creaUnitech();
+
+  void cargaSucursales();
+  void cargaAlmacenes();
+  void cargaCompras();
+  void cargaEtiquetas();
+
+  void pon(const QString& control, const QString& texto);
+  QString toma(const QString& control) const;
+  void muestra(const ValoresConfig& v, Carga carga);
+  ValoresConfig recoge() const;
+
+  void fijaEdicion(bool edita);
+  void fijaBarTender();
+  void buscaArchivo(QLineEdit* edit, bool carpeta);
+  void sucursalesClick();
+  void sucursalCambio();
+  void bSaveClick();
+
+  AjustesConfig ajustes_;
+  FuentesConfig fuentes_;
+  int sucursalGuardada_ = 0;  // the branch shown when the warehouses were last loaded
+  QComboBox* vSucursal = nullptr;
+  QCheckBox* chkSucursales = nullptr;
+  QComboBox* vAlmacen = nullptr;
+  QComboBox* vAlmacenLoc = nullptr;
+  QListWidget* vListaPrecios = nullptr;
+  QListWidget* vCamposPart = nullptr;
+  QRadioButton* rCom = nullptr;
+  QRadioButton* rBar = nullptr;
+  QButtonGroup* impresion_ = nullptr;
+  QList<QLineEdit*> barTender_;   // vBarExe2, vBarParam2, vBarText2, btFormaros
+  QList<QToolButton*> examinar_;  // their browse buttons
+};
+
+}  // namespace config
