@@ -74,6 +74,8 @@ TFLista::~TFLista() { FormClose(); }
 
 void TFLista::creaComponentes() {
   Lista = creaRejilla(this, "Lista");
+  // The data grid shows cells as stored; the words are sought in capitals.
+  Lista->setResaltaSinMayusculas(true);
   connect(Lista, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid() && Aceptar->isEnabled()) AceptarClick();
   });
