@@ -16,8 +16,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace comun {
 
 QStringList ColumnasLista;
