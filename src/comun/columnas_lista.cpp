@@ -13,10 +13,10 @@ QString ColumnaLista::encabezado() const {
   return t.remove(QLatin1Char('&'));
 }
 
-ColumnaLista LeeColumnaLista(const QString& spec) {
-  const QStringList partes = spec.split(QLatin1Char(','));
+ColumnaLista LeeColumnaLista(const QString& descripcion) {
+  const QStringList partes = descripcion.split(QLatin1Char(','));
   if (partes.size() != 4)
-    throw ErrorColumnaLista(QStringLiteral("'%1' no es una columna de lista (campo,indice,titulo,ancho)").arg(spec));
+    throw ErrorColumnaLista(QStringLiteral("'%1' no es una columna de lista (campo,indice,titulo,ancho)").arg(descripcion));
   ColumnaLista c;
   c.campo = partes[0];
   c.indice = partes[1].isEmpty() ? c.campo : partes[1];
@@ -31,8 +31,8 @@ ColumnaLista LeeColumnaLista(const QString& spec) {
   return c;
 }
 
-void LeeColumnaLista(const QString& spec, QString& Campo, QString& Indice, QString& Titulo, int& Ancho) {
-  const ColumnaLista c = LeeColumnaLista(spec);
+void LeeColumnaLista(const QString& descripcion, QString& Campo, QString& Indice, QString& Titulo, int& Ancho) {
+  const ColumnaLista c = LeeColumnaLista(descripcion);
   Campo = c.campo;
   Indice = c.indice;
   Titulo = c.titulo;

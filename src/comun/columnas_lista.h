@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the pick lists that need no window: how a caller's column
-// spec reads, how wide the list opens, which search option it starts on,
+// description reads, how wide the list opens, which search option it starts on,
 // how the search text becomes words, and what the list does to the rows of
 // the caller's table (the word filter, the incremental search, the ticks).
 //
@@ -20,14 +20,14 @@ class Registro;
 
 namespace comun {
 
-// A column spec the list cannot read: not four parts, or a width that is not
-// a whole number. It reaches the caller that passed the spec.
+// A column description the list cannot read: not four parts, or a width that is not
+// a whole number. It reaches the caller that passed it.
 class ErrorColumnaLista : public std::runtime_error {
  public:
   explicit ErrorColumnaLista(const QString& texto) : std::runtime_error(texto.toStdString()) {}
 };
 
-// Pixels of a column whose spec gives a width of 0 or none.
+// Pixels of a column whose description gives a width of 0 or none.
 inline constexpr int kAnchoColumnaLista = 100;
 
 struct ColumnaLista {
@@ -45,9 +45,9 @@ struct ColumnaLista {
 // Field, index field, title and width, separated by commas. An empty title
 // or index field is the field's name; a width of 0 or empty is 100 pixels.
 // Throws ErrorColumnaLista.
-ColumnaLista LeeColumnaLista(const QString& spec);
+ColumnaLista LeeColumnaLista(const QString& descripcion);
 // The form callers who name the parts use.
-void LeeColumnaLista(const QString& spec, QString& Campo, QString& Indice, QString& Titulo, int& Ancho);
+void LeeColumnaLista(const QString& descripcion, QString& Campo, QString& Indice, QString& Titulo, int& Ancho);
 
 // The width a list opens with for columns of these widths: each plus 1,
 // plus 45, at least 360 and at most the screen's width.

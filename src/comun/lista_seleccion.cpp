@@ -111,12 +111,12 @@ void TFLista::creaComponentes() {
 }
 
 void TFLista::Arma(datos::MemTable& mem, const QStringList& columnas, int busqueda) {
-  // Every spec and search field is checked before anything is built: a
+  // Every column description and search field is checked before anything is built: a
   // fault of the caller reaches it from the driver, never from inside the
   // window's modal run.
   QList<ColumnaLista> leidas;
-  for (const QString& spec : columnas) leidas << LeeColumnaLista(spec);
-  const int primera = conCasillas() ? 1 : 0;  // the check column's spec gives no column and no option
+  for (const QString& descripcion : columnas) leidas << LeeColumnaLista(descripcion);
+  const int primera = conCasillas() ? 1 : 0;  // the check column's description gives no column and no option
   QList<datos::ColumnaModelo> modelo;
   QList<int> anchos;
   QStringList titulos;
@@ -140,7 +140,7 @@ void TFLista::Arma(datos::MemTable& mem, const QStringList& columnas, int busque
     Busqueda->layout()->addWidget(b);
   }
   if (conCasillas()) {
-    // The check grid's columns are its own, whatever the specs say.
+    // The check grid's columns are its own, whatever the descriptions say.
     Lista->hide();
     rejilla()->setTabla(&mem, {{QStringLiteral("Activo"), QStringLiteral("Activo"), true},
                                {QStringLiteral("Clave"), QStringLiteral("Clave")},

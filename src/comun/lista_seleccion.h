@@ -40,7 +40,7 @@ class Rejilla;
 
 namespace comun {
 
-// One column spec per column, in display order; callers clear it and add
+// One column description per column, in display order; callers clear it and add
 // theirs before each call, and it keeps them after the call.
 extern QStringList ColumnasLista;
 // The first and second field (as text) of the row the user accepted on, in
@@ -61,7 +61,7 @@ class TFLista : public QDialog {
 
   // Builds the columns and search options of `columnas` over `mem`, the
   // width and the initial option `busqueda`. Throws ErrorColumnaLista for a
-  // spec it cannot read and datos::Error for a search field `mem` lacks.
+  // description it cannot read and datos::Error for a search field `mem` lacks.
   void Arma(datos::MemTable& mem, const QStringList& columnas, int busqueda);
 
   // Components, named as the program names them.
@@ -87,7 +87,7 @@ class TFLista : public QDialog {
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
-  // The check-grid mode of the multi-choice list: the first spec is the
+  // The check-grid mode of the multi-choice list: the first description is the
   // check column, the check grid shows the table.
   virtual bool conCasillas() const { return false; }
   virtual vista::Rejilla* rejilla() const { return Lista; }
@@ -139,7 +139,7 @@ class TFListaCh : public TFLista {
 int MuestraLista(datos::MemTable& Mem, const QString& Titulo, const QString& Where, int Reservado, int Busqueda);
 
 // Multi choice over `Mem`, same results. With `ConCasillas` the check grid
-// shows Mem and the first spec of ColumnasLista describes the check column;
+// shows Mem and the first description of ColumnasLista describes the check column;
 // without it the window looks like the single-choice list.
 int MuestraListaCh(datos::MemTable& Mem, const QString& Titulo, const QString& Where, int Reservado, int Busqueda,
                    bool ConCasillas);

@@ -1,4 +1,4 @@
-// The pick lists: the column-spec rules as tables, and both windows as a
+// The pick lists: the column-description rules as tables, and both windows as a
 // user meets them, their modal run answered through the scripted seam.
 
 #include "apoyo/dialogos_guion.h"
@@ -33,9 +33,9 @@ using datos::TipoCampo;
 
 // --- rules -------------------------------------------------------------------
 
-TEST(ColumnasLista, ASpecReadsAsFieldIndexTitleAndWidth) {
+TEST(ColumnasLista, AColumnDescriptionReadsAsFieldIndexTitleAndWidth) {
   const struct {
-    const char* spec;
+    const char* descripcion;
     ColumnaLista esperada;
     const char* encabezado;
     bool buscable;
@@ -47,8 +47,8 @@ TEST(ColumnasLista, ASpecReadsAsFieldIndexTitleAndWidth) {
       {"nombre,NOMBRE_BUSCA,Nombre, 60", {"nombre", "NOMBRE_BUSCA", "Nombre", 60}, "Nombre", true},
   };
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.spec);
-    const ColumnaLista leida = comun::LeeColumnaLista(QString::fromUtf8(c.spec));
+    SCOPED_TRACE(c.descripcion);
+    const ColumnaLista leida = comun::LeeColumnaLista(QString::fromUtf8(c.descripcion));
     EXPECT_EQ(leida, c.esperada);
     EXPECT_EQ(leida.encabezado(), QString::fromUtf8(c.encabezado));
     EXPECT_EQ(leida.buscable(), c.buscable);
@@ -61,9 +61,9 @@ TEST(ColumnasLista, ASpecReadsAsFieldIndexTitleAndWidth) {
 }
 
 TEST(ColumnasLista, AWidthThatIsNoWholeNumberOrAMissingPartIsRefused) {
-  for (const char* spec : {"clave,,Clave,abc", "clave,,Clave,10px", "clave,,Clave,1.5", "clave,,Clave", "a,b,c,1,2"}) {
-    SCOPED_TRACE(spec);
-    EXPECT_THROW(comun::LeeColumnaLista(QString::fromUtf8(spec)), comun::ErrorColumnaLista);
+  for (const char* descripcion : {"clave,,Clave,abc", "clave,,Clave,10px", "clave,,Clave,1.5", "clave,,Clave", "a,b,c,1,2"}) {
+    SCOPED_TRACE(descripcion);
+    EXPECT_THROW(comun::LeeColumnaLista(QString::fromUtf8(descripcion)), comun::ErrorColumnaLista);
   }
 }
 
@@ -229,7 +229,7 @@ TEST_F(ListaSeleccionTest, OneFieldLeavesTheSecondValueAndNoSearchableColumnHide
   EXPECT_EQ(ListaValor2, "antes2");
 }
 
-TEST_F(ListaSeleccionTest, AFaultySpecOrAMissingSearchFieldReachesTheCaller) {
+TEST_F(ListaSeleccionTest, AFaultyColumnDescriptionOrAMissingSearchFieldReachesTheCaller) {
   auto t = tabla({{"A", "Uno"}});
   ColumnasLista = {"clave,,&Clave,ancho"};
   EXPECT_THROW(comun::MuestraLista(*t, "Lista", {}, 0, -1), comun::ErrorColumnaLista);
@@ -370,7 +370,7 @@ class ListaChTest : public ListaSeleccionTest {
 TEST_F(ListaChTest, TickOperationsWorkOnTheRowsTheFilterShows) {
   guia([&](TFLista& base) {
     auto& l = static_cast<TFListaCh&>(base);
-    EXPECT_EQ(l.width(), 597);  // the check column's spec is left out of the width
+    EXPECT_EQ(l.width(), 597);  // the check column's description is left out of the width
     EXPECT_TRUE(l.cxGrid->isVisible());
     EXPECT_FALSE(l.Lista->isVisible());
     EXPECT_EQ(l.lIndex, QStringList({"Clave", "Nombre"}));
