@@ -60,7 +60,7 @@ void DelegadoResaltado::paint(QPainter* p, const QStyleOptionViewItem& opcion, c
   const Qt::Alignment alin = (o.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
   p->drawText(r, static_cast<int>(alin | Qt::TextSingleLine), texto);
   if (rejilla_->resaltada(indice.column()) && !(alin & (Qt::AlignRight | Qt::AlignHCenter))) {
-    PintaTramos(p, r, QFontMetrics(o.font), texto, TramosResaltados(texto, rejilla_->palabras()),
+    PintaTramos(p, r, QFontMetrics(o.font), texto, rejilla_->tramosCelda(indice),
                 o.palette.color(grupo, QPalette::WindowText));
   }
   p->restore();
@@ -121,6 +121,22 @@ void Rejilla::setColumnasResaltadas(const QSet<int>& columnas) {
   viewport()->update();
 }
 
+void Rejilla::setResaltaSinMayusculas(bool si) {
+  sinMayusculas_ = si;
+  viewport()->update();
+}
+
+std::vector<Tramo> Rejilla::tramosCelda(const QModelIndex& indice) const {
+  if (!resaltada(indice.column()) || palabras_.isEmpty()) return {};
+  const QString texto = textoCelda(indice);
+  if (!sinMayusculas_) return TramosResaltados(texto, palabras_);
+  // The places found in the upper-cased text are those of the text shown
+  // only while upper-casing keeps every character one character.
+  const QString mayusculas = texto.toUpper();
+  if (mayusculas.size() != texto.size()) return {};
+  return TramosResaltados(mayusculas, palabras_);
+}
+
 void Rejilla::setTextoCelda(TextoCelda f) {
   texto_ = std::move(f);
   viewport()->update();
@@ -150,7 +166,7 @@ QRect Rejilla::rectTramo(const QModelIndex& indice, const Tramo& tramo) const {
           fm.horizontalAdvance(texto.mid(tramo.inicio, tramo.largo)), r.height()};
 }
 
-int Rejilla::filasPorPagina() const { return std::max(1, height() / kAltoFila); }
+int Rejilla::filasPorPagina() const { return filasPagina_ > 0 ? filasPagina_ : std::max(1, height() / kAltoFila); }
 
 bool Rejilla::mueveConTecla(int key) {
   datos::MemTable* t = tabla();

@@ -87,6 +87,11 @@ class Rejilla : public QTableView {
   const QStringList& palabras() const { return palabras_; }
   void setColumnasResaltadas(const QSet<int>& columnas);
   bool resaltada(int columna) const { return resaltadas_.contains(columna); }
+  // Words in capitals found in cells shown as stored: the words are sought
+  // in the cell's text upper-cased and painted over the text as shown.
+  void setResaltaSinMayusculas(bool si);
+  // Where the words are painted in a cell: nothing outside the highlighted columns.
+  std::vector<Tramo> tramosCelda(const QModelIndex& indice) const;
 
   // The text a cell shows; without a function, the model's display text.
   void setTextoCelda(TextoCelda f);
@@ -95,8 +100,10 @@ class Rejilla : public QTableView {
   // The visual rectangle of the text of `tramo` in the cell (for tests and tooltips).
   QRect rectTramo(const QModelIndex& indice, const Tramo& tramo) const;
 
-  // Rows that fit in the grid's height at kAltoFila pixels each (at least 1).
+  // Rows that fit in the grid's height at kAltoFila pixels each (at least
+  // 1), or the fixed number a list pages by when one is set (0: none).
   int filasPorPagina() const;
+  void setFilasPorPagina(int filas) { filasPagina_ = filas; }
   // The moves a list's search box makes over the grid's table: Page Up and
   // Page Down by filasPorPagina() rows, Home and End to the first and last
   // row, Up and Down by one. True when `key` is one of them.
@@ -126,6 +133,8 @@ class Rejilla : public QTableView {
   QSet<int> resaltadas_;
   TextoCelda texto_;
   bool siguiendo_ = false;
+  bool sinMayusculas_ = false;
+  int filasPagina_ = 0;
 };
 
 }  // namespace vista
