@@ -272,11 +272,15 @@ TEST_F(ConteoDePuntaAPunta, EntraCuentaGuardaPrevisualizaYEnviaUnInventarioFisic
   previo.sort();
   EXPECT_EQ(previo, esperadoPrevio);
 
-  // Under "Enviados" the list shows the count's row as "Enviado".
+  // Under "Enviados" the list shows the count's row as "Enviado", beside
+  // the demo's sent count and in the same branch: the demo's ERP has none.
   lista->mNormales->trigger();
   EXPECT_EQ(lista->bEstatus->text(), QStringLiteral("Enviados"));
-  const QStringList enviados = celdas(*lista->cxGrid1DB, {QStringLiteral("Folio"), QStringLiteral("Estatus")});
-  EXPECT_TRUE(enviados.contains(QStringLiteral("F5|Enviado"))) << enviados.join(u',').toStdString();
+  QStringList enviados = celdas(*lista->cxGrid1DB, {QStringLiteral("Folio"), QStringLiteral("Sucursal"),
+                                                    QStringLiteral("Almacén"), QStringLiteral("Estatus")});
+  enviados.sort();
+  EXPECT_EQ(enviados, (QStringList{QStringLiteral("F2|Sin sucursal|Almacén general|Enviado"),
+                                   QStringLiteral("F5|Sin sucursal|Almacén general|Enviado")}));
 }
 
 }  // namespace
