@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +36,8 @@ namespace {
 using apoyo::ErpTemporal;
 using inventario::TfListaInventarios;
 using inventario::Tfinv_mov;
+
+constexpr int kAlmacenGeneral = 19;  // the demo's default warehouse, "Almacén general"
 
 // An article of the demo as a scanner knows it.
 struct Articulo {
@@ -74,11 +75,11 @@ class ConteoDePuntaAPunta : public ::testing::Test {
         "SELECT FIRST (:n) A.ARTICULO_ID, P.CLAVE_ARTICULO, B.CLAVE_ARTICULO FROM ARTICULOS A\n"
         "  JOIN CLAVES_ARTICULOS P ON P.ARTICULO_ID = A.ARTICULO_ID AND P.ROL_CLAVE_ART_ID = 17\n"
         "  JOIN CLAVES_ARTICULOS B ON B.ARTICULO_ID = A.ARTICULO_ID AND B.ROL_CLAVE_ART_ID = 18\n"
-        "  CROSS JOIN EXIVAL_ART(A.ARTICULO_ID, 19, CURRENT_DATE, 'N') E\n"
+        "  CROSS JOIN EXIVAL_ART(A.ARTICULO_ID, :almacen, CURRENT_DATE, 'N') E\n"
         "WHERE A.ES_ALMACENABLE = 'S' AND A.ESTATUS = 'A' AND A.SEGUIMIENTO = 'N' AND E.EXISTENCIA > 0\n"
         "  AND NOT EXISTS (SELECT 1 FROM KVR_INVENTARIO_FISICO_DET L WHERE L.ARTICULO_ID = A.ARTICULO_ID)\n"
         "ORDER BY P.CLAVE_ARTICULO DESC"),
-        {{QStringLiteral("n"), cuantos}});
+        {{QStringLiteral("n"), cuantos}, {QStringLiteral("almacen"), kAlmacenGeneral}});
     for (const QString& f : leidos) {
       const QStringList c = f.split(u'|');
       r.push_back({c.value(0).toInt(), c.value(1), c.value(2)});
@@ -108,7 +109,7 @@ class ConteoDePuntaAPunta : public ::testing::Test {
   // What a scanner does: the characters a few milliseconds apart, then
   // Enter, each one where the keyboard's focus is at that moment.
   static void escanea(Tfinv_mov& w, const QString& texto) {
-    auto* rejilla = componente<QTableView>(&w, "cxGrid1");
+    auto* rejilla = componente<QWidget>(&w, "cxGrid1");
     if (!rejilla->isAncestorOf(QApplication::focusWidget())) rejilla->setFocus();
     QApplication::processEvents();
     for (QChar ch : texto) tecla(ch.toLatin1(), Qt::NoModifier);
@@ -194,12 +195,12 @@ TEST_F(ConteoDePuntaAPunta, EntraCuentaGuardaPrevisualizaYEnviaUnInventarioFisic
 
   // "Nuevo": a key, a barcode and the first article's barcode again, then
   // Ctrl+G ("Guardar y cerrar"); the print dialog a save opens is closed.
-  QString folio;
   enLaVentanaDeConteo([&](Tfinv_mov& v) {
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Inventario Físico"));
+    // The demo's default warehouse is already chosen.
     auto* almacenes = componente<QComboBox>(&v, "vAlmacenes");
-    if (almacenes->currentIndex() < 0) almacenes->setCurrentIndex(almacenes->findData(19));
-    EXPECT_EQ(almacenes->currentData().toInt(), 19) << almacenes->currentText().toStdString();
+    EXPECT_EQ(almacenes->currentText(), QStringLiteral("Almacén general"));
+    EXPECT_EQ(almacenes->currentData().toInt(), kAlmacenGeneral);
     escanea(v, a[0].clave);
     escanea(v, a[1].codigo);
     escanea(v, a[0].codigo);
@@ -258,7 +259,7 @@ TEST_F(ConteoDePuntaAPunta, EntraCuentaGuardaPrevisualizaYEnviaUnInventarioFisic
   EXPECT_EQ(filas(QStringLiteral("SELECT ALMACEN_ID, FOLIO, APLICADO, CANCELADO FROM DOCTOS_INVFIS "
                                  "WHERE DOCTO_INVFIS_ID = :id"),
                   docto),
-            QStringList{QStringLiteral("19|000000009|N|N")});
+            QStringList{QString::number(kAlmacenGeneral) + QStringLiteral("|000000009|N|N")});
   const QStringList lineasErp =
       filas(QStringLiteral("SELECT D.CLAVE_ARTICULO, D.ARTICULO_ID, CAST(D.UNIDADES AS INTEGER) FROM DOCTOS_INVFIS_DET D "
                            "WHERE D.DOCTO_INVFIS_ID = :id ORDER BY D.CLAVE_ARTICULO"),
