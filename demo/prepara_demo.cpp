@@ -22,6 +22,13 @@ const QString kFolioInicial = QStringLiteral("F00000001");
 constexpr int kAlmacenGeneral = 19;
 constexpr int kMatriz = 451;  // the demo's head office, which holds the general warehouse
 
+// The branch a count of this company is stored with, as the count window
+// stores it: the head office only when the ERP has branches; an ERP without
+// them stores 0 ("Sin sucursal" in the list).
+int sucursalDeConteo() {
+  return comun::ExisteCampo(QStringLiteral("DOCTOS_PV"), QStringLiteral("SUCURSAL_ID")) ? kMatriz : 0;
+}
+
 struct Articulo {
   int id = 0;
   QString clave;
@@ -131,7 +138,7 @@ int documentoErp(comun::Sesion& s, const Conteo& c, const QDateTime& momento) {
 // One count with its lines (and its ERP document when it was sent); the
 // units of a line are its position in the count plus one.
 void guardaConteo(comun::Sesion& s, const Conteo& c, const QString& folio, const std::vector<Articulo>& articulos,
-                  const QDateTime& momento) {
+                  const QDateTime& momento, int sucursal) {
   const int docErp = c.conDocumento ? documentoErp(s, c, momento) : 0;
   fb::Query q(s.fbDatabase, s.fbUpdateTrans);
   q.setSql(QStringLiteral(
@@ -151,7 +158,7 @@ void guardaConteo(comun::Sesion& s, const Conteo& c, const QString& folio, const
   q.bind(QStringLiteral("cancela"), cancelado ? fb::Valor(momento.addSecs(600)) : fb::Valor(fb::nulo));
   q.bind(QStringLiteral("ucancela"), cancelado ? fb::Valor(s.Usuario) : fb::Valor(fb::nulo));
   q.bind(QStringLiteral("erp"), docErp > 0 ? fb::Valor(docErp) : fb::Valor(fb::nulo));
-  q.bind(QStringLiteral("sucursal"), kMatriz);
+  q.bind(QStringLiteral("sucursal"), sucursal);
   const int id = q.unaFila()->campos.at(0).aInt();
 
   fb::Query linea(s.fbDatabase, s.fbUpdateTrans);
@@ -196,9 +203,10 @@ int guardaConteos(comun::Sesion& s) {
     const std::vector<Articulo> articulos = articulosParaContar(s);
     QString folio = kFolioInicial;
     const QDateTime hoy(sistema::Hoy(), QTime(9, 0));
+    const int sucursal = sucursalDeConteo();
     int n = 0;
     for (const Conteo& c : kConteos) {
-      guardaConteo(s, c, folio, articulos, hoy.addSecs(3600 * n++));
+      guardaConteo(s, c, folio, articulos, hoy.addSecs(3600 * n++), sucursal);
       folio = comun::SiguienteFolio(folio, 9);
     }
     comun::ValorRegistro(QString(), kCarpeta, kInventarios, kFolioLocal, folio, false);
