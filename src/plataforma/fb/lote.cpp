@@ -36,8 +36,10 @@ Lote::Lote(Database& db, Transaction& tr, std::vector<ParametroLote> comunes, st
   pendientes_.reserve(static_cast<std::size_t>(filasPorLote_) * columnas_.size());
 }
 
+// FILAS says how many of the rows carry values: a batch statement also
+// sends a shorter batch, its last rows left out, without a prepare of its own.
 QString Lote::texto(int filas) const {
-  QString s = QStringLiteral("EXECUTE BLOCK (");
+  QString s = QStringLiteral("EXECUTE BLOCK (FILAS INTEGER=?,");
   QString firma;
   for (std::size_t j = 0; j < comunes_.size(); ++j) {
     s += nombreComun(j) + u' ' + comunes_[j].tipo + QStringLiteral("=?,");
@@ -53,6 +55,7 @@ QString Lote::texto(int filas) const {
   QString comunes;
   for (std::size_t j = 0; j < comunes_.size(); ++j) comunes += nombreComun(j) + u',';
   for (int r = 0; r < filas; ++r) {
+    if (r > 0) s += QStringLiteral("IF(FILAS>%1)THEN ").arg(r);
     s += QStringLiteral("EXECUTE PROCEDURE F(") + comunes;
     for (std::size_t j = 0; j < columnas_.size(); ++j) s += nombreFila(j, r) + u',';
     s.chop(1);
@@ -75,19 +78,24 @@ void Lote::agrega(std::vector<Valor> fila) {
   if (pendientes_.size() == static_cast<std::size_t>(filasPorLote_) * columnas_.size()) envia(completo_, filasPorLote_);
 }
 
+// The rest of a run goes in the full batch's statement once that one is
+// prepared (its last rows left out); a run shorter than a batch prepares a
+// statement of its own size, far cheaper to prepare than the full one.
 void Lote::termina() {
   const int filas = static_cast<int>(pendientes_.size() / columnas_.size());
-  if (filas == filasPorLote_) envia(completo_, filas);
-  else if (filas > 0) envia(resto_, filas);
+  if (filas == 0) return;
+  envia(filas == filasPorLote_ || !completo_.sql().isEmpty() ? completo_ : resto_, filas);
 }
 
 void Lote::envia(Query& q, int filas) {
   if (&q == &completo_) {
     if (q.sql().isEmpty()) q.setSql(textoCompleto_);
+    q.clearBindings();  // rows left out go as NULL
   } else if (const QString sql = texto(filas); q.sql() != sql) {
     q.setSql(sql);
   }
   int i = 0;
+  q.bind(i++, filas);
   for (const Valor& v : valoresComunes_) q.bind(i++, v);
   for (const Valor& v : pendientes_) q.bind(i++, v);
   pendientes_.clear();

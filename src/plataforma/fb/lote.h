@@ -12,8 +12,11 @@
 //   for (const auto& l : lineas) lote.agrega({l.articulo, l.unidades});   // a full batch goes at once
 //   lote.termina();                                                        // the rest
 //
-// The statement of a full batch is prepared once per Lote; the last, shorter
-// one once per size. Values are converted on the client to the declared
+// The statement of a full batch is prepared once per Lote, and carries the
+// last, shorter batch of a run too (a leading parameter says how many of its
+// rows are used); a run shorter than one batch prepares a statement of its
+// own size. Preparing costs the server time that grows with the batch (tens
+// of milliseconds at a few hundred rows), so a run prepares one statement. Values are converted on the client to the declared
 // types exactly as a single-row statement's parameters of those types are,
 // so declare each parameter with its column's type. Rows run in the order
 // they were added; a row the server refuses fails the statement, and the
