@@ -47,19 +47,7 @@ const QDateTime kEnvio(QDate(2024, 5, 10), QTime(18, 0));
 // cancelled and a tenth not applied.
 template <class Erp>
 void llenaErp(const Erp& erp) {
-  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
-      "SET TERM ^;\n"
-      "EXECUTE BLOCK AS\n"
-      "DECLARE I INTEGER = 1; DECLARE A INTEGER;\n"
-      "BEGIN\n"
-      "  WHILE (I <= %1) DO BEGIN\n"
-      "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (-1, 'ARTICULO ' || :I, 'PZA')\n"
-      "      RETURNING ARTICULO_ID INTO :A;\n"
-      "    INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'B' || :I, :A, 17);\n"
-      "    I = I + 1;\n"
-      "  END\n"
-      "END^\n"
-      "SET TERM ;^").arg(kArticulos));
+  bench::llenaArticulos(erp, kArticulos);
   erp.ejecuta(erp::Base::Empresa, QStringLiteral(
       "SET TERM ^;\n"
       "EXECUTE BLOCK AS\n"
@@ -313,16 +301,7 @@ int main(int argc, char** argv) {
               "mismo que el baseline en cada una:\n",
               lineas, kArticulos, kMovimientos, red->rondas);
   std::printf("  baseline incrustado %.0f ms; envío/baseline %.2f\n", mi.base, mi.base > 0 ? mi.envio / mi.base : 0.0);
-  bench::imprime(QStringLiteral("incrustado"), mi.envio, mi.envio);
-  if (servidor) {
-    std::printf("  baseline en el servidor %.0f ms\n", ms.base);
-    bench::imprime(QStringLiteral("servidor"), ms.envio, mi.envio);
-  }
-  for (const auto& [d, t] : lejos) bench::imprime(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t, mi.envio);
-  if (lejos.size() >= 2)
-    std::printf("  viajes de ida y vuelta por línea: %.4f (meta < 0.05)\n",
-                bench::viajesPorLinea(lejos.front().first, lejos.front().second, lejos.back().first,
-                                      lejos.back().second, lineas));
-  std::printf("  metas: a 10 ms <= 3 × incrustado, a 1 ms <= 1.5 ×\n");
+  if (servidor) std::printf("  baseline en el servidor %.0f ms\n", ms.base);
+  bench::resumen(mi.envio, servidor ? std::optional<double>(ms.envio) : std::nullopt, lejos, lineas);
   return 0;
 }

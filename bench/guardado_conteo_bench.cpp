@@ -31,23 +31,6 @@ constexpr int kLineasPorArticulo = 4;
 constexpr int kAlmacen = 19;
 const QDateTime kCaptura(QDate(2024, 5, 10), QTime(9, 0));
 
-template <class Erp>
-void llenaErp(const Erp& erp) {
-  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
-      "SET TERM ^;\n"
-      "EXECUTE BLOCK AS\n"
-      "DECLARE I INTEGER = 1; DECLARE A INTEGER;\n"
-      "BEGIN\n"
-      "  WHILE (I <= %1) DO BEGIN\n"
-      "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (-1, 'ARTICULO ' || :I, 'PZA')\n"
-      "      RETURNING ARTICULO_ID INTO :A;\n"
-      "    INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'B' || :I, :A, 17);\n"
-      "    I = I + 1;\n"
-      "  END\n"
-      "END^\n"
-      "SET TERM ;^").arg(kArticulos));
-}
-
 // The window's lines: each article counted on four lines through the day.
 std::vector<inventario::LineaConteo> lineas(fb::Database& db) {
   fb::Transaction tr(db);
@@ -152,7 +135,7 @@ int main(int argc, char** argv) {
 
   QStringList referencia;
   apoyo::ErpTemporal erp({.conDemo = false, .conSucursales = false, .instalada = true});
-  llenaErp(erp);
+  bench::llenaArticulos(erp, kArticulos);
   double incrustado = 0, enServidor = 0;
   if (!mide({QStringLiteral("incrustado"), [&] { return erp.parametros(erp::Base::Empresa); },
              [&](comun::Sesion& s) { erp.conecta(s); }},
@@ -164,7 +147,7 @@ int main(int argc, char** argv) {
   if (red->servidor) {
     std::printf("Creando el ERP en el servidor %s...\n", qPrintable(red->servidor->direccion));
     servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
-    llenaErp(*servidor);
+    bench::llenaArticulos(*servidor, kArticulos);
     auto lugar = [&](int puerto, const QString& nombre) {
       return Lugar{nombre, [&, puerto] { return servidor->parametros(erp::Base::Empresa, puerto); },
                    [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); }};
@@ -181,13 +164,6 @@ int main(int argc, char** argv) {
 
   std::printf("\nGuardado de un conteo de %d líneas (%d artículos), medianas de %d rondas; las mismas líneas en "
               "cada una:\n", lineas, kArticulos, red->rondas);
-  bench::imprime(QStringLiteral("incrustado"), incrustado, incrustado);
-  if (servidor) bench::imprime(QStringLiteral("servidor"), enServidor, incrustado);
-  for (const auto& [d, t] : lejos) bench::imprime(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t, incrustado);
-  if (lejos.size() >= 2)
-    std::printf("  viajes de ida y vuelta por línea: %.4f (meta < 0.05)\n",
-                bench::viajesPorLinea(lejos.front().first, lejos.front().second, lejos.back().first,
-                                      lejos.back().second, lineas));
-  std::printf("  metas: a 10 ms <= 3 × incrustado, a 1 ms <= 1.5 ×\n");
+  bench::resumen(incrustado, servidor ? std::optional<double>(enServidor) : std::nullopt, lejos, lineas);
   return 0;
 }

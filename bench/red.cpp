@@ -68,13 +68,26 @@ double mediana(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+namespace {
+
 void imprime(const QString& donde, double ms, double incrustadoMs) {
   std::printf("  %-28s %9.0f ms  %6.2f × incrustado\n", qPrintable(donde), ms, incrustadoMs > 0 ? ms / incrustadoMs : 0.0);
 }
 
-double viajesPorLinea(double distancia1, double ms1, double distancia2, double ms2, int lineas) {
-  if (distancia2 <= distancia1 || lineas <= 0) return 0;
-  return (ms2 - ms1) / (distancia2 - distancia1) / lineas;
+}  // namespace
+
+void resumen(double incrustadoMs, std::optional<double> servidorMs,
+             const std::vector<std::pair<double, double>>& distancias, int lineas) {
+  imprime(QStringLiteral("incrustado"), incrustadoMs, incrustadoMs);
+  if (servidorMs) imprime(QStringLiteral("servidor"), *servidorMs, incrustadoMs);
+  for (const auto& [d, ms] : distancias) imprime(QStringLiteral("a %1 ms de ida y vuelta").arg(d), ms, incrustadoMs);
+  if (distancias.size() >= 2 && distancias.back().first > distancias.front().first && lineas > 0) {
+    // Each round trip more costs the difference in distance.
+    const double viajes = (distancias.back().second - distancias.front().second) /
+                          (distancias.back().first - distancias.front().first);
+    std::printf("  viajes de ida y vuelta: %.0f, por línea %.4f (meta < 0.05)\n", viajes, viajes / lineas);
+  }
+  std::printf("  metas: a 10 ms <= 3 × incrustado, a 1 ms <= 1.5 ×\n");
 }
 
 }  // namespace bench

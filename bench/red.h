@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -47,14 +48,31 @@ class Relevo {
   int puerto_;
 };
 
+// `articulos` articles "ARTICULO i" with the key "B i", in one statement.
+template <class Erp>
+void llenaArticulos(const Erp& erp, int articulos) {
+  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
+      "SET TERM ^;\n"
+      "EXECUTE BLOCK AS\n"
+      "DECLARE I INTEGER = 1; DECLARE A INTEGER;\n"
+      "BEGIN\n"
+      "  WHILE (I <= %1) DO BEGIN\n"
+      "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (-1, 'ARTICULO ' || :I, 'PZA')\n"
+      "      RETURNING ARTICULO_ID INTO :A;\n"
+      "    INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'B' || :I, :A, 17);\n"
+      "    I = I + 1;\n"
+      "  END\n"
+      "END^\n"
+      "SET TERM ;^").arg(articulos));
+}
+
 double mediana(std::vector<double> v);
 
-// One line of the summary: a workload's median at a place, and its ratio to
-// the embedded median.
-void imprime(const QString& donde, double ms, double incrustadoMs);
-
-// Round trips per line from the medians at two distances: the time a round
-// trip more adds, over the lines.
-double viajesPorLinea(double distancia1, double ms1, double distancia2, double ms2, int lineas);
+// The medians of a workload of `lineas` lines: embedded, through the server
+// (when it ran there) and at each distance (round trip in ms, median), each
+// with its ratio to the embedded one, and the round trips per line worked
+// out from the nearest and the farthest distance.
+void resumen(double incrustadoMs, std::optional<double> servidorMs,
+             const std::vector<std::pair<double, double>>& distancias, int lineas);
 
 }  // namespace bench
