@@ -13,13 +13,14 @@
 namespace inventario::sql {
 
 // Lines go to the server this many to a statement (fb::Lote). The widest row
-// of the count's batches is a staging line (six values: about 165 bytes of
-// the block's text each, declaration and call), so 350 rows make a statement
-// of about 58 KB, under Firebird 3's 64 KB; a count line (five values) takes
-// about 50 KB. Each batch's input message stays far under its 64 KB limit
-// (a count line is about 60 bytes of values and null flags: 21 KB), and its
-// 1,754 parameters far under the engine's count of variables. At 350 lines a
-// statement a count of 20,000 lines is 58 round trips.
+// of the count's batches is a staging line (six values: about 170 bytes of
+// the block's text each, declaration, guard and call), so 350 rows make a
+// statement of about 60 KB, under Firebird 3's 64 KB (the batch refuses a
+// longer one); a count line (five values) takes about 56 KB. Each batch's
+// input message stays far under its 64 KB limit (a count line is about 60
+// bytes of values and null flags: 21 KB), and its 1,755 parameters far under
+// the engine's count of variables. At 350 lines a statement a count of
+// 20,000 lines is 58 round trips.
 inline constexpr int kLineasPorLote = 350;
 
 inline const QString kInsertaLinea = QStringLiteral(

@@ -73,6 +73,21 @@ TEST_F(LoteTest, CadaFilaUnaVezEnSuOrdenEnCualquierFrontera) {
   }
 }
 
+// A second run of the same batch, shorter than a batch, goes in the full
+// batch's statement already prepared: its rows only, none of the first run's.
+TEST_F(LoteTest, UnaSegundaCorridaCortaSoloLlevaSusFilas) {
+  fb::Lote l = lote(50);
+  for (const auto& [doc, n] : {std::pair{1, 60}, std::pair{2, 3}}) {
+    l.inicia({doc});
+    for (int i = 0; i < n; ++i) l.agrega({i + 1, QStringLiteral("K"), 1.0, fb::nulo, fb::nulo});
+    l.termina();
+  }
+  tr_.commit();
+  EXPECT_EQ(cuenta(QStringLiteral("doc = 1")), 60);
+  EXPECT_EQ(cuenta(QStringLiteral("doc = 2")), 3);
+  EXPECT_EQ(cuenta(), 63);
+}
+
 // Values go through the same conversions as a single row's parameters:
 // rounding to the column's scale, NULL, and a text too long for its column
 // refused by the server with its own error.
