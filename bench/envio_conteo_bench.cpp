@@ -223,6 +223,7 @@ bool mide(const Lugar& lugar, bool conBase, int rondas, QStringList& referencia,
       bases.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
       const QStringList lineas = escrito(db, erp, doc);
       if (referencia.isEmpty()) referencia = lineas;
+      bench::borraRonda(db, {doc}, {erp});
     }
     inventario::DocumentoConteo doc;
     doc.ID_Elegido = lugar.conteo(QStringLiteral("ENVIO%1").arg(serie));
@@ -243,6 +244,7 @@ bool mide(const Lugar& lugar, bool conBase, int rondas, QStringList& referencia,
     std::printf("%s, ronda %d: %s envío %.0f ms\n", qPrintable(lugar.nombre), i + 1,
                 conBase ? qPrintable(QStringLiteral("baseline %1 ms,").arg(bases.back(), 0, 'f', 0)) : "",
                 envios.back());
+    bench::borraRonda(db, {doc.ID_Elegido}, {doc.ID_INV_MICROSIP});
   }
   comun::Sesion::instalar(nullptr);
   m.base = bench::mediana(bases);

@@ -115,6 +115,7 @@ bool mide(const Lugar& lugar, int rondas, QStringList& referencia, double& ms, a
       return false;
     }
     std::printf("%s, ronda %d: guardado %.0f ms\n", qPrintable(lugar.nombre), i + 1, tiempos.back());
+    bench::borraRonda(db, {doc.ID_Elegido});
   }
   comun::Sesion::instalar(nullptr);
   ms = bench::mediana(tiempos);

@@ -61,6 +61,25 @@ Relevo::~Relevo() {
   proceso_.waitForFinished();
 }
 
+void borraRonda(fb::Database& db, const std::vector<int>& conteos, const std::vector<int>& erp) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  for (int c : conteos) {
+    for (const char* sql : {"DELETE FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :d",
+                            "DELETE FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :d"}) {
+      q.setSql(QString::fromUtf8(sql));
+      q.bind(QStringLiteral("d"), c);
+      q.exec();
+    }
+  }
+  for (int d : erp) {
+    q.setSql(QStringLiteral("DELETE FROM DOCTOS_INVFIS WHERE DOCTO_INVFIS_ID = :d"));  // its lines cascade
+    q.bind(QStringLiteral("d"), d);
+    q.exec();
+  }
+  tr.commit();
+}
+
 double mediana(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());

@@ -66,6 +66,11 @@ void llenaArticulos(const Erp& erp, int articulos) {
       "SET TERM ;^").arg(articulos));
 }
 
+// Deletes what a round wrote (the counts `conteos`, the ERP documents
+// `erp` with their lines), so every round and every place starts from the
+// same database and the rounds' medians compare.
+void borraRonda(fb::Database& db, const std::vector<int>& conteos, const std::vector<int>& erp = {});
+
 double mediana(std::vector<double> v);
 
 // The medians of a workload of `lineas` lines: embedded, through the server

@@ -16,9 +16,10 @@
 // last, shorter batch of a run too (a leading parameter says how many of its
 // rows are used); a run shorter than one batch prepares a statement of its
 // own size. Preparing costs the server time that grows with the batch (tens
-// of milliseconds at a few hundred rows), so a run prepares one statement. Values are converted on the client to the declared
-// types exactly as a single-row statement's parameters of those types are,
-// so declare each parameter with its column's type. Rows run in the order
+// of milliseconds at a few hundred rows), so a run prepares one statement.
+// Values are converted on the client to the declared types exactly as a
+// single-row statement's parameters of those types are, so declare each
+// parameter with its column's type. Rows run in the order
 // they were added; a row the server refuses fails the statement, and the
 // caller's unit of work rolls back what earlier batches wrote.
 //
