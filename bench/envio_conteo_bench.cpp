@@ -1,17 +1,28 @@
 // Sending a large count: 20,000 lines over 5,000 articles in a warehouse
 // with 50,000 movement lines, sent through the store, against a baseline
-// that does the same work with the Firebird layer alone in the fewest
-// statements (one grouped query for the corrections, every other statement
-// prepared once). Prints both times and their ratio (goal: at most 1.5).
+// that does the same work with the Firebird layer alone (one grouped query
+// for the corrections, every other statement prepared once, one round of
+// statements per article). Each round sends a fresh count of its own both
+// ways and checks that the store wrote the same ERP lines and stock
+// snapshot as the baseline; five rounds, the median of each is printed.
 //
-//   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_envio_conteo [ARTICULOS MOVIMIENTOS]
+// Embedded by default; through the Firebird server too when it is given,
+// and through distancia.py at the distances asked for (the baseline, a
+// round trip per article, runs embedded and on the server only). From the
+// two farthest distances it works out the round trips per line.
+//
+//   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_envio_conteo [ARTICULOS MOVIMIENTOS] [--rondas=5]
+//   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py ./bench_envio_conteo --distancias=1,10
 
 #include "apoyo/dialogos_guion.h"
+#include "apoyo/erp_servidor.h"
 #include "apoyo/erp_temporal.h"
 #include "comun/folios.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "inventario/envio_conteo.h"
 #include "plataforma/sistema/reloj.h"
+#include "red.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -19,6 +30,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -33,20 +46,9 @@ const QDateTime kEnvio(QDate(2024, 5, 10), QTime(18, 0));
 // Articles with one key each, and the movements: one line each, spread over
 // the articles and over the day before and the day of the count; a tenth
 // cancelled and a tenth not applied.
-void llenaErp(const apoyo::ErpTemporal& erp) {
-  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
-      "SET TERM ^;\n"
-      "EXECUTE BLOCK AS\n"
-      "DECLARE I INTEGER = 1; DECLARE A INTEGER;\n"
-      "BEGIN\n"
-      "  WHILE (I <= %1) DO BEGIN\n"
-      "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (-1, 'ARTICULO ' || :I, 'PZA')\n"
-      "      RETURNING ARTICULO_ID INTO :A;\n"
-      "    INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'B' || :I, :A, 17);\n"
-      "    I = I + 1;\n"
-      "  END\n"
-      "END^\n"
-      "SET TERM ;^").arg(kArticulos));
+template <class Erp>
+void llenaErp(const Erp& erp) {
+  bench::llenaArticulos(erp, kArticulos);
   erp.ejecuta(erp::Base::Empresa, QStringLiteral(
       "SET TERM ^;\n"
       "EXECUTE BLOCK AS\n"
@@ -71,7 +73,8 @@ void llenaErp(const apoyo::ErpTemporal& erp) {
 }
 
 // A pending count of 20,000 lines, written straight into the program's tables.
-int conteo(const apoyo::ErpTemporal& erp, const QString& folio) {
+template <class Erp>
+int conteo(const Erp& erp, const QString& folio) {
   const int id = erp.valor(erp::Base::Empresa,
                            QStringLiteral("INSERT INTO KVR_INVENTARIO_FISICO (KVR_IN_ID, FOLIO, ALMACEN_ID, ESTATUS, "
                                           "FECHA, VACIO, ESCRITORIO, SUCURSAL) VALUES (-1, :f, 19, 'P', "
@@ -100,8 +103,8 @@ int conteo(const apoyo::ErpTemporal& erp, const QString& folio) {
   return id;
 }
 
-// The same send with the Firebird layer alone.
-void baseline(fb::Database& db, int documento) {
+// The same send with the Firebird layer alone; returns the ERP document.
+int baseline(fb::Database& db, int documento) {
   fb::Transaction tr(db);
   fb::ParametrosTransaccion lectura;
   lectura.escritura = false;
@@ -164,62 +167,149 @@ void baseline(fb::Database& db, int documento) {
       {{QStringLiteral("v"), comun::SiguienteFolio(folio, 9)}});
   tr.commit();
   vista.commit();
+  return erp;
+}
+
+// What a send wrote: the ERP lines and the count's stock snapshot, by article.
+QStringList escrito(fb::Database& db, int erp, int documento) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  QStringList r;
+  q.setSql(QStringLiteral("SELECT ARTICULO_ID, CLAVE_ARTICULO, UNIDADES FROM DOCTOS_INVFIS_DET "
+                          "WHERE DOCTO_INVFIS_ID = :d ORDER BY ARTICULO_ID"));
+  q.bind(QStringLiteral("d"), erp);
+  q.exec();
+  while (q.fetch()) r << q.campo(0).aString() + u'|' + q.campo(1).aString() + u'|' + q.campo(2).aString();
+  q.setSql(QStringLiteral("SELECT ARTICULO_ID, MIN(EXISTENCIA), MAX(EXISTENCIA), COUNT(*) FROM KVR_INVENTARIO_FISICO_DET "
+                          "WHERE KVR_IN_ID = :d GROUP BY ARTICULO_ID ORDER BY ARTICULO_ID"));
+  q.bind(QStringLiteral("d"), documento);
+  q.exec();
+  while (q.fetch())
+    r << q.campo(0).aString() + u'|' + q.campo(1).aString() + u'|' + q.campo(2).aString() + u'|' + q.campo(3).aString();
+  tr.commit();
+  return r;
+}
+
+// Where a round runs: the company database's parameters, the session's
+// connection, and a fresh pending count made straight on the ERP.
+struct Lugar {
+  QString nombre;
+  std::function<fb::ParametrosConexion()> empresa;
+  std::function<void(comun::Sesion&)> conecta;
+  std::function<int(const QString&)> conteo;
+};
+
+struct Medianas {
+  double base = 0;
+  double envio = 0;
+};
+
+// `rondas` rounds at `lugar`: a count sent by the baseline (when `conBase`)
+// and one by the store, each checked against the first baseline's lines.
+// False when a send fails or writes something else.
+bool mide(const Lugar& lugar, bool conBase, int rondas, QStringList& referencia, Medianas& m, apoyo::DialogosGuion& guion) {
+  comun::Sesion sesion;
+  lugar.conecta(sesion);
+  fb::Database db;
+  db.conectar(lugar.empresa());
+  std::vector<double> bases, envios;
+  static int serie = 0;
+  for (int i = 0; i < rondas; ++i) {
+    ++serie;
+    QElapsedTimer t;
+    if (conBase) {
+      const int doc = lugar.conteo(QStringLiteral("BASE%1").arg(serie));
+      t.start();
+      const int erp = baseline(db, doc);
+      bases.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+      const QStringList lineas = escrito(db, erp, doc);
+      if (referencia.isEmpty()) referencia = lineas;
+      bench::borraRonda(db, {doc}, {erp});
+    }
+    inventario::DocumentoConteo doc;
+    doc.ID_Elegido = lugar.conteo(QStringLiteral("ENVIO%1").arg(serie));
+    doc.IDs = {doc.ID_Elegido};
+    doc.Almacen_ID = kAlmacen;
+    inventario::EnvioConteo store(sesion);
+    t.start();
+    QString falla;
+    try {
+      store.InsertarInventario(doc);
+    } catch (const comun::Rechazo& r) {
+      falla = r.texto();
+    }
+    envios.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    if (!falla.isEmpty()) {
+      std::printf("El envío falló: %s\n", qPrintable(falla));
+      return false;
+    }
+    if (escrito(db, doc.ID_INV_MICROSIP, doc.ID_Elegido) != referencia) {
+      std::printf("%s, ronda %d: el envío no escribió lo mismo que el baseline\n", qPrintable(lugar.nombre), i + 1);
+      return false;
+    }
+    std::printf("%s, ronda %d: %s envío %.0f ms\n", qPrintable(lugar.nombre), i + 1,
+                conBase ? qPrintable(QStringLiteral("baseline %1 ms,").arg(bases.back(), 0, 'f', 0)) : "",
+                envios.back());
+    bench::borraRonda(db, {doc.ID_Elegido}, {doc.ID_INV_MICROSIP});
+  }
+  comun::Sesion::instalar(nullptr);
+  m.base = bench::mediana(bases);
+  m.envio = bench::mediana(envios);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3) {
-    kArticulos = std::max(1, std::atoi(argv[1]));
-    kMovimientos = std::max(1, std::atoi(argv[2]));
+  const auto red = bench::Red::lee(argc, argv);
+  if (!red) return 2;
+  if (red->resto.size() == 2) {
+    kArticulos = std::max(1, red->resto[0].toInt());
+    kMovimientos = std::max(1, red->resto[1].toInt());
   }
+  const int lineas = kArticulos * kLineasPorArticulo;
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // progress shows while it runs
   apoyo::aseguraAplicacion();
   apoyo::DialogosGuion guion;
-  apoyo::ErpTemporal erp({.conDemo = false, .conSucursales = false, .instalada = true});
-  std::printf("Llenando: %d artículos, %d movimientos, %d líneas por conteo...\n", kArticulos, kMovimientos,
-              kArticulos * kLineasPorArticulo);
-  llenaErp(erp);
-  constexpr int kRondas = 2;
-  std::vector<int> base, envio;
-  for (int i = 0; i < kRondas; ++i) {
-    base.push_back(conteo(erp, QStringLiteral("BASE%1").arg(i)));
-    envio.push_back(conteo(erp, QStringLiteral("ENVIO%1").arg(i)));
-  }
-
-  comun::Sesion sesion;
-  erp.conecta(sesion);
   sistema::RelojFijo reloj(kEnvio);
-  fb::Database db;
-  db.conectar(erp.parametros(erp::Base::Empresa));
+  std::printf("Llenando: %d artículos, %d movimientos, %d líneas por conteo...\n", kArticulos, kMovimientos, lineas);
 
-  qint64 mejorBase = -1, mejorEnvio = -1;
-  for (int i = 0; i < kRondas; ++i) {
-    QElapsedTimer t;
-    t.start();
-    baseline(db, base[static_cast<std::size_t>(i)]);
-    const qint64 b = t.elapsed();
+  QStringList referencia;
+  apoyo::ErpTemporal erp({.conDemo = false, .conSucursales = false, .instalada = true});
+  llenaErp(erp);
+  const Lugar incrustado{QStringLiteral("incrustado"), [&] { return erp.parametros(erp::Base::Empresa); },
+                         [&](comun::Sesion& s) { erp.conecta(s); },
+                         [&](const QString& f) { return conteo(erp, f); }};
+  Medianas mi;
+  if (!mide(incrustado, true, red->rondas, referencia, mi, guion)) return 1;
 
-    inventario::DocumentoConteo doc;
-    doc.ID_Elegido = envio[static_cast<std::size_t>(i)];
-    doc.IDs = {doc.ID_Elegido};
-    doc.Almacen_ID = kAlmacen;
-    t.restart();
-    inventario::EnvioConteo store(sesion);
-    try {
-      store.InsertarInventario(doc);
-    } catch (const comun::Rechazo& r) {
-      std::printf("El envío falló: %s\n", qPrintable(r.texto()));
-      return 1;
+  std::unique_ptr<apoyo::ErpEnServidor> servidor;
+  Medianas ms;
+  std::vector<std::pair<double, double>> lejos;  // round trip, median
+  if (red->servidor) {
+    std::printf("Creando el ERP en el servidor %s...\n", qPrintable(red->servidor->direccion));
+    servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
+    llenaErp(*servidor);
+    auto lugar = [&](int puerto, const QString& nombre) {
+      return Lugar{nombre, [&, puerto] { return servidor->parametros(erp::Base::Empresa, puerto); },
+                   [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); },
+                   [&](const QString& f) { return conteo(*servidor, f); }};
+    };
+    if (!mide(lugar(0, QStringLiteral("servidor")), true, red->rondas, referencia, ms, guion)) return 1;
+    int puerto = 3061;
+    for (double d : red->distancias) {
+      bench::Relevo relevo(red->relevo, puerto, d);
+      Medianas md;
+      if (!mide(lugar(puerto++, QStringLiteral("a %1 ms").arg(d)), false, red->rondas, referencia, md, guion)) return 1;
+      lejos.emplace_back(d, md.envio);
     }
-    const qint64 e = t.elapsed();
-    std::printf("ronda %d: baseline %lld ms, envío %lld ms\n", i + 1, static_cast<long long>(b),
-                static_cast<long long>(e));
-    mejorBase = mejorBase < 0 ? b : std::min(mejorBase, b);
-    mejorEnvio = mejorEnvio < 0 ? e : std::min(mejorEnvio, e);
   }
-  std::printf("baseline %lld ms, envío %lld ms, razón %.2f (meta <= 1.5)\n", static_cast<long long>(mejorBase),
-              static_cast<long long>(mejorEnvio),
-              mejorBase > 0 ? static_cast<double>(mejorEnvio) / static_cast<double>(mejorBase) : 0.0);
+
+  std::printf("\nEnvío de %d líneas (%d artículos, %d movimientos), medianas de %d rondas; el envío escribió lo "
+              "mismo que el baseline en cada una:\n",
+              lineas, kArticulos, kMovimientos, red->rondas);
+  std::printf("  baseline incrustado %.0f ms; envío/baseline %.2f\n", mi.base, mi.base > 0 ? mi.envio / mi.base : 0.0);
+  if (servidor) std::printf("  baseline en el servidor %.0f ms\n", ms.base);
+  bench::resumen(mi.envio, servidor ? std::optional<double>(ms.envio) : std::nullopt, lejos, lineas);
   return 0;
 }

@@ -63,21 +63,21 @@ ConteoStore::ConteoStore(comun::Sesion& sesion)
       qInserta_(s_.fbDatabase, s_.fbUpdateTrans),
       qActualiza_(s_.fbDatabase, s_.fbUpdateTrans),
       qBorraLineas_(s_.fbDatabase, s_.fbUpdateTrans),
-      qInsertaLinea_(s_.fbDatabase, s_.fbUpdateTrans),
+      lLineas_(s_.fbDatabase, s_.fbUpdateTrans, sql::kComunesLinea, sql::kColumnasLinea, sql::kInsertaLinea,
+               sql::kLineasPorLote),
       qActualizaErp_(s_.fbDatabase, s_.fbUpdateTrans),
       qEstadoErp_(s_.fbDatabase, s_.fbUpdateTrans),
       qBorraLineasErp_(s_.fbDatabase, s_.fbUpdateTrans),
-      qInsertaLineaErp_(s_.fbDatabase, s_.fbUpdateTrans),
+      lLineasErp_(s_.fbDatabase, s_.fbUpdateTrans, sql::kComunesLineaErp, sql::kColumnasLineaErp,
+                  sql::kInsertaLineaErp, sql::kLineasPorLote),
       qCancela_(s_.fbDatabase, s_.fbUpdateTrans),
       qBorra_(s_.fbDatabase, s_.fbUpdateTrans),
       qEstatus_(s_.fbDatabase, s_.fbUpdateTrans) {
   qInserta_.setSql(kInserta);
   qActualiza_.setSql(kActualiza);
   qBorraLineas_.setSql(kBorraLineas);
-  qInsertaLinea_.setSql(sql::kInsertaLinea);
   qEstadoErp_.setSql(kEstadoErp);
   qBorraLineasErp_.setSql(kBorraLineasErp);
-  qInsertaLineaErp_.setSql(sql::kInsertaLineaErp);
   qCancela_.setSql(kCancela);
   qBorra_.setSql(kBorra);
   qEstatus_.setSql(sql::kEstatus);
@@ -85,19 +85,10 @@ ConteoStore::ConteoStore(comun::Sesion& sesion)
 
 void ConteoStore::insertaLineas(const DocumentoConteo& doc, const std::vector<LineaConteo>& lineas,
                                 const QString& folio) {
-  fb::Query& q = qInsertaLinea_;
-  for (const LineaConteo* l : LineasConArticulo(lineas)) {
-    q.bind(QStringLiteral("documento"), doc.ID_Elegido);
-    q.bind(QStringLiteral("articulo"), l->ID_Articulo);
-    q.bind(QStringLiteral("captura"), momentoONulo(l->Fecha_Hora));
-    q.bind(QStringLiteral("usuario"), s_.Usuario);
-    q.bind(QStringLiteral("fecha"), fechaONulo(l->Fecha));
-    q.bind(QStringLiteral("clave"), l->Clave);
-    q.bind(QStringLiteral("almacen"), doc.Almacen_ID);
-    q.bind(QStringLiteral("folio"), folio);
-    q.bind(QStringLiteral("cantidad"), l->Cantidad);
-    q.exec();
-  }
+  lLineas_.inicia({doc.ID_Elegido, s_.Usuario, doc.Almacen_ID, folio});
+  for (const LineaConteo* l : LineasConArticulo(lineas))
+    lLineas_.agrega({l->ID_Articulo, momentoONulo(l->Fecha_Hora), fechaONulo(l->Fecha), l->Clave, l->Cantidad});
+  lLineas_.termina();
 }
 
 comun::Rechazo ConteoStore::estadoActual(int documento, AccionConteo accion) {
@@ -177,13 +168,9 @@ void ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::
     }
     qBorraLineasErp_.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
     qBorraLineasErp_.exec();
-    for (const LineaConteo* l : LineasConArticulo(lineas)) {
-      qInsertaLineaErp_.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
-      qInsertaLineaErp_.bind(QStringLiteral("clave"), l->Clave);
-      qInsertaLineaErp_.bind(QStringLiteral("articulo"), l->ID_Articulo);
-      qInsertaLineaErp_.bind(QStringLiteral("unidades"), l->Cantidad);
-      qInsertaLineaErp_.exec();
-    }
+    lLineasErp_.inicia({doc.ID_INV_MICROSIP});
+    for (const LineaConteo* l : LineasConArticulo(lineas)) lLineasErp_.agrega({l->Clave, l->ID_Articulo, l->Cantidad});
+    lLineasErp_.termina();
   });
 }
 

@@ -18,6 +18,7 @@
 
 #include "inventario/conteo.h"
 #include "plataforma/fb/fb.h"
+#include "plataforma/fb/lote.h"
 
 #include <QString>
 
@@ -61,11 +62,11 @@ class ConteoStore {
   fb::Query qInserta_;
   fb::Query qActualiza_;
   fb::Query qBorraLineas_;
-  fb::Query qInsertaLinea_;
+  fb::Lote lLineas_;
   fb::Query qActualizaErp_;
   fb::Query qEstadoErp_;
   fb::Query qBorraLineasErp_;
-  fb::Query qInsertaLineaErp_;
+  fb::Lote lLineasErp_;
   fb::Query qCancela_;
   fb::Query qBorra_;
   fb::Query qEstatus_;

@@ -21,14 +21,23 @@ const QString kEncabezado = QStringLiteral(
     "RETURNING DOCTO_INVFIS_ID");
 const QString kLiga = QStringLiteral(
     "UPDATE KVR_INVENTARIO_FISICO SET DOCTO_INVFIS_ID = :erp WHERE KVR_IN_ID = :documento");
+// Each plan row's stock snapshot and its ERP line, a batch of rows to a
+// statement: the ERP document and the count common, the article per row.
 const QString kFoto = QStringLiteral(
     "UPDATE KVR_INVENTARIO_FISICO_DET SET EXISTENCIA = :existencia\n"
-    "WHERE KVR_IN_ID = :documento AND ARTICULO_ID = :articulo");
+    "WHERE KVR_IN_ID = :conteo AND ARTICULO_ID = :articulo;\n");
 // The combined counts are the ones linked to the new ERP document.
 const QString kFotoCombinado = QStringLiteral(
     "UPDATE KVR_INVENTARIO_FISICO_DET SET EXISTENCIA = :existencia\n"
     "WHERE ARTICULO_ID = :articulo\n"
-    "  AND KVR_IN_ID IN (SELECT KVR_IN_ID FROM KVR_INVENTARIO_FISICO WHERE DOCTO_INVFIS_ID = :erp)");
+    "  AND KVR_IN_ID IN (SELECT KVR_IN_ID FROM KVR_INVENTARIO_FISICO WHERE DOCTO_INVFIS_ID = :documento);\n");
+const std::vector<fb::ParametroLote> kComunesEscribe = {{QStringLiteral("DOCUMENTO"), QStringLiteral("INTEGER")},
+                                                        {QStringLiteral("CONTEO"), QStringLiteral("INTEGER")}};
+// EXISTENCIA is a FLOAT column, UNIDADES a NUMERIC(18,5) one.
+const std::vector<fb::ParametroLote> kColumnasEscribe = {{QStringLiteral("EXISTENCIA"), QStringLiteral("FLOAT")},
+                                                         {QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")},
+                                                         {QStringLiteral("CLAVE"), QStringLiteral("VARCHAR(20)")},
+                                                         {QStringLiteral("UNIDADES"), QStringLiteral("NUMERIC(18,5)")}};
 
 // What is to be sent, per article and key: its counted sum and whether the
 // ERP still has the article (the plan's join would leave a deleted one out).
@@ -83,15 +92,13 @@ EnvioConteo::EnvioConteo(comun::Sesion& sesion)
       qEstatus_(s_.fbDatabase, s_.fbUpdateTrans),
       qEncabezado_(s_.fbDatabase, s_.fbUpdateTrans),
       qLiga_(s_.fbDatabase, s_.fbUpdateTrans),
-      qFoto_(s_.fbDatabase, s_.fbUpdateTrans),
-      qFotoCombinado_(s_.fbDatabase, s_.fbUpdateTrans),
-      qLineaErp_(s_.fbDatabase, s_.fbUpdateTrans) {
+      lEscribe_(s_.fbDatabase, s_.fbUpdateTrans, kComunesEscribe, kColumnasEscribe, kFoto + sql::kInsertaLineaErp,
+                sql::kLineasPorLote),
+      lEscribeCombinado_(s_.fbDatabase, s_.fbUpdateTrans, kComunesEscribe, kColumnasEscribe,
+                         kFotoCombinado + sql::kInsertaLineaErp, sql::kLineasPorLote) {
   qMarca_.setSql(kMarca);
   qEstatus_.setSql(sql::kEstatus);
   qLiga_.setSql(kLiga);
-  qFoto_.setSql(kFoto);
-  qFotoCombinado_.setSql(kFotoCombinado);
-  qLineaErp_.setSql(sql::kInsertaLineaErp);
 }
 
 // The refusal of a send of `documento`, found no longer pending.
@@ -169,23 +176,13 @@ void EnvioConteo::liga(const std::vector<int>& ids, int erp) {
   }
 }
 
-// The stock snapshot of each article's count lines and its ERP line.
+// The stock snapshot of each article's count lines and its ERP line, a
+// batch of articles to a statement.
 void EnvioConteo::escribe(DocumentoConteo& doc, const std::vector<PartidaPlan>& plan, int erp, bool combinado) {
-  fb::Query& foto = combinado ? qFotoCombinado_ : qFoto_;
-  for (const PartidaPlan& p : plan) {
-    foto.bind(QStringLiteral("existencia"), p.existencia);
-    foto.bind(QStringLiteral("articulo"), p.articulo);
-    if (combinado)
-      foto.bind(QStringLiteral("erp"), erp);
-    else
-      foto.bind(QStringLiteral("documento"), doc.ID_Elegido);
-    foto.exec();
-    qLineaErp_.bind(QStringLiteral("documento"), erp);
-    qLineaErp_.bind(QStringLiteral("clave"), p.clave);
-    qLineaErp_.bind(QStringLiteral("articulo"), p.articulo);
-    qLineaErp_.bind(QStringLiteral("unidades"), p.unidades);
-    qLineaErp_.exec();
-  }
+  fb::Lote& lote = combinado ? lEscribeCombinado_ : lEscribe_;
+  lote.inicia({erp, doc.ID_Elegido});
+  for (const PartidaPlan& p : plan) lote.agrega({p.existencia, p.articulo, p.clave, p.unidades});
+  lote.termina();
 }
 
 void EnvioConteo::InsertarInventario(DocumentoConteo& doc) {

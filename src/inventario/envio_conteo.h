@@ -16,9 +16,11 @@
 //      stations gives one ERP document; the second send is refused here,
 //      before anything of the ERP is touched);
 //   3. the ERP folio is read under a lock (two stations never take the same folio);
-//   4. the plan, refused when it has an article under two keys or units
+//   4. the plan (one statement that also computes each article's stock on
+//      the server), refused when it has an article under two keys or units
 //      beyond an ERP line; then the ERP header, the link from the count to
-//      it, each article's stock snapshot and one ERP line per article;
+//      it, and each article's stock snapshot and its ERP line, written a
+//      batch of articles to a statement;
 //   5. the ERP folio advances; commit.
 // Any failure rolls all of it back: no status change, no ERP row, no folio advanced.
 
@@ -26,6 +28,7 @@
 #include "inventario/folio_invfis.h"
 #include "inventario/plan_envio.h"
 #include "plataforma/fb/fb.h"
+#include "plataforma/fb/lote.h"
 
 #include <vector>
 
@@ -62,9 +65,8 @@ class EnvioConteo {
   fb::Query qEstatus_;
   fb::Query qEncabezado_;
   fb::Query qLiga_;
-  fb::Query qFoto_;
-  fb::Query qFotoCombinado_;
-  fb::Query qLineaErp_;
+  fb::Lote lEscribe_;
+  fb::Lote lEscribeCombinado_;
 };
 
 }  // namespace inventario

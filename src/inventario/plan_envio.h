@@ -6,13 +6,15 @@
 // One row per article and key: the counted sum, the article's first capture,
 // the applied, not cancelled entries and exits of the warehouse created from
 // that first capture to the send moment (both ends included), the resulting
-// units (never below 0) and the article's current stock. The sums and the
-// first capture come from one grouped statement; the stock is one call of
-// KVR_CALC_DISP_ARTALM per article on the view transaction. Every statement
-// is prepared once per PlanEnvio.
+// units (never below 0) and the article's current stock. The sums, the
+// first capture and the stock (KVR_CALC_DISP_ARTALM, called for each article
+// on the server) come from one statement on the update transaction, so a
+// plan costs one round trip and its rows' fetches whatever its size. Every
+// statement is prepared once per PlanEnvio.
 
 #include "inventario/conteo.h"
 #include "plataforma/fb/fb.h"
+#include "plataforma/fb/lote.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,11 +40,13 @@ class PlanEnvio {
   // Lines of one stored count, or the staging table of a combined send.
   enum class Origen { Documento, Combinado };
 
-  // `update` runs the grouped statement and the staging; `vista` the stock calls.
+  // Everything runs on `update` (the staging rows are visible only there);
+  // `vista` is not used since the stock is computed inside the plan's statement.
   PlanEnvio(fb::Database& db, fb::Transaction& update, fb::Transaction& vista);
 
   // Puts the combined window's lines into KVR_INVENTARIO_FISICO_COM (inside
-  // the caller's transaction, so no other station ever sees them).
+  // the caller's transaction, so no other station ever sees them), many
+  // lines to a statement.
   void cargaCombinado(const std::vector<LineaConteo>& lineas, int almacen, const QString& usuario);
   // Empties the staging table again.
   void vaciaCombinado();
@@ -59,12 +63,9 @@ class PlanEnvio {
   static QString ArticuloConDosClaves(const std::vector<PartidaPlan>& plan);
 
  private:
-  double existencia(int articulo, int almacen);
-
   fb::Query qDocumento_;
   fb::Query qCombinado_;
-  fb::Query qExistencia_;
-  fb::Query qInsertaCom_;
+  fb::Lote lInsertaCom_;
   fb::Query qVaciaCom_;
 };
 

@@ -63,18 +63,17 @@ class SesionPrestada {
   QString usuario_;
 };
 
-// Runs the schema installer as the administrator on the data folder's
-// company, the way the program does at the administrator's logon.
-void instala(const QString& datos) {
-  const erp::CarpetaErp carpeta(datos);
+}  // namespace
+
+void InstalaEsquema(const std::function<fb::ParametrosConexion(erp::Base)>& parametros) {
   QStringList bitacora;
   config::Instalador::Resultado resultado;
   {
     SesionPrestada prestada;
     comun::Sesion sesion;
-    sesion.fbConfig.conectar(erp::parametros(carpeta.rutaConfig()));
-    sesion.fbMetadatos.conectar(erp::parametros(carpeta.rutaMetadatos()));
-    sesion.fbDatabase.conectar(erp::parametros(carpeta.rutaEmpresa(QLatin1String(erp::kEmpresaDemo))));
+    sesion.fbConfig.conectar(parametros(erp::Base::Config));
+    sesion.fbMetadatos.conectar(parametros(erp::Base::Metadatos));
+    sesion.fbDatabase.conectar(parametros(erp::Base::Empresa));
     sesion.Usuario = QLatin1String(erp::kAdministrador);
     comun::UsuarioActual() = sesion.Usuario;
     comun::Sesion::instalar(&sesion);
@@ -83,6 +82,22 @@ void instala(const QString& datos) {
   }
   if (resultado != config::Instalador::Resultado::Completo)
     throw std::runtime_error(("el instalador no completó la plantilla del ERP:\n" + bitacora.join(u'\n')).toStdString());
+}
+
+namespace {
+
+// Runs the schema installer as the administrator on the data folder's
+// company, the way the program does at the administrator's logon.
+void instala(const QString& datos) {
+  const erp::CarpetaErp carpeta(datos);
+  InstalaEsquema([&carpeta](erp::Base base) {
+    switch (base) {
+      case erp::Base::Config: return erp::parametros(carpeta.rutaConfig());
+      case erp::Base::Metadatos: return erp::parametros(carpeta.rutaMetadatos());
+      case erp::Base::Empresa: break;
+    }
+    return erp::parametros(carpeta.rutaEmpresa(QLatin1String(erp::kEmpresaDemo)));
+  });
 }
 
 std::unique_ptr<Plantilla> construyePlantilla(bool conDemo, bool instalada);
@@ -158,8 +173,13 @@ void ErpTemporal::ejecuta(erp::Base base, const QString& sql) const {
 
 std::optional<fb::Campo> ErpTemporal::valor(erp::Base base, const QString& sql,
                                             const std::vector<std::pair<QString, fb::Valor>>& binds) const {
+  return ValorEn(parametros(base), sql, binds);
+}
+
+std::optional<fb::Campo> ValorEn(const fb::ParametrosConexion& p, const QString& sql,
+                                 const std::vector<std::pair<QString, fb::Valor>>& binds) {
   fb::Database db;
-  db.conectar(parametros(base));
+  db.conectar(p);
   fb::Transaction tr(db);
   auto v = fb::valorUnico(db, tr, sql, binds);
   tr.commit();

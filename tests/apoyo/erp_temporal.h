@@ -28,6 +28,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -89,6 +90,15 @@ class ErpTemporal {
   QTemporaryDir dir_;
   QString carpeta_;
 };
+
+// The first field of the first row of a statement on its own attachment and
+// transaction (committed); nullopt when there is no row.
+std::optional<fb::Campo> ValorEn(const fb::ParametrosConexion& p, const QString& sql,
+                                 const std::vector<std::pair<QString, fb::Valor>>& binds = {});
+
+// Runs the program's schema installer as the administrator on the three
+// databases that `parametros` reaches.
+void InstalaEsquema(const std::function<fb::ParametrosConexion(erp::Base)>& parametros);
 
 // The settings table (with its id trigger and grant) for a company that
 // needs nothing else of the installation.

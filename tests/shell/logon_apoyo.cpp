@@ -131,13 +131,6 @@ void AgregaPermiso(const ErpTemporal& erp, int modulo, const QString& usuario, s
   tr.commit();
 }
 
-std::optional<Servidor> Servidor::delEntorno() {
-  const QString direccion = qEnvironmentVariable("QUOLMERA_FB_SERVIDOR");
-  const QString clave = qEnvironmentVariable("QUOLMERA_FB_CLAVE");
-  if (direccion.isEmpty() || clave.isEmpty()) return std::nullopt;
-  return Servidor{direccion, clave};
-}
-
 ErpServidor::ErpServidor(const Servidor& servidor)
     : servidor_(servidor), dir_(QDir::tempPath() + QStringLiteral("/qm-logon-XXXXXX")) {
   if (!dir_.isValid()) throw std::runtime_error("no se pudo crear la carpeta para el servidor");

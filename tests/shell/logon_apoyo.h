@@ -3,6 +3,7 @@
 // registry and the end-of-program action), the program's own tables that
 // the logon reads, and an ERP served by the real Firebird server.
 
+#include "apoyo/erp_servidor.h"
 #include "apoyo/erp_temporal.h"
 
 #include <QByteArray>
@@ -54,14 +55,8 @@ void CreaEsquemaLogon(const fb::ParametrosConexion& empresa, const QString& vers
 // Inserts a rights row of KVR_PERMISOS.
 void AgregaPermiso(const ErpTemporal& erp, int modulo, const QString& usuario, std::uint32_t acceso);
 
-// The Firebird server the test command starts: its address and SYSDBA
-// password from QUOLMERA_FB_SERVIDOR and QUOLMERA_FB_CLAVE. nullopt when
-// they are not set (a run by hand without the test command).
-struct Servidor {
-  QString direccion;
-  QString clave;
-  static std::optional<Servidor> delEntorno();
-};
+// The Firebird server the test command starts (apoyo/erp_servidor.h).
+using Servidor = ServidorFb;
 
 // An ERP data folder built through the server in a folder the server's user
 // can write (System/Config.fdb, System/Metadatos.fdb, Demo.fdb), with the

@@ -287,7 +287,9 @@ class Query {
   void setAutoCommit(bool on) { autoCommit_ = on; }   // full commit after each statement without a result set
   void setTrimText(bool on) { trim_ = on; }           // trailing blanks of text fields (default on)
   // Off: the text goes to the server as it is, without looking for :NAMED
-  // parameters (DDL whose procedure bodies name variables as :VAR). Default on.
+  // parameters (DDL whose procedure bodies name variables as :VAR, an
+  // EXECUTE BLOCK whose body names its own parameters); its '?' markers are
+  // then bound by position with bind(int, ...). Default on.
   void setParamCheck(bool on);
   Transaction& transaction() { return tr_; }
   Database& database() { return db_; }
@@ -299,6 +301,8 @@ class Query {
   // zero to the column's scale); what cannot be converted here, or does not
   // fit, goes in its own type and the server converts it or refuses it.
   Query& bind(const QString& nombre, const Valor& v);
+  // The `posicion`-th '?' (from 0) of a statement with the parameter check off.
+  Query& bind(int posicion, const Valor& v);
   void clearBindings();
   QStringList parametros() const;        // distinct parameter names, upper case, in order of first use
 
@@ -310,6 +314,9 @@ class Query {
   std::optional<Fila> unaFila();
   void close();
   bool abierta() const;                   // a cursor is open
+  // Rows the last executed statement inserted, updated or deleted. Asked of
+  // the server on the first call after each exec (a round trip through a
+  // server), so statements whose count nobody reads cost none.
   int filasAfectadas() const;
 
   int numCampos() const;

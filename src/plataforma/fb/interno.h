@@ -181,7 +181,8 @@ struct Query::Impl {
   std::optional<std::vector<Campo>> pendiente;  // singleton row waiting for fetch()
   std::vector<Campo> fila;
   bool hayFila = false;
-  int afectadas = 0;
+  bool contable = false;              // the last run executed a statement without a cursor
+  std::optional<int> afectadas;       // its affected-row count, once asked for
 
   void cierraCursor() noexcept;
   void liberaSentencia() noexcept;

@@ -165,6 +165,16 @@ static void exigeGuardable(const QString& nombre, const Valor& v) {
       fallaUso(QStringLiteral("Parámetro %1: %2").arg(nombre, textoNoWin1252(*t, i)));
 }
 
+Query& Query::bind(int posicion, const Valor& v) {
+  if (impl_->paramCheck) fallaUso(QStringLiteral("Los parámetros por posición piden la revisión de nombres apagada"));
+  if (posicion < 0) fallaUso(QStringLiteral("No hay parámetro número %1").arg(posicion));
+  const auto i = static_cast<std::size_t>(posicion);
+  if (i >= impl_->valores.size()) impl_->valores.resize(i + 1);
+  exigeGuardable(QString::number(posicion + 1), v);
+  impl_->valores[i] = v;
+  return *this;
+}
+
 Query& Query::bind(const QString& nombre, const Valor& v) {
   const auto i = impl_->partes.nombres.indexOf(nombre.toUpper());
   if (i < 0) fallaUso(QStringLiteral("La sentencia no tiene el parámetro %1").arg(nombre));
@@ -241,8 +251,12 @@ static const Mensaje& llenaEntrada(Query::Impl& q) {
   std::vector<Entrada> entradas(n);
   std::vector<Forma> formas(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const int k = i < q.partes.nombrePorPosicion.size() ? q.partes.nombrePorPosicion[i] : -1;
-    entradas[i] = convierteEntrada(k >= 0 ? q.valores[static_cast<std::size_t>(k)] : sinValor, q.entrada.formas[i]);
+    // Named parameters map each '?' to its name's value; with the check off
+    // the values are the markers' own, by position.
+    int k = static_cast<int>(i);
+    if (q.paramCheck) k = i < q.partes.nombrePorPosicion.size() ? q.partes.nombrePorPosicion[i] : -1;
+    const bool hay = k >= 0 && static_cast<std::size_t>(k) < q.valores.size();
+    entradas[i] = convierteEntrada(hay ? q.valores[static_cast<std::size_t>(k)] : sinValor, q.entrada.formas[i]);
     formas[i] = entradas[i].forma;
   }
   const Mensaje* m = &q.entrada;
@@ -290,7 +304,8 @@ void Query::exec() {
   const Mensaje& m = llenaEntrada(q);
   Firebird::ITransaction* tra = q.tr->impl().tra;
   void* entrada = q.bufEntrada.empty() ? nullptr : q.bufEntrada.data();
-  q.afectadas = 0;
+  q.afectadas.reset();
+  q.contable = false;
   if (q.conCursor) {
     q.rs = llama([&](ThrowStatusWrapper* st) {
       return q.st->openCursor(st, tra, m.meta, entrada, q.salida.meta, 0);
@@ -300,8 +315,12 @@ void Query::exec() {
   const bool conSalida = !q.salida.formas.empty();
   llama([&](ThrowStatusWrapper* st) {
     q.st->execute(st, tra, m.meta, entrada, conSalida ? q.salida.meta : nullptr, conSalida ? q.bufSalida.data() : nullptr);
-    q.afectadas = static_cast<int>(q.st->getAffectedRecords(st));
   });
+  // The affected-row count is one more question to the server: asked only
+  // when a caller wants it (filasAfectadas), except before an automatic
+  // commit, after which the statement's counters are no longer its run's.
+  q.contable = true;
+  if (autoCommit_) filasAfectadas();
   // The returned row is read now: its blobs need the transaction, which an
   // automatic commit is about to end.
   if (conSalida) q.pendiente = leeFila(q, trim_);
@@ -345,7 +364,13 @@ void Query::close() {
 }
 
 bool Query::abierta() const { return impl_->rs != nullptr; }
-int Query::filasAfectadas() const { return impl_->afectadas; }
+int Query::filasAfectadas() const {
+  Impl& q = *impl_;
+  if (q.afectadas) return *q.afectadas;
+  if (!q.contable || !q.st) return 0;
+  q.afectadas = static_cast<int>(llama([&](ThrowStatusWrapper* st) { return q.st->getAffectedRecords(st); }));
+  return *q.afectadas;
+}
 int Query::numCampos() const { return static_cast<int>(impl_->salida.formas.size()); }
 
 QString Query::nombreCampo(int i) const {
