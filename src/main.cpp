@@ -1,4 +1,5 @@
 #include "catalogo/modulos_catalogo.h"
+#include "inventario/modulo_colectora.h"
 #include "inventario/modulos_inventario.h"
 #include "shell/arranque.h"
 #include "shell/main.h"
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
   return shell::EjecutaPrograma(argc, argv, [](shell::TfMain& principal) {
     catalogo::RegistraModulosCatalogo(*principal.lanzador);
     inventario::RegistraModulosInventario(*principal.lanzador);
+    inventario::RegistraModuloColectora(*principal.lanzador);
   });
 }
