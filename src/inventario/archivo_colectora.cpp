@@ -6,10 +6,50 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <array>
 #include <stdexcept>
 
 namespace inventario {
 namespace {
+
+// Case folding of Windows-1252 bytes, byte for byte: each letter's folded
+// form where Windows-1252 has it (the keys are short, but there are many).
+const std::array<char, 256>& plegado() {
+  static const std::array<char, 256> tabla = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      t[b] = static_cast<char>(b);
+      const QString plegada = fb::deWin1252(QByteArray(1, static_cast<char>(b))).toCaseFolded();
+      if (plegada.size() == 1 && fb::primerNoWin1252(plegada) < 0) t[b] = fb::aWin1252(plegada).at(0);
+    }
+    return t;
+  }();
+  return tabla;
+}
+
+QByteArray plegada(const QByteArray& clave) {
+  const std::array<char, 256>& t = plegado();
+  QByteArray r(clave.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < clave.size(); ++i) r[i] = t[static_cast<unsigned char>(clave[i])];
+  return r;
+}
+
+// The price as a general number with "." and no thousands separator:
+// the shortest exact text of the four decimals (12.5, 100, 0, 0.0001).
+QByteArray textoPrecio(valores::Dinero precio) {
+  const std::int64_t v = precio.diezmilesimos();  // never negative here
+  QByteArray texto = QByteArray::number(static_cast<qlonglong>(v / valores::Dinero::kPorPeso));
+  std::int64_t fraccion = v % valores::Dinero::kPorPeso;
+  if (fraccion == 0) return texto;
+  int digitos = valores::Dinero::kEscala;
+  while (fraccion % 10 == 0) {
+    fraccion /= 10;
+    --digitos;
+  }
+  texto += '.';
+  texto += QByteArray::number(static_cast<qlonglong>(fraccion)).rightJustified(digitos, '0');
+  return texto;
+}
 
 QString noSeEscribio(const QString& ruta, const QString& causa) {
   return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QDir::toNativeSeparators(ruta), causa);
@@ -17,31 +57,33 @@ QString noSeEscribio(const QString& ruta, const QString& causa) {
 
 }  // namespace
 
-bool ArchivoColectora::agrega(const QString& clave, const QString& nombre, valores::Dinero precio) {
+bool ArchivoColectora::agrega(const QByteArray& clave, const QByteArray& nombre, valores::Dinero precio) {
   if (clave.isEmpty()) {
     ++omitidos_;
     return false;
   }
   ++leidos_;
   const qsizetype antes = claves_.size();
-  claves_.insert(clave.toCaseFolded());
+  claves_.insert(plegada(clave));
   if (claves_.size() > antes) {
-    contenido_ += Linea(clave, nombre, precio);
+    Linea(contenido_, clave, nombre, precio);
     ++articulos_;
   }
   return leidos_ % kAvance == 0;
 }
 
-QByteArray ArchivoColectora::Linea(const QString& clave, const QString& nombre, valores::Dinero precio) {
-  const valores::Dinero p = precio.esNegativo() ? valores::Dinero() : precio;
-  QString linea = clave;
-  linea += u',';
-  linea += QString(nombre).remove(u',');
-  linea += u',';
-  linea += p.texto();
-  linea += QLatin1String("\r\n");
-  // The texts came from the ERP's Windows-1252 columns, so every character has its byte.
-  return fb::aWin1252(linea);
+void ArchivoColectora::Linea(QByteArray& destino, const QByteArray& clave, const QByteArray& nombre,
+                             valores::Dinero precio) {
+  destino += clave;
+  destino += ',';
+  // The name without its commas, appended a stretch at a time.
+  qsizetype desde = 0;
+  for (qsizetype coma; (coma = nombre.indexOf(',', desde)) >= 0; desde = coma + 1)
+    destino.append(nombre.constData() + desde, coma - desde);
+  destino.append(nombre.constData() + desde, nombre.size() - desde);
+  destino += ',';
+  destino += textoPrecio(precio.esNegativo() ? valores::Dinero() : precio);
+  destino += "\r\n";
 }
 
 void ArchivoColectora::escribe(const QString& ruta) const {
@@ -74,7 +116,7 @@ void GeneraArchivoColectora(fb::Database& db, fb::Transaction& tr, int idPrecio,
   bitacora(QStringLiteral("Creando el archivo"));
   ArchivoColectora archivo;
   while (q.fetch()) {
-    if (archivo.agrega(q.campo(0).aString(), q.campo(1).aString(), q.campo(2).aDinero()))
+    if (archivo.agrega(q.campo(0).aBytes(), q.campo(1).aBytes(), q.campo(2).aDinero()))
       bitacora(QStringLiteral("  ") + QString::number(archivo.leidos()));
   }
   bitacora(QStringLiteral("  Total %1 artículos").arg(archivo.articulos()));

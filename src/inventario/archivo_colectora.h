@@ -33,10 +33,11 @@ class ArchivoColectora {
  public:
   static constexpr int kAvance = 500;  // a progress line after every so many rows read
 
-  // One row of the statement. A row without a key is counted as omitted;
-  // any other is counted as read. True when this row completes another
-  // kAvance rows read (a progress line is due).
-  bool agrega(const QString& clave, const QString& nombre, valores::Dinero precio);
+  // One row of the statement, its texts as the ERP stores them (Windows-1252
+  // bytes: they go into the file as they are). A row without a key is
+  // counted as omitted; any other is counted as read. True when this row
+  // completes another kAvance rows read (a progress line is due).
+  bool agrega(const QByteArray& clave, const QByteArray& nombre, valores::Dinero precio);
 
   int leidos() const { return leidos_; }
   int omitidos() const { return omitidos_; }
@@ -47,11 +48,11 @@ class ArchivoColectora {
   // with the reason when it cannot; the previous file then stays as it was.
   void escribe(const QString& ruta) const;
 
-  // One line of the file, CRLF included.
-  static QByteArray Linea(const QString& clave, const QString& nombre, valores::Dinero precio);
+  // Appends one line of the file, CRLF included, to `destino`.
+  static void Linea(QByteArray& destino, const QByteArray& clave, const QByteArray& nombre, valores::Dinero precio);
 
  private:
-  QSet<QString> claves_;  // the keys written, case-folded
+  QSet<QByteArray> claves_;  // the keys written, case-folded
   QByteArray contenido_;
   int leidos_ = 0;
   int omitidos_ = 0;

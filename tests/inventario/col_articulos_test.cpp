@@ -151,7 +151,10 @@ TEST_F(ColectoraTest, OneLinePerKeyInKeyOrderWithItsBytesExactly) {
   articulo(QStringLiteral("CLAVO"), {QStringLiteral("C003")}, 100);
   articulo(QStringLiteral("SIN PRECIO"), {QStringLiteral("D004")}, std::nullopt);
   articulo(QStringLiteral("CENTÉSIMAS"), {QStringLiteral("E005")}, 0.125);
+  articulo(QStringLiteral("CINCO CENTAVOS"), {QStringLiteral("F006")}, 3.05);
   articulo(QStringLiteral("SIN CLAVE"), {QString()}, 5);
+  articulo(QStringLiteral("ÑANDU"), {QStringLiteral("Ñ01")}, 1);
+  articulo(QStringLiteral("OTRO ÑANDU"), {QStringLiteral("ñ01")}, 2);  // Ñ01 in another case
 
   const QStringList progreso = genera(0);
   EXPECT_EQ(lee(archivo()), QByteArray("7501,MARTILLO DE U\xD1" "A,12.5\r\n"
@@ -159,8 +162,10 @@ TEST_F(ColectoraTest, OneLinePerKeyInKeyOrderWithItsBytesExactly) {
                                        "B002,NI\xD1" "O DIOS,0\r\n"
                                        "C003,CLAVO,100\r\n"
                                        "D004,SIN PRECIO,0\r\n"
-                                       "E005,CENT\xC9" "SIMAS,0.125\r\n"));
-  EXPECT_EQ(progreso, (QStringList{"Inicia", "", "Creando el archivo", QStringLiteral("  Total 6 artículos"), "",
+                                       "E005,CENT\xC9" "SIMAS,0.125\r\n"
+                                       "F006,CINCO CENTAVOS,3.05\r\n"
+                                       "\xD1" "01,\xD1" "ANDU,1\r\n"));
+  EXPECT_EQ(progreso, (QStringList{"Inicia", "", "Creando el archivo", QStringLiteral("  Total 8 artículos"), "",
                                    "Se omitieron 1 porque no tienen clave"}));
   // The prices of another list.
   genera(43);
