@@ -1,5 +1,6 @@
 #include "catalogo/modulos_catalogo.h"
 #include "config/modulos_config.h"
+#include "inventario/modulo_colectora.h"
 #include "inventario/modulos_inventario.h"
 #include "shell/arranque.h"
 #include "shell/main.h"
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     catalogo::RegistraModulosCatalogo(*principal.lanzador);
     config::RegistraModulosConfig(*principal.lanzador);
     inventario::RegistraModulosInventario(*principal.lanzador);
+    inventario::RegistraModuloColectora(*principal.lanzador);
   });
 }

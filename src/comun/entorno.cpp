@@ -38,4 +38,12 @@ const QString& ArchivoIni() { return archivoIni(); }
 
 QString CarpetaDatos(bool local) { return local ? sistema::CarpetaLocalAppData() : sistema::CarpetaProgramData(); }
 
+QString CarpetaColectora() {
+  const QString datos = CarpetaDatos(false);
+  if (datos.isEmpty()) return {};
+  const QString carpeta = datos + QStringLiteral("/Dornalux/Colectora");
+  QDir().mkpath(carpeta);
+  return carpeta;
+}
+
 }  // namespace comun

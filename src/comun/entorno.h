@@ -26,4 +26,13 @@ const QString& ArchivoIni();
 // common application-data folder; empty when the platform gives none.
 QString CarpetaDatos(bool local);
 
+// The folder of the data collector's files: the article file ART.TXT, the
+// batch files the transfer program is given and, unless a setting names it
+// elsewhere, the transfer program itself (ptcomm/PtComm.exe). It is the
+// common application-data folder followed by "/Dornalux/Colectora", created
+// when missing: a folder every station user finds and may write, never the
+// program's own folder nor the current directory. Empty when the platform
+// gives no common folder.
+QString CarpetaColectora();
+
 }  // namespace comun

@@ -3,6 +3,7 @@
 // scripted seam; and the module-132 launch through the main window.
 
 #include "lista_inventarios_fixture.h"
+#include "principal_prueba.h"
 
 #include "comun/folios.h"
 #include "comun/mensaje.h"
@@ -381,33 +382,24 @@ TEST(TextoFechaLista, DayShortMonthYearAndTwelveHourTime) {
 
 // Module 132 through the main window's launcher, after its folio checks.
 TEST(ModulosInventario, Module132OpensTheListOfCounts) {
-  apoyo::aseguraAplicacion();
-  QTemporaryDir registro;
-  sistema::Registro::fijaCarpetaRaiz(registro.path());
-  apoyo::DialogosGuion guion;
-  apoyo::ErpTemporal erp({.conDemo = false, .instalada = true});
-  {
-    shell::TfMain w;
-    w.logon = [](shell::TfMain&) { return true; };
-    erp.conecta(w.sesion());
-    inventario::RegistraModulosInventario(*w.lanzador);
-    w.sesion().FolioAutomatico = true;
-    QString folio = kFolioLocal;
-    comun::ValorRegistro(QString(), QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
-                         QStringLiteral("Folio Inventario"), folio, false);
-    w.show();
-    w.lanzador->AbreModulo(132, QString());
-    auto* lista = qobject_cast<TfListaInventarios*>(w.lanzador->Forma(132));
-    ASSERT_NE(lista, nullptr) << guion.textos().join('|').toStdString();
-    EXPECT_EQ(lista->windowTitle(), QStringLiteral("Quolmera "));
-    EXPECT_EQ(w.lanzador->registro().Claves(), QStringList{QStringLiteral("TfListaInventarios")});
-    EXPECT_EQ(w.CurrentForm, lista);
-    EXPECT_TRUE(guion.textos().isEmpty()) << guion.textos().join('|').toStdString();
-    // Opened again, the same window comes forward.
-    w.lanzador->AbreModulo(132, QString());
-    EXPECT_EQ(w.lanzador->Forma(132), lista);
-  }
-  sistema::Registro::fijaCarpetaRaiz(QString());
+  PrincipalPrueba p;
+  shell::TfMain& w = p.w();
+  inventario::RegistraModulosInventario(*w.lanzador);
+  w.sesion().FolioAutomatico = true;
+  QString folio = kFolioLocal;
+  comun::ValorRegistro(QString(), QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                       QStringLiteral("Folio Inventario"), folio, false);
+  w.show();
+  w.lanzador->AbreModulo(132, QString());
+  auto* lista = qobject_cast<TfListaInventarios*>(w.lanzador->Forma(132));
+  ASSERT_NE(lista, nullptr) << p.guion.textos().join('|').toStdString();
+  EXPECT_EQ(lista->windowTitle(), QStringLiteral("Quolmera "));
+  EXPECT_EQ(w.lanzador->registro().Claves(), QStringList{QStringLiteral("TfListaInventarios")});
+  EXPECT_EQ(w.CurrentForm, lista);
+  EXPECT_TRUE(p.guion.textos().isEmpty()) << p.guion.textos().join('|').toStdString();
+  // Opened again, the same window comes forward.
+  w.lanzador->AbreModulo(132, QString());
+  EXPECT_EQ(w.lanzador->Forma(132), lista);
 }
 
 }  // namespace
