@@ -4,6 +4,7 @@
 #include "plataforma/sistema/proceso.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -62,7 +63,8 @@ OrdenSubida PreparaSubida(const AjustesSubida& ajustes, ModeloColectora modelo, 
 
 void SubeArticulos(ModeloColectora modelo) {
   const OrdenSubida o = PreparaSubida(LeeAjustesSubida(), modelo, CarpetaColectoraExigida());
-  if (!sistema::IniciaProceso(o.programa, o.argumentos))
+  // The transfer program runs in its own folder, where it keeps its files.
+  if (!sistema::IniciaProceso(o.programa, o.argumentos, nullptr, QFileInfo(o.programa).absolutePath()))
     throw comun::Rechazo(comun::Rechazo::Tipo::Error,
                          QStringLiteral("No fue posible actualizar los artículos en la colectora"),
                          QStringLiteral("Error"));

@@ -321,6 +321,9 @@ TEST_F(ColectoraTest, UploadingStartsTheTransferProgramWithItsArguments) {
   ventana_->mPT630->trigger();
   EXPECT_EQ(argumentos(otro), (QStringList{"/exit", "/comport:7", "/ptaddr:B",
                                            QStringLiteral("/batch:") + carpeta() + QStringLiteral("/batch_pt.txt")}));
+  // It runs in its own folder, where it keeps its files.
+  EXPECT_EQ(QString::fromLocal8Bit(lee(QFileInfo(otro).absolutePath() + QStringLiteral("/carpeta.txt"))),
+            QFileInfo(otro).canonicalPath());
 }
 
 TEST_F(ColectoraTest, AnUploadThatCannotStartOrHasABadPortSaysSo) {

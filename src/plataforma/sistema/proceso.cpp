@@ -65,13 +65,14 @@ ResultadoProceso EjecutaProceso(const QString& programa, const QStringList& argu
   return r;
 }
 
-bool IniciaProceso(const QString& programa, const QStringList& argumentos, QString* error) {
+bool IniciaProceso(const QString& programa, const QStringList& argumentos, QString* error, const QString& carpeta) {
   QString e = revisaPrograma(programa);
   if (e.isEmpty()) {
     QProcess p;
     p.setProgram(programa);
     p.setArguments(argumentos);
     p.setStandardInputFile(QProcess::nullDevice());
+    if (!carpeta.isEmpty()) p.setWorkingDirectory(carpeta);
     if (!p.startDetached()) e = noSePudoIniciar(programa, p.errorString());
   }
   if (error) *error = e;

@@ -38,7 +38,9 @@ ResultadoProceso EjecutaProceso(const QString& programa, const QStringList& argu
                                 const QString& carpeta = {});
 
 // Starts `programa` with `argumentos` and does not wait for it; false (with
-// the reason in `error`) when it could not be started.
-bool IniciaProceso(const QString& programa, const QStringList& argumentos, QString* error = nullptr);
+// the reason in `error`) when it could not be started. `carpeta`, when
+// given, is its working folder.
+bool IniciaProceso(const QString& programa, const QStringList& argumentos, QString* error = nullptr,
+                   const QString& carpeta = {});
 
 }  // namespace sistema
