@@ -103,7 +103,8 @@ void TfListaInventarios::creaComponentes() {
   mAlmacenes->setObjectName(QStringLiteral("mAlmacenes"));
 
   cxGrid1DB = componente<vista::Rejilla>(this, "cxGrid1DB");
-  cxGrid1DB->setTabla(mInventarios, {{QStringLiteral("Seleccion"), QString(), true},
+  // The tick column has no caption; an empty one would fall back to the field's name.
+  cxGrid1DB->setTabla(mInventarios, {{QStringLiteral("Seleccion"), QStringLiteral(" "), true},
                                      {QStringLiteral("Folio"), QStringLiteral("Folio")},
                                      {QStringLiteral("Fecha"), QStringLiteral("Fecha")},
                                      {QStringLiteral("Sucursal"), QStringLiteral("Sucursal")},
@@ -282,6 +283,10 @@ void TfListaInventarios::calculaEstatus() {
       if (vista::tagDe(a) != o.tag || !a->isChecked()) continue;
       cEstatus = o.codigo;
       bEstatus->setText(o.titulo);
+      // The pop-up arrow is drawn in the button's corner but left out of its
+      // size: without room of its own it runs into the text and the label beside.
+      bEstatus->setMinimumWidth(bEstatus->sizeHint().width() +
+                                bEstatus->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, bEstatus));
       return;
     }
   }

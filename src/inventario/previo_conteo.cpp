@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace inventario {
 namespace {
 
@@ -87,6 +89,11 @@ TPrevio::TPrevio(QWidget* parent) : QDialog(parent) {
                                {QStringLiteral("Salidas"), QStringLiteral("Salidas")},
                                {QStringLiteral("Total"), QStringLiteral("Total (Tal cual se vera en Microsip)")}});
   cxGrid1->setAnchos({100, 420, 90, 90, 90, 90, 190});
+  // The total's caption is long: its column takes the room it needs from the
+  // name's, so the columns still fill the window's fixed width.
+  const int falta = std::max(0, cxGrid1->anchoTitulo(6) - cxGrid1->columnWidth(6));
+  cxGrid1->setColumnWidth(1, cxGrid1->columnWidth(1) - falta);
+  cxGrid1->setColumnWidth(6, cxGrid1->columnWidth(6) + falta);
   cxGrid1->setTextoCelda([](const QModelIndex& i, const QString& mostrado) {
     if (i.column() < 2 || !i.data(Qt::EditRole).isValid()) return mostrado;
     const double cifra = i.data(Qt::EditRole).toDouble();

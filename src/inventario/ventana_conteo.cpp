@@ -22,6 +22,7 @@
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/capa_flujo.h"
 #include "plataforma/vista/rejilla_lineas.h"
 #include "shell/lanzador.h"
 
@@ -147,7 +148,10 @@ void Tfinv_mov::creaComponentes() {
 
 QWidget* Tfinv_mov::creaBarra() {
   auto* barra = new QWidget(this);
-  auto* h = new QHBoxLayout(barra);
+  // The window's width is fixed and the captions are long: the buttons keep
+  // their whole captions and wrap onto a second row when they do not fit.
+  auto* h = new vista::CapaFlujo(barra);
+  h->setContentsMargins(0, 0, 0, 0);
   bSaveClose = boton(barra, QStringLiteral("bSaveClose"), QStringLiteral("Guardar y cerrar"));
   bSaveClose->setToolTip(QStringLiteral("Guardar y cerrar - F11"));
   bSaveNew = boton(barra, QStringLiteral("bSaveNew"), QStringLiteral("Guardar y nuevo"));
@@ -175,7 +179,6 @@ QWidget* Tfinv_mov::creaBarra() {
   for (QToolButton* b : {bSaveClose, bSaveNew, bEdit, bNew, bCancelar, dxBarButton9, bNoCount, bCalculo,
                          dxBarButton10, btnEnviarinv, bPrint, bUp, bDown, bListaArt})
     h->addWidget(b);
-  h->addStretch();
   connect(bCancelar, &QToolButton::clicked, this, &Tfinv_mov::cancela);
   connect(dxBarButton9, &QToolButton::clicked, this, &Tfinv_mov::elimina);
   connect(btnEnviarinv, &QToolButton::clicked, this, &Tfinv_mov::envia);

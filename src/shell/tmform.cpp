@@ -24,6 +24,10 @@ int tagDeTecla(int key) {
 }  // namespace
 
 TMForm::TMForm(QWidget* owner) : QDialog(owner) {
+  // Embedded in the main window's client area the window is a child widget,
+  // which paints no background of its own: the main window's drawing would
+  // show through wherever no child covers it.
+  setAutoFillBackground(true);
   // The menu belongs to the window and goes with it.
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));

@@ -12,6 +12,7 @@
 #include "plataforma/vista/rejilla.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,10 +104,23 @@ TEST_F(HerramientasVentanaTest, ElPrevioMuestraLasSalidasYElTotalSinBajarDeCero)
   forma_->findChild<QLineEdit*>(QStringLiteral("vBusca"))->setText(QStringLiteral("ART"));
   QString titulo;
   QStringList filas;
-  leeVista(titulo, filas);
+  // Every caption shows whole, and the columns still fit the window.
+  QStringList cortados;
+  int sobra = -1;
+  guion_.respondeModal([&](QDialog& d) {
+    titulo = d.windowTitle();
+    filas = rejilla(d);
+    auto* g = d.findChild<vista::Rejilla*>(QStringLiteral("cxGrid1"));
+    for (int c = 0; g && c < g->model()->columnCount(); ++c)
+      if (!g->ayudaEncabezado(c).isEmpty()) cortados << g->ayudaEncabezado(c);
+    if (g) sobra = d.width() - g->horizontalHeader()->length();
+    return QDialog::Accepted;
+  });
 
   pulsa("dxBarButton10");
 
+  EXPECT_EQ(cortados, QStringList{});
+  EXPECT_GE(sobra, 0);
   EXPECT_EQ(titulo, QStringLiteral("Previsualización"));
   // Clave, Nombre, Cantidad, Existencia, Entradas, Salidas, Total: the
   // fraction is not rounded to whole units, as the send does not round it.

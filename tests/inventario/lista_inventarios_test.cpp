@@ -359,6 +359,28 @@ TEST_F(ListaInventariosTest, TheGridSortIsKeptAcrossReloads) {
   EXPECT_EQ(folios().front(), QStringLiteral("C00000001"));
 }
 
+// What the user reads: the tick column's header is blank, every other
+// caption fits its column, and the status button leaves its pop-up arrow
+// room beside the text whatever status it names.
+TEST_F(ListaInventariosTest, HeadersAndTheStatusButtonShowTheirWholeText) {
+  abre();
+  const QHeaderView* h = lista_->cxGrid1DB->horizontalHeader();
+  const QAbstractItemModel* m = lista_->cxGrid1DB->model();
+  EXPECT_TRUE(m->headerData(0, Qt::Horizontal).toString().trimmed().isEmpty());
+  for (int c = 1; c < m->columnCount(); ++c) {
+    const QString titulo = m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_LE(h->fontMetrics().horizontalAdvance(titulo), h->sectionSize(c)) << titulo.toStdString();
+  }
+  QToolButton* b = lista_->bEstatus;
+  const int flecha = b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+  for (QAction* a : {lista_->mTodosEstatus, lista_->mPendientes}) {
+    a->trigger();
+    QApplication::processEvents();
+    const int texto = b->fontMetrics().horizontalAdvance(b->text()) + b->iconSize().width();
+    EXPECT_GE(b->width(), texto + flecha) << b->text().toStdString();
+  }
+}
+
 TEST(OrdenLista, AClickSortsByOneColumnAndShiftAddsColumns) {
   inventario::OrdenLista o;
   o = o.trasClic(QStringLiteral("Folio"), false);

@@ -684,6 +684,21 @@ TEST_F(InvMovTest, UnaCantidadRechazadaDejaElCursorEnSuCeldaConUnSoloAviso) {
   EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 9,999,999,999,999.99"));
 }
 
+// The tool bar is wider than the window: every button keeps its whole
+// caption and stays inside the window, those that do not fit on a second row.
+TEST_F(InvMovTest, LosBotonesMuestranSuTextoEnteroDentroDeLaVentana) {
+  QApplication::processEvents();
+  const QList<QToolButton*> botones = forma_->findChildren<QToolButton*>();
+  ASSERT_FALSE(botones.isEmpty());
+  for (QToolButton* b : botones) {
+    if (!b->isVisible() || b->text().isEmpty()) continue;
+    EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->objectName().toStdString();
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    const QRect r(b->mapTo(forma_.get(), QPoint(0, 0)), b->size());
+    EXPECT_TRUE(forma_->rect().contains(r)) << b->objectName().toStdString();
+  }
+}
+
 TEST_F(InvMovTest, UnConteoNuevoMuestraLosTextosEnterosYLaFechaDelReloj) {
   EXPECT_EQ(c<QLabel>("lbUnidades")->text(), QStringLiteral("Unidades: 0"));
   EXPECT_EQ(c<QDateEdit>("vFecha")->date(), kEnvio.date());

@@ -114,6 +114,8 @@ TEST_F(LanzadorTest, Module131TwiceShowsOneWindowAndClosedAndReopenedMakesANewOn
   EXPECT_FALSE(primera->isWindow());
   EXPECT_TRUE(primera->isVisible());
   EXPECT_EQ(primera->geometry(), w_.pParent->rect());
+  // Embedded, it paints its own background: the main window's drawing does not show through.
+  EXPECT_TRUE(primera->autoFillBackground());
   EXPECT_EQ(vista::tagDe(primera), 131);
   EXPECT_EQ(primera->Acceso, 0x2Au);
   EXPECT_EQ(w_.Modulo->text(), QStringLiteral("Movimientos"));

@@ -183,15 +183,21 @@ bool Rejilla::mueveConTecla(int key) {
   }
 }
 
-QString Rejilla::ayudaEncabezado(int columna) const {
+int Rejilla::anchoTitulo(int columna) const {
   const QHeaderView* h = horizontalHeader();
   const QString titulo = modelo_->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString();
   QStyleOptionHeader o;
   o.initFrom(h);
   o.rect = QRect(0, 0, h->sectionSize(columna), h->height());
   o.text = titulo;
+  // The style's margins around the label do not depend on the section's width.
   const QRect etiqueta = h->style()->subElementRect(QStyle::SE_HeaderLabel, &o, h);
-  return h->fontMetrics().horizontalAdvance(titulo) > etiqueta.width() ? titulo : QString();
+  return h->fontMetrics().horizontalAdvance(titulo) + o.rect.width() - etiqueta.width();
+}
+
+QString Rejilla::ayudaEncabezado(int columna) const {
+  if (anchoTitulo(columna) <= horizontalHeader()->sectionSize(columna)) return QString();
+  return modelo_->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 bool Rejilla::eventFilter(QObject* o, QEvent* e) {

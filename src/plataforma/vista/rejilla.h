@@ -112,6 +112,8 @@ class Rejilla : public QTableView {
   // The tooltip of a column's header: its whole caption when the column is
   // too narrow to show it, empty otherwise.
   QString ayudaEncabezado(int columna) const;
+  // The width a column needs to show its header's caption whole.
+  int anchoTitulo(int columna) const;
 
  signals:
   // Enter on the grid or a double click on a row.
