@@ -6,6 +6,7 @@
 #include "comun/unidad_trabajo.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/tag.h"
+#include "seguridad/arbol_grupos.h"
 #include "seguridad/tsafecheckgroup.h"
 
 #include <QGridLayout>
@@ -25,7 +26,7 @@ namespace {
 constexpr int kCajas = 36;
 constexpr int kModulo = 2;
 constexpr std::uint32_t kModificar = 0x2;
-constexpr int kRolClave = Qt::UserRole;
+constexpr int kRolClave = kRolClaveGrupo;
 
 int altoDeCaja(int derechos) {
   if (derechos == 1) return 40;
@@ -120,32 +121,7 @@ void TfModSeguridad::showEvent(QShowEvent* e) {
 
 void TfModSeguridad::construyeArbol() {
   const QSignalBlocker bloqueo(Tree);
-  Tree->clear();
-  const std::vector<GrupoMenu> grupos = store_.Menus();
-  QMap<int, QTreeWidgetItem*> nodos;
-  // Parents first: a group hangs under its parent once the parent is placed.
-  std::vector<GrupoMenu> pendientes = grupos;
-  bool avanza = true;
-  while (!pendientes.empty() && avanza) {
-    avanza = false;
-    for (auto it = pendientes.begin(); it != pendientes.end();) {
-      QTreeWidgetItem* padre = nodos.value(it->depende, nullptr);
-      if (it->depende != 0 && !padre) {
-        ++it;
-        continue;
-      }
-      if (nodos.contains(it->clave)) {
-        it = pendientes.erase(it);
-        continue;
-      }
-      auto* n = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(Tree);
-      n->setText(0, it->titulo);
-      n->setData(0, kRolClave, it->clave);
-      nodos.insert(it->clave, n);
-      it = pendientes.erase(it);
-      avanza = true;
-    }
-  }
+  LlenaArbolGrupos(*Tree, store_.Menus());
   Tree->sortItems(0, Qt::AscendingOrder);
   if (Tree->topLevelItemCount() > 0) Tree->setCurrentItem(Tree->topLevelItem(0));
   muestraGrupo(Tree->currentItem());
