@@ -6,6 +6,7 @@
 #include "comun/lista_seleccion.h"
 #include "comun/sesion.h"
 #include "plataforma/vista/tag.h"
+#include "seguridad/diseno_store.h"
 #include "seguridad/mod_seguridad.h"
 #include "seguridad/tsafecheckgroup.h"
 #include "shell/acceso_store.h"
@@ -163,6 +164,18 @@ TEST_F(ModSeguridadTest, WithoutTheRightToModifyTheRightsAreOnlyShown) {
   EXPECT_FALSE(v->bEditUsr->isEnabled());
   caja(*v, 132)->boton(0)->click();
   EXPECT_EQ(caja(*v, 132)->Value(), 0u);
+}
+
+TEST_F(ModSeguridadTest, AGroupWhoseModulesHaveNoRightsShowsNoBoxesAndNoTitle) {
+  seguridad::DisenoStore diseno(sesion_);
+  const int g = diseno.AgregaGrupo(QStringLiteral("Vacío"), 0);
+  diseno.AgregaModulo(g, 1, QStringLiteral("Definición de la seguridad"));  // module 1 has no rights rows
+  auto v = abre(0x3);
+  grupo(*v, QStringLiteral("Operación"));
+  EXPECT_FALSE(v->Title->text().isEmpty());
+  grupo(*v, QStringLiteral("Vacío"));
+  EXPECT_TRUE(modulosVisibles(*v).isEmpty());
+  EXPECT_TRUE(v->Title->text().isEmpty());
 }
 
 }  // namespace
