@@ -2,6 +2,7 @@
 #include "config/modulos_config.h"
 #include "inventario/modulo_colectora.h"
 #include "inventario/modulos_inventario.h"
+#include "seguridad/modulos_seguridad.h"
 #include "shell/arranque.h"
 #include "shell/main.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     config::RegistraModulosConfig(*principal.lanzador);
     inventario::RegistraModulosInventario(*principal.lanzador);
     inventario::RegistraModuloColectora(*principal.lanzador);
+    seguridad::RegistraModulosSeguridad(*principal.lanzador);
   });
 }
