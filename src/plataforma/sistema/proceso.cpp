@@ -5,7 +5,21 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+#include <pthread.h>
+
 namespace sistema {
+
+// The program keeps its termination signals blocked (they are taken on a
+// thread of its own, see senales.h); a program it starts gets them back.
+static void preparaHijo(QProcess& p) {
+  p.setChildProcessModifier([] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int senal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&s, senal);
+    ::pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+  });
+}
 namespace {
 
 QString noSePudoIniciar(const QString& programa, const QString& causa) {
@@ -39,6 +53,7 @@ ResultadoProceso EjecutaProceso(const QString& programa, const QStringList& argu
   r.error = revisaPrograma(programa);
   if (!r.error.isEmpty()) return r;
   QProcess p;
+  preparaHijo(p);
   p.setProgram(programa);
   p.setArguments(argumentos);
   if (!carpeta.isEmpty()) p.setWorkingDirectory(carpeta);
@@ -69,6 +84,7 @@ bool IniciaProceso(const QString& programa, const QStringList& argumentos, QStri
   QString e = revisaPrograma(programa);
   if (e.isEmpty()) {
     QProcess p;
+    preparaHijo(p);
     p.setProgram(programa);
     p.setArguments(argumentos);
     p.setStandardInputFile(QProcess::nullDevice());

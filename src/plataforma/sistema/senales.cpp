@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sistema {
@@ -39,6 +41,34 @@ void instalaManejadores() {
   for (int senal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(senal, &sa, nullptr);
 }
 
+sigset_t senalesDeTermino() {
+  sigset_t s;
+  sigemptyset(&s);
+  for (int senal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&s, senal);
+  return s;
+}
+
+// The signals are blocked on the calling thread, and so on every thread it
+// starts afterwards (the engine's among them), and one thread of ours takes
+// them with sigwait: whatever handler the engine installs later, and on
+// whichever thread it does, it never sees them. The handler above stays for
+// any thread that was running before the signals were blocked.
+void tomaSenalesEnUnHilo() {
+  static bool hecho = false;
+  if (hecho) return;
+  hecho = true;
+  const sigset_t s = senalesDeTermino();
+  ::pthread_sigmask(SIG_BLOCK, &s, nullptr);
+  std::thread([s] {
+    for (;;) {
+      int senal = 0;
+      if (::sigwait(&s, &senal) != 0) continue;
+      const unsigned char numero = static_cast<unsigned char>(senal);
+      [[maybe_unused]] const ssize_t escrito = ::write(g_tubo[1], &numero, 1);
+    }
+  }).detach();
+}
+
 void leeTubo() {
   unsigned char numero = 0;
   while (::read(g_tubo[0], &numero, 1) == 1)
@@ -59,6 +89,7 @@ void AtiendeSenalesDeTermino(std::function<void(int)> alRecibir) {
     QObject::connect(lector(), &QObject::destroyed, [] { lector() = nullptr; });
   }
   instalaManejadores();
+  tomaSenalesEnUnHilo();
 }
 
 void ReinstalaSenalesDeTermino() {

@@ -6,9 +6,13 @@
 // where the program can take its normal way out.
 //
 // The embedded Firebird engine installs handlers of its own for some of
-// these signals when the first database is attached, which would take the
-// signal away from the program: ReinstalaSenalesDeTermino() puts ours back,
-// and the session calls it after every attachment.
+// these signals, at an attachment or later on threads of its own, which
+// would take the signal away from the program. So the signals are blocked on
+// the thread that asks for them (and on every thread started after it) and
+// taken by sigwait on a thread of ours; the handlers, put back by
+// ReinstalaSenalesDeTermino() after every attachment, serve threads that
+// were already running. Call AtiendeSenalesDeTermino before the first
+// database is attached.
 
 #include <functional>
 
