@@ -42,6 +42,7 @@ TfModSeguridad::TfModSeguridad(QWidget* owner) : TMForm(owner), store_(comun::Se
   setWindowTitle(QStringLiteral("Módulo de Seguridad"));
   vista::fijaTag(this, kModulo);
   setMinimumSize(550, 300);
+  resize(780, 480);  // room for the tree and a column of group boxes at their whole captions
   creaControles();
 }
 
@@ -66,6 +67,8 @@ void TfModSeguridad::creaControles() {
   bCancelUsr->setObjectName(QStringLiteral("bCancelUsr"));
   for (QPushButton* b : {bEditUsr, bSaveUsr, bCancelUsr}) b->setEnabled(false);
   barra->addWidget(Label1);
+  // Wide enough for its placeholder text, which the user reads first.
+  vPers->setMinimumWidth(vPers->fontMetrics().horizontalAdvance(vPers->text()) + 24);
   barra->addWidget(vPers, 1);
   for (QPushButton* b : {bPers, bEditUsr, bSaveUsr, bCancelUsr}) barra->addWidget(b);
   raiz->addLayout(barra);
@@ -90,6 +93,11 @@ void TfModSeguridad::creaControles() {
   columna->addWidget(Title);
   columna->addWidget(ScrollBox, 1);
   raiz->addWidget(division, 1);
+  // The tree keeps a narrow column; the group boxes take the rest, so their
+  // captions show whole.
+  division->setStretchFactor(0, 0);
+  division->setStretchFactor(1, 1);
+  division->setSizes({200, 560});
 
   QFont negrita = font();
   negrita.setBold(true);
