@@ -122,7 +122,7 @@ TEST_F(LotesTest, UnaLineaRechazadaEnMedioDeUnLoteNoDejaNadaDelGuardado) {
 }
 
 // An ERP line whose article is gone, in the middle of the second batch of a
-// rewrite: the ERP refuses it by its foreign key, the Part's text for that
+// rewrite: the ERP refuses it by its foreign key, the text for that
 // code is shown and the document keeps its lines as they were.
 TEST_F(LotesTest, UnaLineaErpRechazadaEnMedioDeUnLoteDejaElDocumentoComoEstaba) {
   DocumentoConteo doc = guardado(lineas(3));
