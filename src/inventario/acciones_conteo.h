@@ -8,7 +8,7 @@
 // what only it can do through GanchosVentana.
 //
 //   inventario::AccionesConteo acciones(store, envio, Accesos[132],
-//       {.cerrar = [&] { close(); fMain->abreInventarios(); },
+//       {.cerrar = [&] { close(); shell::EjecutaComando(shell::Comando::InventariosFisicos); },
 //        .nuevo = [&] { Limpiar(); CrearNuevo(); },
 //        .imprimir = [&](int id) { imprimeConteo(id); },
 //        .guardado = [&] { muestraGuardado(); }});
