@@ -1,0 +1,39 @@
+#pragma once
+// The one way outside XML documents (invoice files, the parts of a
+// workbook) are read. The parser expands no entity but the five predefined
+// ones and character references, reads no external resource, and a
+// document with a document type declaration is refused outright: nothing a
+// sender writes in a DTD can make the program fetch, inflate or substitute
+// anything. Documents larger than the limit are refused before parsing.
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <stdexcept>
+
+namespace sistema {
+
+// A refused or malformed document; what() is a Spanish text for the user.
+class ErrorXml : public std::runtime_error {
+ public:
+  explicit ErrorXml(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+  const QString& texto() const { return texto_; }
+
+ private:
+  QString texto_;
+};
+
+inline constexpr qsizetype kLimiteXml = 64 * 1024 * 1024;
+
+// Parses `datos`; throws ErrorXml when the document is too large, carries a
+// DOCTYPE or is not well-formed. Whitespace-only text is dropped, as pugixml
+// does by default; element and attribute values come back as UTF-8.
+std::unique_ptr<pugi::xml_document> CargaXmlSeguro(const QByteArray& datos, qsizetype limite = kLimiteXml);
+
+// The text of a node's value as a QString (pugixml keeps UTF-8).
+inline QString TextoXml(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace sistema
