@@ -4,6 +4,8 @@
 #include "inventario/carga_conteo.h"
 #include "plataforma/sistema/reloj.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace inventario {
@@ -42,7 +44,35 @@ QString condicion(FiltroNoContados::Tipo tipo) {
   return {};
 }
 
-const QString kExistencia = QStringLiteral("EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:articulo, :almacen)");
+// The stock of up to kPorBloque articles in one statement: a round trip per
+// batch instead of one per article. The block's parameters are the
+// warehouse and the ids; an id left NULL (the last batch's unused places)
+// returns no row.
+constexpr int kPorBloque = 100;
+
+QString sqlExistencias() {
+  QString params = QStringLiteral("ALMACEN INTEGER = ?");
+  QString cuerpo;
+  for (int i = 0; i < kPorBloque; ++i) {
+    params += QStringLiteral(", I%1 INTEGER = ?").arg(i);
+    cuerpo += QStringLiteral(
+                  "  IF (:I%1 IS NOT NULL) THEN BEGIN\n"
+                  "    ID = :I%1;\n"
+                  "    EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:ID, :ALMACEN) RETURNING_VALUES :EXISTENCIA, :C, :D, :K;\n"
+                  "    SUSPEND;\n"
+                  "  END\n")
+                  .arg(i);
+  }
+  return QStringLiteral(
+             "EXECUTE BLOCK (%1)\n"
+             "RETURNS (ID INTEGER, EXISTENCIA NUMERIC(18,5))\n"
+             "AS\n"
+             "DECLARE C NUMERIC(18,5);\n"
+             "DECLARE D NUMERIC(18,5);\n"
+             "DECLARE K NUMERIC(15,2);\n"
+             "BEGIN\n%2END")
+      .arg(params, cuerpo);
+}
 
 }  // namespace
 
@@ -120,14 +150,23 @@ std::vector<ArticuloCaptura> HerramientasConteoStore::NoContados(const FiltroNoC
   // Stock is read through the view transaction, as every stock of the window.
   fb::Query e(s_.fbDatabase, s_.fbViewTrans);
   e.setAutoStart(true);
-  e.setSql(kExistencia);
+  e.setParamCheck(false);
+  e.setSql(sqlExistencias());
+  QHash<int, double> existencias;
+  existencias.reserve(static_cast<qsizetype>(candidatos.size()));
+  for (std::size_t desde = 0; desde < candidatos.size(); desde += kPorBloque) {
+    e.bind(0, almacen);
+    for (int i = 0; i < kPorBloque; ++i) {
+      const std::size_t j = desde + static_cast<std::size_t>(i);
+      e.bind(i + 1, j < candidatos.size() ? fb::Valor(candidatos[j].id) : fb::Valor(fb::nulo));
+    }
+    e.exec();
+    while (e.fetch()) existencias.insert(e.campo(0).aInt(), e.campo(1).aDouble());
+  }
   std::vector<ArticuloCaptura> r;
   r.reserve(candidatos.size());
   for (ArticuloCaptura& a : candidatos) {
-    e.bind(QStringLiteral("articulo"), a.id);
-    e.bind(QStringLiteral("almacen"), almacen);
-    const auto fila = e.unaFila();
-    a.existencia = fila ? (*fila)[0].aDouble() : 0;
+    a.existencia = existencias.value(a.id, 0);
     if (sinExistencia && !(a.existencia > 0)) continue;
     r.push_back(std::move(a));
   }

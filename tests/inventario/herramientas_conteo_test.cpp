@@ -222,6 +222,22 @@ TEST_F(NoContadosTest, ConNoArtSinExistenciaSeOmitenLosDeExistenciaCeroONegativa
   EXPECT_DOUBLE_EQ(articulos[1].existencia, 5);
 }
 
+TEST_F(NoContadosTest, LaExistenciaDeCadaArticuloLlegaAunqueSeanMasQueUnLote) {
+  // Stock is read a batch of ids at a time: past the first batch, and in a
+  // last batch only partly filled, each article still gets its own stock.
+  ejecuta(QStringLiteral(
+      "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE, GRUPO_LINEA_ID, ES_PREDET) VALUES (914, 'Muchos', 902, 'N')"));
+  QHash<int, double> esperada;
+  for (int i = 0; i < 130; ++i) {
+    const double existencia = i % 7 == 0 ? 0 : i * 0.5;
+    esperada.insert(nuevo(QStringLiteral("M%1").arg(i).toLatin1().constData(), 914, {}, existencia), existencia);
+  }
+  const auto articulos = store_.NoContados({FiltroNoContados::Linea, 914}, kAlmacen, {}, false);
+  ASSERT_EQ(articulos.size(), 130u);
+  for (const auto& a : articulos) EXPECT_DOUBLE_EQ(a.existencia, esperada.value(a.id, -1)) << a.clave.toStdString();
+  EXPECT_EQ(store_.NoContados({FiltroNoContados::Linea, 914}, kAlmacen, {}, true).size(), 130u - 19u);
+}
+
 TEST_F(NoContadosTest, LasListasDelFiltro) {
   QStringList lineas;
   for (const auto& l : store_.Lineas()) lineas << l.nombre;
