@@ -58,13 +58,16 @@ int main(int argc, char** argv) {
   const int renglones = sistema::kMaxRenglonesExcel;
   const QString enLinea = dir.filePath(QStringLiteral("en_linea.xlsx"));
   const QString compartidos = dir.filePath(QStringLiteral("compartidos.xlsx"));
+  // Each read follows its own writing: the writer of shared strings holds
+  // its whole table, which would hide the reader's peak behind it.
   QElapsedTimer t;
   t.start();
   escribe(enLinea, true, renglones);
-  escribe(compartidos, false, renglones);
-  std::printf("libros escritos en %.0f ms (%lld y %lld bytes)\n", ms(t), static_cast<long long>(QFile(enLinea).size()),
-              static_cast<long long>(QFile(compartidos).size()));
+  std::printf("libro escrito en %.0f ms (%lld bytes)\n", ms(t), static_cast<long long>(QFile(enLinea).size()));
   lee("textos en línea", enLinea);
+  t.restart();
+  escribe(compartidos, false, renglones);
+  std::printf("libro escrito en %.0f ms (%lld bytes)\n", ms(t), static_cast<long long>(QFile(compartidos).size()));
   lee("textos compartidos (50,000)", compartidos);
   return 0;
 }

@@ -8,6 +8,9 @@ namespace {
 
 constexpr qsizetype kTrozo = 256 * 1024;
 constexpr qsizetype kTokenMaximo = 16 * 1024 * 1024;
+// A sheet nests six deep; the limit keeps a part of nothing but start tags
+// from growing the stack of open elements with every few bytes it inflates.
+constexpr std::size_t kProfundidadMaxima = 256;
 
 bool blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -188,7 +191,7 @@ FlujoXml::Token FlujoXml::siguiente() {
     qsizetype n = 0;
     while (n < tag.size() && !blanco(tag[n])) ++n;
     if (n == 0) malo(QStringLiteral("una etiqueta sin nombre"));
-    if (raizVista_ && abiertos_.empty()) malo(QStringLiteral("un segundo elemento raíz"));
+    if (abiertos_.size() >= kProfundidadMaxima) malo(QStringLiteral("demasiados elementos anidados"));
     raizVista_ = true;
     abiertos_.emplace_back(tag.first(n).toByteArray());
     etiqueta_ = tag.sliced(n).toByteArray();

@@ -306,6 +306,8 @@ TEST_F(LibroExcel, RefusesHostileAndForeignFilesWithATypedError) {
       {aMano("filas.xlsx", "<row r=\"1048577\"><c><v>1</v></c></row>"), "renglones"},
       {aMano("columnas.xlsx", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "XFD"},
       {aMano("desorden.xlsx", "<row r=\"5\"/><row r=\"3\"/>"), "dañado"},
+      {aMano("anidado.xlsx", QByteArray("<row r=\"1\"><c r=\"A1\"><is>") + QByteArray("<r>").repeated(300)),
+       "anidados"},
       {aMano("mal.xlsx", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), "dañado"},
       {paquete("binario.xlsx",
                [](auto& p) {
