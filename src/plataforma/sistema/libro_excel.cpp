@@ -74,7 +74,8 @@ Clase claseDe(const QByteArray& cabeza) {
 }
 
 // An Office document protected by a password is a compound file that holds
-// the encrypted package; an old workbook is one that holds a "Workbook" stream.
+// the encrypted package under that stream name; any other compound file is
+// taken for an old (.xls) workbook.
 bool compuestoCifrado(QFile& f) {
   const QByteArray marca = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
   f.seek(0);
@@ -104,13 +105,17 @@ class ParteZip {
     revisaCrc_ = (st.valid & ZIP_STAT_CRC) != 0;
     // The raw bytes: inflating them here is what lets the limits count what
     // really comes out, whatever the headers claim.
-    f_ = zip_fopen_index(z, static_cast<zip_uint64_t>(indice), ZIP_FL_COMPRESSED);
-    if (!f_) falla(danado());
+    entrada_.resize(64 * 1024);
     if (metodo_ == ZIP_CM_DEFLATE) {
       if (inflateInit2(&zs_, -MAX_WBITS) != Z_OK) falla(danado());
       zsListo_ = true;
     }
-    entrada_.resize(64 * 1024);
+    f_ = zip_fopen_index(z, static_cast<zip_uint64_t>(indice), ZIP_FL_COMPRESSED);
+    if (!f_) {
+      // The destructor does not run for a constructor that throws.
+      if (zsListo_) inflateEnd(&zs_);
+      falla(danado());
+    }
   }
   ~ParteZip() {
     if (zsListo_) inflateEnd(&zs_);
@@ -318,6 +323,7 @@ struct LectorLibro::Impl {
   int siguienteNum = 0;   // the row siguiente() hands out next
   RenglonLibro actual;
   RenglonLibro vacio;
+  std::optional<ErrorLibro> pendiente;  // a fault met after the rows in `lote`
 
   ~Impl() { suelta(); }
   void suelta() {
@@ -432,8 +438,17 @@ struct LectorLibro::Impl {
         else if (t == FlujoXml::Token::Inicio && x.es("row")) leeRenglon();
       }
     } catch (const ErrorFlujoXml& e) {
-      fallaXml(e, nombreHoja);
+      try {
+        fallaXml(e, nombreHoja);
+      } catch (const ErrorLibro& l) {
+        pendiente = l;
+      }
+    } catch (const ErrorLibro& e) {
+      // The rows read before the fault are handed out first, as they would
+      // be were the sheet read one row at a time.
+      pendiente = e;
     }
+    if (pendiente) hojaTerminada = true;
     if (hojaTerminada) suelta();
   }
 
@@ -579,6 +594,11 @@ LectorLibro::~LectorLibro() = default;
 const RenglonLibro* LectorLibro::siguiente() {
   Impl& d = *d_;
   if (d.lote.empty() && !d.hojaTerminada) d.llenaLote();
+  if (d.lote.empty() && d.pendiente) {
+    const ErrorLibro e = *d.pendiente;
+    d.pendiente.reset();
+    throw e;
+  }
   if (d.lote.empty()) return nullptr;  // past the last used row
   if (d.siguienteNum < d.lote.front().numero) {
     // A row with nothing in it before a used one.
@@ -594,6 +614,7 @@ const RenglonLibro* LectorLibro::siguiente() {
 void LectorLibro::cierra() {
   d_->suelta();
   d_->lote.clear();
+  d_->pendiente.reset();
   d_->hojaTerminada = true;
 }
 

@@ -218,6 +218,29 @@ TEST_F(LibroExcel, ReadsALargeSheetAcrossChunksAndBatches) {
   EXPECT_EQ(i, n);
 }
 
+// A fault in the sheet comes after every row before it, as a row-by-row
+// read meets it, whatever the batch; then the reader gives nothing more.
+TEST_F(LibroExcel, HandsOutTheRowsBeforeAFaultThenTheFault) {
+  const QString r = aMano("falla.xlsx",
+                          "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"
+                          "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>9</v></c></row><row r=\"5\"><c r=\"A5\"><v>5</v></c></row>");
+  for (int lote : {1, 2, 256}) {
+    SCOPED_TRACE(lote);
+    sistema::LimitesLibro lim;
+    lim.renglonesPorLote = lote;
+    LectorLibro l(r, {1}, 1, lim);
+    std::vector<int> vistos;
+    try {
+      while (const auto* f = l.siguiente()) vistos.push_back(f->numero);
+      ADD_FAILURE() << "sin error";
+    } catch (const ErrorLibro& e) {
+      EXPECT_TRUE(e.texto().contains("(celda A4)")) << e.texto().toStdString();
+    }
+    EXPECT_EQ(vistos, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(l.siguiente(), nullptr);
+  }
+}
+
 TEST_F(LibroExcel, ReadsAFullHeightSheetToItsLastRowInBoundedMemory) {
   const QString r = escribe("alto.xlsx", [](lxw_workbook*, lxw_worksheet* ws) {
     worksheet_write_string(ws, 1, 0, "A2", nullptr);
