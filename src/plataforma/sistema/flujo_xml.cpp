@@ -94,7 +94,7 @@ qsizetype FlujoXml::finDeEtiqueta() {
 }
 
 void FlujoXml::decodifica(QByteArrayView crudo, QByteArray& d) const {
-  d.clear();
+  d.resize(0);
   qsizetype i = 0;
   while (i < crudo.size()) {
     const qsizetype amp = crudo.indexOf('&', i);
@@ -127,13 +127,12 @@ void FlujoXml::decodifica(QByteArrayView crudo, QByteArray& d) const {
 FlujoXml::Token FlujoXml::siguiente() {
   if (finPendiente_) {
     finPendiente_ = false;
-    nombreCopia_ = abiertos_.back();
-    nombre_ = local(nombreCopia_);
-    abiertos_.pop_back();
+    nombreCopia_ = abiertos_[--profundidad_];
+    nombre_ = local(QByteArrayView(nombreCopia_.data(), qsizetype(nombreCopia_.size())));
     return Token::Fin;
   }
   for (;;) {
-    if (raizVista_ && abiertos_.empty()) return Token::FinDocumento;
+    if (raizVista_ && profundidad_ == 0) return Token::FinDocumento;
     if (!asegura(1)) {
       if (!raizVista_) malo(QStringLiteral("el documento está vacío"));
       malo(QStringLiteral("el documento termina antes de tiempo"));
@@ -145,7 +144,7 @@ FlujoXml::Token FlujoXml::siguiente() {
       const qsizetype fin = buscaDesde(0, "<");
       const QByteArrayView crudo(buf_.constData() + pos_, fin);
       pos_ += fin;
-      if (abiertos_.empty()) {
+      if (profundidad_ == 0) {
         for (char c : crudo)
           if (!blanco(c) && !(uchar(c) == 0xEF || uchar(c) == 0xBB || uchar(c) == 0xBF))
             malo(QStringLiteral("texto fuera del elemento raíz"));
@@ -169,7 +168,7 @@ FlujoXml::Token FlujoXml::siguiente() {
         const qsizetype fin = buscaDesde(9, "]]>");
         texto_ = QByteArray(buf_.constData() + pos_ + 9, fin - 9);
         pos_ += fin + 3;
-        if (abiertos_.empty()) malo(QStringLiteral("texto fuera del elemento raíz"));
+        if (profundidad_ == 0) malo(QStringLiteral("texto fuera del elemento raíz"));
         return Token::Texto;
       }
       // <!DOCTYPE, and any other declaration: nothing of a DTD is taken.
@@ -180,10 +179,11 @@ FlujoXml::Token FlujoXml::siguiente() {
     pos_ += fin + 1;
     if (tag.startsWith('/')) {
       tag = tag.sliced(1).trimmed();
-      if (abiertos_.empty() || abiertos_.back() != tag) malo(QStringLiteral("una etiqueta de cierre que no corresponde"));
-      nombreCopia_ = abiertos_.back();
-      abiertos_.pop_back();
-      nombre_ = local(nombreCopia_);
+      if (profundidad_ == 0 ||
+          QByteArrayView(abiertos_[profundidad_ - 1].data(), qsizetype(abiertos_[profundidad_ - 1].size())) != tag)
+        malo(QStringLiteral("una etiqueta de cierre que no corresponde"));
+      nombreCopia_ = abiertos_[--profundidad_];
+      nombre_ = local(QByteArrayView(nombreCopia_.data(), qsizetype(nombreCopia_.size())));
       return Token::Fin;
     }
     const bool vacio = tag.endsWith('/');
@@ -191,11 +191,13 @@ FlujoXml::Token FlujoXml::siguiente() {
     qsizetype n = 0;
     while (n < tag.size() && !blanco(tag[n])) ++n;
     if (n == 0) malo(QStringLiteral("una etiqueta sin nombre"));
-    if (abiertos_.size() >= kProfundidadMaxima) malo(QStringLiteral("demasiados elementos anidados"));
+    if (profundidad_ >= kProfundidadMaxima) malo(QStringLiteral("demasiados elementos anidados"));
     raizVista_ = true;
-    abiertos_.emplace_back(tag.first(n).toByteArray());
-    etiqueta_ = tag.sliced(n).toByteArray();
-    nombre_ = local(abiertos_.back());
+    if (abiertos_.size() == profundidad_) abiertos_.emplace_back();
+    std::string& abierto = abiertos_[profundidad_++];
+    abierto.assign(tag.data(), static_cast<std::size_t>(n));
+    etiqueta_.assign(tag.data() + n, static_cast<std::size_t>(tag.size() - n));
+    nombre_ = local(QByteArrayView(abierto.data(), qsizetype(abierto.size())));
     finPendiente_ = vacio;
     return Token::Inicio;
   }
@@ -203,7 +205,7 @@ FlujoXml::Token FlujoXml::siguiente() {
 
 QByteArray FlujoXml::atributo(const char* nombre) const {
   const QByteArrayView buscado(nombre);
-  const QByteArrayView e(etiqueta_);
+  const QByteArrayView e(etiqueta_.data(), qsizetype(etiqueta_.size()));
   qsizetype i = 0;
   while (i < e.size()) {
     while (i < e.size() && blanco(e[i])) ++i;

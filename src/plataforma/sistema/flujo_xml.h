@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace sistema {
@@ -67,10 +68,13 @@ class FlujoXml {
   qsizetype pos_ = 0;
   bool agotado_ = false;
   QByteArrayView nombre_;
-  QByteArray nombreCopia_;
-  QByteArray etiqueta_;  // the attributes' text of the last start tag
+  // Kept as std::string so that the slots are reused from token to token:
+  // a sheet of a million rows would otherwise allocate at every tag.
+  std::string nombreCopia_;
+  std::string etiqueta_;  // the attributes' text of the last start tag
   QByteArray texto_;
-  std::vector<QByteArray> abiertos_;
+  std::vector<std::string> abiertos_;  // names of the open elements; the first `profundidad_` are live
+  std::size_t profundidad_ = 0;
   bool finPendiente_ = false;
   bool raizVista_ = false;
 };
