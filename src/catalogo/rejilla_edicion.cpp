@@ -103,7 +103,10 @@ QString ModeloEdicion::numero(double v, int min, int max) {
     if (fin == punto + 1) --fin;
     t.truncate(fin);
   }
-  return t;
+  const bool negativo = t.startsWith(u'-');
+  const qsizetype finEnteros = punto >= 0 ? punto : t.size();
+  const QString enteros = t.mid(negativo ? 1 : 0, finEnteros - (negativo ? 1 : 0));
+  return (negativo ? QStringLiteral("-") : QString()) + valores::agrupaMiles(enteros) + t.mid(finEnteros);
 }
 
 QString ModeloEdicion::texto(int fila, int columna) const {
