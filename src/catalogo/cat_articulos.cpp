@@ -120,7 +120,8 @@ Tfcat_articulos::Tfcat_articulos(Tfcat_articulos_lista* lista, QWidget* parent)
   connect(Pages, &QTabWidget::currentChanged, this, &Tfcat_articulos::Dependientes);
   configuraRejillas();
   Pages->setCurrentIndex(0);
-  resize(720, 560);
+  // Wide enough for the whole tool bar and the keys grid beside the article's fields.
+  resize(920, 560);
 }
 
 Tfcat_articulos::~Tfcat_articulos() {
@@ -253,6 +254,8 @@ QWidget* Tfcat_articulos::creaGeneral() {
   capaClaves->setContentsMargins(0, 0, 0, 0);
   gClaves = nombrado(new RejillaEdicion(pClaves), "gClaves");
   capaClaves->addWidget(gClaves);
+  pClaves->setMinimumWidth(300);
+  vSiempreImportado->setMinimumWidth(vSiempreImportado->fontMetrics().horizontalAdvance(QStringLiteral("Algunas veces importado")) + 40);
   g->addWidget(pClaves, 1, 4, 9, 2);
   g->setColumnStretch(1, 1);
   g->setColumnStretch(5, 1);

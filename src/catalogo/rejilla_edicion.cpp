@@ -239,8 +239,10 @@ void RejillaEdicion::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
 }
 
 void RejillaEdicion::keyPressEvent(QKeyEvent* e) {
-  if (esEnter(e->key()) && state() != QAbstractItemView::EditingState) {
-    siguiente();
+  if (esEnter(e->key())) {
+    // While a cell is open its delegate takes the Enter (and moves on once
+    // the cell is closed); it never reaches the window.
+    if (state() != QAbstractItemView::EditingState) siguiente();
     return;
   }
   if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) {

@@ -3,6 +3,7 @@
 // step, a failed save that leaves everything as it was, a retry after a
 // failed insert, a delete refused by the article's movements.
 #include "apoyo/erp_temporal.h"
+#include "catalogo/consultas_erp.h"
 #include "catalogo/articulo_store.h"
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
@@ -20,17 +21,9 @@ class ArticuloStoreTest : public ::testing::Test {
  protected:
   ArticuloStoreTest() { erp_.conecta(sesion_); }
 
-  int entero(const QString& sql, const std::vector<std::pair<QString, fb::Valor>>& binds = {}) {
-    const auto v = erp_.valor(Base::Empresa, sql, binds);
-    return v ? v->aInt() : 0;
-  }
-  QString texto(const QString& sql, const std::vector<std::pair<QString, fb::Valor>>& binds = {}) {
-    const auto v = erp_.valor(Base::Empresa, sql, binds);
-    return v ? v->aString() : QString();
-  }
-  int idDe(const QString& clave) {
-    return entero(QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :c"), {{"c", clave}});
-  }
+  int entero(const QString& sql, const catalogo_prueba::ConsultasErp::Binds& binds = {}) { return consultas_.entero(sql, binds); }
+  QString texto(const QString& sql, const catalogo_prueba::ConsultasErp::Binds& binds = {}) { return consultas_.texto(sql, binds); }
+  int idDe(const QString& clave) { return consultas_.idDe(clave); }
   int cuenta(const QString& tabla, int id) {
     return entero(QStringLiteral("select count(*) from %1 where articulo_id = :id").arg(tabla), {{"id", id}});
   }
@@ -75,6 +68,7 @@ class ArticuloStoreTest : public ::testing::Test {
   }
 
   apoyo::ErpTemporal erp_;
+  catalogo_prueba::ConsultasErp consultas_{erp_};
   comun::Sesion sesion_;
   ArticuloStore store_{sesion_};
 };

@@ -4,6 +4,7 @@
 // reload, moving through the list, closing while editing.
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
+#include "catalogo/consultas_erp.h"
 #include "catalogo/cat_articulos.h"
 #include "catalogo/cat_articulos_lista.h"
 #include "catalogo/rejilla_edicion.h"
@@ -13,6 +14,7 @@
 #include "plataforma/vista/lookup_combo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -58,17 +60,9 @@ class EditorArticuloTest : public ::testing::Test {
     sistema::Registro::fijaCarpetaRaiz(QString());
   }
 
-  int entero(const QString& sql, const std::vector<std::pair<QString, fb::Valor>>& binds = {}) {
-    const auto v = erp_.valor(Base::Empresa, sql, binds);
-    return v ? v->aInt() : 0;
-  }
-  QString texto(const QString& sql, const std::vector<std::pair<QString, fb::Valor>>& binds = {}) {
-    const auto v = erp_.valor(Base::Empresa, sql, binds);
-    return v ? v->aString() : QString();
-  }
-  int idDe(const QString& clave) {
-    return entero(QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :c"), {{"c", clave}});
-  }
+  int entero(const QString& sql, const catalogo_prueba::ConsultasErp::Binds& binds = {}) { return consultas_.entero(sql, binds); }
+  QString texto(const QString& sql, const catalogo_prueba::ConsultasErp::Binds& binds = {}) { return consultas_.texto(sql, binds); }
+  int idDe(const QString& clave) { return consultas_.idDe(clave); }
 
   // A bare editor (no list) shown for `id` with the rights `acceso`.
   std::unique_ptr<Tfcat_articulos> editor(int id, std::uint32_t acceso = kTodo) {
@@ -77,6 +71,8 @@ class EditorArticuloTest : public ::testing::Test {
     e->Acceso = acceso;
     e->Muestra();
     e->show();
+    e->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e.get()));
     return e;
   }
 
@@ -113,6 +109,7 @@ class EditorArticuloTest : public ::testing::Test {
 
   QTemporaryDir registro_;
   apoyo::ErpTemporal erp_;
+  catalogo_prueba::ConsultasErp consultas_{erp_};
   comun::Sesion sesion_;
   apoyo::DialogosGuion guion_;
   std::vector<std::unique_ptr<Tfcat_articulos_lista>> listas_;
@@ -373,6 +370,80 @@ TEST_F(EditorArticuloTest, UpAndDownMoveThroughTheListOnlyOutsideEditModeAndClos
     e.close();
     EXPECT_FALSE(e.isVisible());
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorArticuloTest, GridsAreTypedIntoRowByRowAndARemovedStoredPriceGoesAtTheSave) {
+  // Entering the empty keys grid of a new article appends a row with the principal role.
+  auto nuevo = editor(0);
+  nuevo->gClaves->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(nuevo->fdatos->mClaves->recordCount(), 1);
+  EXPECT_EQ(nuevo->gClaves->modelo()->texto(0, 1), QStringLiteral("Clave principal"));
+  nuevo->gClaves->setCurrentIndex(nuevo->gClaves->modelo()->index(0, 0));
+  QTest::keyClick(nuevo->gClaves, Qt::Key_K);  // typing opens the cell
+  QWidget* celda = QApplication::focusWidget();
+  ASSERT_TRUE(celda && celda != nuevo->gClaves);
+  QTest::keyClicks(celda, QStringLiteral("-77"));
+  QTest::keyClick(celda, Qt::Key_Return);
+  QTest::qWait(0);  // the cell closes once the Enter is handled
+  EXPECT_EQ(QApplication::focusWidget(), nuevo->gClaves);
+  EXPECT_EQ(nuevo->gClaves->modelo()->texto(0, 0), QStringLiteral("K-77"));
+  EXPECT_EQ(nuevo->gClaves->currentIndex().column(), 1);  // Enter on the key goes to the role
+  QTest::keyClick(nuevo->gClaves, Qt::Key_Return);        // and on the role to a new row
+  EXPECT_EQ(nuevo->fdatos->mClaves->recordCount(), 2);
+  EXPECT_EQ(nuevo->gClaves->currentIndex(), nuevo->gClaves->modelo()->index(1, 0));
+
+  const int id = idDe(QStringLiteral("A0001"));
+  auto e = editor(id);
+  e->bEdit->trigger();
+  datos::MemTable& precios = *e->fdatos->mPrecios;
+  ASSERT_EQ(precios.recordCount(), 3);
+  const int quitado = precios.valueAt(1, 0).toInt();
+  e->gPrecios->setCurrentIndex(e->gPrecios->modelo()->index(1, 0));
+  QTest::keyClick(e->gPrecios, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(precios.recordCount(), 2);
+  EXPECT_EQ(e->PreciosDel, QList<int>{quitado});
+  // Enter walks a price row's cells; on the margin of a complete row it
+  // starts a new one, which is not saved while untouched.
+  e->gPrecios->setCurrentIndex(e->gPrecios->modelo()->index(0, 0));
+  for (int columna : {1, 2, 3}) {
+    QTest::keyClick(e->gPrecios, Qt::Key_Return);
+    EXPECT_EQ(e->gPrecios->currentIndex().column(), columna);
+  }
+  QTest::keyClick(e->gPrecios, Qt::Key_Return);
+  EXPECT_EQ(precios.recordCount(), 3);
+  EXPECT_EQ(e->gPrecios->currentIndex(), e->gPrecios->modelo()->index(2, 0));
+  e->aGuardar->trigger();
+  EXPECT_FALSE(e->enEdicion());
+  EXPECT_EQ(entero(QStringLiteral("select count(*) from precios_articulos where articulo_id = :id"), {{"id", id}}), 2);
+  EXPECT_EQ(entero(QStringLiteral("select count(*) from precios_articulos where precio_articulo_id = :p"), {{"p", quitado}}), 0);
+  EXPECT_TRUE(e->PreciosDel.isEmpty());
+}
+
+TEST_F(EditorArticuloTest, CommandKeysActOnReleaseExceptTheOneThatAnsweredANotice) {
+  auto e = editor(0);
+  // One key released, as the window receives it.
+  auto suelta = [&](int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent k(QEvent::KeyRelease, tecla, mods);
+    QApplication::sendEvent(e.get(), &k);
+  };
+  suelta(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Debe especificar un nombre para el artículo"));
+  EXPECT_FALSE(e->CatchKey);
+  // The release after the notice is taken as its answer, not as a command.
+  llenaNuevo(*e, QStringLiteral("PINZAS DE PUNTA"));
+  suelta(Qt::Key_F11);
+  EXPECT_TRUE(e->CatchKey);
+  EXPECT_EQ(e->ID, 0);
+  EXPECT_TRUE(e->isVisible());
+  suelta(Qt::Key_F11);  // "Guardar y cerrar"
+  EXPECT_GT(e->ID, 0);
+  EXPECT_FALSE(e->isVisible());
+  EXPECT_EQ(texto(QStringLiteral("select nombre from articulos where articulo_id = :id"), {{"id", e->ID}}),
+            QStringLiteral("PINZAS DE PUNTA"));
 }
 
 }  // namespace
