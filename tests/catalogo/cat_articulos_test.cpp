@@ -446,4 +446,36 @@ TEST_F(EditorArticuloTest, CommandKeysActOnReleaseExceptTheOneThatAnsweredANotic
             QStringLiteral("PINZAS DE PUNTA"));
 }
 
+TEST_F(EditorArticuloTest, SaveAndNewAfterAFailedInsertStoresEachArticleOnce) {
+  auto e = editor(0);
+  catalogo::Tfdatos& d = *e->fdatos;
+  llenaNuevo(*e, QStringLiteral("SERRUCHO"));
+  d.NuevaFila(*d.mClaves);
+  d.mClaves->setValue(QStringLiteral("clave"), QStringLiteral("A0002"));  // another article's key
+  d.mClaves->post();
+  const int dueno = idDe(QStringLiteral("A0002"));
+  e->aGuardarNuevo->trigger();
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Hay otro artículo con la misma clave, no puede repetirla"));
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error de datos"));
+  EXPECT_EQ(e->ID, 0);  // the id of the failed insert is not kept
+  EXPECT_TRUE(e->enEdicion());
+  EXPECT_EQ(e->vNombre->text(), QStringLiteral("SERRUCHO"));
+
+  d.mClaves->first();
+  d.mClaves->setValue(QStringLiteral("clave"), QStringLiteral("SR-1"));
+  d.mClaves->post();
+  e->aGuardarNuevo->trigger();
+  const int primero = idDe(QStringLiteral("SR-1"));
+  ASSERT_GT(primero, 0);
+  EXPECT_EQ(e->ID, 0);  // a new article again
+  EXPECT_TRUE(e->vNombre->text().isEmpty());
+  EXPECT_EQ(d.mClaves->recordCount(), 0);
+  llenaNuevo(*e, QStringLiteral("SERRUCHO 2"));
+  e->aGuardarNuevo->trigger();
+  EXPECT_EQ(entero(QStringLiteral("select count(*) from articulos where nombre starting with 'SERRUCHO'")), 2);
+  EXPECT_EQ(texto(QStringLiteral("select nombre from articulos where articulo_id = :id"), {{"id", primero}}),
+            QStringLiteral("SERRUCHO"));
+  EXPECT_EQ(idDe(QStringLiteral("A0002")), dueno);
+}
+
 }  // namespace
