@@ -2,12 +2,14 @@
 
 #include "catalogo/articulos_lista_store.h"
 #include "catalogo/aviso_progreso.h"
+#include "catalogo/cat_articulos.h"
 #include "comun/busqueda.h"
 #include "comun/entorno.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
+#include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/vista/rejilla.h"
 #include "shell/lanzador.h"
@@ -33,16 +35,9 @@ const QString kCarpetaHarnelo = QStringLiteral("Harnelo");
 const QString kCatalogoHarnelo = QStringLiteral("Catálogo de artículos Harnelo");
 constexpr std::uint32_t kPermisoNuevo = 0x2;
 
-AbreEditorArticulo& editorArticulo() {
-  static AbreEditorArticulo abre;
-  return abre;
-}
-
 QString claveFiltro() { return comun::UsuarioActual() + QStringLiteral("_filtro"); }
 
 }  // namespace
-
-void RegistraEditorArticulo(AbreEditorArticulo abre) { editorArticulo() = std::move(abre); }
 
 QPointer<Tfcat_articulos_lista>& fcat_articulos_lista() {
   static QPointer<Tfcat_articulos_lista> abierta;
@@ -370,8 +365,18 @@ void Tfcat_articulos_lista::bAgregarClick() {
 }
 
 void Tfcat_articulos_lista::AbreArticulo(int articuloId) {
-  if (!editorArticulo()) return;
-  editorArticulo()(articuloId, this);
+  {
+    // The editor changes this list's row itself after a save or a delete.
+    Tfcat_articulos editor(this);
+    editor.ID = articuloId;
+    try {
+      editor.Muestra();
+    } catch (const std::exception& e) {
+      comun::Mensaje(comun::TextoExcepcion(e), QStringLiteral("Aviso del sistema"), comun::caja::informacion);
+      return;
+    }
+    vista::Dialogos::actual().modal(editor);
+  }
   if (articuloId <= 0 || NomCol.isEmpty() || mArt->fieldIndex(NomCol) < 0) return;
   try {
     comun::Sesion& s = comun::Sesion::actual();

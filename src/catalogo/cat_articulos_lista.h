@@ -31,11 +31,6 @@ class Rejilla;
 
 namespace catalogo {
 
-// Opens the article editor modally for an article (0: a new one). Set by
-// the editor's module; without one the catalogue opens nothing.
-using AbreEditorArticulo = std::function<void(int articuloId, QWidget* padre)>;
-void RegistraEditorArticulo(AbreEditorArticulo abre);
-
 class Tfcat_articulos_lista : public shell::TMForm {
   Q_OBJECT
  public:

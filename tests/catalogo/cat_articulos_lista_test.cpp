@@ -3,6 +3,7 @@
 // custom field option, the purchase mode and the launcher's modules 9 and 72.
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
+#include "catalogo/cat_articulos.h"
 #include "catalogo/cat_articulos_lista.h"
 #include "catalogo/modulos_catalogo.h"
 #include "comun/entorno.h"
@@ -426,9 +427,16 @@ TEST_F(ListaArticulosTest, CatalogueOpensTheEditorAndReadsTheCustomFieldAgain) {
   ajuste(kHarnelo, kCatalogo, QStringLiteral("Campo de búsqueda adicional Harnelo"), QStringLiteral("S"));
   ajuste(kHarnelo, kCatalogo, QStringLiteral("Campo particular Harnelo"), QStringLiteral("471"));
   QList<int> abiertos;
-  catalogo::RegistraEditorArticulo([&](int id, QWidget*) {
-    abiertos << id;
-    if (id > 0) erp_.ejecuta(Base::Empresa, QStringLiteral("update libres_articulos set color = 'VERDE' where articulo_id = %1").arg(id));
+  // The editor of an existing article: its custom field changed behind it.
+  guion_.respondeModal([&](QDialog& d) {
+    auto& editor = dynamic_cast<catalogo::Tfcat_articulos&>(d);
+    abiertos << editor.ID;
+    erp_.ejecuta(Base::Empresa, QStringLiteral("update libres_articulos set color = 'VERDE' where articulo_id = %1").arg(editor.ID));
+    return QDialog::Rejected;
+  });
+  guion_.respondeModal([&](QDialog& d) {
+    abiertos << dynamic_cast<catalogo::Tfcat_articulos&>(d).ID;
+    return QDialog::Rejected;
   });
   auto* l = abre(1);
   EXPECT_TRUE(l->bNuevo->isVisibleTo(l));
@@ -438,7 +446,6 @@ TEST_F(ListaArticulosTest, CatalogueOpensTheEditorAndReadsTheCustomFieldAgain) {
   ASSERT_TRUE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), id));
   QTest::keyClick(l->vBusca, Qt::Key_Return);
   l->bNuevo->click();
-  catalogo::RegistraEditorArticulo({});
   EXPECT_EQ(abiertos, (QList<int>{id, 0}));
   ASSERT_TRUE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), id));
   EXPECT_EQ(l->mArt->asString(QStringLiteral("COLOR")), QStringLiteral("VERDE"));
