@@ -72,14 +72,29 @@ TipoDescuento TipoDescuentoDe(const QString& texto) {
   return texto == QLatin1String("importe") ? TipoDescuento::Importe : TipoDescuento::Porcentaje;
 }
 
+AporteLinea AporteLinea::de(const ImporteLinea& l) {
+  return {l.neto, ComoMoneda(ImpuestosLinea(l.porcImpuesto, l.neto)), UnidadesEnteras(l.cantidad), 1};
+}
+
 Totales Totales::de(const std::vector<ImporteLinea>& lineas, const DescuentoExtra& extra) {
-  Totales t;
+  AporteLinea suma;
   for (const ImporteLinea& l : lineas) {
-    t.SubTotal += l.neto;
-    t.Impuestos += ComoMoneda(ImpuestosLinea(l.porcImpuesto, l.neto));
-    ++t.Partidas;
-    t.Unidades += UnidadesEnteras(l.cantidad);
+    const AporteLinea a = AporteLinea::de(l);
+    suma.neto += a.neto;
+    suma.impuestos += a.impuestos;
+    suma.unidades += a.unidades;
+    suma.partidas += a.partidas;
   }
+  return deSumas(suma.neto, suma.impuestos, suma.partidas, suma.unidades, extra);
+}
+
+Totales Totales::deSumas(Dinero subTotal, Dinero impuestos, int partidas, long long unidades,
+                         const DescuentoExtra& extra) {
+  Totales t;
+  t.SubTotal = subTotal;
+  t.Impuestos = impuestos;
+  t.Partidas = partidas;
+  t.Unidades = unidades;
   if (extra.valor > Dinero() && t.SubTotal > Dinero()) {
     const long double sub = static_cast<long double>(t.SubTotal.diezmilesimos());
     if (extra.tipo == TipoDescuento::Porcentaje) {

@@ -70,6 +70,18 @@ struct Totales {
   long long Unidades = 0;
 
   static Totales de(const std::vector<ImporteLinea>& lineas, const DescuentoExtra& extra);
+  // From the sums of the lines' amounts and of their taxes (each taken as money).
+  static Totales deSumas(Dinero subTotal, Dinero impuestos, int partidas, long long unidades,
+                         const DescuentoExtra& extra);
+};
+
+// What one line adds to the sums of the totals.
+struct AporteLinea {
+  Dinero neto;
+  Dinero impuestos;  // its tax taken as money
+  long long unidades = 0;
+  int partidas = 0;
+  static AporteLinea de(const ImporteLinea& l);
 };
 
 // The footer labels.

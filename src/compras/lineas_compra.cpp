@@ -51,6 +51,7 @@ void LineasCompra::nuevo() {
   beginResetModel();
   mDetalle.assign(1, LineaCompra{});
   actual_ = 0;
+  recuenta();
   endResetModel();
   CalculaTotales();
 }
@@ -70,6 +71,7 @@ void LineasCompra::carga(std::vector<LineaCompra> lineas) {
   beginResetModel();
   mDetalle = std::move(lineas);
   actual_ = mDetalle.empty() ? -1 : 0;
+  recuenta();
   endResetModel();
   Partida_ = std::max(Partida_, ultima + 1);
   CalculaTotales();
@@ -79,6 +81,7 @@ int LineasCompra::agregaFila() {
   const int fila = filas();
   beginInsertRows({}, fila, fila);
   mDetalle.push_back(LineaCompra{});
+  aportes_.push_back({});
   endInsertRows();
   actual_ = fila;
   return fila;
@@ -89,16 +92,57 @@ void LineasCompra::agregaBlanca() { agregaFila(); }
 void LineasCompra::elimina(int fila) {
   if (fila < 0 || fila >= filas()) return;
   dialogos_->antesDeEliminar(mDetalle[static_cast<std::size_t>(fila)]);
-  beginRemoveRows({}, fila, fila);
-  mDetalle.erase(mDetalle.begin() + fila);
-  endRemoveRows();
+  quitaFila(fila);
   if (actual_ >= filas()) actual_ = filas() - 1;
   else if (actual_ > fila) --actual_;
   ID_ = actual_ >= 0 ? mDetalle[static_cast<std::size_t>(actual_)].ID : 0;
 }
 
 void LineasCompra::filaCambiada(int fila) {
-  if (fila >= 0 && fila < filas()) emit dataChanged(index(fila, 0), index(fila, Columnas - 1));
+  if (fila < 0 || fila >= filas()) return;
+  const std::size_t i = static_cast<std::size_t>(fila);
+  resta(aportes_[i]);
+  aportes_[i] = aporteDe(mDetalle[i]);
+  suma(aportes_[i]);
+  emit dataChanged(index(fila, 0), index(fila, Columnas - 1));
+}
+
+void LineasCompra::quitaFila(int fila) {
+  const std::size_t i = static_cast<std::size_t>(fila);
+  beginRemoveRows({}, fila, fila);
+  resta(aportes_[i]);
+  mDetalle.erase(mDetalle.begin() + fila);
+  aportes_.erase(aportes_.begin() + fila);
+  endRemoveRows();
+}
+
+AporteLinea LineasCompra::aporteDe(const LineaCompra& l) {
+  if (!l.conArticulo()) return {};
+  return AporteLinea::de({l.Neto(), l.porc_impuesto, l.Cantidad});
+}
+
+void LineasCompra::suma(const AporteLinea& a) {
+  sumas_.neto += a.neto;
+  sumas_.impuestos += a.impuestos;
+  sumas_.unidades += a.unidades;
+  sumas_.partidas += a.partidas;
+}
+
+void LineasCompra::resta(const AporteLinea& a) {
+  sumas_.neto -= a.neto;
+  sumas_.impuestos -= a.impuestos;
+  sumas_.unidades -= a.unidades;
+  sumas_.partidas -= a.partidas;
+}
+
+void LineasCompra::recuenta() {
+  sumas_ = {};
+  aportes_.clear();
+  aportes_.reserve(mDetalle.size());
+  for (const LineaCompra& l : mDetalle) {
+    aportes_.push_back(aporteDe(l));
+    suma(aportes_.back());
+  }
 }
 
 int LineasCompra::filaDe(int articulo) const {
@@ -182,9 +226,7 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
     encontrado_ = true;
     int destino = existente;
     if (receptora >= 0 && !mDetalle[static_cast<std::size_t>(receptora)].conArticulo()) {
-      beginRemoveRows({}, receptora, receptora);
-      mDetalle.erase(mDetalle.begin() + receptora);
-      endRemoveRows();
+      quitaFila(receptora);
       if (destino > receptora) --destino;
     }
     actual_ = destino;
@@ -256,6 +298,7 @@ void LineasCompra::CambioCostos() {
     l.CostoInicial = convertidos[j];
   }
   for (LineaCompra& l : mDetalle) l.MonedaID = destino;
+  recuenta();
   if (!mDetalle.empty()) emit dataChanged(index(0, 0), index(filas() - 1, Columnas - 1));
   CalculaTotales();
 }
@@ -263,11 +306,9 @@ void LineasCompra::CambioCostos() {
 // --- totals ----------------------------------------------------------------------
 
 void LineasCompra::CalculaTotales() {
-  std::vector<ImporteLinea> importes;
-  importes.reserve(mDetalle.size());
-  for (const LineaCompra& l : mDetalle)
-    if (l.conArticulo()) importes.push_back({l.Neto(), l.porc_impuesto, l.Cantidad});
-  totales_ = Totales::de(importes, extra_);
+  // The sums are kept as lines change, so a key scanned into a long
+  // document costs what it costs in a short one.
+  totales_ = Totales::deSumas(sumas_.neto, sumas_.impuestos, sumas_.partidas, sumas_.unidades, extra_);
   if (!enc_.editando) totales_.Total = store_.TotalDocumento(enc_.Id_Doc);
   emit totalesCambiados();
 }
@@ -296,9 +337,7 @@ int LineasCompra::tomaClave(int fila, const QString& clave, bool lineaPropia) {
     const int nuevaFila = actual_;
     LineaCompra l = mDetalle[static_cast<std::size_t>(nuevaFila)];
     l.Partida = mDetalle[static_cast<std::size_t>(fila)].Partida;
-    beginRemoveRows({}, nuevaFila, nuevaFila);
-    mDetalle.erase(mDetalle.begin() + nuevaFila);
-    endRemoveRows();
+    quitaFila(nuevaFila);
     dialogos_->antesDeEliminar(mDetalle[static_cast<std::size_t>(fila)]);
     mDetalle[static_cast<std::size_t>(fila)] = l;
     filaCambiada(fila);
@@ -493,10 +532,7 @@ void LineasCompra::saleRejilla() {
   if (mDetalle.empty()) return;
   const int previa = actual_;
   if (mDetalle.back().ID < 1) {
-    const int ultima = filas() - 1;
-    beginRemoveRows({}, ultima, ultima);
-    mDetalle.pop_back();
-    endRemoveRows();
+    quitaFila(filas() - 1);
   }
   actual_ = previa >= 0 && previa < filas() ? previa : filas() - 1;
 }

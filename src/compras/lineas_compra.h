@@ -155,7 +155,13 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
 
  private:
   void avisa(const QString& t, const QString& titulo = texto::kAviso) const;
+  // A line changed: the views and the sums of the totals follow.
   void filaCambiada(int fila);
+  void quitaFila(int fila);
+  static AporteLinea aporteDe(const LineaCompra& l);
+  void suma(const AporteLinea& a);
+  void resta(const AporteLinea& a);
+  void recuenta();
   void elimina(int fila);
   int agregaFila();
   void terminaAgregar(bool calcula);
@@ -163,6 +169,8 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   LineasCompraStore& store_;
   EncabezadoCompra& enc_;
   std::vector<LineaCompra> mDetalle;
+  std::vector<AporteLinea> aportes_;  // what each row adds to the sums
+  AporteLinea sumas_;
   int actual_ = -1;
   int Partida_ = 1;
   bool encontrado_ = false;

@@ -48,6 +48,9 @@ struct PrecioEnMoneda {
   int moneda = 0;
 };
 
+// The read of one article (:ID) with its principal key and its highest tax.
+QString SqlArticulo();
+
 class LineasCompraStore {
  public:
   explicit LineasCompraStore(comun::Sesion& sesion);

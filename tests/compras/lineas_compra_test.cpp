@@ -368,5 +368,46 @@ TEST_F(LineasCompraTest, RemovingLines) {
   EXPECT_EQ(lineas_->filas(), 1);  // a blank row in its place
 }
 
+TEST_F(LineasCompraTest, TotalsKeptAsLinesChangeMatchARecount) {
+  const int a = articulo({.clave = QStringLiteral("Z1"), .precio = "10.3333", .descuento = 10, .impuestos = {30}});
+  const int b = articulo({.clave = QStringLiteral("Z2"), .seguimiento = QStringLiteral("S"), .precio = "7.005",
+                          .impuestos = {32}});
+  const auto recuento = [&] {
+    std::vector<compras::ImporteLinea> v;
+    for (const LineaCompra& l : lineas_->lineas())
+      if (l.conArticulo()) v.push_back({l.Neto(), l.porc_impuesto, l.Cantidad});
+    return compras::Totales::de(v, lineas_->descuentoExtra());
+  };
+  const auto igual = [&](const char* paso) {
+    const compras::Totales t = recuento();
+    EXPECT_EQ(lineas_->totales().SubTotal, t.SubTotal) << paso;
+    EXPECT_EQ(lineas_->totales().Impuestos, t.Impuestos) << paso;
+    EXPECT_EQ(lineas_->totales().Partidas, t.Partidas) << paso;
+    EXPECT_EQ(lineas_->totales().Unidades, t.Unidades) << paso;
+  };
+  agrega(a, 3);
+  agrega(b, 2.5);
+  agrega(a);
+  igual("adds");
+  lineas_->CapRap = true;
+  agrega(b);
+  igual("one more unit");
+  lineas_->tomaCantidad(0, 7);
+  lineas_->tomaPrecio(1, D("3.3333"));
+  lineas_->tomaDescuento(2, 33);
+  lineas_->setDescuentoExtra({D("2.5"), compras::TipoDescuento::Porcentaje});
+  lineas_->CalculaTotales();
+  igual("typed values");
+  lineas_->tomaClave(1, QStringLiteral("Z1"), false);
+  igual("a key over a line");
+  enc_.vMonedas = QString::number(kDolares);
+  lineas_->CambioCostos();
+  igual("currency");
+  lineas_->setActual(0);
+  lineas_->EliminaLinea();
+  lineas_->saleRejilla();
+  igual("removals");
+}
+
 }  // namespace
 }  // namespace lineas_test
