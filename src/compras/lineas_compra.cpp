@@ -218,8 +218,13 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
       return false;
     }
   }
-  // The receiving row: the current one when blank, else a blank one appended.
-  if (actual_ >= 0 && mDetalle[static_cast<std::size_t>(actual_)].conArticulo()) agregaFila();
+  // The receiving row: the current one when blank, else the blank typing
+  // row at the end (appended when missing), so no blank row is left
+  // between lines.
+  if (actual_ >= 0 && mDetalle[static_cast<std::size_t>(actual_)].conArticulo()) {
+    if (!mDetalle.back().conArticulo()) actual_ = filas() - 1;
+    else agregaFila();
+  }
   const int receptora = actual_;
   const int existente = filaDe(id);
   if (existente >= 0 && (a->seguimiento == QLatin1String("S") || a->seguimiento == QLatin1String("L"))) {

@@ -117,6 +117,7 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   bool tomaCantidad(int fila, double cantidad) override;
   bool dejaCantidad(int fila) override { (void)fila; return true; }
   int decimalesDe(int columna) const override;
+  int largoClave() const override { return 20; }
   bool tomaValor(int fila, int columna, const QString& texto) override;
   // The units of the current line (nothing when below 0 or unchanged).
   void AsignaCantidad(double v);

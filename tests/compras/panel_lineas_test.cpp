@@ -189,6 +189,37 @@ TEST_F(PanelLineasTest, LeavingDropsTheBlankRowEnteringConvertsAndStartsAtTheTop
   EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $15.00"));
 }
 
+// The lot, serial and note dialogs as the editor will give them: what each key opened.
+struct DialogosVistos : compras::DialogosLinea {
+  QStringList vistos;
+  void pmNumSeriesClick(compras::LineaCompra& l) override { vistos << QStringLiteral("series ") + l.Clave; }
+  void mNotasArtClick(compras::LineaCompra& l) override { vistos << QStringLiteral("nota ") + l.Clave; }
+  void antesDeEliminar(const compras::LineaCompra& l) override { vistos << QStringLiteral("elimina ") + l.Clave; }
+};
+
+TEST_F(PanelLineasTest, KeysOfACellOpenTheLineDialogsAndThePicker) {
+  articulo({.clave = QStringLiteral("A1"), .precio = "2"});
+  DialogosVistos dialogos;
+  l().setDialogos(&dialogos);
+  int listas = 0;
+  enc_.listaArticulos = [&] { ++listas; };
+  alaRejilla();
+  teclea(QStringLiteral("A1\r"), 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  EXPECT_EQ(listas, 1);
+  // A key longer than the column's 20 characters is cut as typed.
+  teclea(QStringLiteral("123456789012345678901234"), 2);
+  auto* editor = qobject_cast<QLineEdit*>(g()->editor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().size(), 20);
+  QTest::keyClick(editor, Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(dialogos.vistos, QStringList({QStringLiteral("series A1"), QStringLiteral("nota A1"),
+                                          QStringLiteral("elimina A1")}));
+  l().setDialogos(nullptr);
+}
+
 TEST_F(PanelLineasTest, LooksRight) {
   articulo({.clave = QStringLiteral("A1"), .precio = "1234.5", .impuestos = {30}});
   articulo({.clave = QStringLiteral("B1"), .precio = "10.3333", .descuento = 10});

@@ -65,6 +65,9 @@ class DelegadoLineas : public QStyledItemDelegate {
       e = texto;
     } else {
       e = QStyledItemDelegate::createEditor(padre, o, i);
+      LineasEditables* l = rejilla_->lineas_;
+      if (auto* texto = qobject_cast<QLineEdit*>(e); texto && l && i.column() == l->columnaClave() && l->largoClave() > 0)
+        texto->setMaxLength(l->largoClave());
     }
     editor_ = e;
     editada_ = i;

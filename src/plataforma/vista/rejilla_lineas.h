@@ -81,6 +81,8 @@ class LineasEditables {
     (void)columna;
     return -1;
   }
+  // The most characters a key cell takes (0: no limit).
+  virtual int largoClave() const { return 0; }
   // A value given in such a cell; false when refused (the model told the user).
   virtual bool tomaValor(int fila, int columna, const QString& texto) {
     (void)fila, (void)columna, (void)texto;
