@@ -10,6 +10,7 @@ namespace lineas_test {
 namespace {
 
 using compras::LineaCompra;
+using compras::LineasCompra;
 namespace texto = compras::texto;
 
 class LineasCompraTest : public LineasFixture {
@@ -366,6 +367,71 @@ TEST_F(LineasCompraTest, RemovingLines) {
   lineas_->EliminaLinea();
   EXPECT_EQ(conArticulo(), 0);
   EXPECT_EQ(lineas_->filas(), 1);  // a blank row in its place
+}
+
+// The lot and serial dialogs as the editor will give them: a lot dialog that
+// leaves the units at 4.
+struct Dialogos : compras::DialogosLinea {
+  QStringList vistos;
+  void CapturaLotes(LineaCompra& l) override {
+    vistos << QStringLiteral("lotes ") + l.Clave;
+    l.Cantidad = 4;
+  }
+  void CapturaSeries(LineaCompra& l) override { vistos << QStringLiteral("series ") + l.Clave; }
+};
+
+TEST_F(LineasCompraTest, TrackedLinesOpenTheirDialogOutsideOrders) {
+  const int lote = articulo({.clave = QStringLiteral("DL"), .seguimiento = QStringLiteral("L"), .precio = "1"});
+  const int serie = articulo({.clave = QStringLiteral("DS"), .seguimiento = QStringLiteral("S"), .precio = "1"});
+  Dialogos d;
+  lineas_->setDialogos(&d);
+  struct Caso {
+    QString tipo, integ;
+    QStringList vistos;
+  };
+  const std::vector<Caso> casos = {
+      {QStringLiteral("C"), QStringLiteral("S"), {QStringLiteral("lotes DL"), QStringLiteral("series DS"),
+                                                  QStringLiteral("lotes DL")}},
+      {QStringLiteral("R"), QStringLiteral("N"), {QStringLiteral("lotes DL"), QStringLiteral("lotes DL")}},
+      {QStringLiteral("O"), QStringLiteral("S"), {}},
+  };
+  for (const Caso& c : casos) {
+    enc_.TipoDcto = c.tipo;
+    enc_.sInteg_in_cm = c.integ;
+    lineas_->nuevo();
+    d.vistos.clear();
+    agrega(lote);
+    agrega(serie);
+    lineas_->tomaCantidad(0, 9);
+    EXPECT_EQ(d.vistos, c.vistos) << c.tipo.toStdString();
+    EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, c.vistos.isEmpty() ? 9 : 4) << c.tipo.toStdString();
+  }
+  lineas_->setDialogos(nullptr);
+}
+
+TEST_F(LineasCompraTest, CellsTakeTypingAsTheModesAllow) {
+  const int a = articulo({.clave = QStringLiteral("E1"), .precio = "1"});
+  agrega(a);
+  const auto editable = [&](int fila, int col) {
+    return lineas_->flags(lineas_->index(fila, col)).testFlag(Qt::ItemIsEditable);
+  };
+  const int blanca = lineas_->filas();
+  lineas_->agregaBlanca();
+  EXPECT_TRUE(editable(0, LineasCompra::Clave));
+  EXPECT_TRUE(editable(0, LineasCompra::Cantidad));
+  EXPECT_TRUE(editable(0, LineasCompra::Precio));
+  EXPECT_TRUE(editable(0, LineasCompra::Dscto));
+  for (int c : {LineasCompra::Articulo, LineasCompra::Unidad, LineasCompra::Recibido, LineasCompra::Costo})
+    EXPECT_FALSE(editable(0, c)) << c;
+  EXPECT_TRUE(editable(blanca, LineasCompra::Clave));
+  EXPECT_FALSE(editable(blanca, LineasCompra::Cantidad));  // no article, no units
+  enc_.editarCosto = false;
+  enc_.editarDescuento = false;
+  EXPECT_FALSE(editable(0, LineasCompra::Precio));
+  EXPECT_FALSE(editable(0, LineasCompra::Dscto));
+  EXPECT_TRUE(editable(0, LineasCompra::Cantidad));
+  enc_.editando = false;
+  for (int c = 0; c < LineasCompra::Columnas; ++c) EXPECT_FALSE(editable(0, c)) << c;
 }
 
 TEST_F(LineasCompraTest, TotalsKeptAsLinesChangeMatchARecount) {
