@@ -53,17 +53,21 @@ class DelegadoLineas : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* e = nullptr;
-    if (rejilla_->lineas_ && i.column() == rejilla_->lineas_->columnaCantidad()) {
-      // The quantity as typed, never cut to what a spin box holds: the line
+    const int decimales = rejilla_->decimalesCelda(i.column());
+    if (decimales >= 0) {
+      // The number as typed, never cut to what a spin box holds: the line
       // model decides what is too much.
       auto* texto = new QLineEdit(padre);
       texto->setFrame(false);
       texto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       texto->setValidator(new QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("^-?[0-9]*(\\.[0-9]{0,2})?$")), texto));
+          QRegularExpression(QStringLiteral("^-?[0-9]*(\\.[0-9]{0,%1})?$").arg(decimales)), texto));
       e = texto;
     } else {
       e = QStyledItemDelegate::createEditor(padre, o, i);
+      LineasEditables* l = rejilla_->lineas_;
+      if (auto* texto = qobject_cast<QLineEdit*>(e); texto && l && i.column() == l->columnaClave() && l->largoClave() > 0)
+        texto->setMaxLength(l->largoClave());
     }
     editor_ = e;
     editada_ = i;
@@ -72,9 +76,10 @@ class DelegadoLineas : public QStyledItemDelegate {
   }
 
   void setEditorData(QWidget* e, const QModelIndex& i) const override {
-    if (rejilla_->lineas_ && i.column() == rejilla_->lineas_->columnaCantidad()) {
+    const int decimales = rejilla_->decimalesCelda(i.column());
+    if (decimales >= 0) {
       if (auto* texto = qobject_cast<QLineEdit*>(e)) {
-        texto->setText(QString::number(i.data(Qt::EditRole).toDouble(), 'f', 2));
+        texto->setText(QString::number(i.data(Qt::EditRole).toDouble(), 'f', decimales));
         return;
       }
     }
@@ -86,7 +91,7 @@ class DelegadoLineas : public QStyledItemDelegate {
   void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
     auto* texto = qobject_cast<QLineEdit*>(e);
     LineasEditables* l = rejilla_->lineas_;
-    const bool propia = l && (i.column() == l->columnaClave() || i.column() == l->columnaCantidad());
+    const bool propia = l && (i.column() == l->columnaClave() || rejilla_->decimalesCelda(i.column()) >= 0);
     if (!propia) {
       QStyledItemDelegate::setModelData(e, m, i);
       return;
@@ -207,6 +212,7 @@ void RejillaLineas::suelta() {
   disconnect(alCambiarFoco_);
   lineas_ = nullptr;
   teclaDeLaVentana = nullptr;
+  alEntrar = nullptr;
   retencion_->activa(false);
 }
 
@@ -360,8 +366,15 @@ void RejillaLineas::celdaDada(QWidget*, const QModelIndex& i, const QString& tex
   if (!lineas_) return;
   comienzaTomar();
   if (i.column() == lineas_->columnaClave()) filaTomada_ = lineas_->tomaClave(i.row(), texto, escaneadaEnCurso_);
-  else cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
+  else if (i.column() == lineas_->columnaCantidad()) cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
+  else cantidadTomada_ = lineas_->tomaValor(i.row(), i.column(), texto);
   terminaTomar();
+}
+
+int RejillaLineas::decimalesCelda(int columna) const {
+  if (!lineas_) return -1;
+  if (columna == lineas_->columnaCantidad()) return 2;
+  return columna == lineas_->columnaClave() ? -1 : lineas_->decimalesDe(columna);
 }
 
 void RejillaLineas::comienzaTomar() {
@@ -440,10 +453,16 @@ void RejillaLineas::focoCambio(QWidget* antes, QWidget* ahora) {
   // one before counts.
   QWidget* desde = antes ? antes : focoPrevio_.data();
   if (antes) focoPrevio_ = antes;
+  const bool dentro = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); }(desde);
+  if (dentro && ahora && ahora != this && !isAncestorOf(ahora) && ahora->window() == window() && !tomando()) {
+    emit salida();  // to another control of the window, not to a notice or another window
+    return;
+  }
   if (ahora != this || !editando_ || tomando()) return;
-  if (desde && (desde == this || isAncestorOf(desde))) return;  // its own cell closing
-  if (desde && desde->window() != window()) return;              // back from another window
-  entra();
+  if (dentro) return;                                // its own cell closing
+  if (desde && desde->window() != window()) return;  // back from another window
+  if (alEntrar) alEntrar();
+  else entra();
 }
 
 }  // namespace vista

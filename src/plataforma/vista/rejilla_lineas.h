@@ -74,6 +74,20 @@ class LineasEditables {
   virtual bool tomaCantidad(int fila, double cantidad) = 0;
   // Enter on the quantity of `fila`: true when the line may be left.
   virtual bool dejaCantidad(int fila) = 0;
+  // Further numeric cells of a line (a price, a discount) typed as text and
+  // handed to the line model like the quantity: the decimals the cell takes,
+  // or -1 for a cell the model stores itself.
+  virtual int decimalesDe(int columna) const {
+    (void)columna;
+    return -1;
+  }
+  // The most characters a key cell takes (0: no limit).
+  virtual int largoClave() const { return 0; }
+  // A value given in such a cell; false when refused (the model told the user).
+  virtual bool tomaValor(int fila, int columna, const QString& texto) {
+    (void)fila, (void)columna, (void)texto;
+    return false;
+  }
 };
 
 class RejillaLineas : public QTableView {
@@ -108,6 +122,12 @@ class RejillaLineas : public QTableView {
   void enfocaClave();
   // Whether a cell is being taken (its notices run meanwhile).
   bool tomando() const { return tomando_ > 0; }
+  // Whether the last cell taken was accepted (a quantity or another numeric cell).
+  bool valorTomado() const { return cantidadTomada_; }
+
+  // What entering the grid from another control of the window does, when
+  // the window has its own way (else entra()).
+  std::function<void()> alEntrar;
 
   // Keys of an open cell editor the window takes first (its key table);
   // true when taken.
@@ -116,6 +136,8 @@ class RejillaLineas : public QTableView {
  signals:
   // Enter left a line for the blank line at the end (the window clears its search box).
   void lineaTerminada();
+  // The focus went from the grid to another control of its window.
+  void salida();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -135,6 +157,8 @@ class RejillaLineas : public QTableView {
   bool teclaEnEditor(QWidget* editor, QKeyEvent* k);
   void editorAbierto();
   void celdaDada(QWidget* editor, const QModelIndex& i, const QString& texto, double cantidad);
+  // The decimals of a numeric cell typed as text (-1: not one).
+  int decimalesCelda(int columna) const;
   void dejaLaVentana();
 
   void enterEnClave();

@@ -1,0 +1,96 @@
+#pragma once
+// The reads and procedures of purchase lines, each statement prepared once
+// for the life of the editor: the key lookup, the article, the suppliers
+// that sell it, its proposed price and discount, the price conversion of
+// many lines in one batch, the stored document's total and the registry
+// values of the price check. Everything runs on the update transaction
+// (started when not active) except the supplier's discount, which runs on
+// the view transaction. Errors reach the caller as fb::Error.
+//
+//   compras::LineasCompraStore store(sesion);
+//   const auto a = store.Articulo(id);            // nullopt: no such article
+//   const Dinero p = store.PrecioProveedor(prov, id, moneda);
+
+#include "plataforma/fb/fb.h"
+#include "plataforma/valores/dinero.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace comun {
+class Sesion;
+}
+
+namespace compras {
+
+using valores::Dinero;
+
+struct ArticuloCompra {
+  int id = 0;
+  QString clave;        // the principal key
+  QString nombre;
+  QString almacenable;  // ES_ALMACENABLE
+  QString estatus;
+  QString unidad;       // UNIDAD_COMPRA
+  QString seguimiento;
+  double impuesto = 0;  // the highest PCTJE_IMPUESTO of its taxes
+  double contenido = 0;  // CONTENIDO_UNIDAD_COMPRA
+  QString juego;        // ES_JUEGO
+};
+
+// A price to bring into another currency.
+struct PrecioEnMoneda {
+  Dinero precio;
+  int moneda = 0;
+};
+
+// The read of one article (:ID) with its principal key and its highest tax.
+QString SqlArticulo();
+
+class LineasCompraStore {
+ public:
+  explicit LineasCompraStore(comun::Sesion& sesion);
+
+  // ARTICULO_ID of a key of any role; 0 when none.
+  int BuscaClave(const QString& clave);
+  std::optional<ArticuloCompra> Articulo(int id);
+  // The suppliers with a purchase price of the article.
+  std::vector<int> ProveedoresDe(int articulo);
+  // precio_unitario of GET_PRECIO_ARTPRO_MON for today, as money.
+  Dinero PrecioProveedor(int proveedor, int articulo, int moneda);
+  // costo of KVR_CMP_ART_UNO, as money.
+  Dinero CostoPropuesto(int articulo, int proveedor);
+  // The first output of get_dscto_art_cm (view transaction).
+  double Descuento(int proveedor, int articulo, const QDate& fecha, double unidades);
+  // convierte_precio_unit of every price into `destino`, rounded to four
+  // decimals by the procedure; a few batches, not one call per price.
+  std::vector<Dinero> ConviertePrecios(const std::vector<PrecioEnMoneda>& precios, int destino);
+  // The highest tax percentage of each article, in one statement per batch.
+  std::unordered_map<int, double> ImpuestosDe(const std::vector<int>& articulos);
+  // The fourteenth output (TOTAL) of CALC_TOTALES_DOCTO_CM(:id, 'S').
+  Dinero TotalDocumento(int documento);
+  // VALOR of a registry entry; empty when there is none.
+  QString Registro(const QString& nombre);
+
+  // Rows per batch of the conversion and the tax read.
+  static constexpr int kPorLote = 200;
+
+ private:
+  comun::Sesion& s_;
+  fb::Query qClave_;
+  fb::Query qArticulo_;
+  fb::Query qProveedores_;
+  fb::Query qPrecio_;
+  fb::Query qCosto_;
+  fb::Query qDescuento_;
+  fb::Query qConvierte_;
+  fb::Query qImpuestos_;
+  fb::Query qTotales_;
+  fb::Query qRegistro_;
+};
+
+}  // namespace compras

@@ -1,0 +1,214 @@
+#include "compras/panel_lineas.h"
+
+#include "plataforma/vista/rejilla_lineas.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace compras {
+
+namespace {
+
+bool esEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+bool conCtrl(const QKeyEvent* k) {
+  return (k->modifiers() & Qt::ControlModifier) && !(k->modifiers() & Qt::AltModifier);
+}
+
+}  // namespace
+
+PanelLineas::PanelLineas(LineasCompraStore& store, EncabezadoCompra& encabezado, QWidget* parent)
+    : QWidget(parent), lineas_(store, encabezado, this), enc_(encabezado) {
+  setObjectName(QStringLiteral("PanelLineas"));
+  rejilla_ = new vista::RejillaLineas(this);
+  rejilla_->setObjectName(QStringLiteral("cxGrid1"));
+  rejilla_->setLineas(&lineas_, &lineas_);
+  for (int c : {LineasCompra::Recibido, LineasCompra::Existe, LineasCompra::Detalle, LineasCompra::Diferencia,
+                LineasCompra::Nota, LineasCompra::Partida})
+    rejilla_->setColumnHidden(c, true);
+  const std::pair<int, int> anchos[] = {{LineasCompra::Clave, 120},    {LineasCompra::Unidad, 80},
+                                        {LineasCompra::Cantidad, 85},  {LineasCompra::Recibido, 85},
+                                        {LineasCompra::Precio, 100},   {LineasCompra::Dscto, 60},
+                                        {LineasCompra::Costo, 110}};
+  for (const auto& [c, w] : anchos) rejilla_->setColumnWidth(c, w);
+  rejilla_->horizontalHeader()->setSectionResizeMode(LineasCompra::Articulo, QHeaderView::Stretch);
+  rejilla_->installEventFilter(this);
+  rejilla_->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaDeCelda(k); };
+  rejilla_->alEntrar = [this] { lineas_.entraRejilla(); };
+  connect(rejilla_, &vista::RejillaLineas::salida, this, [this] { lineas_.saleRejilla(); });
+
+  vDescExtra_ = new QLineEdit(this);
+  vDescExtra_->setObjectName(QStringLiteral("vDescExtra"));
+  vDescExtra_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  vDescExtra_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,12}(\\.[0-9]{0,2})?$")), vDescExtra_));
+  vDescExtra_->setText(QStringLiteral("0.00"));
+  vDescExtra_->setFixedWidth(100);
+  vTipoDesc_ = new QComboBox(this);
+  vTipoDesc_->setObjectName(QStringLiteral("vTipoDesc"));
+  vTipoDesc_->addItems({QStringLiteral("porcentaje"), QStringLiteral("importe")});
+  vPartidas_ = new QLabel(QStringLiteral("Partidas: 0"), this);
+  vPartidas_->setObjectName(QStringLiteral("vPartidas"));
+  vUnidades_ = new QLabel(QStringLiteral("Unidades: 0"), this);
+  vUnidades_->setObjectName(QStringLiteral("vUnidades"));
+  vTotal_ = new QLabel(QStringLiteral("Total: 0.00"), this);
+  vTotal_->setObjectName(QStringLiteral("vTotal"));
+  QFont negrita = vTotal_->font();
+  negrita.setBold(true);
+  vTotal_->setFont(negrita);
+  bCaptura_ = new QToolButton(this);
+  bCaptura_->setObjectName(QStringLiteral("bCaptura"));
+  bCaptura_->setCheckable(true);
+  bCaptura_->setToolTip(QStringLiteral("Modo de captura rápida"));
+  bCaptura_->hide();  // not on the tool bar: Alt+F5 presses it
+  auto* atajo = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F5), this);
+  atajo->setContext(Qt::WindowShortcut);
+  connect(atajo, &QShortcut::activated, bCaptura_, &QToolButton::click);
+  connect(bCaptura_, &QToolButton::clicked, this, [this] { lineas_.CapRap = bCaptura_->isChecked(); });
+
+  auto* pie = new QHBoxLayout;
+  pie->addWidget(new QLabel(QStringLiteral("Descuento extra:"), this));
+  pie->addWidget(vDescExtra_);
+  pie->addWidget(vTipoDesc_);
+  pie->addSpacing(20);
+  pie->addWidget(vPartidas_);
+  pie->addSpacing(12);
+  pie->addWidget(vUnidades_);
+  pie->addStretch();
+  pie->addWidget(vTotal_);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(rejilla_, 1);
+  v->addLayout(pie);
+
+  connect(vDescExtra_, &QLineEdit::textChanged, this, &PanelLineas::descuentoCambio);
+  connect(vTipoDesc_, &QComboBox::currentIndexChanged, this, &PanelLineas::descuentoCambio);
+  connect(&lineas_, &LineasCompra::totalesCambiados, this, &PanelLineas::muestraTotales);
+  connect(&lineas_, &LineasCompra::enfoca, this, &PanelLineas::enfoca);
+  connect(rejilla_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& i) { lineas_.setActual(i.row()); });
+}
+
+PanelLineas::~PanelLineas() { rejilla_->suelta(); }
+
+void PanelLineas::setEditando(bool editando) {
+  enc_.editando = editando;
+  rejilla_->setEditando(editando);
+  vDescExtra_->setEnabled(editando);
+  vTipoDesc_->setEnabled(editando);
+}
+
+void PanelLineas::muestraRecibidas(bool si) { rejilla_->setColumnHidden(LineasCompra::Recibido, !si); }
+
+bool PanelLineas::RecibeArticulo(const catalogo::ArticuloElegido& a) {
+  return lineas_.AgregaArt(a.id, a.cantidad, a.clave, QString());
+}
+
+void PanelLineas::descuentoCambio() {
+  lineas_.setDescuentoExtra({LeeMoneda(vDescExtra_->text()).value_or(Dinero()),
+                             TipoDescuentoDe(vTipoDesc_->currentText())});
+  lineas_.CalculaTotales();
+}
+
+void PanelLineas::muestraTotales() {
+  vPartidas_->setText(lineas_.textoPartidas());
+  vUnidades_->setText(lineas_.textoUnidades());
+  vTotal_->setText(lineas_.textoTotal());
+}
+
+void PanelLineas::enfoca(int fila, int columna) {
+  if (fila < 0) fila = lineas_.actual();
+  if (fila >= 0 && fila < lineas_.filas()) {
+    if (columna < 0) columna = rejilla_->currentIndex().isValid() ? rejilla_->currentIndex().column()
+                                                                  : static_cast<int>(LineasCompra::Clave);
+    rejilla_->setCurrentIndex(lineas_.index(fila, columna));
+  }
+  rejilla_->setFocus();
+}
+
+void PanelLineas::siguienteLinea() {
+  const int ultima = lineas_.filas() - 1;
+  if (ultima >= 0) rejilla_->setCurrentIndex(lineas_.index(ultima, LineasCompra::Clave));
+  if (ultima >= 0 && !lineas_.conArticulo(ultima)) {
+    if (vDescExtra_->isEnabled() && vDescExtra_->isVisible()) vDescExtra_->setFocus();
+    return;
+  }
+  lineas_.agregaBlanca();
+  enfoca(lineas_.filas() - 1, LineasCompra::Clave);
+}
+
+void PanelLineas::SiguienteCelda(int columna) {
+  const int fila = rejilla_->currentIndex().row();
+  switch (columna) {
+    case LineasCompra::Clave:
+      if (!lineas_.conArticulo(fila)) enfoca(fila, LineasCompra::Clave);
+      else if (lineas_.CapRap) siguienteLinea();
+      else enfoca(fila, LineasCompra::Cantidad);
+      return;
+    case LineasCompra::Cantidad: enfoca(fila, LineasCompra::Precio); return;
+    case LineasCompra::Precio: enfoca(fila, LineasCompra::Dscto); return;
+    default: siguienteLinea(); return;
+  }
+}
+
+bool PanelLineas::TeclaVentana(QKeyEvent* k) {
+  if (!conCtrl(k) || (k->key() != Qt::Key_Delete && k->key() != Qt::Key_B)) return false;
+  // The key is the window's whatever the mode; outside edit mode it removes nothing.
+  if (enc_.editando) {
+    if (rejilla_->editor()) rejilla_->cierraCelda(false);
+    lineas_.EliminaLinea();
+  }
+  return true;
+}
+
+bool PanelLineas::teclaDeCelda(QKeyEvent* k) {
+  if (TeclaVentana(k)) return true;
+  const QModelIndex i = rejilla_->celdaEditada();
+  if (!i.isValid()) return false;
+  if (k->key() == Qt::Key_F4 && i.column() == LineasCompra::Clave) {
+    if (enc_.listaArticulos) enc_.listaArticulos();
+    return true;
+  }
+  if (conCtrl(k) && (k->key() == Qt::Key_L || k->key() == Qt::Key_S || k->key() == Qt::Key_N)) {
+    if (k->key() == Qt::Key_N) lineas_.NotaDeLinea();
+    else lineas_.SeriesDeLinea();
+    return true;
+  }
+  if (!esEnter(k->key()) || i.column() == LineasCompra::Clave) return false;
+  const int columna = i.column();
+  const int fila = i.row();
+  rejilla_->cierraCelda(true);
+  if (!rejilla_->valorTomado()) {
+    enfoca(fila, columna);  // the refused value: the cell keeps the cursor
+    return true;
+  }
+  SiguienteCelda(columna);
+  return true;
+}
+
+bool PanelLineas::eventFilter(QObject* o, QEvent* e) {
+  if (o == rejilla_ && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (TeclaVentana(k)) return true;
+    const QModelIndex i = rejilla_->currentIndex();
+    if (esEnter(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (enc_.editando && i.isValid()) SiguienteCelda(i.column());
+      return true;
+    }
+    if (k->key() == Qt::Key_F4 && i.isValid() && i.column() == LineasCompra::Clave) {
+      if (enc_.listaArticulos) enc_.listaArticulos();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+}  // namespace compras

@@ -1,0 +1,72 @@
+#pragma once
+// The lines part of the purchase editor: the line grid cxGrid1 over the
+// document's lines, the extra discount (vDescExtra, vTipoDesc), the footer
+// labels vPartidas, vUnidades and vTotal, and the quick-capture toggle
+// bCaptura (Alt+F5). The editor embeds it, keeps its header filled and
+// hands the window's keys to TeclaVentana; the article picker adds through
+// it as the editor's receiver.
+//
+//   compras::PanelLineas panel(store, encabezado, this);
+//   panel.setEditando(true);
+//   catalogo::AbreListaArticulos(panel);
+
+#include "catalogo/receptor_articulos.h"
+#include "compras/lineas_compra.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace vista {
+class RejillaLineas;
+}
+
+namespace compras {
+
+class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
+  Q_OBJECT
+ public:
+  PanelLineas(LineasCompraStore& store, EncabezadoCompra& encabezado, QWidget* parent = nullptr);
+  ~PanelLineas() override;
+
+  LineasCompra& lineas() { return lineas_; }
+  vista::RejillaLineas* rejilla() const { return rejilla_; }
+  // Edit mode (bEdit): the cells take typing and the removal keys act.
+  void setEditando(bool editando);
+  // "Recibidas" shown read-only (a pending purchase order).
+  void muestraRecibidas(bool si);
+  // The window's keys (its key preview): Ctrl+Delete and Ctrl+B; true when taken.
+  bool TeclaVentana(QKeyEvent* k);
+  // Enter's way through a line's cells, from the cell in `columna`.
+  void SiguienteCelda(int columna);
+
+  // The picker's receiver.
+  QWidget* ventanaReceptora() override { return window(); }
+  bool RecibeArticulo(const catalogo::ArticuloElegido& a) override;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  bool teclaDeCelda(QKeyEvent* k);
+  void enfoca(int fila, int columna);
+  void siguienteLinea();
+  void descuentoCambio();
+  void muestraTotales();
+
+  LineasCompra lineas_;
+  EncabezadoCompra& enc_;
+  vista::RejillaLineas* rejilla_;
+  QLineEdit* vDescExtra_;
+  QComboBox* vTipoDesc_;
+  QLabel* vPartidas_;
+  QLabel* vUnidades_;
+  QLabel* vTotal_;
+  QToolButton* bCaptura_;
+};
+
+}  // namespace compras

@@ -1,0 +1,107 @@
+// The arithmetic of purchase lines: each rounding where it belongs, the
+// totals with the extra discount, the price check on exact decimals.
+
+#include "compras/importes_compra.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using compras::Dinero;
+using compras::TipoDescuento;
+
+Dinero D(const char* t) { return *Dinero::lee(QString::fromLatin1(t)); }
+
+TEST(ImportesCompra, LineAmountsRoundWhereTheyShould) {
+  struct Caso {
+    const char* importe;
+    double cantidad;
+    double descuento;
+    const char* neto;
+  };
+  const Caso casos[] = {
+      {"10.3333", 3, 0, "31.00"},   {"10.3333", 3, 10, "27.90"}, {"10.3333", 3, -5, "31.00"},
+      {"1.0050", 1, 0, "1.01"},     {"2.01", 1, 50, "1.01"},     // through double 2.01 × 0.5 gives 1.00
+      {"0.00005", 1, 0, "0.00"},    {"-1.005", 1, 0, "-1.01"},   {"100", 0.5, 100, "0.00"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(compras::NetoLinea(D(c.importe), c.cantidad, c.descuento), D(c.neto))
+        << c.importe << " x " << c.cantidad << " at " << c.descuento;
+}
+
+TEST(ImportesCompra, Redondea2GoesAwayFromZeroAndComoMonedaToEven) {
+  EXPECT_EQ(compras::Redondea2(D("0.005")), D("0.01"));
+  EXPECT_EQ(compras::Redondea2(D("-0.005")), D("-0.01"));
+  EXPECT_EQ(compras::Redondea2(D("0.0049")), D("0.00"));
+  EXPECT_EQ(compras::Redondea2(D("-0.0049")), D("0.00"));
+  // Taking a value as money: the fourth decimal, ties to even.
+  EXPECT_EQ(compras::ComoMoneda(12.5L), Dinero::deDiezmilesimos(12));
+  EXPECT_EQ(compras::ComoMoneda(13.5L), Dinero::deDiezmilesimos(14));
+  EXPECT_EQ(compras::ComoMoneda(fb::Numerico{1000050, 6}), D("1.0000"));
+  EXPECT_EQ(compras::ComoMoneda(fb::Numerico{1000150, 6}), D("1.0002"));
+  EXPECT_EQ(compras::ComoMoneda(fb::Numerico{-1000150, 6}), D("-1.0002"));
+  EXPECT_THROW(compras::ComoMoneda(1e30L), valores::ErrorDinero);
+  EXPECT_EQ(compras::UnidadesEnteras(0.5), 0);
+  EXPECT_EQ(compras::UnidadesEnteras(1.5), 2);
+  EXPECT_EQ(compras::UnidadesEnteras(2.5), 2);
+}
+
+TEST(ImportesCompra, TotalsWithTheExtraDiscount) {
+  const std::vector<compras::ImporteLinea> doscientos = {{D("200.00"), 0, 1}};
+  auto t = compras::Totales::de(doscientos, {D("10"), TipoDescuento::Importe});
+  EXPECT_EQ(t.DescPor, D("5"));
+  EXPECT_EQ(t.DescImp, D("10"));
+  EXPECT_EQ(t.PreSubTotal, D("200.00"));
+  EXPECT_EQ(t.SubTotal, D("190.00"));
+
+  t = compras::Totales::de({{D("30000.00"), 0, 1}}, {D("1"), TipoDescuento::Importe});
+  EXPECT_EQ(t.DescPor, D("0.0033"));
+  EXPECT_EQ(t.SubTotal, D("29999.01"));
+
+  // A percentage past 100 is the save's to refuse.
+  t = compras::Totales::de(doscientos, {D("150"), TipoDescuento::Porcentaje});
+  EXPECT_EQ(t.DescPor, D("150"));
+  EXPECT_EQ(t.DescImp, D("300.00"));
+  EXPECT_EQ(t.SubTotal, D("-100.00"));
+
+  // Nothing to discount from: the extra discount is ignored.
+  t = compras::Totales::de({{D("-5.00"), 0, 1}}, {D("10"), TipoDescuento::Porcentaje});
+  EXPECT_EQ(t.DescPor, Dinero());
+  EXPECT_EQ(t.DescImp, Dinero());
+  EXPECT_EQ(t.SubTotal, D("-5.00"));
+}
+
+TEST(ImportesCompra, TaxesUnitsAndLabels) {
+  // 16 % on 31.00 and half units counted to even.
+  const auto t = compras::Totales::de({{D("31.00"), 16, 0.5}, {D("0"), 0, 1.5}}, {});
+  EXPECT_EQ(t.Impuestos, D("4.96"));
+  EXPECT_EQ(t.Total, D("35.96"));
+  EXPECT_EQ(t.Partidas, 2);
+  EXPECT_EQ(compras::TextoUnidades(t.Unidades), QStringLiteral("Unidades: 2"));
+  EXPECT_EQ(compras::TextoPartidas(2), QStringLiteral("Partidas: 2"));
+  EXPECT_EQ(compras::TextoTotal(D("1234.5")), QStringLiteral("Total: $1,234.50"));
+  EXPECT_EQ(compras::TextoTotal(D("1234567.891")), QStringLiteral("Total: $1,234,567.89"));
+  EXPECT_EQ(compras::TextoTotal(D("0.5")), QStringLiteral("Total: $.50"));
+}
+
+TEST(ImportesCompra, PriceVariationOnExactDecimals) {
+  struct Caso {
+    const char* nuevo;
+    bool excede;
+    const char* porcentaje;
+  };
+  // 110 against 100 at 10 %: in floating point 110/100 − 1 is above 0.1.
+  const Caso casos[] = {{"110.00", false, "10.00"}, {"90.00", false, "-10.00"}, {"110.01", true, "10.01"},
+                        {"89.99", true, "-10.01"},  {"100", false, "0"},       {"1100", true, "1000"}};
+  for (const Caso& c : casos) {
+    const auto v = compras::Variacion(D(c.nuevo), D("100.00"), D("10"));
+    EXPECT_EQ(v.excede, c.excede) << c.nuevo;
+    EXPECT_EQ(v.porcentaje, D(c.porcentaje)) << c.nuevo;
+  }
+  EXPECT_FALSE(compras::Variacion(D("5"), Dinero(), D("10")).excede);
+  EXPECT_EQ(compras::PreguntaVariacion(D("1000")),
+            QStringLiteral("El precio de compra cambia en 1,000.00% con respecto de la úlitma compra al proveedor. "
+                           "¿Está correcto el precio de compra indicado?"));
+}
+
+}  // namespace

@@ -1,0 +1,479 @@
+// Purchase lines against a company: adding articles with their price,
+// discount and tax, the price check, the typed values, a key over a line,
+// the currency change, the totals and the removal of lines.
+
+#include "lineas_fixture.h"
+
+#include "comun/mensaje.h"
+
+namespace lineas_test {
+namespace {
+
+using compras::LineaCompra;
+using compras::LineasCompra;
+namespace texto = compras::texto;
+
+class LineasCompraTest : public LineasFixture {
+ protected:
+  // Rows holding an article.
+  int conArticulo() const {
+    int n = 0;
+    for (const LineaCompra& l : lineas_->lineas()) n += l.conArticulo() ? 1 : 0;
+    return n;
+  }
+  const LineaCompra& ultima() const {
+    for (auto it = lineas_->lineas().rbegin(); it != lineas_->lineas().rend(); ++it)
+      if (it->conArticulo()) return *it;
+    return lineas_->lineas().front();
+  }
+  bool agrega(int id, double cantidad = 1) { return lineas_->AgregaArt(id, cantidad, QString(), QString()); }
+};
+
+TEST_F(LineasCompraTest, RefusedAddsLeaveTheLinesAndSayWhy) {
+  const int bueno = articulo({.clave = QStringLiteral("B1"), .precio = "10"});
+  const int otro = articulo({.clave = QStringLiteral("O1"), .precio = "10", .proveedor = kOtroProveedor});
+  const int juego = articulo({.clave = QStringLiteral("J1"), .almacenable = QStringLiteral("N"),
+                              .juego = QStringLiteral("S")});
+  const int baja = articulo({.clave = QStringLiteral("X1"), .estatus = QStringLiteral("B")});
+  struct Caso {
+    const char* nombre;
+    std::function<void(compras::EncabezadoCompra&)> prepara;
+    int articulo;
+    QString texto;
+    QString titulo;
+  };
+  const std::vector<Caso> casos = {
+      {"not editing", [](auto& e) { e.editando = false; }, bueno, texto::kNoModificando, texto::kAviso},
+      {"linked to a reception", [](auto& e) { e.bTieneLigs = true; e.sLigaTD = QStringLiteral("R"); }, bueno,
+       texto::kConRecepciones, texto::kAviso},
+      {"made from a reception", [](auto& e) { e.ChangeRecACom = true; }, bueno, texto::kConRecepciones, texto::kAviso},
+      {"another supplier's", [](auto& e) { e.LigarProveedor = true; }, otro, texto::kNoLigado, texto::kErrorSeleccion},
+      {"missing", [](auto&) {}, 999999, texto::kNoExiste, texto::kAviso},
+      {"kit not storable", [](auto&) {}, juego, texto::kJuego, texto::kAviso},
+      {"retired", [](auto&) {}, baja, texto::kBaja, texto::kAviso},
+  };
+  for (const Caso& c : casos) {
+    compras::EncabezadoCompra limpio = enc_;
+    c.prepara(enc_);
+    guion_.limpia();
+    EXPECT_FALSE(agrega(c.articulo)) << c.nombre;
+    ASSERT_NE(guion_.ultimoMensaje(), nullptr) << c.nombre;
+    EXPECT_EQ(guion_.ultimoMensaje()->texto, c.texto) << c.nombre;
+    EXPECT_EQ(guion_.ultimoMensaje()->titulo, c.titulo) << c.nombre;
+    EXPECT_EQ(guion_.ultimoMensaje()->flags, comun::caja::informacion | comun::caja::modalSistema) << c.nombre;
+    EXPECT_EQ(conArticulo(), 0) << c.nombre;
+    enc_ = limpio;
+  }
+  // The supplier's own article passes the link check.
+  enc_.LigarProveedor = true;
+  EXPECT_TRUE(agrega(bueno));
+}
+
+TEST_F(LineasCompraTest, SuspendedArticleAsksFirst) {
+  const int susp = articulo({.clave = QStringLiteral("S1"), .estatus = QStringLiteral("C"), .precio = "10"});
+  guion_.responde(comun::kNo);
+  EXPECT_FALSE(agrega(susp));
+  EXPECT_EQ(guion_.ultimoTexto(), texto::kSuspendido);
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, texto::kCompras);
+  EXPECT_EQ(guion_.ultimoMensaje()->flags, comun::caja::siNoNo | comun::caja::modalSistema);
+  EXPECT_EQ(conArticulo(), 0);
+  guion_.responde(comun::kSi);
+  EXPECT_TRUE(agrega(susp));
+  EXPECT_EQ(conArticulo(), 1);
+}
+
+TEST_F(LineasCompraTest, NewLineTakesPriceDiscountTaxAndPosition) {
+  // Bought in dollars: 5 US$ at 20 is 100 pesos.
+  const int a = articulo({.clave = QStringLiteral("A1"), .precio = "5", .moneda = kDolares, .descuento = 10,
+                          .impuestos = {32, 30}});
+  EXPECT_TRUE(lineas_->AgregaArt(a, 3, QString(), QString()));
+  const LineaCompra& l = lineas_->linea(lineas_->actual());
+  EXPECT_EQ(l.ID, a);
+  EXPECT_EQ(l.Clave, QStringLiteral("A1"));  // the principal key, not the barcode
+  EXPECT_EQ(l.Articulo, QStringLiteral("ART A1"));
+  EXPECT_EQ(l.Unidad, QStringLiteral("CAJA"));
+  EXPECT_DOUBLE_EQ(l.Contenido, 12);
+  EXPECT_EQ(l.Importe, D("100"));
+  EXPECT_EQ(l.CostoInicial, D("100"));
+  EXPECT_EQ(l.MonedaID, kPesos);
+  EXPECT_DOUBLE_EQ(l.Cantidad, 3);
+  EXPECT_DOUBLE_EQ(l.Descuento, 10);
+  EXPECT_DOUBLE_EQ(l.porc_impuesto, 16);
+  EXPECT_EQ(l.Partida, 1);
+  EXPECT_TRUE(enc_.Modificado);
+  // 300 less 10 % is 270, with 16 % of tax.
+  EXPECT_EQ(lineas_->totales().SubTotal, D("270"));
+  EXPECT_EQ(lineas_->totales().Impuestos, D("43.20"));
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $313.20"));
+  // The key given by the picker is shown instead.
+  EXPECT_TRUE(lineas_->AgregaArt(a, 1, QStringLiteral("75A1"), QString()));
+  EXPECT_EQ(lineas_->linea(lineas_->actual()).Clave, QStringLiteral("75A1"));
+  EXPECT_EQ(lineas_->linea(lineas_->actual()).Partida, 2);
+  EXPECT_EQ(lineas_->textoPartidas(), QStringLiteral("Partidas: 2"));
+}
+
+TEST_F(LineasCompraTest, PricesWithoutSupplierPriceAndFromThePurchaseCost) {
+  const int sin = articulo({.clave = QStringLiteral("N1")});
+  EXPECT_TRUE(agrega(sin));
+  EXPECT_EQ(ultima().Importe, compras::Dinero());
+  EXPECT_EQ(ultima().CostoInicial, compras::Dinero());
+  // With the purchase cost: the last purchase from the supplier.
+  const int c = articulo({.clave = QStringLiteral("C1"), .precio = "99"});
+  ejecuta(QStringLiteral("INSERT INTO DOCTOS_IN_DET_COMPRAS (DOCTO_CM_DET_ID, ARTICULO_ID, PROVEEDOR_ID, FECHA, COSTO) "
+                         "VALUES (900001, %1, 700, CURRENT_DATE, 12.34565)").arg(c));
+  enc_.UsarCostoCompras = false;
+  EXPECT_TRUE(agrega(c));
+  EXPECT_EQ(ultima().Importe, D("12.3456"));  // taken as money: ties to even
+  EXPECT_EQ(ultima().CostoInicial, D("12.3456"));
+}
+
+TEST_F(LineasCompraTest, TrackedArticleTwiceGoesToItsLineUntrackedGetsTwo) {
+  const int lote = articulo({.clave = QStringLiteral("L1"), .seguimiento = QStringLiteral("L"), .precio = "10"});
+  const int libre = articulo({.clave = QStringLiteral("F1"), .precio = "10"});
+  EXPECT_TRUE(agrega(lote));
+  EXPECT_FALSE(agrega(lote));
+  EXPECT_TRUE(lineas_->Encontrado());
+  EXPECT_EQ(lineas_->filas(), 1);  // the blank row it was added into went
+  EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, 1);
+  lineas_->CapRap = true;
+  EXPECT_FALSE(agrega(lote));
+  EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, 2);
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $20.00"));  // the unit counts at once
+  EXPECT_EQ(lineas_->actual(), 0);
+  lineas_->CapRap = false;
+  EXPECT_TRUE(agrega(libre));
+  EXPECT_TRUE(agrega(libre));
+  EXPECT_FALSE(lineas_->Encontrado());
+  EXPECT_EQ(conArticulo(), 3);
+}
+
+TEST_F(LineasCompraTest, PositionsGoOnAfterANewDocument) {
+  const int a = articulo({.clave = QStringLiteral("P1"), .precio = "1"});
+  agrega(a);
+  agrega(a);
+  lineas_->nuevo();
+  EXPECT_EQ(lineas_->filas(), 1);
+  EXPECT_EQ(lineas_->textoPartidas(), QStringLiteral("Partidas: 0"));
+  agrega(a);
+  EXPECT_EQ(ultima().Partida, 3);
+}
+
+TEST_F(LineasCompraTest, PriceMovedTooFarAsks) {
+  registro(QStringLiteral("RECHAZAR_VAR_COSTO"), QStringLiteral("S"));
+  registro(QStringLiteral("PCTJE_VAR_COSTO"), QStringLiteral("10"));
+  const int a = articulo({.clave = QStringLiteral("V1"), .precio = "100"});
+  agrega(a);
+  const int f = lineas_->actual();
+  guion_.limpia();
+  EXPECT_TRUE(lineas_->tomaPrecio(f, D("110.00")));
+  EXPECT_TRUE(lineas_->tomaPrecio(f, D("90.00")));
+  EXPECT_TRUE(guion_.llamadas().empty());
+  guion_.responde(comun::kNo);
+  EXPECT_FALSE(lineas_->tomaPrecio(f, D("110.01")));
+  EXPECT_EQ(guion_.ultimoTexto(), compras::PreguntaVariacion(D("10.01")));
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, texto::kCompras);
+  EXPECT_EQ(lineas_->linea(f).Importe, D("90.00"));  // the stored price, not the reference
+  guion_.responde(comun::kSi);
+  EXPECT_TRUE(lineas_->tomaPrecio(f, D("89.99")));
+  EXPECT_EQ(lineas_->linea(f).Importe, D("89.99"));
+  EXPECT_EQ(lineas_->linea(f).CostoInicial, D("100"));
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $89.99"));
+
+  // A line without reference compares with the supplier's price of now; none at all: no question.
+  const int sin = articulo({.clave = QStringLiteral("V2")});
+  agrega(sin);
+  const int g = lineas_->actual();
+  ejecuta(QStringLiteral("INSERT INTO PRECIOS_COMPRA (PRECIO_COMPRA_ID, ARTICULO_ID, PROVEEDOR_ID, PRECIO_UNITARIO, "
+                         "MONEDA_ID) VALUES (-1, %1, 700, 50, 1)").arg(sin));
+  guion_.limpia();
+  guion_.responde(comun::kNo);
+  EXPECT_FALSE(lineas_->tomaPrecio(g, D("60")));
+  EXPECT_EQ(guion_.ultimoTexto(), compras::PreguntaVariacion(D("20")));
+  const int nada = articulo({.clave = QStringLiteral("V3")});
+  agrega(nada);
+  guion_.limpia();
+  EXPECT_TRUE(lineas_->tomaPrecio(lineas_->actual(), D("60")));
+  EXPECT_TRUE(guion_.llamadas().empty());
+}
+
+TEST_F(LineasCompraTest, TypedValuesAreChecked) {
+  const int a = articulo({.clave = QStringLiteral("T1"), .precio = "10"});
+  agrega(a);
+  const int f = lineas_->actual();
+  struct Caso {
+    const char* nombre;
+    std::function<bool()> toma;
+    QString texto;
+  };
+  const std::vector<Caso> casos = {
+      {"negative price", [&] { return lineas_->tomaPrecio(f, D("-1")); }, texto::kPrecio},
+      {"price past the grid", [&] { return lineas_->tomaPrecio(f, D("1000000000000")); }, texto::kPrecio},
+      {"discount past 100", [&] { return lineas_->tomaDescuento(f, 100.01); }, texto::kDescuento},
+      {"negative discount", [&] { return lineas_->tomaDescuento(f, -1); }, texto::kDescuento},
+      {"negative units", [&] { return lineas_->tomaCantidad(f, -1); }, texto::kCantidad},
+      {"units past money", [&] { return lineas_->tomaCantidad(f, 1e18); }, texto::kCantidad},
+  };
+  for (const Caso& c : casos) {
+    guion_.limpia();
+    EXPECT_FALSE(c.toma()) << c.nombre;
+    EXPECT_EQ(guion_.ultimoTexto(), c.texto) << c.nombre;
+  }
+  EXPECT_EQ(lineas_->linea(f).Importe, D("10"));
+  EXPECT_DOUBLE_EQ(lineas_->linea(f).Cantidad, 1);
+  EXPECT_DOUBLE_EQ(lineas_->linea(f).Descuento, 0);
+  EXPECT_TRUE(lineas_->tomaDescuento(f, 100));
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $.00"));
+
+  // Units already received set the floor.
+  std::vector<LineaCompra> cargadas = lineas_->lineas();
+  cargadas[0].Recibido = 4;
+  cargadas[0].Cantidad = 5;
+  cargadas[0].Descuento = 0;
+  lineas_->carga(cargadas);
+  guion_.limpia();
+  EXPECT_FALSE(lineas_->tomaCantidad(0, 3));
+  EXPECT_EQ(guion_.ultimoTexto(), texto::kCantidad);
+  EXPECT_TRUE(lineas_->tomaCantidad(0, 4));
+  EXPECT_EQ(lineas_->textoUnidades(), QStringLiteral("Unidades: 4"));
+
+  // A purchase being made from a reception takes no change at all.
+  enc_.ChangeRecACom = true;
+  for (const auto& toma : std::vector<std::function<bool()>>{[&] { return lineas_->tomaCantidad(0, 6); },
+                                                             [&] { return lineas_->tomaPrecio(0, D("11")); },
+                                                             [&] { return lineas_->tomaDescuento(0, 5); }}) {
+    guion_.limpia();
+    EXPECT_FALSE(toma());
+    EXPECT_EQ(guion_.ultimoTexto(), texto::kDesdeRecepcion);
+  }
+  EXPECT_TRUE(lineas_->tomaPrecio(0, D("10")));  // the same price is no change
+  EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, 4);
+}
+
+TEST_F(LineasCompraTest, KeyOverAStoredLineChangesItOnlyWhenTheAddSucceeds) {
+  const int a = articulo({.clave = QStringLiteral("K1"), .precio = "10"});
+  const int b = articulo({.clave = QStringLiteral("K2"), .precio = "20"});
+  articulo({.clave = QStringLiteral("K3"), .estatus = QStringLiteral("B")});
+  LineaCompra guardada;
+  guardada.ID = a;
+  guardada.Clave = QStringLiteral("K1");
+  guardada.Cantidad = 2;
+  guardada.Recibido = 1;
+  guardada.Importe = D("10");
+  guardada.MonedaID = kPesos;
+  guardada.Partida = 7;
+  guardada.Id_det = 555;
+  LineaCompra blanca;
+  lineas_->carga({guardada, blanca});
+  EXPECT_DOUBLE_EQ(lineas_->linea(0).porc_impuesto, 0);
+
+  for (const QString& clave : {QStringLiteral("NOHAY"), QStringLiteral("K3"), QStringLiteral("  ")}) {
+    guion_.limpia();
+    EXPECT_EQ(lineas_->tomaClave(0, clave, false), clave.trimmed().isEmpty() ? 0 : -1) << clave.toStdString();
+    EXPECT_EQ(lineas_->linea(0).ID, a) << clave.toStdString();
+    EXPECT_EQ(lineas_->linea(0).Id_det, 555) << clave.toStdString();
+  }
+  EXPECT_EQ(guion_.textos().size(), 0);
+  guion_.limpia();
+  lineas_->tomaClave(0, QStringLiteral("NOHAY"), false);
+  EXPECT_EQ(guion_.ultimoTexto(), texto::ClaveNoExiste(QStringLiteral("NOHAY")));
+  enc_.ChangeRecACom = true;
+  EXPECT_EQ(lineas_->tomaClave(0, QStringLiteral("K2"), false), -1);
+  EXPECT_EQ(lineas_->linea(0).ID, a);
+  enc_.ChangeRecACom = false;
+
+  // A good key: the new article in the old line's place and position.
+  EXPECT_EQ(lineas_->tomaClave(0, QStringLiteral("75K2"), false), 0);
+  const LineaCompra& l = lineas_->linea(0);
+  EXPECT_EQ(l.ID, b);
+  EXPECT_EQ(l.Clave, QStringLiteral("K2"));
+  EXPECT_EQ(l.Partida, 7);
+  EXPECT_EQ(l.Id_det, 0);
+  EXPECT_DOUBLE_EQ(l.Recibido, 0);
+  EXPECT_EQ(l.Importe, D("20"));
+  EXPECT_EQ(lineas_->filaDe(a), -1);
+  EXPECT_EQ(lineas_->textoPartidas(), QStringLiteral("Partidas: 1"));
+}
+
+TEST_F(LineasCompraTest, CurrencyChangeConvertsEveryLine) {
+  const int a = articulo({.clave = QStringLiteral("M1"), .precio = "100"});
+  const int b = articulo({.clave = QStringLiteral("M2"), .precio = "30"});
+  agrega(a);
+  agrega(b);
+  // The document goes to dollars and a line is added in dollars.
+  enc_.vMonedas = QString::number(kDolares);
+  agrega(b);
+  EXPECT_EQ(ultima().Importe, D("1.5"));
+  EXPECT_EQ(ultima().MonedaID, kDolares);
+  EXPECT_TRUE(lineas_->hayOtraMoneda());
+  lineas_->entraRejilla();  // entering the grid converts the older lines too
+  EXPECT_FALSE(lineas_->hayOtraMoneda());
+  EXPECT_EQ(lineas_->linea(0).Importe, D("5"));
+  EXPECT_EQ(lineas_->linea(0).CostoInicial, D("5"));
+  EXPECT_EQ(lineas_->linea(1).Importe, D("1.5"));
+  EXPECT_EQ(lineas_->linea(2).Importe, D("1.5"));
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $8.00"));
+  EXPECT_EQ(lineas_->actual(), 0);
+  // No currency chosen: nothing moves.
+  enc_.vMonedas = QStringLiteral("--1");
+  lineas_->CambioCostos();
+  EXPECT_EQ(lineas_->linea(0).Importe, D("5"));
+}
+
+TEST_F(LineasCompraTest, LoadedLinesGetTheirTaxAndTheStoredTotalShowsOutsideEditing) {
+  const int a = articulo({.clave = QStringLiteral("G1"), .impuestos = {31, 32}});
+  const int b = articulo({.clave = QStringLiteral("G2"), .impuestos = {30}});
+  std::vector<LineaCompra> cargadas(2);
+  cargadas[0].ID = a;
+  cargadas[0].Cantidad = 1;
+  cargadas[0].Importe = D("100");
+  cargadas[0].Partida = 1;
+  cargadas[1].ID = b;
+  cargadas[1].Cantidad = 1;
+  cargadas[1].Importe = D("100");
+  cargadas[1].Partida = 4;
+  lineas_->carga(cargadas);
+  EXPECT_DOUBLE_EQ(lineas_->linea(0).porc_impuesto, 8);
+  EXPECT_DOUBLE_EQ(lineas_->linea(1).porc_impuesto, 16);
+  EXPECT_EQ(lineas_->totales().Impuestos, D("24"));
+  EXPECT_EQ(lineas_->siguientePartida(), 5);
+
+  enc_.Id_Doc = documento(a, 3, "10");
+  enc_.editando = false;
+  lineas_->CalculaTotales();
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $32.40"));  // 30 and 8 % of it
+}
+
+TEST_F(LineasCompraTest, RemovingLines) {
+  const int a = articulo({.clave = QStringLiteral("R1"), .precio = "10"});
+  const int b = articulo({.clave = QStringLiteral("R2"), .precio = "5"});
+  agrega(a);
+  agrega(b);
+  enc_.editando = false;
+  lineas_->EliminaLinea();
+  EXPECT_EQ(conArticulo(), 2);
+  enc_.editando = true;
+  lineas_->setActual(0);
+  lineas_->EliminaLinea();
+  EXPECT_EQ(conArticulo(), 1);
+  EXPECT_EQ(lineas_->linea(0).ID, b);
+  EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $5.00"));
+  // Without the deleting option, a line of a purchase from a reception stays.
+  enc_.borrarLineas = false;
+  enc_.TipoDctoA = QStringLiteral("R");
+  lineas_->EliminaLinea();
+  EXPECT_EQ(guion_.ultimoTexto(), texto::kEliminaRecepcion);
+  EXPECT_EQ(conArticulo(), 1);
+  enc_.TipoDctoA = QStringLiteral("C");
+  lineas_->EliminaLinea();
+  EXPECT_EQ(conArticulo(), 0);
+  EXPECT_EQ(lineas_->filas(), 1);  // a blank row in its place
+}
+
+// The lot and serial dialogs as the editor will give them: a lot dialog that
+// leaves the units at 4.
+struct Dialogos : compras::DialogosLinea {
+  QStringList vistos;
+  void CapturaLotes(LineaCompra& l) override {
+    vistos << QStringLiteral("lotes ") + l.Clave;
+    l.Cantidad = 4;
+  }
+  void CapturaSeries(LineaCompra& l) override { vistos << QStringLiteral("series ") + l.Clave; }
+};
+
+TEST_F(LineasCompraTest, TrackedLinesOpenTheirDialogOutsideOrders) {
+  const int lote = articulo({.clave = QStringLiteral("DL"), .seguimiento = QStringLiteral("L"), .precio = "1"});
+  const int serie = articulo({.clave = QStringLiteral("DS"), .seguimiento = QStringLiteral("S"), .precio = "1"});
+  Dialogos d;
+  lineas_->setDialogos(&d);
+  struct Caso {
+    QString tipo, integ;
+    QStringList vistos;
+  };
+  const std::vector<Caso> casos = {
+      {QStringLiteral("C"), QStringLiteral("S"), {QStringLiteral("lotes DL"), QStringLiteral("series DS"),
+                                                  QStringLiteral("lotes DL")}},
+      {QStringLiteral("R"), QStringLiteral("N"), {QStringLiteral("lotes DL"), QStringLiteral("lotes DL")}},
+      {QStringLiteral("O"), QStringLiteral("S"), {}},
+  };
+  for (const Caso& c : casos) {
+    enc_.TipoDcto = c.tipo;
+    enc_.sInteg_in_cm = c.integ;
+    lineas_->nuevo();
+    d.vistos.clear();
+    agrega(lote);
+    agrega(serie);
+    lineas_->tomaCantidad(0, 9);
+    EXPECT_EQ(d.vistos, c.vistos) << c.tipo.toStdString();
+    EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, c.vistos.isEmpty() ? 9 : 4) << c.tipo.toStdString();
+  }
+  lineas_->setDialogos(nullptr);
+}
+
+TEST_F(LineasCompraTest, CellsTakeTypingAsTheModesAllow) {
+  const int a = articulo({.clave = QStringLiteral("E1"), .precio = "1"});
+  agrega(a);
+  const auto editable = [&](int fila, int col) {
+    return lineas_->flags(lineas_->index(fila, col)).testFlag(Qt::ItemIsEditable);
+  };
+  const int blanca = lineas_->filas();
+  lineas_->agregaBlanca();
+  EXPECT_TRUE(editable(0, LineasCompra::Clave));
+  EXPECT_TRUE(editable(0, LineasCompra::Cantidad));
+  EXPECT_TRUE(editable(0, LineasCompra::Precio));
+  EXPECT_TRUE(editable(0, LineasCompra::Dscto));
+  for (int c : {LineasCompra::Articulo, LineasCompra::Unidad, LineasCompra::Recibido, LineasCompra::Costo})
+    EXPECT_FALSE(editable(0, c)) << c;
+  EXPECT_TRUE(editable(blanca, LineasCompra::Clave));
+  EXPECT_FALSE(editable(blanca, LineasCompra::Cantidad));  // no article, no units
+  enc_.editarCosto = false;
+  enc_.editarDescuento = false;
+  EXPECT_FALSE(editable(0, LineasCompra::Precio));
+  EXPECT_FALSE(editable(0, LineasCompra::Dscto));
+  EXPECT_TRUE(editable(0, LineasCompra::Cantidad));
+  enc_.editando = false;
+  for (int c = 0; c < LineasCompra::Columnas; ++c) EXPECT_FALSE(editable(0, c)) << c;
+}
+
+TEST_F(LineasCompraTest, TotalsKeptAsLinesChangeMatchARecount) {
+  const int a = articulo({.clave = QStringLiteral("Z1"), .precio = "10.3333", .descuento = 10, .impuestos = {30}});
+  const int b = articulo({.clave = QStringLiteral("Z2"), .seguimiento = QStringLiteral("S"), .precio = "7.005",
+                          .impuestos = {32}});
+  const auto recuento = [&] {
+    std::vector<compras::ImporteLinea> v;
+    for (const LineaCompra& l : lineas_->lineas())
+      if (l.conArticulo()) v.push_back({l.Neto(), l.porc_impuesto, l.Cantidad});
+    return compras::Totales::de(v, lineas_->descuentoExtra());
+  };
+  const auto igual = [&](const char* paso) {
+    const compras::Totales t = recuento();
+    EXPECT_EQ(lineas_->totales().SubTotal, t.SubTotal) << paso;
+    EXPECT_EQ(lineas_->totales().Impuestos, t.Impuestos) << paso;
+    EXPECT_EQ(lineas_->totales().Partidas, t.Partidas) << paso;
+    EXPECT_EQ(lineas_->totales().Unidades, t.Unidades) << paso;
+  };
+  agrega(a, 3);
+  agrega(b, 2.5);
+  agrega(a);
+  igual("adds");
+  lineas_->CapRap = true;
+  agrega(b);
+  igual("one more unit");
+  lineas_->tomaCantidad(0, 7);
+  lineas_->tomaPrecio(1, D("3.3333"));
+  lineas_->tomaDescuento(2, 33);
+  lineas_->setDescuentoExtra({D("2.5"), compras::TipoDescuento::Porcentaje});
+  lineas_->CalculaTotales();
+  igual("typed values");
+  lineas_->tomaClave(1, QStringLiteral("Z1"), false);
+  igual("a key over a line");
+  enc_.vMonedas = QString::number(kDolares);
+  lineas_->CambioCostos();
+  igual("currency");
+  lineas_->setActual(0);
+  lineas_->EliminaLinea();
+  lineas_->saleRejilla();
+  igual("removals");
+}
+
+}  // namespace
+}  // namespace lineas_test

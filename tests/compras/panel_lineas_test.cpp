@@ -1,0 +1,243 @@
+// The purchase lines in a window as a user meets them: typing keys, units,
+// prices and discounts with Enter's way through the cells, quick capture,
+// removing lines, entering and leaving the grid, the picker's adds.
+
+#include "lineas_fixture.h"
+
+#include "compras/panel_lineas.h"
+#include "comun/mensaje.h"
+#include "plataforma/vista/rejilla_lineas.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lineas_test {
+namespace {
+
+using compras::LineasCompra;
+
+class PanelLineasTest : public LineasFixture {
+ protected:
+  void SetUp() override {
+    ventana_ = std::make_unique<QWidget>();
+    ventana_->resize(900, 420);
+    auto* v = new QVBoxLayout(ventana_.get());
+    otro_ = new QLineEdit(ventana_.get());
+    otro_->setObjectName(QStringLiteral("vOtro"));
+    v->addWidget(otro_);
+    panel_ = new compras::PanelLineas(*store_, enc_, ventana_.get());
+    v->addWidget(panel_);
+    panel_->setEditando(true);
+    ventana_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
+    otro_->setFocus();
+    QApplication::processEvents();
+  }
+  void TearDown() override { ventana_.reset(); }
+
+  vista::RejillaLineas* g() { return panel_->rejilla(); }
+  QString etiqueta(const char* nombre) { return ventana_->findChild<QLabel*>(QString::fromLatin1(nombre))->text(); }
+  compras::LineasCompra& l() { return panel_->lineas(); }
+  int fila() { return g()->currentIndex().row(); }
+  int columna() { return g()->currentIndex().column(); }
+  // Keys to whatever has the keyboard, `ms` apart: a clerk (slow) or a scanner (fast).
+  static void teclea(const QString& texto, int ms) {
+    for (QChar ch : texto) {
+      QTest::qWait(ms);
+      if (ch == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    QApplication::processEvents();
+  }
+  void alaRejilla() {
+    g()->setFocus();
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<QWidget> ventana_;
+  QLineEdit* otro_ = nullptr;
+  compras::PanelLineas* panel_ = nullptr;
+};
+
+TEST_F(PanelLineasTest, EnterGoesFromKeyToUnitsPriceDiscountAndTheNextLine) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "10"});
+  alaRejilla();  // an empty table gets its blank row
+  ASSERT_EQ(l().filas(), 1);
+  EXPECT_EQ(columna(), LineasCompra::Clave);
+  teclea(QStringLiteral("K1\r"), 80);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(columna(), LineasCompra::Cantidad);
+  teclea(QStringLiteral("5\r"), 80);
+  EXPECT_EQ(columna(), LineasCompra::Precio);
+  teclea(QStringLiteral("12.5\r"), 80);
+  EXPECT_EQ(columna(), LineasCompra::Dscto);
+  teclea(QStringLiteral("10\r"), 80);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  const compras::LineaCompra& a = l().linea(0);
+  EXPECT_DOUBLE_EQ(a.Cantidad, 5);
+  EXPECT_EQ(a.Importe, D("12.5"));
+  EXPECT_DOUBLE_EQ(a.Descuento, 10);
+  // On to a new blank line, its key cell.
+  EXPECT_EQ(l().filas(), 2);
+  EXPECT_EQ(fila(), 1);
+  EXPECT_EQ(columna(), LineasCompra::Clave);
+  EXPECT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 1"));
+  EXPECT_EQ(etiqueta("vUnidades"), QStringLiteral("Unidades: 5"));
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $56.25"));
+  EXPECT_EQ(g()->model()->index(0, LineasCompra::Costo).data().toString(), QStringLiteral("56.25"));
+  // Enter on the blank last line's discount goes to the extra discount.
+  g()->setCurrentIndex(l().index(1, LineasCompra::Dscto));
+  QTest::keyClick(g(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), ventana_->findChild<QLineEdit*>(QStringLiteral("vDescExtra")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  teclea(QStringLiteral("6.25"), 0);  // per cent: 56.25 less 3.515625
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $52.73"));
+  auto* tipo = ventana_->findChild<QComboBox*>(QStringLiteral("vTipoDesc"));
+  tipo->setCurrentIndex(1);  // "importe"
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $50.00"));
+}
+
+TEST_F(PanelLineasTest, RefusedValuesKeepTheCellAndTheStoredValue) {
+  registro(QStringLiteral("RECHAZAR_VAR_COSTO"), QStringLiteral("S"));
+  articulo({.clave = QStringLiteral("K1"), .precio = "100"});
+  alaRejilla();
+  teclea(QStringLiteral("K1\r"), 80);
+  teclea(QStringLiteral("\r"), 80);  // the units as they are
+  ASSERT_EQ(columna(), LineasCompra::Precio);
+  guion_.responde(comun::kNo);
+  teclea(QStringLiteral("200\r"), 80);
+  EXPECT_EQ(guion_.ultimoTexto(), compras::PreguntaVariacion(D("100")));
+  EXPECT_EQ(fila(), 0);  // answering keeps the row and the cell
+  EXPECT_EQ(columna(), LineasCompra::Precio);
+  EXPECT_EQ(l().linea(0).Importe, D("100"));
+  EXPECT_EQ(g()->model()->index(0, LineasCompra::Precio).data().toString(), QStringLiteral("100.00"));
+  guion_.limpia();
+  teclea(QStringLiteral("-3\r"), 80);
+  EXPECT_EQ(guion_.ultimoTexto(), compras::texto::kPrecio);
+  EXPECT_EQ(columna(), LineasCompra::Precio);
+}
+
+TEST_F(PanelLineasTest, QuickCaptureScansOneUnitMoreOfATrackedArticle) {
+  articulo({.clave = QStringLiteral("L1"), .seguimiento = QStringLiteral("L"), .precio = "3"});
+  articulo({.clave = QStringLiteral("F1"), .precio = "1"});
+  auto* captura = ventana_->findChild<QToolButton*>(QStringLiteral("bCaptura"));
+  EXPECT_EQ(captura->toolTip(), QStringLiteral("Modo de captura rápida"));
+  alaRejilla();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::AltModifier);
+  ASSERT_TRUE(captura->isChecked());
+  ASSERT_TRUE(l().CapRap);
+  teclea(QStringLiteral("L1\rL1\rF1\rF1\r"), 2);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  ASSERT_GE(l().filas(), 3);
+  EXPECT_DOUBLE_EQ(l().linea(0).Cantidad, 2);
+  EXPECT_EQ(l().linea(1).Clave, QStringLiteral("F1"));
+  EXPECT_EQ(l().linea(2).Clave, QStringLiteral("F1"));
+  EXPECT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 3"));
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $8.00"));
+  EXPECT_FALSE(l().conArticulo(fila()));  // the key cell of a blank line waits
+  EXPECT_EQ(columna(), LineasCompra::Clave);
+  // A hand-typed key in quick capture also goes on to a blank line.
+  teclea(QStringLiteral("F1\r"), 80);
+  EXPECT_FALSE(l().conArticulo(fila()));
+  EXPECT_EQ(columna(), LineasCompra::Clave);
+}
+
+TEST_F(PanelLineasTest, CtrlDeleteRemovesTheCurrentLineOnlyWhileEditing) {
+  articulo({.clave = QStringLiteral("A1"), .precio = "2"});
+  articulo({.clave = QStringLiteral("B1"), .precio = "5"});
+  alaRejilla();
+  teclea(QStringLiteral("A1\rB1\r"), 2);
+  ASSERT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 2"));
+  g()->setCurrentIndex(l().index(0, LineasCompra::Clave));
+  panel_->setEditando(false);
+  QTest::keyClick(g(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 2"));
+  panel_->setEditando(true);
+  QTest::keyClick(g(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 1"));
+  EXPECT_EQ(l().linea(0).Clave, QStringLiteral("B1"));
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $5.00"));
+}
+
+TEST_F(PanelLineasTest, LeavingDropsTheBlankRowEnteringConvertsAndStartsAtTheTop) {
+  articulo({.clave = QStringLiteral("A1"), .precio = "100"});
+  alaRejilla();
+  teclea(QStringLiteral("A1\rA1\r"), 2);
+  ASSERT_EQ(l().filas(), 2);
+  l().agregaBlanca();
+  otro_->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(l().filas(), 2);  // the blank last row went
+  // The document goes to dollars; a picker add comes in dollars.
+  enc_.vMonedas = QString::number(kDolares);
+  EXPECT_TRUE(panel_->RecibeArticulo({.id = l().linea(0).ID}));
+  EXPECT_EQ(l().linea(2).Importe, D("5"));
+  otro_->setFocus();
+  QApplication::processEvents();
+  alaRejilla();
+  EXPECT_EQ(l().linea(0).Importe, D("5"));
+  EXPECT_EQ(l().linea(1).Importe, D("5"));
+  EXPECT_EQ(fila(), 0);
+  EXPECT_EQ(columna(), LineasCompra::Clave);
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $15.00"));
+}
+
+// The lot, serial and note dialogs as the editor will give them: what each key opened.
+struct DialogosVistos : compras::DialogosLinea {
+  QStringList vistos;
+  void pmNumSeriesClick(compras::LineaCompra& l) override { vistos << QStringLiteral("series ") + l.Clave; }
+  void mNotasArtClick(compras::LineaCompra& l) override { vistos << QStringLiteral("nota ") + l.Clave; }
+  void antesDeEliminar(const compras::LineaCompra& l) override { vistos << QStringLiteral("elimina ") + l.Clave; }
+};
+
+TEST_F(PanelLineasTest, KeysOfACellOpenTheLineDialogsAndThePicker) {
+  articulo({.clave = QStringLiteral("A1"), .precio = "2"});
+  DialogosVistos dialogos;
+  l().setDialogos(&dialogos);
+  int listas = 0;
+  enc_.listaArticulos = [&] { ++listas; };
+  alaRejilla();
+  teclea(QStringLiteral("A1\r"), 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  EXPECT_EQ(listas, 1);
+  // A key longer than the column's 20 characters is cut as typed.
+  teclea(QStringLiteral("123456789012345678901234"), 2);
+  auto* editor = qobject_cast<QLineEdit*>(g()->editor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().size(), 20);
+  QTest::keyClick(editor, Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(dialogos.vistos, QStringList({QStringLiteral("series A1"), QStringLiteral("nota A1"),
+                                          QStringLiteral("elimina A1")}));
+  l().setDialogos(nullptr);
+}
+
+TEST_F(PanelLineasTest, LooksRight) {
+  articulo({.clave = QStringLiteral("A1"), .precio = "1234.5", .impuestos = {30}});
+  articulo({.clave = QStringLiteral("B1"), .precio = "10.3333", .descuento = 10});
+  alaRejilla();
+  teclea(QStringLiteral("A1\rB1\r"), 2);
+  l().tomaCantidad(1, 3);
+  QApplication::processEvents();
+  const QString ruta = QDir::temp().filePath(QStringLiteral("panel_lineas.png"));
+  EXPECT_TRUE(ventana_->grab().save(ruta));
+  // Every visible column shows its whole caption.
+  const QHeaderView* h = g()->horizontalHeader();
+  for (int c = 0; c < LineasCompra::Columnas; ++c) {
+    if (g()->isColumnHidden(c)) continue;
+    const QString titulo = l().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+  }
+  EXPECT_EQ(etiqueta("vTotal"), QStringLiteral("Total: $1,459.92"));
+}
+
+}  // namespace
+}  // namespace lineas_test
