@@ -4,7 +4,9 @@
 #include "plataforma/fb/fb.h"
 #include "plataforma/sistema/xml_seguro.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace compras {
@@ -190,6 +192,32 @@ QByteArray XmlEnUtf8(const QByteArray& archivo) {
   if (cod == QStringLiteral("windows-1252") || cod == QStringLiteral("cp1252"))
     return declaradaEnUtf8(fb::deWin1252(archivo)).toUtf8();
   throw ErrorCfdi(QStringLiteral("El comprobante fiscal digital está en la codificación '%1', que no se admite.").arg(cod));
+}
+
+QByteArray XmlExportado(const QByteArray& xml) {
+  std::unique_ptr<pugi::xml_document> doc;
+  try {
+    doc = sistema::CargaXmlSeguro(xml);
+  } catch (const sistema::ErrorXml& e) {
+    throw ErrorCfdi(e.texto());
+  }
+  struct Escritor : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* datos, std::size_t n) override { bytes.append(static_cast<const char*>(datos), static_cast<qsizetype>(n)); }
+  } escritor;
+  doc->save(escritor, "  ", pugi::format_default, pugi::encoding_utf8);
+  return escritor.bytes;
+}
+
+void ExportaCfdi(const QByteArray& xml, const QString& ruta) {
+  const QByteArray texto = XmlExportado(xml);
+  QSaveFile archivo(ruta);
+  const auto falla = [&] {
+    return ErrorCfdi(QStringLiteral("No fue posible escribir el archivo %1: %2")
+                         .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+  };
+  if (!archivo.open(QIODevice::WriteOnly)) throw falla();
+  if (archivo.write(texto) != texto.size() || !archivo.commit()) throw falla();
 }
 
 void LlenaMXML(datos::MemTable& mXML, const Cfdi& c) {

@@ -111,6 +111,15 @@ Cfdi LeeCfdi(const QByteArray& xml);
 // encoding the program cannot convert.
 QByteArray XmlEnUtf8(const QByteArray& archivo);
 
+// The invoice as the export writes it: parsed by the safe loader and
+// written back in UTF-8 with two blanks per indentation level. Throws
+// ErrorCfdi when the text does not parse.
+QByteArray XmlExportado(const QByteArray& xml);
+// Writes XmlExportado(xml) to `ruta`, whole or not at all: a file that
+// cannot be written throws ErrorCfdi naming it and why, and leaves any
+// earlier file of that name as it was.
+void ExportaCfdi(const QByteArray& xml, const QString& ruta);
+
 // "1 concepto", "N conceptos" from two on, nothing for none.
 QString TextoConceptos(int filas);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using compras::Cfdi;
 using compras::ErrorCfdi;
@@ -270,6 +271,39 @@ TEST(XmlEnUtf8, KeepsAUtf8FileByteForByteAndConvertsOthersOnce) {
     EXPECT_EQ(compras::XmlEnUtf8(convertido), convertido);  // once converted, kept as it is
   }
   EXPECT_THROW(compras::XmlEnUtf8("<?xml version=\"1.0\" encoding=\"EBCDIC-XYZ\"?><a/>"), ErrorCfdi);
+}
+
+TEST(ExportaCfdi, WritesTheInvoiceIndentedOrSaysWhyNot) {
+  Muestra m;
+  m.emisorNombre = QStringLiteral("Peña");
+  const QByteArray xml = "\xEF\xBB\xBF" + Xml(m).replace("\n", "\r\n");
+  const QByteArray exportado = compras::XmlExportado(xml);
+  EXPECT_TRUE(exportado.contains("\n  <cfdi:Emisor Rfc=\"FNO850101AB1\" Nombre=\"Pe\xC3\xB1" "a\"")) << exportado.toStdString();
+  EXPECT_TRUE(exportado.contains("\n      <cfdi:Impuestos>"));
+  EXPECT_FALSE(exportado.contains("\r"));
+  EXPECT_EQ(LeeCfdi(exportado).EmisorNombre, "Peña");
+
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("factura.xml"));
+  compras::ExportaCfdi(xml, ruta);
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), exportado);
+
+  // A folder that is not there: the error, and no file.
+  const QString otra = dir.filePath(QStringLiteral("no/existe/otra.xml"));
+  try {
+    compras::ExportaCfdi(xml, otra);
+    ADD_FAILURE() << "exported into a folder that does not exist";
+  } catch (const ErrorCfdi& e) {
+    EXPECT_TRUE(e.texto().contains(QStringLiteral("otra.xml"))) << e.texto().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(otra));
+  EXPECT_THROW(compras::ExportaCfdi("<!DOCTYPE a><a/>", ruta), ErrorCfdi);
+  // The refused text did not touch the file written before.
+  QFile g(ruta);
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(g.readAll(), exportado);
 }
 
 TEST(DemoCfdi, TheShippedInvoiceReads) {
