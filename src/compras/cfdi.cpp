@@ -114,6 +114,15 @@ QString decodifica(const QByteArray& bytes, QStringConverter::Encoding e) {
   return d.decode(bytes);
 }
 
+// The safe loader's refusal as this module's one error.
+std::unique_ptr<pugi::xml_document> carga(const QByteArray& xml) {
+  try {
+    return sistema::CargaXmlSeguro(xml);
+  } catch (const sistema::ErrorXml& e) {
+    throw ErrorCfdi(e.texto());
+  }
+}
+
 }  // namespace
 
 std::optional<valores::Partes> LeeImporteCfdi(const QString& texto) {
@@ -160,12 +169,7 @@ QString TextoConceptos(int filas) {
 }
 
 Cfdi LeeCfdi(const QByteArray& xml) {
-  std::unique_ptr<pugi::xml_document> doc;
-  try {
-    doc = sistema::CargaXmlSeguro(xml);
-  } catch (const sistema::ErrorXml& e) {
-    throw ErrorCfdi(e.texto());
-  }
+  const auto doc = carga(xml);
   Cfdi c;
   const pugi::xml_node v = doc->child("cfdi:Comprobante");
   if (!v) return c;
@@ -195,12 +199,7 @@ QByteArray XmlEnUtf8(const QByteArray& archivo) {
 }
 
 QByteArray XmlExportado(const QByteArray& xml) {
-  std::unique_ptr<pugi::xml_document> doc;
-  try {
-    doc = sistema::CargaXmlSeguro(xml);
-  } catch (const sistema::ErrorXml& e) {
-    throw ErrorCfdi(e.texto());
-  }
+  const auto doc = carga(xml);
   struct Escritor : pugi::xml_writer {
     QByteArray bytes;
     void write(const void* datos, std::size_t n) override { bytes.append(static_cast<const char*>(datos), static_cast<qsizetype>(n)); }
