@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace compras {
 namespace {
 
@@ -65,10 +67,25 @@ void leePartes(Cfdi& c, const pugi::xml_node& v) {
 }
 
 void leeConceptos(Cfdi& c, const pugi::xml_node& v) {
-  for (const pugi::xml_node k : v.child("cfdi:Conceptos").children()) {
+  // One pass over each concept's attributes: invoices of thousands of lines are common.
+  static const std::pair<const char*, QString ConceptoCfdi::*> kCampos[] = {
+      {"NoIdentificacion", &ConceptoCfdi::Clave}, {"Descripcion", &ConceptoCfdi::Concepto},
+      {"Unidad", &ConceptoCfdi::Unidad},          {"Cantidad", &ConceptoCfdi::Cantidad},
+      {"ValorUnitario", &ConceptoCfdi::Valor},    {"Importe", &ConceptoCfdi::Importe}};
+  const pugi::xml_node lista = v.child("cfdi:Conceptos");
+  std::size_t n = 0;
+  for (pugi::xml_node k = lista.first_child(); k; k = k.next_sibling()) ++n;
+  c.mXML.reserve(n);
+  for (const pugi::xml_node k : lista.children()) {
     if (k.type() != pugi::node_element) continue;
-    c.mXML.push_back({atributo(k, "NoIdentificacion"), atributo(k, "Descripcion"), atributo(k, "Unidad"),
-                      atributo(k, "Cantidad"), atributo(k, "ValorUnitario"), atributo(k, "Importe")});
+    ConceptoCfdi& fila = c.mXML.emplace_back();
+    for (const pugi::xml_attribute a : k.attributes())
+      for (const auto& [nombre, campo] : kCampos)
+        if (std::strcmp(a.name(), nombre) == 0) {
+          // The first of a repeated name wins, as a lookup by name finds it.
+          if ((fila.*campo).isNull()) fila.*campo = QString::fromUtf8(a.value());
+          break;
+        }
   }
 }
 

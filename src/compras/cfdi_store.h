@@ -18,6 +18,7 @@
 // none, so no id trigger's handling of an update can change it. Each routine
 // is one statement, one round trip besides the XML's own transfer.
 
+#include "comun/unidad_trabajo.h"
 #include "plataforma/fb/fb.h"
 
 #include <QByteArray>

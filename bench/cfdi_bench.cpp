@@ -1,0 +1,185 @@
+// An electronic invoice of 5,000 concepts: reading it into what the page
+// "CFD" shows (the invoice value and its concepts table) against parsing
+// the same bytes with pugixml alone, and storing it on a purchase document
+// and loading it back, embedded and, when given a server, through it and
+// through distancia.py at the distances asked for, with the round trips of
+// a store and of a load worked out from the nearest and farthest distance.
+//
+//   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_cfdi [CONCEPTOS] [--rondas=5]
+//   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py ./bench_cfdi --distancias=1,10
+
+#include "apoyo/erp_servidor.h"
+#include "apoyo/erp_temporal.h"
+#include "compras/cfdi.h"
+#include "compras/cfdi_muestras.h"
+#include "compras/cfdi_store.h"
+#include "comun/sesion.h"
+#include "plataforma/datos/memtable.h"
+#include "red.h"
+
+#include <QElapsedTimer>
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+int kConceptos = 5000;
+constexpr int kDocto = 9001;
+
+QByteArray factura(int conceptos) {
+  cfdi_test::Muestra m;
+  QString lista;
+  for (int i = 1; i <= conceptos; ++i)
+    lista += QStringLiteral(
+                 "    <cfdi:Concepto ClaveProdServ=\"27111600\" NoIdentificacion=\"B%1\" Cantidad=\"%2\" "
+                 "ClaveUnidad=\"H87\" Unidad=\"Pieza\" Descripcion=\"ARTICULO %1 DE FERRETERIA\" "
+                 "ValorUnitario=\"12.50\" Importe=\"%3\" ObjetoImp=\"02\">\n"
+                 "      <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base=\"%3\" Impuesto=\"002\" "
+                 "TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"1.00\"/></cfdi:Traslados></cfdi:Impuestos>\n"
+                 "    </cfdi:Concepto>\n")
+                 .arg(i)
+                 .arg(1 + i % 7)
+                 .arg(12.5 * (1 + i % 7), 0, 'f', 2);
+  m.conceptos = lista;
+  return cfdi_test::Xml(m);
+}
+
+double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// The page's read against pugixml's parse alone; false when the read lost a concept.
+bool mideLectura(const QByteArray& xml, int rondas) {
+  std::vector<double> nuestro, solo;
+  for (int i = 0; i < rondas; ++i) {
+    QElapsedTimer t;
+    t.start();
+    {
+      // The same options as the program's loader; the document goes inside the time, as ours does.
+      pugi::xml_document doc;
+      doc.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_doctype);
+    }
+    solo.push_back(ms(t));
+    t.restart();
+    const compras::Cfdi c = compras::LeeCfdi(xml);
+    datos::MemTable mXML;
+    compras::LlenaMXML(mXML, c);
+    const QString etiqueta = c.lConceptos();
+    nuestro.push_back(ms(t));
+    if (mXML.recordCount() != kConceptos || etiqueta.isEmpty()) {
+      std::printf("La lectura dejó %d conceptos de %d\n", mXML.recordCount(), kConceptos);
+      return false;
+    }
+  }
+  const double a = bench::mediana(nuestro), b = bench::mediana(solo);
+  std::printf("Lectura de %d conceptos (%lld bytes): página %.1f ms, pugixml solo %.1f ms, razón %.2f (meta <= 2)\n",
+              kConceptos, static_cast<long long>(xml.size()), a, b, a / b);
+  return true;
+}
+
+struct Lugar {
+  QString nombre;
+  std::function<void(comun::Sesion&)> conecta;
+};
+
+struct Tiempos {
+  double guarda = 0;
+  double carga = 0;
+};
+
+// `rondas` stores of the invoice and loads back at `lugar`; false when a load differs.
+bool mideAlmacen(const Lugar& lugar, const QByteArray& xml, int rondas, Tiempos& r) {
+  comun::Sesion sesion;
+  lugar.conecta(sesion);
+  compras::CfdiStore store(sesion);
+  std::vector<double> guarda, carga;
+  for (int i = 0; i < rondas; ++i) {
+    QElapsedTimer t;
+    t.start();
+    try {
+      store.GuardaXmlUnidad(kDocto, xml);
+    } catch (const comun::Rechazo& e) {
+      std::printf("%s: el guardado falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
+      return false;
+    }
+    guarda.push_back(ms(t));
+    t.restart();
+    const auto leido = store.CargaCfdi(kDocto);
+    sesion.CommitUpdate();
+    carga.push_back(ms(t));
+    if (!leido || *leido != xml) {
+      std::printf("%s: el XML leído no es el guardado\n", qPrintable(lugar.nombre));
+      return false;
+    }
+    std::printf("%s, ronda %d: guardar %.1f ms, cargar %.1f ms\n", qPrintable(lugar.nombre), i + 1, guarda.back(),
+                carga.back());
+  }
+  comun::Sesion::instalar(nullptr);
+  r = {bench::mediana(guarda), bench::mediana(carga)};
+  return true;
+}
+
+template <class Erp>
+void documento(const Erp& erp) {
+  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
+      "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, ESTATUS, MONEDA_ID, RFC_CURP) "
+      "VALUES (9100, 'Proveedor', 'N', 1, 'FNO850101AB1');\n"
+      "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, PROVEEDOR_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, "
+      "TIENE_CFD) VALUES (%1, 'C', 'A00009001', CURRENT_DATE, 9100, 19, 1, 'N', 'N');\n").arg(kDocto));
+}
+
+void viajes(const char* que, const std::vector<std::pair<double, Tiempos>>& lejos, double Tiempos::*campo) {
+  if (lejos.size() < 2 || lejos.back().first <= lejos.front().first) return;
+  const double v = (lejos.back().second.*campo - lejos.front().second.*campo) /
+                   (lejos.back().first - lejos.front().first);
+  std::printf("  viajes de ida y vuelta al %s: %.1f\n", que, v);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto red = bench::Red::lee(argc, argv);
+  if (!red) return 2;
+  if (red->resto.size() == 1) kConceptos = std::max(1, red->resto[0].toInt());
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const QByteArray xml = factura(kConceptos);
+  if (!mideLectura(xml, red->rondas)) return 1;
+
+  apoyo::ErpTemporal erp({.conDemo = false});
+  documento(erp);
+  Tiempos incrustado, enServidor;
+  if (!mideAlmacen({QStringLiteral("incrustado"), [&](comun::Sesion& s) { erp.conecta(s); }}, xml, red->rondas,
+                   incrustado))
+    return 1;
+
+  std::unique_ptr<apoyo::ErpEnServidor> servidor;
+  std::vector<std::pair<double, Tiempos>> lejos;
+  if (red->servidor) {
+    std::printf("Creando el ERP en el servidor %s...\n", qPrintable(red->servidor->direccion));
+    servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
+    documento(*servidor);
+    auto lugar = [&](int puerto, const QString& nombre) {
+      return Lugar{nombre, [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); }};
+    };
+    if (!mideAlmacen(lugar(0, QStringLiteral("servidor")), xml, red->rondas, enServidor)) return 1;
+    int puerto = 3081;
+    for (double d : red->distancias) {
+      bench::Relevo relevo(red->relevo, puerto, d);
+      Tiempos t;
+      if (!mideAlmacen(lugar(puerto++, QStringLiteral("a %1 ms").arg(d)), xml, red->rondas, t)) return 1;
+      lejos.emplace_back(d, t);
+    }
+  }
+
+  std::printf("\nGuardar y cargar un comprobante de %d conceptos (%lld bytes), medianas de %d rondas:\n", kConceptos,
+              static_cast<long long>(xml.size()), red->rondas);
+  std::printf("  incrustado: guardar %.1f ms, cargar %.1f ms\n", incrustado.guarda, incrustado.carga);
+  if (servidor) std::printf("  servidor: guardar %.1f ms, cargar %.1f ms\n", enServidor.guarda, enServidor.carga);
+  for (const auto& [d, t] : lejos)
+    std::printf("  a %.0f ms de ida y vuelta: guardar %.1f ms, cargar %.1f ms\n", d, t.guarda, t.carga);
+  viajes("guardar", lejos, &Tiempos::guarda);
+  viajes("cargar", lejos, &Tiempos::carga);
+  return 0;
+}
