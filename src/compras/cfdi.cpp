@@ -215,6 +215,11 @@ QByteArray XmlEnUtf8(const QByteArray& archivo) {
   throw ErrorCfdi(QStringLiteral("El comprobante fiscal digital está en la codificación '%1', que no se admite.").arg(cod));
 }
 
+QString FacturaConCfdi(const Cfdi& c, const QString& vFactura) {
+  const QString propuesta = c.Serie + c.Folio;
+  return vFactura.isEmpty() && propuesta.size() < 10 ? propuesta : vFactura;
+}
+
 QByteArray XmlExportado(const QByteArray& xml) {
   const auto doc = carga(xml);
   struct Escritor : pugi::xml_writer {

@@ -111,6 +111,11 @@ Cfdi LeeCfdi(const QByteArray& xml);
 // encoding the program cannot convert.
 QByteArray XmlEnUtf8(const QByteArray& archivo);
 
+// The supplier-invoice box after an import: Serie followed by Folio when
+// the box is empty and the two together are shorter than 10 characters
+// (the box holds 9), otherwise the box as it was.
+QString FacturaConCfdi(const Cfdi& c, const QString& vFactura);
+
 // The invoice as the export writes it: parsed by the safe loader and
 // written back in UTF-8 with two blanks per indentation level. Throws
 // ErrorCfdi when the text does not parse.

@@ -213,6 +213,29 @@ TEST(LeeCfdi, ConceptCountCaption) {
   for (const auto& [n, texto] : casos) EXPECT_EQ(compras::TextoConceptos(n), texto) << n;
 }
 
+TEST(FacturaConCfdi, SerieAndFolioFillOnlyAnEmptyBoxWhenTheyFit) {
+  struct Caso {
+    const char* serie;
+    const char* folio;
+    const char* caja;
+    const char* esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"A", "1234", "", "A1234"},
+      {"", "123456789", "", "123456789"},
+      {"AB", "12345678", "", ""},  // ten characters: the box stays empty
+      {"A", "1234", "F-77", "F-77"},
+      {"", "", "", ""},
+  };
+  for (const Caso& k : casos) {
+    Cfdi c;
+    c.Serie = QString::fromLatin1(k.serie);
+    c.Folio = QString::fromLatin1(k.folio);
+    EXPECT_EQ(compras::FacturaConCfdi(c, QString::fromLatin1(k.caja)), QString::fromLatin1(k.esperado))
+        << k.serie << k.folio;
+  }
+}
+
 TEST(ImporteCfdi, ReadsExactlyAndComparesWithMoney) {
   using valores::Dinero;
   struct Caso {

@@ -95,6 +95,17 @@ TEST_F(CfdiStoreTest, StoresTheBytesAsReadAndLoadsThemBack) {
   EXPECT_FALSE(store_.CargaCfdi(kOtroDocto).has_value());
 }
 
+TEST_F(CfdiStoreTest, AStoredInvoiceThatDoesNotParseIsKeptAsItIs) {
+  const QByteArray roto = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY e \"e\">]><cfdi:Comprobante/>";
+  store_.GuardaXmlUnidad(kDocto, roto);
+  const auto cargado = store_.CargaCfdi(kDocto);
+  ASSERT_TRUE(cargado.has_value());
+  EXPECT_THROW(compras::LeeCfdi(*cargado), compras::ErrorCfdi);
+  store_.GuardaXmlUnidad(kDocto, *cargado);  // the save stores what was kept
+  EXPECT_EQ(guardado(), roto);
+  EXPECT_EQ(tieneCfd(), "S");
+}
+
 TEST_F(CfdiStoreTest, StoringAgainKeepsTheRowsIdEvenWithAnInsertOnlyIdTrigger) {
   erp_.ejecuta(erp::Base::Empresa, QStringLiteral(
       "DROP TRIGGER CFD_RECIBIDOS_BIU;\n"
