@@ -87,14 +87,40 @@ struct Lugar {
 struct Tiempos {
   double guarda = 0;
   double carga = 0;
+  double guardaSolo = 0;  // the same blob written and read with the Firebird layer alone
+  double cargaSolo = 0;
 };
+
+// The baseline: one UPDATE of the stored row's blob and its commit, then
+// one SELECT of it, on an attachment of the layer's own.
+void mideSolo(fb::Database& db, const QByteArray& xml, std::vector<double>& guarda, std::vector<double>& carga) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  QElapsedTimer t;
+  t.start();
+  q.setSql(QStringLiteral("UPDATE CFD_RECIBIDOS SET XML = :x WHERE CLAVE_SISTEMA = 'CM' AND DOCTO_ID = :d"));
+  q.bind(QStringLiteral("x"), xml);
+  q.bind(QStringLiteral("d"), kDocto);
+  q.exec();
+  tr.commit();
+  guarda.push_back(ms(t));
+  t.restart();
+  q.setSql(QStringLiteral("SELECT XML FROM CFD_RECIBIDOS WHERE CLAVE_SISTEMA = 'CM' AND DOCTO_ID = :d"));
+  q.bind(QStringLiteral("d"), kDocto);
+  const auto fila = q.unaFila();
+  tr.commit();
+  carga.push_back(ms(t));
+  if (!fila || (*fila)[0].aBytes().size() != xml.size()) std::printf("la referencia no leyó el XML\n");
+}
 
 // `rondas` stores of the invoice and loads back at `lugar`; false when a load differs.
 bool mideAlmacen(const Lugar& lugar, const QByteArray& xml, int rondas, Tiempos& r) {
   comun::Sesion sesion;
   lugar.conecta(sesion);
   compras::CfdiStore store(sesion);
-  std::vector<double> guarda, carga;
+  fb::Database solo;
+  solo.conectar(sesion.fbDatabase.parametros());
+  std::vector<double> guarda, carga, guardaSolo, cargaSolo;
   for (int i = 0; i < rondas; ++i) {
     QElapsedTimer t;
     t.start();
@@ -113,11 +139,12 @@ bool mideAlmacen(const Lugar& lugar, const QByteArray& xml, int rondas, Tiempos&
       std::printf("%s: el XML leído no es el guardado\n", qPrintable(lugar.nombre));
       return false;
     }
-    std::printf("%s, ronda %d: guardar %.1f ms, cargar %.1f ms\n", qPrintable(lugar.nombre), i + 1, guarda.back(),
-                carga.back());
+    mideSolo(solo, xml, guardaSolo, cargaSolo);
+    std::printf("%s, ronda %d: guardar %.1f ms (solo la capa %.1f), cargar %.1f ms (%.1f)\n",
+                qPrintable(lugar.nombre), i + 1, guarda.back(), guardaSolo.back(), carga.back(), cargaSolo.back());
   }
   comun::Sesion::instalar(nullptr);
-  r = {bench::mediana(guarda), bench::mediana(carga)};
+  r = {bench::mediana(guarda), bench::mediana(carga), bench::mediana(guardaSolo), bench::mediana(cargaSolo)};
   return true;
 }
 
@@ -175,10 +202,14 @@ int main(int argc, char** argv) {
 
   std::printf("\nGuardar y cargar un comprobante de %d conceptos (%lld bytes), medianas de %d rondas:\n", kConceptos,
               static_cast<long long>(xml.size()), red->rondas);
-  std::printf("  incrustado: guardar %.1f ms, cargar %.1f ms\n", incrustado.guarda, incrustado.carga);
-  if (servidor) std::printf("  servidor: guardar %.1f ms, cargar %.1f ms\n", enServidor.guarda, enServidor.carga);
-  for (const auto& [d, t] : lejos)
-    std::printf("  a %.0f ms de ida y vuelta: guardar %.1f ms, cargar %.1f ms\n", d, t.guarda, t.carga);
+  const auto linea = [](const QString& donde, const Tiempos& t) {
+    std::printf("  %s: guardar %.1f ms (la capa sola %.1f, razón %.2f), cargar %.1f ms (%.1f, razón %.2f)\n",
+                qPrintable(donde), t.guarda, t.guardaSolo, t.guarda / t.guardaSolo, t.carga, t.cargaSolo,
+                t.carga / t.cargaSolo);
+  };
+  linea(QStringLiteral("incrustado"), incrustado);
+  if (servidor) linea(QStringLiteral("servidor"), enServidor);
+  for (const auto& [d, t] : lejos) linea(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t);
   viajes("guardar", lejos, &Tiempos::guarda);
   viajes("cargar", lejos, &Tiempos::carga);
   return 0;

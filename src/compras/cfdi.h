@@ -74,6 +74,7 @@ struct Cfdi {
   QDate fecha;            // the day of Fecha
   QString NoCertificado;
   QString TotalXml;       // Total
+  valores::Partes total;  // Total read exactly, every digit
   QString DescXML;        // Descuento
 
   // Issuer and receiver.
@@ -92,8 +93,6 @@ struct Cfdi {
   QStringList importesTotales() const;
   // What the label under the concepts says.
   QString lConceptos() const;
-  // Total read exactly, every digit.
-  valores::Partes total;
 };
 
 // Reads an invoice file. Throws ErrorCfdi when the bytes are not an XML
