@@ -66,12 +66,21 @@ void leePartes(Cfdi& c, const pugi::xml_node& v) {
   c.RFCXMLR = atributo(v.child("cfdi:Receptor"), "Rfc");
 }
 
+// The field of a concept's row that attribute `nombre` fills; nullptr for the others.
+QString* campoConcepto(ConceptoCfdi& f, const char* nombre) {
+  const auto es = [nombre](const char* otro) { return std::strcmp(nombre, otro) == 0; };
+  switch (nombre[0]) {
+    case 'N': return es("NoIdentificacion") ? &f.Clave : nullptr;
+    case 'D': return es("Descripcion") ? &f.Concepto : nullptr;
+    case 'U': return es("Unidad") ? &f.Unidad : nullptr;
+    case 'C': return es("Cantidad") ? &f.Cantidad : nullptr;
+    case 'V': return es("ValorUnitario") ? &f.Valor : nullptr;
+    case 'I': return es("Importe") ? &f.Importe : nullptr;
+    default: return nullptr;
+  }
+}
+
 void leeConceptos(Cfdi& c, const pugi::xml_node& v) {
-  // One pass over each concept's attributes: invoices of thousands of lines are common.
-  static const std::pair<const char*, QString ConceptoCfdi::*> kCampos[] = {
-      {"NoIdentificacion", &ConceptoCfdi::Clave}, {"Descripcion", &ConceptoCfdi::Concepto},
-      {"Unidad", &ConceptoCfdi::Unidad},          {"Cantidad", &ConceptoCfdi::Cantidad},
-      {"ValorUnitario", &ConceptoCfdi::Valor},    {"Importe", &ConceptoCfdi::Importe}};
   const pugi::xml_node lista = v.child("cfdi:Conceptos");
   std::size_t n = 0;
   for (pugi::xml_node k = lista.first_child(); k; k = k.next_sibling()) ++n;
@@ -79,13 +88,10 @@ void leeConceptos(Cfdi& c, const pugi::xml_node& v) {
   for (const pugi::xml_node k : lista.children()) {
     if (k.type() != pugi::node_element) continue;
     ConceptoCfdi& fila = c.mXML.emplace_back();
+    // One pass over the attributes: invoices of thousands of lines are common.
     for (const pugi::xml_attribute a : k.attributes())
-      for (const auto& [nombre, campo] : kCampos)
-        if (std::strcmp(a.name(), nombre) == 0) {
-          // The first of a repeated name wins, as a lookup by name finds it.
-          if ((fila.*campo).isNull()) fila.*campo = QString::fromUtf8(a.value());
-          break;
-        }
+      if (QString* campo = campoConcepto(fila, a.name()); campo && campo->isNull())
+        *campo = QString::fromUtf8(a.value());  // the first of a repeated name wins, as a lookup finds it
   }
 }
 
