@@ -39,7 +39,7 @@ ISC_QUAD creaBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, const
   ISC_QUAD id{};
   llama([&](ThrowStatusWrapper* st) {
     Ref<Firebird::IBlob> blob(att->createBlob(st, tra, &id, 0, nullptr));
-    constexpr qsizetype kTrozo = 32768;
+    constexpr qsizetype kTrozo = 65535;
     for (qsizetype i = 0; i < bytes.size(); i += kTrozo) {
       const auto n = std::min(kTrozo, bytes.size() - i);
       blob->putSegment(st, static_cast<unsigned>(n), bytes.constData() + i);

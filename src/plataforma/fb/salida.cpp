@@ -45,7 +45,7 @@ QByteArray leeBlob(ISC_QUAD id, Firebird::IAttachment* att, Firebird::ITransacti
   return llama([&](Firebird::ThrowStatusWrapper* st) {
     Ref<Firebird::IBlob> blob(att->openBlob(st, tra, &id, 0, nullptr));
     QByteArray bytes;
-    char trozo[32768];
+    char trozo[65535];
     for (;;) {
       unsigned n = 0;
       const int r = blob->getSegment(st, sizeof trozo, trozo, &n);

@@ -1,0 +1,216 @@
+// An electronic invoice of 5,000 concepts: reading it into what the page
+// "CFD" shows (the invoice value and its concepts table) against parsing
+// the same bytes with pugixml alone, and storing it on a purchase document
+// and loading it back, embedded and, when given a server, through it and
+// through distancia.py at the distances asked for, with the round trips of
+// a store and of a load worked out from the nearest and farthest distance.
+//
+//   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_cfdi [CONCEPTOS] [--rondas=5]
+//   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py ./bench_cfdi --distancias=1,10
+
+#include "apoyo/erp_servidor.h"
+#include "apoyo/erp_temporal.h"
+#include "compras/cfdi.h"
+#include "compras/cfdi_muestras.h"
+#include "compras/cfdi_store.h"
+#include "comun/sesion.h"
+#include "plataforma/datos/memtable.h"
+#include "red.h"
+
+#include <QElapsedTimer>
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+int kConceptos = 5000;
+constexpr int kDocto = 9001;
+
+QByteArray factura(int conceptos) {
+  cfdi_test::Muestra m;
+  QString lista;
+  for (int i = 1; i <= conceptos; ++i)
+    lista += QStringLiteral(
+                 "    <cfdi:Concepto ClaveProdServ=\"27111600\" NoIdentificacion=\"B%1\" Cantidad=\"%2\" "
+                 "ClaveUnidad=\"H87\" Unidad=\"Pieza\" Descripcion=\"ARTICULO %1 DE FERRETERIA\" "
+                 "ValorUnitario=\"12.50\" Importe=\"%3\" ObjetoImp=\"02\">\n"
+                 "      <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base=\"%3\" Impuesto=\"002\" "
+                 "TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"1.00\"/></cfdi:Traslados></cfdi:Impuestos>\n"
+                 "    </cfdi:Concepto>\n")
+                 .arg(i)
+                 .arg(1 + i % 7)
+                 .arg(12.5 * (1 + i % 7), 0, 'f', 2);
+  m.conceptos = lista;
+  return cfdi_test::Xml(m);
+}
+
+double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// The page's read against pugixml's parse alone; false when the read lost a concept.
+bool mideLectura(const QByteArray& xml, int rondas) {
+  std::vector<double> nuestro, solo;
+  for (int i = 0; i < rondas; ++i) {
+    QElapsedTimer t;
+    t.start();
+    {
+      // The same options as the program's loader; the document goes inside the time, as ours does.
+      pugi::xml_document doc;
+      doc.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_doctype);
+    }
+    solo.push_back(ms(t));
+    t.restart();
+    const compras::Cfdi c = compras::LeeCfdi(xml);
+    datos::MemTable mXML;
+    compras::LlenaMXML(mXML, c);
+    const QString etiqueta = c.lConceptos();
+    nuestro.push_back(ms(t));
+    if (mXML.recordCount() != kConceptos || etiqueta.isEmpty()) {
+      std::printf("La lectura dejó %d conceptos de %d\n", mXML.recordCount(), kConceptos);
+      return false;
+    }
+  }
+  const double a = bench::mediana(nuestro), b = bench::mediana(solo);
+  std::printf("Lectura de %d conceptos (%lld bytes): página %.1f ms, pugixml solo %.1f ms, razón %.2f (meta <= 2)\n",
+              kConceptos, static_cast<long long>(xml.size()), a, b, a / b);
+  return true;
+}
+
+struct Lugar {
+  QString nombre;
+  std::function<void(comun::Sesion&)> conecta;
+};
+
+struct Tiempos {
+  double guarda = 0;
+  double carga = 0;
+  double guardaSolo = 0;  // the same blob written and read with the Firebird layer alone
+  double cargaSolo = 0;
+};
+
+// The baseline: one UPDATE of the stored row's blob and its commit, then
+// one SELECT of it, on an attachment of the layer's own.
+void mideSolo(fb::Database& db, const QByteArray& xml, std::vector<double>& guarda, std::vector<double>& carga) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  QElapsedTimer t;
+  t.start();
+  q.setSql(QStringLiteral("UPDATE CFD_RECIBIDOS SET XML = :x WHERE CLAVE_SISTEMA = 'CM' AND DOCTO_ID = :d"));
+  q.bind(QStringLiteral("x"), xml);
+  q.bind(QStringLiteral("d"), kDocto);
+  q.exec();
+  tr.commit();
+  guarda.push_back(ms(t));
+  t.restart();
+  q.setSql(QStringLiteral("SELECT XML FROM CFD_RECIBIDOS WHERE CLAVE_SISTEMA = 'CM' AND DOCTO_ID = :d"));
+  q.bind(QStringLiteral("d"), kDocto);
+  const auto fila = q.unaFila();
+  tr.commit();
+  carga.push_back(ms(t));
+  if (!fila || (*fila)[0].aBytes().size() != xml.size()) std::printf("la referencia no leyó el XML\n");
+}
+
+// `rondas` stores of the invoice and loads back at `lugar`; false when a load differs.
+bool mideAlmacen(const Lugar& lugar, const QByteArray& xml, int rondas, Tiempos& r) {
+  comun::Sesion sesion;
+  lugar.conecta(sesion);
+  compras::CfdiStore store(sesion);
+  fb::Database solo;
+  solo.conectar(sesion.fbDatabase.parametros());
+  std::vector<double> guarda, carga, guardaSolo, cargaSolo;
+  for (int i = 0; i < rondas; ++i) {
+    QElapsedTimer t;
+    t.start();
+    try {
+      store.GuardaXmlUnidad(kDocto, xml);
+    } catch (const comun::Rechazo& e) {
+      std::printf("%s: el guardado falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
+      return false;
+    }
+    guarda.push_back(ms(t));
+    t.restart();
+    const auto leido = store.CargaCfdi(kDocto);
+    sesion.CommitUpdate();
+    carga.push_back(ms(t));
+    if (!leido || *leido != xml) {
+      std::printf("%s: el XML leído no es el guardado\n", qPrintable(lugar.nombre));
+      return false;
+    }
+    mideSolo(solo, xml, guardaSolo, cargaSolo);
+    std::printf("%s, ronda %d: guardar %.1f ms (solo la capa %.1f), cargar %.1f ms (%.1f)\n",
+                qPrintable(lugar.nombre), i + 1, guarda.back(), guardaSolo.back(), carga.back(), cargaSolo.back());
+  }
+  comun::Sesion::instalar(nullptr);
+  r = {bench::mediana(guarda), bench::mediana(carga), bench::mediana(guardaSolo), bench::mediana(cargaSolo)};
+  return true;
+}
+
+template <class Erp>
+void documento(const Erp& erp) {
+  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
+      "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, ESTATUS, MONEDA_ID, RFC_CURP) "
+      "VALUES (9100, 'Proveedor', 'N', 1, 'FNO850101AB1');\n"
+      "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, PROVEEDOR_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, "
+      "TIENE_CFD) VALUES (%1, 'C', 'A00009001', CURRENT_DATE, 9100, 19, 1, 'N', 'N');\n").arg(kDocto));
+}
+
+void viajes(const char* que, const std::vector<std::pair<double, Tiempos>>& lejos, double Tiempos::*campo) {
+  if (lejos.size() < 2 || lejos.back().first <= lejos.front().first) return;
+  const double v = (lejos.back().second.*campo - lejos.front().second.*campo) /
+                   (lejos.back().first - lejos.front().first);
+  std::printf("  viajes de ida y vuelta al %s: %.1f\n", que, v);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto red = bench::Red::lee(argc, argv);
+  if (!red) return 2;
+  if (red->resto.size() == 1) kConceptos = std::max(1, red->resto[0].toInt());
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const QByteArray xml = factura(kConceptos);
+  if (!mideLectura(xml, red->rondas)) return 1;
+
+  apoyo::ErpTemporal erp({.conDemo = false});
+  documento(erp);
+  Tiempos incrustado, enServidor;
+  if (!mideAlmacen({QStringLiteral("incrustado"), [&](comun::Sesion& s) { erp.conecta(s); }}, xml, red->rondas,
+                   incrustado))
+    return 1;
+
+  std::unique_ptr<apoyo::ErpEnServidor> servidor;
+  std::vector<std::pair<double, Tiempos>> lejos;
+  if (red->servidor) {
+    std::printf("Creando el ERP en el servidor %s...\n", qPrintable(red->servidor->direccion));
+    servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
+    documento(*servidor);
+    auto lugar = [&](int puerto, const QString& nombre) {
+      return Lugar{nombre, [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); }};
+    };
+    if (!mideAlmacen(lugar(0, QStringLiteral("servidor")), xml, red->rondas, enServidor)) return 1;
+    int puerto = 3081;
+    for (double d : red->distancias) {
+      bench::Relevo relevo(red->relevo, puerto, d);
+      Tiempos t;
+      if (!mideAlmacen(lugar(puerto++, QStringLiteral("a %1 ms").arg(d)), xml, red->rondas, t)) return 1;
+      lejos.emplace_back(d, t);
+    }
+  }
+
+  std::printf("\nGuardar y cargar un comprobante de %d conceptos (%lld bytes), medianas de %d rondas:\n", kConceptos,
+              static_cast<long long>(xml.size()), red->rondas);
+  const auto linea = [](const QString& donde, const Tiempos& t) {
+    std::printf("  %s: guardar %.1f ms (la capa sola %.1f, razón %.2f), cargar %.1f ms (%.1f, razón %.2f)\n",
+                qPrintable(donde), t.guarda, t.guardaSolo, t.guarda / t.guardaSolo, t.carga, t.cargaSolo,
+                t.carga / t.cargaSolo);
+  };
+  linea(QStringLiteral("incrustado"), incrustado);
+  if (servidor) linea(QStringLiteral("servidor"), enServidor);
+  for (const auto& [d, t] : lejos) linea(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t);
+  viajes("guardar", lejos, &Tiempos::guarda);
+  viajes("cargar", lejos, &Tiempos::carga);
+  return 0;
+}

@@ -1,0 +1,267 @@
+#include "compras/cfdi.h"
+
+#include "plataforma/datos/memtable.h"
+#include "plataforma/fb/fb.h"
+#include "plataforma/sistema/xml_seguro.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cstring>
+
+namespace compras {
+namespace {
+
+QString atributo(const pugi::xml_node& n, const char* nombre) {
+  return QString::fromUtf8(n.attribute(nombre).value());
+}
+
+// A zero, a trailing zero of the decimals or a leading one of the integers
+// does not change a number: the form in which two equal amounts are equal.
+valores::Partes normal(valores::Partes p) {
+  while (p.fraccion.endsWith(u'0')) p.fraccion.chop(1);
+  while (p.enteros.size() > 1 && p.enteros.startsWith(u'0')) p.enteros.remove(0, 1);
+  if (p.enteros.isEmpty()) p.enteros = QStringLiteral("0");
+  if (p.enteros == QStringLiteral("0") && p.fraccion.isEmpty()) p.negativo = false;
+  return p;
+}
+
+valores::Partes importe(const QString& texto, const char* nombre) {
+  if (auto p = LeeImporteCfdi(texto)) return *p;
+  throw ErrorCfdi(QStringLiteral("El valor '%1' del atributo %2 del comprobante fiscal digital no es un número.")
+                      .arg(texto, QString::fromLatin1(nombre)));
+}
+
+void agregaTotal(Cfdi& c, const QString& titulo, const valores::Partes& p) {
+  c.totales.push_back({titulo, FormatoImporteCfdi(p)});
+}
+
+// "", "0" and "0.00" mean the invoice has none of it: no line in the box.
+bool muestraImporte(const QString& v) {
+  return !v.isEmpty() && v != QStringLiteral("0") && v != QStringLiteral("0.00");
+}
+
+void leeComprobante(Cfdi& c, const pugi::xml_node& v) {
+  c.Serie = atributo(v, "Serie");
+  c.Folio = atributo(v, "Folio");
+  c.Fecha = atributo(v, "Fecha");
+  c.fecha = QDate::fromString(c.Fecha.left(10), QStringLiteral("yyyy-MM-dd"));
+  if (!c.fecha.isValid())
+    throw ErrorCfdi(QStringLiteral("La fecha '%1' del comprobante fiscal digital no es una fecha válida.").arg(c.Fecha));
+  c.NoCertificado = atributo(v, "NoCertificado");
+  c.TotalXml = atributo(v, "Total");
+  c.DescXML = atributo(v, "Descuento");
+  agregaTotal(c, QStringLiteral("SubTotal: "), importe(atributo(v, "SubTotal"), "SubTotal"));
+  c.total = importe(c.TotalXml, "Total");
+}
+
+void leePartes(Cfdi& c, const pugi::xml_node& v) {
+  if (const pugi::xml_node e = v.child("cfdi:Emisor")) {
+    c.EmisorNombre = atributo(e, "Nombre");
+    c.RFCXMLE = atributo(e, "Rfc");
+    c.emisor = QStringList{c.EmisorNombre, c.RFCXMLE};
+  }
+  c.RFCXMLR = atributo(v.child("cfdi:Receptor"), "Rfc");
+}
+
+// The field of a concept's row that attribute `nombre` fills; nullptr for the others.
+QString* campoConcepto(ConceptoCfdi& f, const char* nombre) {
+  const auto es = [nombre](const char* otro) { return std::strcmp(nombre, otro) == 0; };
+  switch (nombre[0]) {
+    case 'N': return es("NoIdentificacion") ? &f.Clave : nullptr;
+    case 'D': return es("Descripcion") ? &f.Concepto : nullptr;
+    case 'U': return es("Unidad") ? &f.Unidad : nullptr;
+    case 'C': return es("Cantidad") ? &f.Cantidad : nullptr;
+    case 'V': return es("ValorUnitario") ? &f.Valor : nullptr;
+    case 'I': return es("Importe") ? &f.Importe : nullptr;
+    default: return nullptr;
+  }
+}
+
+void leeConceptos(Cfdi& c, const pugi::xml_node& v) {
+  const pugi::xml_node lista = v.child("cfdi:Conceptos");
+  std::size_t n = 0;
+  for (pugi::xml_node k = lista.first_child(); k; k = k.next_sibling()) ++n;
+  c.mXML.reserve(n);
+  for (const pugi::xml_node k : lista.children()) {
+    if (k.type() != pugi::node_element) continue;
+    ConceptoCfdi& fila = c.mXML.emplace_back();
+    // One pass over the attributes: invoices of thousands of lines are common.
+    for (const pugi::xml_attribute a : k.attributes())
+      if (QString* campo = campoConcepto(fila, a.name()); campo && campo->isNull())
+        *campo = QString::fromUtf8(a.value());  // the first of a repeated name wins, as a lookup finds it
+  }
+}
+
+// The voucher's own taxes (not a concept's): the discount shows only with them.
+void leeImpuestos(Cfdi& c, const pugi::xml_node& v) {
+  const pugi::xml_node i = v.child("cfdi:Impuestos");
+  if (!i) return;
+  if (muestraImporte(c.DescXML)) agregaTotal(c, QStringLiteral("Descuento: "), importe(c.DescXML, "Descuento"));
+  const QString retenidos = atributo(i, "TotalImpuestosRetenidos");
+  if (muestraImporte(retenidos))
+    agregaTotal(c, QStringLiteral("Impuestos retenidos: "), importe(retenidos, "TotalImpuestosRetenidos"));
+  const QString trasladados = atributo(i, "TotalImpuestosTrasladados");
+  if (muestraImporte(trasladados))
+    agregaTotal(c, QStringLiteral("Impuestos trasladados: "), importe(trasladados, "TotalImpuestosTrasladados"));
+}
+
+void leeTimbre(Cfdi& c, const pugi::xml_node& v) {
+  const pugi::xml_node t = v.child("cfdi:Complemento").child("tfd:TimbreFiscalDigital");
+  if (!t) return;
+  c.datos << QStringLiteral("Folio del SAT: ") + atributo(t, "UUID")
+          << QStringLiteral("Fecha de certificación: ") + atributo(t, "FechaTimbrado")
+          << QStringLiteral("Certificado del emisor: ") + c.NoCertificado
+          << QStringLiteral("Certificado del SAT: ") + atributo(t, "NoCertificadoSAT");
+}
+
+// The encoding a file's XML declaration names, lower-cased; empty when it names none.
+QString codificacionDeclarada(const QByteArray& archivo) {
+  static const QRegularExpression re(
+      QStringLiteral(R"(^\s*<\?xml[^>]*?\sencoding\s*=\s*["']([^"']*)["'])"));
+  const auto m = re.match(QString::fromLatin1(archivo.left(512)));
+  return m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+}
+
+QString declaradaEnUtf8(QString texto) {
+  if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
+  static const QRegularExpression re(QStringLiteral(R"(^(\s*<\?xml[^>]*?\sencoding\s*=\s*["'])([^"']*)(["']))"));
+  texto.replace(re, QStringLiteral("\\1utf-8\\3"));
+  return texto;
+}
+
+QString decodifica(const QByteArray& bytes, QStringConverter::Encoding e) {
+  QStringDecoder d(e);
+  return d.decode(bytes);
+}
+
+// The safe loader's refusal as this module's one error.
+std::unique_ptr<pugi::xml_document> carga(const QByteArray& xml) {
+  try {
+    return sistema::CargaXmlSeguro(xml);
+  } catch (const sistema::ErrorXml& e) {
+    throw ErrorCfdi(e.texto());
+  }
+}
+
+}  // namespace
+
+std::optional<valores::Partes> LeeImporteCfdi(const QString& texto) {
+  static const QRegularExpression re(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?$)"));
+  const auto m = re.match(texto.trimmed());
+  if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0)) return std::nullopt;
+  valores::Partes p;
+  p.negativo = m.captured(1) == QStringLiteral("-");
+  p.enteros = m.captured(2);
+  p.fraccion = m.captured(3);
+  return normal(p);
+}
+
+QString FormatoImporteCfdi(const valores::Partes& p) {
+  const valores::Partes r = valores::redondeaPartes(normal(p), 2);
+  const QString s = valores::agrupaMiles(normal(r).enteros) + u'.' + r.fraccion;
+  return r.negativo ? u'-' + s : s;
+}
+
+bool MismoImporte(const valores::Partes& p, valores::Dinero d) {
+  const valores::Partes a = normal(p);
+  const valores::Partes b = normal(d.partes(valores::Dinero::kEscala));
+  return a.negativo == b.negativo && a.enteros == b.enteros && a.fraccion == b.fraccion;
+}
+
+QStringList Cfdi::titulosTotales() const {
+  QStringList l;
+  for (const TotalCfdi& t : totales) l << t.titulo;
+  return l;
+}
+
+QStringList Cfdi::importesTotales() const {
+  QStringList l;
+  for (const TotalCfdi& t : totales) l << t.importe;
+  return l;
+}
+
+QString Cfdi::lConceptos() const { return TextoConceptos(static_cast<int>(mXML.size())); }
+
+QString TextoConceptos(int filas) {
+  if (filas == 1) return QStringLiteral("1 concepto");
+  if (filas >= 2) return QString::number(filas) + QStringLiteral(" conceptos");
+  return {};
+}
+
+Cfdi LeeCfdi(const QByteArray& xml) {
+  const auto doc = carga(xml);
+  Cfdi c;
+  const pugi::xml_node v = doc->child("cfdi:Comprobante");
+  if (!v) return c;
+  c.comprobante = true;
+  leeComprobante(c, v);
+  leePartes(c, v);
+  leeConceptos(c, v);
+  leeImpuestos(c, v);
+  agregaTotal(c, QStringLiteral("Total: "), c.total);
+  leeTimbre(c, v);
+  return c;
+}
+
+QByteArray XmlEnUtf8(const QByteArray& archivo) {
+  if (archivo.startsWith("\xEF\xBB\xBF")) return archivo;
+  if (archivo.startsWith("\xFF\xFE") || (archivo.size() > 1 && archivo[0] == '<' && archivo[1] == '\0'))
+    return declaradaEnUtf8(decodifica(archivo, QStringConverter::Utf16LE)).toUtf8();
+  if (archivo.startsWith("\xFE\xFF") || (archivo.size() > 1 && archivo[0] == '\0' && archivo[1] == '<'))
+    return declaradaEnUtf8(decodifica(archivo, QStringConverter::Utf16BE)).toUtf8();
+  const QString cod = codificacionDeclarada(archivo);
+  if (cod.isEmpty() || cod == QStringLiteral("utf-8") || cod == QStringLiteral("utf8")) return archivo;
+  if (cod == QStringLiteral("iso-8859-1") || cod == QStringLiteral("latin1") || cod == QStringLiteral("latin-1"))
+    return declaradaEnUtf8(QString::fromLatin1(archivo)).toUtf8();
+  if (cod == QStringLiteral("windows-1252") || cod == QStringLiteral("cp1252"))
+    return declaradaEnUtf8(fb::deWin1252(archivo)).toUtf8();
+  throw ErrorCfdi(QStringLiteral("El comprobante fiscal digital está en la codificación '%1', que no se admite.").arg(cod));
+}
+
+QString FacturaConCfdi(const Cfdi& c, const QString& vFactura) {
+  const QString propuesta = c.Serie + c.Folio;
+  return vFactura.isEmpty() && propuesta.size() < 10 ? propuesta : vFactura;
+}
+
+QByteArray XmlExportado(const QByteArray& xml) {
+  const auto doc = carga(xml);
+  struct Escritor : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* datos, std::size_t n) override { bytes.append(static_cast<const char*>(datos), static_cast<qsizetype>(n)); }
+  } escritor;
+  doc->save(escritor, "  ", pugi::format_default, pugi::encoding_utf8);
+  return escritor.bytes;
+}
+
+void ExportaCfdi(const QByteArray& xml, const QString& ruta) {
+  const QByteArray texto = XmlExportado(xml);
+  QSaveFile archivo(ruta);
+  const auto falla = [&] {
+    return ErrorCfdi(QStringLiteral("No fue posible escribir el archivo %1: %2")
+                         .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+  };
+  if (!archivo.open(QIODevice::WriteOnly)) throw falla();
+  if (archivo.write(texto) != texto.size() || !archivo.commit()) throw falla();
+}
+
+void LlenaMXML(datos::MemTable& mXML, const Cfdi& c) {
+  if (mXML.fieldCount() == 0) {
+    mXML.addField(QStringLiteral("Clave"), datos::TipoCampo::String, 20);
+    mXML.addField(QStringLiteral("Concepto"), datos::TipoCampo::String, 100);
+    mXML.addField(QStringLiteral("Unidad"), datos::TipoCampo::String, 20);
+    mXML.addField(QStringLiteral("Cantidad"), datos::TipoCampo::String, 20);
+    mXML.addField(QStringLiteral("Valor"), datos::TipoCampo::String, 20);
+    mXML.addField(QStringLiteral("Importe"), datos::TipoCampo::String, 25);
+  }
+  std::vector<datos::Fila> filas;
+  filas.reserve(c.mXML.size());
+  for (const ConceptoCfdi& k : c.mXML)
+    filas.push_back({k.Clave, k.Concepto, k.Unidad, k.Cantidad, k.Valor, k.Importe});
+  mXML.emptyTable();
+  mXML.appendRecords(std::move(filas));
+}
+
+}  // namespace compras
