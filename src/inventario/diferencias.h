@@ -24,6 +24,7 @@ struct DocumentoDiferencias {
   int almacen = 0;
   QDateTime creacion;  // when the ERP document was written: the end of the movements window
   bool ligado = false;  // some count of this program was sent as this document
+  bool seleccion = true;  // ticked for the export and the print
 };
 
 inline const QString kEstatusNoAplicado = QStringLiteral("No aplicado");

@@ -2,7 +2,7 @@
 // installed: counted units, stock, movements while counted, the filters,
 // and the rows of two prints kept apart.
 
-#include "conteo_fixture.h"
+#include "diferencias_fixture.h"
 
 #include "inventario/diferencias.h"
 #include "inventario/envio_conteo.h"
@@ -20,28 +20,8 @@ using inventario::FiltroDiferencias;
 using inventario::LineaDiferencia;
 using inventario::RepDiferenciasStore;
 
-class RepDiferenciasStoreTest : public ConteoFixture {
+class RepDiferenciasStoreTest : public DiferenciasFixture {
  protected:
-  // An ERP physical inventory written by hand (not sent by this program).
-  int docErp(const QString& folio, const QDate& fecha, int almacen = kAlmacen, const QString& aplicado = "N",
-             const QString& cancelado = "N") {
-    return valor(QStringLiteral("INSERT INTO DOCTOS_INVFIS (DOCTO_INVFIS_ID, ALMACEN_ID, FOLIO, FECHA, CANCELADO, "
-                                "APLICADO, FECHA_HORA_CREACION) VALUES (-1, :a, :f, :d, :c, :p, :m) "
-                                "RETURNING DOCTO_INVFIS_ID"),
-                 {{"a", almacen}, {"f", folio}, {"d", fecha}, {"c", cancelado}, {"p", aplicado},
-                  {"m", QDateTime(fecha, QTime(8, 0))}})
-        ->aInt();
-  }
-  void lineaErp(int doc, int art, const QString& clave, double unidades) {
-    valor(QStringLiteral("INSERT INTO DOCTOS_INVFIS_DET (DOCTO_INVFIS_DET_ID, DOCTO_INVFIS_ID, CLAVE_ARTICULO, "
-                         "ARTICULO_ID, UNIDADES) VALUES (-1, :d, :c, :a, :u) RETURNING DOCTO_INVFIS_DET_ID"),
-          {{"d", doc}, {"c", clave}, {"a", art}, {"u", unidades}});
-  }
-  void precio(int art, double p) {
-    valor(QStringLiteral("INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, "
-                         "PRECIO, MONEDA_ID) VALUES (-1, :a, 42, :p, 1) RETURNING PRECIO_ARTICULO_ID"),
-          {{"a", art}, {"p", p}});
-  }
   // A classifier with values; returns the value ids.
   std::vector<int> clasificador(int id, const QStringList& valores) {
     ejecuta(QStringLiteral("INSERT INTO CLASIFICADORES_CAT (CLASIFICADOR_ID, NOMBRE) VALUES (%1, 'C%1')").arg(id));
