@@ -4,8 +4,10 @@
 // with the shipped templates, its rows gone afterwards.
 
 #include "diferencias_fixture.h"
+#include "principal_prueba.h"
 
 #include "comun/imprimir_reporte1.h"
+#include "inventario/modulos_inventario.h"
 #include "inventario/rep_diferencias.h"
 #include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/informes/impresoras_pdf.h"
@@ -211,6 +213,22 @@ TEST_F(RepDiferenciasTest, LooksRight) {
   forma_->Button1->click();
   QTest::qWait(50);
   EXPECT_TRUE(forma_->grab().save(QStringLiteral("/tmp/rep_diferencias.png")));
+}
+
+// Module 133 through the main window's launcher, with the user's rights word.
+TEST(ModulosInventario, Module133OpensTheDifferencesReport) {
+  PrincipalPrueba p;
+  shell::TfMain& w = p.w();
+  inventario::RegistraModulosInventario(*w.lanzador);
+  w.sesion().Accesos[133] = 0x3;
+  w.show();
+  w.lanzador->AbreModulo(133, QString());
+  auto* forma = qobject_cast<TfRep_Diferencias*>(w.lanzador->Forma(133));
+  ASSERT_NE(forma, nullptr) << p.guion.textos().join('|').toStdString();
+  EXPECT_EQ(forma->windowTitle(), QStringLiteral("Reporte Diferencias"));
+  EXPECT_TRUE(forma->btnExportar->isEnabled());
+  EXPECT_FALSE(forma->btnImprimir->isEnabled());
+  EXPECT_TRUE(p.guion.textos().isEmpty()) << p.guion.textos().join('|').toStdString();
 }
 
 }  // namespace
