@@ -7,6 +7,8 @@
 #include "principal_prueba.h"
 
 #include "comun/imprimir_reporte1.h"
+#include "comun/periodo_dlg.h"
+#include "comun/periodo_store.h"
 #include "inventario/modulos_inventario.h"
 #include "inventario/rep_diferencias.h"
 #include "plataforma/informes/almacen_plantillas.h"
@@ -184,7 +186,7 @@ TEST_F(RepDiferenciasTest, PrintThroughTheDialogWithTheShippedTemplate) {
   int impresion = 0, carpeta = 0;
   double filas = 0;
   QString nombre;
-  guion_.respondeModal([&](QDialog& d) {
+  const auto imprime = [&](QDialog& d) {
     auto* dialogo = qobject_cast<comun::TfImprimirReporte1*>(&d);
     EXPECT_NE(dialogo, nullptr);
     if (!dialogo) return 2;
@@ -194,7 +196,8 @@ TEST_F(RepDiferenciasTest, PrintThroughTheDialogWithTheShippedTemplate) {
     filas = numero(QStringLiteral("SELECT COUNT(*) FROM KVR_TEMPORAL WHERE IMPRESION = :p"), {{"p", impresion}});
     dialogo->bPrint->click();
     return dialogo->result();
-  });
+  };
+  guion_.respondeModal(imprime);
   forma_->btnImprimir->click();
   EXPECT_EQ(nombre, "General|Inventarios|Rep Diferencias|Diferencias");
   EXPECT_EQ(carpeta, forma_->FolderID);
@@ -206,6 +209,38 @@ TEST_F(RepDiferenciasTest, PrintThroughTheDialogWithTheShippedTemplate) {
   for (const char* t : {"INV000001", "INV000002", "Total general 12.00 6.00 $5.00", "00123"})
     EXPECT_TRUE(texto.contains(QLatin1String(t))) << t << "\n" << texto.toStdString();
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+
+  // "Solo Diferencias" prints with "Solo faltante", which leaves out the line without a difference.
+  forma_->RadSoloDif->setChecked(true);
+  QFile::remove(pdf);
+  guion_.respondeModal(imprime);
+  forma_->btnImprimir->click();
+  EXPECT_TRUE(nombre.startsWith("Solo faltante|")) << nombre.toStdString();
+  const QString faltante = prueba::plano(prueba::textoPdf(pdf));
+  EXPECT_TRUE(faltante.contains("Total general 8.00 6.00 $5.00")) << faltante.toStdString();
+  EXPECT_TRUE(faltante.contains("Reporte de diferencias: solo faltante"));
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_TEMPORAL")), 0);
+}
+
+// A period chosen in the dialog is stored under "VisorREPORTES" and the list reloads for it.
+TEST_F(RepDiferenciasTest, ThePeriodIsStoredForTheReportAndReloads) {
+  abre();
+  guion_.respondeModal([](QDialog& d) {
+    auto* dlg = qobject_cast<comun::TfPeriodo*>(&d);
+    if (!dlg) return 0;
+    dlg->g5->setChecked(true);  // "Hoy"
+    return static_cast<int>(QDialog::Accepted);
+  });
+  forma_->BtnPeriodo->click();
+  EXPECT_EQ(forma_->periodo().cPeriodo, comun::Periodo::Hoy);
+  EXPECT_TRUE(comun::PeriodoStore(sesion_).LeeValor(comun::VistaPeriodo::Reportes).startsWith("5;"));
+  EXPECT_TRUE(comun::PeriodoStore(sesion_).LeeValor(comun::VistaPeriodo::Entradas).isEmpty());
+  ASSERT_EQ(forma_->reporte().documentos.size(), 1u);
+  EXPECT_EQ(forma_->reporte().documentos[0].folio, "INV000001");
+  // Opened again, the window starts with the stored period.
+  abre();
+  EXPECT_EQ(forma_->periodo().cPeriodo, comun::Periodo::Hoy);
+  EXPECT_FALSE(forma_->vPeriodo->text().trimmed().isEmpty());
 }
 
 TEST_F(RepDiferenciasTest, LooksRight) {
