@@ -245,6 +245,9 @@ TEST_F(RepDiferenciasTest, ThePeriodIsStoredForTheReportAndReloads) {
 
 TEST_F(RepDiferenciasTest, LooksRight) {
   abre();
+  forma_->ckGrupos->agrega(QStringLiteral("Ferretería"));
+  forma_->ckGrupos->agrega(QStringLiteral("Pinturas"));
+  forma_->ckGrupos->accionTodos()->trigger();
   forma_->Button1->click();
   QTest::qWait(50);
   EXPECT_TRUE(forma_->grab().save(QStringLiteral("/tmp/rep_diferencias.png")));
