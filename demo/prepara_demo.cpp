@@ -7,10 +7,16 @@
 #include "comun/sesion.h"
 #include "config/instalador.h"
 #include "erp/creador.h"
+#include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
+
+#include <QFile>
 
 #include <stdexcept>
 #include <vector>
+
+// The shipped templates are resources of the configuration library.
+static void registraRecursosConfig() { Q_INIT_RESOURCE(config); }
 
 namespace demo {
 namespace {
@@ -227,6 +233,31 @@ void folioAutomaticoErp(comun::Sesion& s) {
   s.CommitUpdate();
 }
 
+// The differences report's templates in their folder when it lacks them,
+// so that the demo prints the report; an existing template is never replaced.
+void plantillasDiferencias(comun::Sesion& s) {
+  registraRecursosConfig();
+  s.StartConfig();
+  try {
+    informes::AlmacenPlantillas almacen(s.fbConfig, s.fbConfigTrans);
+    const auto carpeta =
+        almacen.carpeta({QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")});
+    if (carpeta) {
+      QStringList hay;
+      for (const informes::EntradaPlantilla& e : almacen.lista(*carpeta)) hay << e.nombre;
+      for (const QString nombre : {QStringLiteral("General"), QStringLiteral("Solo faltante")}) {
+        QFile f(QStringLiteral(":/config/plantillas/Dornalux/Inventarios/Formas/%1.xml").arg(nombre));
+        if (hay.contains(nombre) || !f.open(QIODevice::ReadOnly)) continue;
+        almacen.guarda(*carpeta, nombre, f.readAll());
+      }
+    }
+    s.CommitConfig();
+  } catch (...) {
+    s.RollbackConfig();
+    throw;
+  }
+}
+
 }  // namespace
 
 ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
@@ -241,6 +272,7 @@ ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
   }
   folioAutomaticoErp(s);
   r.conteos = guardaConteos(s);
+  plantillasDiferencias(s);
   r.folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);
   if (r.folio.isEmpty()) {
     // Counts made before without a folio (by hand): the next one takes the first folio.

@@ -4,7 +4,9 @@
 // own installer), the local count folio "Folio Inventario" set, the ERP's
 // automatic folio for physical inventories on, and four counts stored, one
 // in each state a count can show: pending, sent, applied and cancelled
-// (the sent and the applied one with their ERP documents).
+// (the sent and the applied one with their ERP documents); the differences
+// report shows the sent one, whose ERP document is not applied, and prints
+// it with the templates put in their folder when it lacks them.
 //
 // It can run again over a prepared company: the installer runs only while
 // the schema is not current, the counts are stored only in a company that

@@ -1,12 +1,14 @@
 #include "inventario/modulos_inventario.h"
 
 #include "inventario/lista_inventarios.h"
+#include "inventario/rep_diferencias.h"
 #include "shell/lanzador.h"
 
 namespace inventario {
 
 void RegistraModulosInventario(shell::Lanzador& lanzador) {
   lanzador.modulos()[132].crea = [] { return shell::TMForm::Crea<TfListaInventarios>(); };
+  lanzador.modulos()[133].crea = [] { return shell::TMForm::Crea<TfRep_Diferencias>(); };
 }
 
 }  // namespace inventario

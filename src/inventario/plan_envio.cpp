@@ -1,5 +1,6 @@
 #include "inventario/plan_envio.h"
 
+#include "inventario/movimientos_captura.h"
 #include "inventario/sentencias_conteo.h"
 
 #include <QHash>
@@ -8,13 +9,25 @@ namespace inventario {
 namespace {
 
 // The lines grouped by key and article with the first capture folded in,
-// then the movements of each article joined by its index and summed by
-// nature. A movement outside the window, of another warehouse, not applied
-// or cancelled joins no DOCTOS_IN row, so its units add nothing. Each row's
-// stock comes from KVR_CALC_DISP_ARTALM called inside the same statement:
-// one round trip for the whole plan instead of one per article.
+// then the article's movements while it was counted (MovimientosDesdeCaptura).
+// Each row's stock comes from KVR_CALC_DISP_ARTALM called inside the same
+// statement: one round trip for the whole plan instead of one per article.
 QString sqlPlan(PlanEnvio::Origen origen, bool ordenarAlf) {
   const bool documento = origen == PlanEnvio::Origen::Documento;
+  const QString lineas =
+      QStringLiteral(
+          "SELECT I.ARTICULO_ID, I.ARTICULO_CLAVE, A.NOMBRE, SUM(I.CANTIDAD) AS CANTIDAD,\n"
+          "          MIN(I.F_CAPTURA) AS INICIO\n"
+          "        FROM %1 I JOIN ARTICULOS A ON A.ARTICULO_ID = I.ARTICULO_ID\n"
+          "        %2\n"
+          "        GROUP BY I.ARTICULO_CLAVE, I.ARTICULO_ID, A.NOMBRE")
+          .arg(documento ? QStringLiteral("KVR_INVENTARIO_FISICO_DET") : QStringLiteral("KVR_INVENTARIO_FISICO_COM"),
+               documento ? QStringLiteral("WHERE I.KVR_IN_ID = :DOCUMENTO") : QString());
+  const QString movimientos = sql::MovimientosDesdeCaptura(
+      lineas,
+      {QStringLiteral("ARTICULO_ID"), QStringLiteral("ARTICULO_CLAVE"), QStringLiteral("NOMBRE"),
+       QStringLiteral("CANTIDAD"), QStringLiteral("INICIO")},
+      QStringLiteral(":ALMACEN"), QStringLiteral(":FIN"));
   return QStringLiteral(
              "EXECUTE BLOCK (ALMACEN INTEGER = ?, FIN TIMESTAMP = ?%1)\n"
              "RETURNS (ARTICULO_ID INTEGER, ARTICULO_CLAVE TYPE OF COLUMN KVR_INVENTARIO_FISICO_DET.ARTICULO_CLAVE,\n"
@@ -25,20 +38,8 @@ QString sqlPlan(PlanEnvio::Origen origen, bool ordenarAlf) {
              "DECLARE DISPONIBLE NUMERIC(18,5);\n"
              "DECLARE COSTO NUMERIC(15,2);\n"
              "BEGIN\n"
-             "  FOR SELECT L.ARTICULO_ID, L.ARTICULO_CLAVE, L.NOMBRE, L.CANTIDAD, L.INICIO,\n"
-             "    COALESCE(SUM(CASE WHEN D.NATURALEZA_CONCEPTO = 'E' THEN T.UNIDADES END), 0),\n"
-             "    COALESCE(SUM(CASE WHEN D.NATURALEZA_CONCEPTO = 'S' THEN T.UNIDADES END), 0)\n"
-             "  FROM (SELECT I.ARTICULO_ID, I.ARTICULO_CLAVE, A.NOMBRE, SUM(I.CANTIDAD) AS CANTIDAD,\n"
-             "          MIN(I.F_CAPTURA) AS INICIO\n"
-             "        FROM %2 I JOIN ARTICULOS A ON A.ARTICULO_ID = I.ARTICULO_ID\n"
-             "        %3\n"
-             "        GROUP BY I.ARTICULO_CLAVE, I.ARTICULO_ID, A.NOMBRE) L\n"
-             "  LEFT JOIN DOCTOS_IN_DET T ON T.ARTICULO_ID = L.ARTICULO_ID\n"
-             "  LEFT JOIN DOCTOS_IN D ON D.DOCTO_IN_ID = T.DOCTO_IN_ID AND D.ALMACEN_ID = :ALMACEN\n"
-             "    AND D.APLICADO = 'S' AND D.CANCELADO = 'N'\n"
-             "    AND D.FECHA_HORA_CREACION BETWEEN L.INICIO AND :FIN\n"
-             "  GROUP BY L.ARTICULO_CLAVE, L.ARTICULO_ID, L.NOMBRE, L.CANTIDAD, L.INICIO\n"
-             "  %4\n"
+             "  FOR %2\n"
+             "  %3\n"
              "  INTO :ARTICULO_ID, :ARTICULO_CLAVE, :NOMBRE, :CANTIDAD, :INICIO, :ENTRADAS, :SALIDAS DO\n"
              "  BEGIN\n"
              "    EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:ARTICULO_ID, :ALMACEN)\n"
@@ -46,9 +47,7 @@ QString sqlPlan(PlanEnvio::Origen origen, bool ordenarAlf) {
              "    SUSPEND;\n"
              "  END\n"
              "END")
-      .arg(documento ? QStringLiteral(", DOCUMENTO INTEGER = ?") : QString(),
-           documento ? QStringLiteral("KVR_INVENTARIO_FISICO_DET") : QStringLiteral("KVR_INVENTARIO_FISICO_COM"),
-           documento ? QStringLiteral("WHERE I.KVR_IN_ID = :DOCUMENTO") : QString(),
+      .arg(documento ? QStringLiteral(", DOCUMENTO INTEGER = ?") : QString(), movimientos,
            ordenarAlf ? QStringLiteral("ORDER BY L.NOMBRE") : QString());
 }
 

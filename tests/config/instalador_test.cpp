@@ -308,12 +308,13 @@ TEST(FormaTablas, ColumnasDelScriptDeTablas) {
                                "KVR_INVENTARIO_FISICO_DET.EXISTENCIA FLOAT", "KVR_INVENTARIO_FISICO.VACIO CHAR(10)",
                                "KVR_INVENTARIO_FISICO.SUCURSAL INTEGER", "KVR_INVENTARIO_FISICO.F_ALTA TIMESTAMP",
                                "KVR_MENUBOTONES.SISTEMA VARCHAR(10)", "KVR_ETIQUETAS_COLECTORA.CANTIDAD INTEGER",
-                               "KVR_TEMPORAL.TOTAL_PRECIO FLOAT", "KVR_CANT_LETRA.CANTIDAD_LETRA VARCHAR(150)",
+                               "KVR_TEMPORAL.TOTAL_PRECIO FLOAT", "KVR_TEMPORAL.IMPRESION INTEGER",
+                               "KVR_CANT_LETRA.CANTIDAD_LETRA VARCHAR(150)",
                                "LIBRES_ARTICULOS.CAPTURA_NOTAS SI_NO_N*"})
     EXPECT_TRUE(todas.contains(QLatin1String(esperada))) << esperada << "\n" << todas.join(u'\n').toStdString();
   EXPECT_EQ(todas.filter(QRegularExpression(QStringLiteral("\\.(CONSTRAINT|PRIMARY|UNIQUE|FOREIGN|CHECK) "))),
             QStringList{});
-  EXPECT_EQ(columnas.size(), 77);
+  EXPECT_EQ(columnas.size(), 78);
 }
 
 TEST(FormaTablas, TiposDelSistemaEnLasPalabrasDelScript) {

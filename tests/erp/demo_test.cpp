@@ -259,6 +259,27 @@ TEST_F(DemoPreparada, UnConteoEnCadaEstadoConSusDocumentosDelErp) {
             QStringList{"0"});
 }
 
+// The differences report has the sent count's ERP document to show, and
+// the templates to print it.
+TEST_F(DemoPreparada, ElReporteDeDiferenciasTieneQueMostrarYConQueImprimir) {
+  EXPECT_EQ(filas(QStringLiteral("select d.folio, count(*) from doctos_invfis d join doctos_invfis_det l "
+                                 "on l.docto_invfis_id = d.docto_invfis_id where d.aplicado = 'N' "
+                                 "and d.cancelado <> 'S' group by d.folio")),
+            QStringList{"000000007|4"});
+  fb::Database db;
+  db.conectar(erp::parametros(erp::CarpetaErp(*datos_).rutaConfig()));
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  q.setSql(QStringLiteral("select i.name from rb_item i join rb_folder f on f.folder_id = i.folder_id "
+                          "join rb_folder p on p.folder_id = f.parent_id where f.name = 'Formas' "
+                          "and p.name = 'Inventarios' and p.parent_id > 0 order by i.name"));
+  q.exec();
+  QStringList nombres;
+  while (q.fetch()) nombres << q.campo(0).aString();
+  EXPECT_TRUE(nombres.contains(QStringLiteral("General"))) << nombres.join(u',').toStdString();
+  EXPECT_TRUE(nombres.contains(QStringLiteral("Solo faltante")));
+}
+
 TEST_F(Demo, PrepararDeNuevoNoCambiaNada) {
   const QString datos = erp::creaDemo(dir_.path()).carpetaDatos;
   demo::PreparaDemo(datos);

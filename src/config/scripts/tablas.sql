@@ -157,3 +157,7 @@ ALTER TABLE KVR_INVENTARIO_FISICO ADD SUCURSAL INTEGER;
 
 ALTER TABLE KVR_TEMPORAL ADD PRECIO_UNITARIO FLOAT;
 ALTER TABLE KVR_TEMPORAL ADD TOTAL_PRECIO FLOAT;
+
+/* Each print of the differences report stages its rows under a number of
+   its own, so two stations printing at once keep their rows apart. */
+ALTER TABLE KVR_TEMPORAL ADD IMPRESION INTEGER;

@@ -47,4 +47,8 @@ QString CarpetaAppData() {
   return r.isEmpty() ? limpia(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) : r;
 }
 
+QString CarpetaDocumentos() {
+  return limpia(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
 }  // namespace sistema

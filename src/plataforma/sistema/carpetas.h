@@ -13,5 +13,8 @@ namespace sistema {
 QString CarpetaProgramData();   // PROGRAMDATA
 QString CarpetaLocalAppData();  // LOCALAPPDATA
 QString CarpetaAppData();       // APPDATA
+// The user's documents folder (the shell's "Personal"), where the program
+// leaves the workbooks it writes for the user.
+QString CarpetaDocumentos();
 
 }  // namespace sistema

@@ -1,0 +1,63 @@
+// The check combo: ticks by click in the open list, the three menu
+// commands, the closed box's text and the notices a lazy list relies on.
+
+#include "plataforma/vista/check_combo.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TEST(CheckCombo, TicksMenuCommandsAndText) {
+  vista::CheckCombo ck;
+  ck.setTitulosMenu(QStringLiteral("&Select all"), QStringLiteral("&Deselect all"), QStringLiteral("&Invert all"));
+  for (const char* t : {"Uno", "Dos", "Tres"}) ck.agrega(QString::fromLatin1(t));
+  QSignalSpy cambios(&ck, &vista::CheckCombo::marcasCambiadas);
+  EXPECT_TRUE(ck.marcados().empty());
+  EXPECT_EQ(ck.textoMarcados(), "");
+
+  ck.setMarcado(2, true);
+  ck.setMarcado(0, true);
+  EXPECT_EQ(ck.marcados(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(ck.textoMarcados(), "Uno;Tres");
+  EXPECT_EQ(cambios.count(), 2);
+
+  ck.accionInvertir()->trigger();
+  EXPECT_EQ(ck.marcados(), std::vector<int>{1});
+  EXPECT_EQ(cambios.count(), 3) << "one notice for the whole inversion";
+  ck.accionTodos()->trigger();
+  EXPECT_EQ(ck.marcados().size(), 3u);
+  ck.accionNinguno()->trigger();
+  EXPECT_TRUE(ck.marcados().empty());
+  ck.accionNinguno()->trigger();
+  EXPECT_EQ(cambios.count(), 5) << "nothing changed, no notice";
+  EXPECT_EQ(ck.accionInvertir()->text(), "&Invert all");
+
+  ck.limpia();
+  EXPECT_EQ(ck.cuenta(), 0);
+  EXPECT_EQ(cambios.count(), 5);
+}
+
+TEST(CheckCombo, AClickInTheOpenListTogglesAndKeepsItOpen) {
+  vista::CheckCombo ck;
+  QSignalSpy entrando(&ck, &vista::CheckCombo::entrando);
+  ck.show();
+  ck.agrega(QStringLiteral("Uno"));
+  ck.agrega(QStringLiteral("Dos"));
+  ck.showPopup();
+  EXPECT_GE(entrando.count(), 1);
+  QAbstractItemView* v = ck.view();
+  const QRect r = v->visualRect(v->model()->index(1, 0));
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(ck.marcados(), std::vector<int>{1});
+  EXPECT_TRUE(v->isVisible());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_TRUE(ck.marcados().empty());
+  ck.hidePopup();
+}
+
+}  // namespace
