@@ -51,6 +51,7 @@ QDateTime Reporte::momento() const { return momento_.isValid() ? momento_ : sist
 
 void Reporte::genera() {
   generado_ = false;
+  evaluador_.reset();
   documento_ = {};
   datos_.cierra();
   if (plantilla_.tieneDatos()) {
@@ -62,6 +63,7 @@ void Reporte::genera() {
   generadoEn_ = momento();
   Evaluador(plantilla_, datos_, documento_, generadoEn_).verifica();
   documento_ = Maquetador(plantilla_, datos_).maqueta();
+  evaluador_ = std::make_unique<Evaluador>(plantilla_, datos_, documento_, generadoEn_);
   generado_ = true;
 }
 
@@ -71,8 +73,7 @@ QSizeF Reporte::tamanoPagina() const {
 
 void Reporte::pintaPagina(QPainter& g, int pagina, double pxPorMm) const {
   if (!generado_ || pagina < 0 || pagina >= numPaginas()) return;
-  const Evaluador ev(plantilla_, datos_, documento_, generadoEn_);
-  Pintor(plantilla_, documento_, ev).pinta(g, pagina, pxPorMm);
+  Pintor(plantilla_, documento_, *evaluador_).pinta(g, pagina, pxPorMm);
 }
 
 QPrinter& Reporte::impresora() {

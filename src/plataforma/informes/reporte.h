@@ -33,6 +33,8 @@ class QPrinter;
 
 namespace informes {
 
+class Evaluador;
+
 class Reporte {
  public:
   Reporte();
@@ -102,6 +104,7 @@ class Reporte {
   QDateTime generadoEn_;
   DatosReporte datos_;
   Documento documento_;
+  std::unique_ptr<Evaluador> evaluador_;  // kept from page to page: running totals go on where they were
   bool generado_ = false;
   std::unique_ptr<QPrinter> impresora_;
 };
