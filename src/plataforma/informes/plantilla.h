@@ -50,7 +50,8 @@
 //   <linea x1 y1 x2 y2 grosor="0.2"/>
 //   <caja x y ancho alto grosor="0.2" relleno="#e0e0e0"/>
 // Text objects also take fuente (family, "DejaVu Sans"), tamano (points, 9),
-// negrita, cursiva, ajuste (wrap inside the box), borde ("si"/"no"),
+// negrita, cursiva, ajuste (wrap at blanks; the band grows to hold every
+// line, documento.h), borde ("si"/"no"),
 // alineacion (izquierda, centro, derecha) and color ("#rrggbb"). Formats are
 // those of formato.h.
 //
