@@ -23,7 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,6 +38,7 @@
 namespace comun {
 
 const QString TfImprimirReporte1::kSinForma = QStringLiteral(" < Seleccione una forma >");
+const QString TfImprimirReporte1::kTituloPdf = QStringLiteral("Guardar como PDF");
 
 namespace {
 
@@ -147,12 +152,38 @@ QWidget* TfImprimirReporte1::creaPaginaImpresora() {
   datos->addRow(QStringLiteral("Comentario:"), lbComentario);
   datos->addRow(QStringLiteral("Estado:"), lbEstado);
 
+  auto* copias = new QGroupBox(QStringLiteral("Copias y páginas"), tabPrint);
+  vCopias = new QSpinBox(copias);
+  vCopias->setObjectName(QStringLiteral("vCopias"));
+  vCopias->setRange(1, 999);
+  vDesde = new QSpinBox(copias);
+  vDesde->setObjectName(QStringLiteral("vDesde"));
+  vDesde->setRange(1, 99999);
+  vHasta = new QSpinBox(copias);
+  vHasta->setObjectName(QStringLiteral("vHasta"));
+  vHasta->setRange(0, 99999);
+  vHasta->setSpecialValueText(QStringLiteral("Última"));
+  auto* lbCopias = new QLabel(QStringLiteral("&Copias:"), copias);
+  lbCopias->setBuddy(vCopias);
+  auto* lbDesde = new QLabel(QStringLiteral("&Páginas de la"), copias);
+  lbDesde->setBuddy(vDesde);
+  auto* filaCopias = new QHBoxLayout(copias);
+  filaCopias->addWidget(lbCopias);
+  filaCopias->addWidget(vCopias);
+  filaCopias->addSpacing(16);
+  filaCopias->addWidget(lbDesde);
+  filaCopias->addWidget(vDesde);
+  filaCopias->addWidget(new QLabel(QStringLiteral("a la"), copias));
+  filaCopias->addWidget(vHasta);
+  filaCopias->addStretch(1);
+
   auto* fila = new QHBoxLayout;
   fila->addWidget(new QLabel(QStringLiteral("Forma:"), tabPrint));
   fila->addWidget(vForma, 1);
   auto* capas = new QVBoxLayout(tabPrint);
   capas->addLayout(fila);
   capas->addWidget(grupo);
+  capas->addWidget(copias);
   return tabPrint;
 }
 
@@ -283,15 +314,62 @@ void TfImprimirReporte1::vPrintersChange(int indice) {
     informes::muestraError(e);
   }
   ppReport.setNombreImpresora(nombre);
+  if (nombre == informes::Impresoras::kArchivoPdf) ppReport.setArchivoPdf([this] { return pideArchivoPdf(); });
+  else ppReport.setArchivoPdf({});
 }
 
-// The platform's page-setup dialog on the report's printer.
+// The file of a print to "Archivo PDF", through the seam's save dialog.
+QString TfImprimirReporte1::pideArchivoPdf() {
+  QString nombre = Documento.isEmpty() ? ppReport.nombreDocumento() : Documento;
+  nombre.replace(u'/', u'-').replace(u'\\', u'-');
+  QString archivo = vista::Dialogos::actual().guardarArchivo(
+      {kTituloPdf, QString(), nombre + QStringLiteral(".pdf"), {QStringLiteral("Documentos PDF (*.pdf)")}});
+  if (!archivo.isEmpty() && !archivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) archivo += QStringLiteral(".pdf");
+  return archivo;
+}
+
+// What the page-setup dialog starts from: the page chosen before for this
+// print, else the chosen template's own page.
+informes::Pagina TfImprimirReporte1::paginaParaPropiedades() {
+  if (ppReport.paginaElegida()) return *ppReport.paginaElegida();
+  if (!mForma->isEmpty()) {
+    try {
+      if (const auto xml = qConfig.plantilla(mForma->asInteger(QStringLiteral("id"))))
+        return informes::Plantilla::deXml(*xml).pagina;
+    } catch (const std::exception&) {
+      // Printing tells what is wrong with the template; here its page is only a starting point.
+    }
+  }
+  return ppReport.paginaPropia();
+}
+
+// The platform's page-setup dialog on the report's printer; what it accepts
+// is the page of this print.
 void TfImprimirReporte1::bPropiedadesClick() {
   try {
-    informes::Impresoras::sistema().prepara(ppReport.impresora(), vPrinters->currentText());
-    QPageSetupDialog dialogo(&ppReport.impresora(), this);
+    QPrinter& impresora = ppReport.impresora();
+    informes::Impresoras::sistema().prepara(impresora, vPrinters->currentText());
+    const informes::Pagina antes = paginaParaPropiedades();
+    impresora.setFullPage(false);
+    impresora.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(antes.ancho, antes.alto), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+        antes.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(antes.izquierdo, antes.superior, antes.derecho, antes.inferior), QPageLayout::Millimeter));
+    QPageSetupDialog dialogo(&impresora, this);
     dialogo.setObjectName(QStringLiteral("dlgPropiedades"));
-    vista::Dialogos::actual().modal(dialogo);
+    if (vista::Dialogos::actual().modal(dialogo) != QDialog::Accepted) return;
+    const QPageLayout l = impresora.pageLayout();
+    const QSizeF papel = l.pageSize().size(QPageSize::Millimeter);
+    const QMarginsF m = l.margins(QPageLayout::Millimeter);
+    informes::Pagina p;
+    p.ancho = papel.width();
+    p.alto = papel.height();
+    p.horizontal = l.orientation() == QPageLayout::Landscape;
+    p.izquierdo = m.left();
+    p.superior = m.top();
+    p.derecho = m.right();
+    p.inferior = m.bottom();
+    ppReport.setPaginaElegida(p);
   } catch (const std::exception& e) {
     informes::muestraError(e);
   }
@@ -312,6 +390,8 @@ bool TfImprimirReporte1::CargaPlantilla() {
   }
   ppReport.cargaPlantilla(*xml);
   Params = ppReport.vinculaDocumento(ID);
+  ppReport.setCopias(vCopias->value());
+  ppReport.setRango(vDesde->value(), vHasta->value());
   ppReport.setNombreDocumento(Documento);
   ppReport.setMomento(sistema::Ahora());
   return true;

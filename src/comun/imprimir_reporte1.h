@@ -4,7 +4,10 @@
 // configuration database, remembers per system, window and user which one
 // was used last (settings value "Forma"), binds the chosen template to the
 // document (every statement parameter is the document's id) and prints it
-// on the chosen printer or shows it in the preview.
+// on the chosen printer or shows it in the preview. "&Propiedades" sets the
+// paper, orientation and margins of this print (the template's own are the
+// default), the copies and the range of pages are chosen beside the printer,
+// and the printer list ends with "Archivo PDF", which asks for the file.
 //
 //   StartConfig();                              // the caller's configuration transaction
 //   comun::TfImprimirReporte1 d(fMain);
@@ -23,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 
@@ -61,6 +65,9 @@ class TfImprimirReporte1 : public QDialog {
   QLabel* lbComentario;
   QLabel* lbEstado;
   QPushButton* bPropiedades;
+  QSpinBox* vCopias;   // copies of the print
+  QSpinBox* vDesde;    // first page printed (from 1)
+  QSpinBox* vHasta;    // last page printed; 0 ("Última"): to the end
   QTableView* vListaFormas;
   QPushButton* bPrint;
   QPushButton* bPreview;
@@ -73,6 +80,7 @@ class TfImprimirReporte1 : public QDialog {
   void reject() override { done(2); }
 
   static const QString kSinForma;  // the placeholder of vForma
+  static const QString kTituloPdf;  // the save dialog's title when printing to a PDF file
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -88,6 +96,8 @@ class TfImprimirReporte1 : public QDialog {
   void vFormaChange();
   void vPrintersChange(int indice);
   void bPropiedadesClick();
+  informes::Pagina paginaParaPropiedades();
+  QString pideArchivoPdf();
   void bPrintClick();
   void bPreviewClick();
   void PagesChange(int indice);

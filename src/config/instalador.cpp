@@ -6,11 +6,16 @@
 #include "comun/revision.h"
 #include "comun/sesion.h"
 #include "config/forma_tablas.h"
+#include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <initializer_list>
+#include <tuple>
 #include <stdexcept>
 
 // The scripts live in a static library: its resources are registered by
@@ -29,6 +34,7 @@ constexpr std::int64_t kIndiceExiste = 336068859;   // Index ... already exists 
 constexpr std::int64_t kObjetoExiste = 336068862;   // Sequence ... already exists
 
 const QString kTerminado = QStringLiteral("* Terminado *");
+const QString kPlantillas = QStringLiteral(":/config/plantillas");
 const QString kVersion = QStringLiteral("InvKVR_DB");
 
 void iniciaRecursos() {
@@ -125,6 +131,7 @@ Instalador::Resultado Instalador::ejecuta() {
   if (esquemaMasNuevo()) return Resultado::Incompatible;
   correScripts();
   creaCarpetas();
+  creaPlantillas();
   if (fallas_ == 0) escribeVersion();
   if (fallas_ == 0) return Resultado::Completo;
   registra(QStringLiteral("No se completó la actualización, no se registró la versión %1 (errores: %2)")
@@ -220,6 +227,63 @@ void Instalador::creaCarpetas() {
     s.RollbackConfig();
     ++fallas_;
     registra(QStringLiteral("Error al crear las carpetas para los reportes: ") + comun::TextoExcepcion(e));
+  }
+}
+
+std::vector<Instalador::PlantillaIncluida> Instalador::plantillasIncluidas() {
+  iniciaRecursos();
+  std::vector<PlantillaIncluida> r;
+  QDirIterator it(kPlantillas, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString ruta = it.next();
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+      throw std::runtime_error(QStringLiteral("No se pudo leer la plantilla %1").arg(ruta).toStdString());
+    QStringList carpetas = ruta.mid(kPlantillas.size() + 1).split(u'/');
+    carpetas.removeLast();
+    r.push_back({carpetas, QFileInfo(ruta).completeBaseName(), f.readAll()});
+  }
+  // The same order on every run, whatever order the resources come in.
+  std::sort(r.begin(), r.end(), [](const PlantillaIncluida& a, const PlantillaIncluida& b) {
+    return std::tie(a.carpetas, a.nombre) < std::tie(b.carpetas, b.nombre);
+  });
+  return r;
+}
+
+int Instalador::carpetaDe(fb::Database& db, fb::Transaction& tr, const QStringList& carpetas) {
+  fb::Query qConfig(db, tr);
+  fb::Query qConfig2(db, tr);
+  int carpeta = 0;
+  for (const QString& nombre : carpetas) carpeta = carpetaReportes(qConfig, qConfig2, nombre, carpeta);
+  return carpeta;
+}
+
+QStringList Instalador::instalaPlantillas(fb::Database& db, fb::Transaction& tr) {
+  informes::AlmacenPlantillas almacen(db, tr);
+  QStringList escritas;
+  for (const PlantillaIncluida& p : plantillasIncluidas()) {
+    const int carpeta = carpetaDe(db, tr, p.carpetas);
+    bool esta = false;
+    for (const informes::EntradaPlantilla& e : almacen.lista(carpeta)) esta = esta || e.nombre == p.nombre;
+    almacen.cierra();
+    if (esta) continue;
+    almacen.guarda(carpeta, p.nombre, p.xml);
+    escritas.append((p.carpetas + QStringList{p.nombre}).join(u'/'));
+  }
+  return escritas;
+}
+
+void Instalador::creaPlantillas() {
+  comun::Sesion& s = comun::Sesion::actual();
+  try {
+    // Silent when it works: the log keeps the lines its readers know.
+    s.StartConfig();
+    instalaPlantillas(s.fbConfig, s.fbConfigTrans);
+    s.CommitConfig();
+  } catch (const std::exception& e) {
+    s.RollbackConfig();
+    ++fallas_;
+    registra(QStringLiteral("Error al instalar las plantillas de los reportes: ") + comun::TextoExcepcion(e));
   }
 }
 

@@ -3,8 +3,16 @@
 // completes the program's own objects in the company database (tables,
 // sequences, triggers, stored procedures, the rights catalogue's rows and
 // the grants to the ERP's role) from five scripts kept as resources, creates
-// the program's report folders in the ERP configuration database, and
-// records the schema version in the settings store.
+// the program's report folders in the ERP configuration database, puts the
+// report templates the program ships in their folders, and records the
+// schema version in the settings store.
+//
+// Shipped templates are the resources under :/config/plantillas: the path
+// of each names its folder chain in rb_folder and its name ("plantillas/
+// Dornalux/Inventarios/Formas/Inventario.xml" is the template "Inventario"
+// of Dornalux / Inventarios / Formas). Each is written only where its
+// folder has no template of that name: a template an administrator edited
+// survives every later run.
 //
 // It runs on the session in force (comun::Sesion::actual()): the scripts on
 // fbDatabase with fbUpdateTrans, the folders on fbConfig with fbConfigTrans. Progress goes to
@@ -21,8 +29,10 @@
 
 #include "plataforma/fb/fb.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
@@ -64,6 +74,21 @@ class Instalador {
   // Runs `texto` in place of the named script on this instance.
   void reemplazaTexto(const QString& nombre, const QString& texto);
 
+  // One shipped template: its folder chain, its name and its document.
+  struct PlantillaIncluida {
+    QStringList carpetas;
+    QString nombre;
+    QByteArray xml;
+  };
+  static std::vector<PlantillaIncluida> plantillasIncluidas();
+  // Writes each shipped template whose folder lacks one of its name, creating
+  // the folders, in the caller's transaction; returns the templates written.
+  static QStringList instalaPlantillas(fb::Database& db, fb::Transaction& tr);
+
+  // The folder at the end of `carpetas` in rb_folder (its first at the root),
+  // creating those missing, in the caller's transaction.
+  static int carpetaDe(fb::Database& db, fb::Transaction& tr, const QStringList& carpetas);
+
   // Whether a failed statement only met its object already in place.
   static bool yaExiste(const fb::Error& e);
 
@@ -77,6 +102,7 @@ class Instalador {
   void revisaForma();
   bool alFallar(const QString& sentencia, const fb::Error& e);
   void creaCarpetas();
+  void creaPlantillas();
   void escribeVersion();
   void registra(const QString& texto);
 

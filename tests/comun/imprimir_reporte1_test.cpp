@@ -22,7 +22,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -347,6 +352,69 @@ TEST_F(ImprimirReporte1Test, UnErrorDelReporteSeMuestraYNoCuentaComoImpreso) {
   });
   EXPECT_EQ(r, 2);
   EXPECT_FALSE(QFile::exists(pdf(QStringLiteral("oficina.pdf"))));
+}
+
+TEST_F(ImprimirReporte1Test, PropiedadesYCopiasSeAplicanAEsaImpresionYLaSiguienteVuelveALaPlantilla) {
+  guardaForma(QStringLiteral("Forma A"), forma(QStringLiteral("FORMA A")));
+  recuerda(QStringLiteral("Forma A"));
+  {
+    TfImprimirReporte1 d;
+    prepara(d);
+    const int r = muestra(d, [&](TfImprimirReporte1& d) {
+      // The user picks A4 landscape in the page-setup dialog.
+      guion_.respondeModal([&](QDialog& dialogo) {
+        auto& ps = dynamic_cast<QPageSetupDialog&>(dialogo);
+        // It starts from the template's own page: letter, upright.
+        EXPECT_EQ(ps.printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+        EXPECT_EQ(ps.printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        ps.printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter));
+        return static_cast<int>(QDialog::Accepted);
+      });
+      d.bPropiedades->click();
+      d.vCopias->setValue(2);
+      d.bPrint->click();
+    });
+    EXPECT_EQ(r, 1);
+  }
+  const QString archivo = pdf(QStringLiteral("oficina.pdf"));
+  EXPECT_EQ(prueba::paginasPdf(archivo), 2);
+  EXPECT_NEAR(prueba::tamanoPdf(archivo).width(), 842, 1);
+  EXPECT_NEAR(prueba::tamanoPdf(archivo).height(), 595, 1);
+  EXPECT_TRUE(impreso().contains(QStringLiteral("FORMA A")));
+
+  TfImprimirReporte1 d;
+  prepara(d);
+  EXPECT_EQ(muestra(d, [](TfImprimirReporte1& d) { d.bPrint->click(); }), 1);
+  EXPECT_EQ(prueba::paginasPdf(archivo), 1);
+  EXPECT_NEAR(prueba::tamanoPdf(archivo).width(), 612, 1);
+}
+
+TEST_F(ImprimirReporte1Test, LaImpresoraArchivoPdfPideElArchivoYLoEscribe) {
+  informes::Impresoras::instalar(nullptr);  // the system's list, which ends with the PDF file
+  guardaForma(QStringLiteral("Forma A"), forma(QStringLiteral("FORMA A")));
+  recuerda(QStringLiteral("Forma A"));
+  const QString elegido = pdf(QStringLiteral("elegido.pdf"));
+  TfImprimirReporte1 d;
+  prepara(d);
+  const int r = muestra(d, [&](TfImprimirReporte1& d) {
+    const int i = d.vPrinters->findText(informes::Impresoras::kArchivoPdf);
+    ASSERT_EQ(i, d.vPrinters->count() - 1);
+    d.vPrinters->setCurrentIndex(i);
+    EXPECT_EQ(d.lbTipo->text(), QStringLiteral("Documento PDF"));
+    // Cancelling the file dialog prints nothing and leaves the dialog open.
+    guion_.respondeArchivo(QString());
+    d.bPrint->click();
+    EXPECT_TRUE(d.isVisible());
+    guion_.respondeArchivo(elegido);
+    d.bPrint->click();
+  });
+  EXPECT_EQ(r, 1);
+  const auto pedidos = guion_.llamadas(apoyo::Llamada::Tipo::GuardarArchivo);
+  ASSERT_EQ(pedidos.size(), 2u);
+  EXPECT_EQ(pedidos[0].texto, TfImprimirReporte1::kTituloPdf);
+  EXPECT_EQ(pedidos[0].nombre, QStringLiteral("Compra C000001234.pdf"));
+  EXPECT_TRUE(prueba::plano(prueba::textoPdf(elegido)).contains(QStringLiteral("FORMA A C000001234")));
 }
 
 }  // namespace

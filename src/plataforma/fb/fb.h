@@ -343,6 +343,12 @@ class Query {
 // literals or comments.
 QStringList parametrosDe(const QString& sql);
 
+// The statement text with each :NAMED parameter (read as parametrosDe reads
+// them) replaced by `texto(NAME)`, the name in upper case. Literals and
+// comments stay as they are. Only for texts the program makes itself (an
+// integer's digits): outside input is bound, never spliced.
+QString sustituyeParametros(const QString& sql, const std::function<QString(const QString& nombre)>& texto);
+
 // Convenience: one statement, first row's first field (or nullopt when no row).
 std::optional<Campo> valorUnico(Database& db, Transaction& tr, const QString& sql,
                                 const std::vector<std::pair<QString, Valor>>& binds = {});

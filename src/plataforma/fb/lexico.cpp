@@ -48,35 +48,58 @@ int finComentario(const QString& s, int i) {
   return -1;
 }
 
-SqlConParametros extraeParametros(const QString& sql) {
-  SqlConParametros r;
-  r.sql.reserve(sql.size());
+namespace {
+
+// Walks the statement once: literals, comments and plain text go to `texto`
+// as they are; each :NAME (upper case) goes to `parametro`, and a "?" to `posicional`.
+template <class Texto, class Parametro, class Posicional>
+void recorre(const QString& sql, Texto texto, Parametro parametro, Posicional posicional) {
   const int n = static_cast<int>(sql.size());
   for (int i = 0; i < n;) {
     int fin = finComentario(sql, i);
     if (fin < 0) fin = finLiteral(sql, i);
     if (fin >= 0) {
-      r.sql += QStringView(sql).mid(i, fin - i);
+      texto(QStringView(sql).mid(i, fin - i));
       i = fin;
       continue;
     }
-    if (sql[i] == u'?') r.nombrePorPosicion.push_back(-1);  // keeps later positions in step
+    if (sql[i] == u'?') posicional();
     if (sql[i] != u':' || i + 1 >= n || !iniciaNombre(sql[i + 1])) {
-      r.sql += sql[i++];
+      texto(QStringView(sql).mid(i++, 1));
       continue;
     }
     int j = i + 1;
     while (j < n && siguesNombre(sql[j])) ++j;
-    const QString nombre = sql.mid(i + 1, j - i - 1).toUpper();
-    auto k = r.nombres.indexOf(nombre);
-    if (k < 0) {
-      k = r.nombres.size();
-      r.nombres.append(nombre);
-    }
-    r.nombrePorPosicion.push_back(static_cast<int>(k));
-    r.sql += u'?';
+    parametro(sql.mid(i + 1, j - i - 1).toUpper());
     i = j;
   }
+}
+
+}  // namespace
+
+SqlConParametros extraeParametros(const QString& sql) {
+  SqlConParametros r;
+  r.sql.reserve(sql.size());
+  recorre(
+      sql, [&](QStringView t) { r.sql += t; },
+      [&](const QString& nombre) {
+        auto k = r.nombres.indexOf(nombre);
+        if (k < 0) {
+          k = r.nombres.size();
+          r.nombres.append(nombre);
+        }
+        r.nombrePorPosicion.push_back(static_cast<int>(k));
+        r.sql += u'?';
+      },
+      [&] { r.nombrePorPosicion.push_back(-1); });  // keeps later positions in step
+  return r;
+}
+
+QString sustituyeParametros(const QString& sql, const std::function<QString(const QString& nombre)>& texto) {
+  QString r;
+  r.reserve(sql.size());
+  recorre(
+      sql, [&](QStringView t) { r += t; }, [&](const QString& nombre) { r += texto(nombre); }, [] {});
   return r;
 }
 

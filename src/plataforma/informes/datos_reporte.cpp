@@ -63,7 +63,7 @@ void DatosReporte::cierra() { datos_.clear(); }
 
 void DatosReporte::lee(const Tuberia& t, fb::Database& db, fb::Transaction& tr) {
   fb::Query q(db, tr);
-  q.setSql(t.sql);
+  q.setSql(t.sentencia());
   for (const QString& nombre : q.parametros()) {
     const auto v = t.valores.find(nombre);
     if (v != t.valores.end()) q.bind(nombre, v->second);

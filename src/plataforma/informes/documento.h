@@ -3,9 +3,14 @@
 // height on the page, with the rows each instance stands for. Laying out is
 // the first pass; painting (Pintor) the second, once the number of pages is
 // known, so "page N of M" and page totals print on every page.
+//
+// A band with a wrapped text (ajuste) grows to hold all its lines: the text's
+// box grows down, what starts below that box moves down by as much, and what
+// reaches the band's bottom (frames, column rules) stretches with it.
 
 #include "plataforma/informes/plantilla.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <map>
@@ -37,6 +42,9 @@ struct Colocada {
   double y = 0;        // mm from the top of the paper
   QString tuberia;     // the band's own pipeline; empty for page, title and summary bands
   Contexto contexto;
+  double alto = 0;     // mm as laid out: the band's own height, or more where a wrapped text grew it
+  // The objects' boxes, in the band's order, when the band grew; empty: the template's.
+  std::vector<QRectF> cajas;
 };
 
 struct PaginaDoc {

@@ -56,32 +56,51 @@ std::vector<int> Evaluador::alcance(const QString& tuberia, const Colocada& c, i
   return d_.todas(tuberia);
 }
 
+void Evaluador::agrega(Acumulado& a, const Objeto& o, const QString& tuberia, int campo, int fila) const {
+  if (o.funcion == Funcion::Cuenta && campo < 0) {
+    ++a.cuenta;
+    return;
+  }
+  const QVariant v = d_.valor(tuberia, fila, campo);
+  if (o.funcion == Funcion::Cuenta) {
+    if (v.isValid() && !v.isNull()) ++a.cuenta;
+    return;
+  }
+  const auto n = Numero::de(v);
+  if (!n) return;
+  ++a.cuenta;
+  a.suma = a.suma + *n;
+  if (!a.extremo || (o.funcion == Funcion::Minimo && *n < *a.extremo) || (o.funcion == Funcion::Maximo && *a.extremo < *n))
+    a.extremo = *n;
+}
+
+std::optional<Numero> Evaluador::resultado(const Acumulado& a, Funcion f) {
+  switch (f) {
+    case Funcion::Suma: return a.suma;
+    case Funcion::Cuenta: return Numero(a.cuenta);
+    case Funcion::Promedio: return a.cuenta ? a.suma.entre(a.cuenta) : Numero();
+    default: return a.extremo;
+  }
+}
+
+// Carried on from the rows added before when the band is further down the
+// same run; started again when it is not (a page painted a second time).
+const Evaluador::Acumulado& Evaluador::acumulado(const Objeto& o, const QString& tuberia, int campo, const Nivel& n) const {
+  Acumulado& a = corridas_[{&o, n.filas.get(), n.desde}];
+  if (a.hasta > n.hasta || a.hasta < n.desde) a = Acumulado{.hasta = n.desde};
+  for (; a.hasta < n.hasta; ++a.hasta) agrega(a, o, tuberia, campo, (*n.filas)[static_cast<std::size_t>(a.hasta)]);
+  return a;
+}
+
 std::optional<Numero> Evaluador::calcula(const Objeto& o, const Colocada& c, int pagina) const {
   const QString t = tuberiaDe(o, c);
-  const std::vector<int> filas = alcance(t, c, pagina);
   const int campo = o.campo.isEmpty() ? -1 : d_.tabla(t).campo(o.campo);
-  if (o.funcion == Funcion::Cuenta && campo < 0) return Numero(static_cast<std::int64_t>(filas.size()));
-  std::optional<Numero> r;
-  Numero suma;
-  std::int64_t cuenta = 0;
-  for (int fila : filas) {
-    const QVariant v = d_.valor(t, fila, campo);
-    if (o.funcion == Funcion::Cuenta) {
-      if (v.isValid() && !v.isNull()) ++cuenta;
-      continue;
-    }
-    const auto n = Numero::de(v);
-    if (!n) continue;
-    ++cuenta;
-    suma = suma + *n;
-    if (!r || (o.funcion == Funcion::Minimo && *n < *r) || (o.funcion == Funcion::Maximo && *r < *n)) r = *n;
+  if (c.tipo == TipoBanda::Detalle && c.tuberia == t) {
+    if (const Nivel* n = nivelDe(t, c); n && n->filas) return resultado(acumulado(o, t, campo, *n), o.funcion);
   }
-  switch (o.funcion) {
-    case Funcion::Suma: return suma;
-    case Funcion::Cuenta: return Numero(cuenta);
-    case Funcion::Promedio: return cuenta ? suma.entre(cuenta) : Numero();
-    default: return r;
-  }
+  Acumulado a;
+  for (int fila : alcance(t, c, pagina)) agrega(a, o, t, campo, fila);
+  return resultado(a, o.funcion);
 }
 
 QString Evaluador::variable(const Objeto& o, int pagina) const {

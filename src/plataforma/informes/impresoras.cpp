@@ -36,7 +36,10 @@ Impresoras& Impresoras::sistema() {
 
 void Impresoras::instalar(Impresoras* impresoras) { instaladas = impresoras; }
 
-QStringList ImpresorasQt::nombres() const { return QPrinterInfo::availablePrinterNames(); }
+const QString Impresoras::kArchivoPdf = QStringLiteral("Archivo PDF");
+
+// The PDF file comes last: the system's printers keep their places.
+QStringList ImpresorasQt::nombres() const { return QPrinterInfo::availablePrinterNames() << kArchivoPdf; }
 
 int ImpresorasQt::actual() const {
   const QStringList n = nombres();
@@ -51,11 +54,17 @@ void ImpresorasQt::setActual(int indice) {
 }
 
 InfoImpresora ImpresorasQt::info(const QString& nombre) const {
+  if (nombre == kArchivoPdf)
+    return InfoImpresora{kArchivoPdf, QStringLiteral("Documento PDF"), QStringLiteral("Un archivo que se elige al imprimir"), {}, 0};
   const QPrinterInfo i = exige(nombre);
   return InfoImpresora{i.printerName(), i.makeAndModel(), i.location(), i.description(), estadoDe(i.state())};
 }
 
 void ImpresorasQt::prepara(QPrinter& p, const QString& nombre) const {
+  if (nombre == kArchivoPdf) {
+    p.setOutputFormat(QPrinter::PdfFormat);  // the file name is the caller's (Reporte::setArchivoPdf)
+    return;
+  }
   exige(nombre);
   p.setOutputFormat(QPrinter::NativeFormat);
   p.setPrinterName(nombre);

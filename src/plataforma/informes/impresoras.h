@@ -35,6 +35,10 @@ class Impresoras {
   // Throws ErrorReporte for an unknown printer.
   virtual void prepara(QPrinter& p, const QString& nombre) const = 0;
 
+  // The printer that writes a PDF file, last in the Qt list: the file is
+  // chosen when the print starts (Reporte::setArchivoPdf).
+  static const QString kArchivoPdf;
+
   // The list in force; the Qt one until another is installed.
   static Impresoras& sistema();
   static void instalar(Impresoras* impresoras);  // not owned; nullptr restores the Qt one

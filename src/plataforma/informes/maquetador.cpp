@@ -1,6 +1,7 @@
 #include "plataforma/informes/maquetador.h"
 
 #include "plataforma/informes/errores.h"
+#include "plataforma/informes/medida.h"
 
 namespace informes {
 namespace {
@@ -38,26 +39,60 @@ void Maquetador::nuevaPagina(const Contexto& ctx) {
   for (const Repetida& r : repetidas_) pon(*r.banda, r.tipo, r.tuberia, r.contexto);
 }
 
+// The page footer keeps its own height: the page's room was measured against it.
 void Maquetador::cierraPagina() {
   const Banda& pie = p_.piePagina;
   if (!pie.presente) return;
   const double y = p_.pagina.altoImpreso() - p_.pagina.inferior - pie.alto;
-  doc_.paginas.back().bandas.push_back(Colocada{&pie, TipoBanda::PiePagina, y, {}, ultimo_});
+  doc_.paginas.back().bandas.push_back(Colocada{&pie, TipoBanda::PiePagina, y, {}, ultimo_, pie.alto, {}});
+}
+
+// The band instance with its height once its wrapped texts hold every line.
+Colocada Maquetador::mide(const Banda& b, TipoBanda tipo, const QString& tuberia, const Contexto& ctx) const {
+  Colocada c{&b, tipo, y_, tuberia, ctx, b.alto, {}};
+  double crece = 0;
+  double bajo = b.alto;  // the top of what moves down: below the highest growing box
+  std::vector<double> altos(b.objetos.size(), -1);
+  for (std::size_t i = 0; i < b.objetos.size(); ++i) {
+    const Objeto& o = b.objetos[i];
+    if (!o.ajuste || (o.tipo != TipoObjeto::Texto && o.tipo != TipoObjeto::Campo)) continue;
+    const double alto = altoTexto(ev_.texto(o, c, static_cast<int>(doc_.paginas.size()) - 1), o);
+    if (alto <= o.caja.height() + kHolgura) continue;
+    altos[i] = alto;
+    crece = std::max(crece, alto - o.caja.height());
+    bajo = std::min(bajo, o.caja.bottom());
+  }
+  if (crece <= 0) return c;
+  c.alto += crece;
+  c.cajas.reserve(b.objetos.size());
+  for (std::size_t i = 0; i < b.objetos.size(); ++i) {
+    QRectF r = b.objetos[i].caja;
+    if (altos[i] >= 0) r.setHeight(altos[i]);
+    else if (r.top() >= bajo - kHolgura) r.translate(0, crece);
+    else if (r.bottom() >= b.alto - kHolgura) r.setBottom(r.bottom() + crece);
+    c.cajas.push_back(r);
+  }
+  return c;
 }
 
 // Placed where the page is now, without looking for room: the headers a page starts with.
 void Maquetador::pon(const Banda& b, TipoBanda tipo, const QString& tuberia, const Contexto& ctx) {
-  if (!b.presente) return;
-  doc_.paginas.back().bandas.push_back(Colocada{&b, tipo, y_, tuberia, ctx});
-  y_ += b.alto;
+  if (b.presente) pon(mide(b, tipo, tuberia, ctx));
+}
+
+void Maquetador::pon(Colocada c) {
+  c.y = y_;
+  y_ += c.alto;
+  doc_.paginas.back().bandas.push_back(std::move(c));
 }
 
 // `siguiente`: the height that must fit too (a header's first row). A page
 // holding only its headers takes any band, however tall, so nothing loops.
 void Maquetador::coloca(const Banda& b, TipoBanda tipo, const QString& tuberia, const Contexto& ctx, double siguiente) {
   if (!b.presente) return;
-  if (conContenido_ && y_ + b.alto + siguiente > limite_ + kHolgura) nuevaPagina(ctx);
-  pon(b, tipo, tuberia, ctx);
+  Colocada c = mide(b, tipo, tuberia, ctx);
+  if (conContenido_ && y_ + c.alto + siguiente > limite_ + kHolgura) nuevaPagina(ctx);
+  pon(std::move(c));
   conContenido_ = true;
   ultimo_ = ctx;
 }

@@ -4,10 +4,12 @@
 // starts a new page, which begins with the page header and the headers
 // marked to repeat of the groups and detail lists still running; a group or
 // list header moves to the next page with its first row rather than stay
-// alone at the bottom.
+// alone at the bottom. A band is measured with its wrapped texts before it
+// is placed, so one that grew past the room left moves whole to the next page.
 
 #include "plataforma/informes/datos_reporte.h"
 #include "plataforma/informes/documento.h"
+#include "plataforma/informes/evaluador.h"
 #include "plataforma/informes/plantilla.h"
 
 #include <memory>
@@ -17,7 +19,7 @@ namespace informes {
 
 class Maquetador {
  public:
-  Maquetador(const Plantilla& p, const DatosReporte& d) : p_(p), d_(d) {}
+  Maquetador(const Plantilla& p, const DatosReporte& d) : p_(p), d_(d), ev_(p, d, doc_, {}) {}
   Documento maqueta();
 
  private:
@@ -26,6 +28,8 @@ class Maquetador {
   void nuevaPagina(const Contexto& ctx);
   void cierraPagina();
   void pon(const Banda& b, TipoBanda tipo, const QString& tuberia, const Contexto& ctx);
+  void pon(Colocada c);
+  Colocada mide(const Banda& b, TipoBanda tipo, const QString& tuberia, const Contexto& ctx) const;
   void coloca(const Banda& b, TipoBanda tipo, const QString& tuberia, const Contexto& ctx, double siguiente = 0);
   void region(const Region& r, const Contexto& ctx);
   void grupos(const Region& r, std::size_t g, const Filas& filas, int desde, int hasta, const Contexto& ctx);
@@ -42,6 +46,7 @@ class Maquetador {
   const Plantilla& p_;
   const DatosReporte& d_;
   Documento doc_;
+  Evaluador ev_;  // the texts and fields that wrap, to measure them
   double y_ = 0;
   double limite_ = 0;
   bool conContenido_ = false;  // the page holds more than its headers

@@ -1,5 +1,7 @@
 #include "plataforma/informes/pintor.h"
 
+#include "plataforma/informes/medida.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -9,19 +11,8 @@
 namespace informes {
 namespace {
 
-constexpr double kUnidades = 100;  // painting units per millimetre
-constexpr double kMmPorPunto = 25.4 / 72;
-
 QRectF enUnidades(const QRectF& mm) {
   return QRectF(mm.x() * kUnidades, mm.y() * kUnidades, mm.width() * kUnidades, mm.height() * kUnidades);
-}
-
-QFont fuenteDe(const Fuente& f) {
-  QFont q(f.familia);
-  q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.tamano * kMmPorPunto * kUnidades))));
-  q.setBold(f.negrita);
-  q.setItalic(f.cursiva);
-  return q;
 }
 
 int banderas(const Objeto& o) {
@@ -31,7 +22,7 @@ int banderas(const Objeto& o) {
     case Alineacion::Centro: f |= Qt::AlignHCenter; break;
     case Alineacion::Derecha: f |= Qt::AlignRight; break;
   }
-  return f | (o.ajuste ? Qt::TextWordWrap : Qt::TextSingleLine);
+  return f | Qt::TextSingleLine;
 }
 
 QPen plumaDe(const Objeto& o) {
@@ -48,14 +39,18 @@ void Pintor::pinta(QPainter& g, int pagina, double pxPorMm) const {
   for (const Colocada& c : doc_.paginas.at(static_cast<std::size_t>(pagina)).bandas) {
     g.save();
     g.translate(p_.pagina.izquierdo * kUnidades, c.y * kUnidades);
-    for (const Objeto& o : c.banda->objetos) pintaObjeto(g, o, c, pagina);
+    for (std::size_t i = 0; i < c.banda->objetos.size(); ++i) {
+      const Objeto& o = c.banda->objetos[i];
+      pintaObjeto(g, o, i < c.cajas.size() ? c.cajas[i] : o.caja, c, pagina);
+    }
     g.restore();
   }
   g.restore();
 }
 
-void Pintor::pintaObjeto(QPainter& g, const Objeto& o, const Colocada& c, int pagina) const {
-  const QRectF r = enUnidades(o.caja);
+// `caja`: where the layout put the object (a text that grew, a frame stretched with it).
+void Pintor::pintaObjeto(QPainter& g, const Objeto& o, const QRectF& caja, const Colocada& c, int pagina) const {
+  const QRectF r = enUnidades(caja);
   switch (o.tipo) {
     case TipoObjeto::Linea:
       g.setPen(plumaDe(o));
@@ -74,9 +69,20 @@ void Pintor::pintaObjeto(QPainter& g, const Objeto& o, const Colocada& c, int pa
     g.setPen(plumaDe(o));
     g.drawRect(r);
   }
-  g.setFont(fuenteDe(o.fuente));
+  g.setFont(fuenteQt(o.fuente));
   g.setPen(o.color);
-  g.drawText(r, banderas(o), ev_.texto(o, c, pagina));
+  const QString texto = ev_.texto(o, c, pagina);
+  if (!o.ajuste) {
+    g.drawText(r, banderas(o), recortado(texto, o));
+    return;
+  }
+  // The lines the layout measured, one under the other.
+  const double renglon = altoRenglon(o.fuente) * kUnidades;
+  QRectF linea(r.left(), r.top(), r.width(), renglon);
+  for (const QString& l : renglones(texto, o)) {
+    g.drawText(linea, banderas(o), l);
+    linea.translate(0, renglon);
+  }
 }
 
 }  // namespace informes

@@ -23,7 +23,7 @@ class Pintor {
   void pinta(QPainter& g, int pagina, double pxPorMm) const;
 
  private:
-  void pintaObjeto(QPainter& g, const Objeto& o, const Colocada& c, int pagina) const;
+  void pintaObjeto(QPainter& g, const Objeto& o, const QRectF& caja, const Colocada& c, int pagina) const;
 
   const Plantilla& p_;
   const Documento& doc_;

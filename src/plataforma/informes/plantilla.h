@@ -50,7 +50,8 @@
 //   <linea x1 y1 x2 y2 grosor="0.2"/>
 //   <caja x y ancho alto grosor="0.2" relleno="#e0e0e0"/>
 // Text objects also take fuente (family, "DejaVu Sans"), tamano (points, 9),
-// negrita, cursiva, ajuste (wrap inside the box), borde ("si"/"no"),
+// negrita, cursiva, ajuste (wrap at blanks; the band grows to hold every
+// line, documento.h), borde ("si"/"no"),
 // alineacion (izquierda, centro, derecha) and color ("#rrggbb"). Formats are
 // those of formato.h.
 //
@@ -62,8 +63,8 @@
 // rows of the current master row in a detalle's header and footer, the rows
 // up to the current one in a detail band (a running total), the rows printed
 // on the page in the page header and footer, and every row elsewhere.
-// Statements take :NAMED parameters; binding to a document gives each of
-// them the document's id (Reporte::vinculaDocumento).
+// Statements take :NAMED parameters; binding to a document puts the
+// document's id in place of each of them (Reporte::vinculaDocumento).
 
 #include "plataforma/fb/fb.h"
 
@@ -152,6 +153,9 @@ struct Tuberia {
   // Values bound to the statement's parameters by name (upper case); the
   // parameters without one run as NULL. Not part of the XML.
   std::map<QString, fb::Valor> valores;
+  // The statement as bound to a document (vinculo.h); empty: `sql` runs. Not part of the XML.
+  QString sqlVinculada;
+  const QString& sentencia() const { return sqlVinculada.isEmpty() ? sql : sqlVinculada; }
   bool operator==(const Tuberia& o) const {
     return nombre == o.nombre && sql == o.sql && maestro == o.maestro && enlaces == o.enlaces;
   }

@@ -40,10 +40,17 @@ Nodo leeNodo(QXmlStreamReader& r) {
   return n;
 }
 
+const QString kAjena = QStringLiteral("no es una plantilla de este programa");
+
+// Another report engine's template (a binary stream, a text of its own, an
+// XML of another shape) is told as such, not as an empty or broken document.
 Nodo leeArbol(const QByteArray& xml) {
+  const QByteArray inicio = xml.trimmed();
+  if (inicio.isEmpty()) falla(QStringLiteral("el documento está vacío"));
+  if (!inicio.startsWith('<') && !inicio.startsWith("\xEF\xBB\xBF<")) falla(kAjena);
   QXmlStreamReader r(xml);
   while (!r.atEnd() && !r.isStartElement()) r.readNext();
-  if (!r.isStartElement()) falla(QStringLiteral("el documento está vacío"));
+  if (!r.isStartElement()) falla(kAjena);
   Nodo raiz = leeNodo(r);
   while (!r.atEnd()) r.readNext();
   if (r.hasError())
@@ -398,7 +405,7 @@ class Escritor {
 
 Plantilla Plantilla::deXml(const QByteArray& xml) {
   const Nodo raiz = leeArbol(xml);
-  if (raiz.nombre != u"plantilla") falla(QStringLiteral("el documento no es una plantilla (<%1>)").arg(raiz.nombre));
+  if (raiz.nombre != u"plantilla") falla(kAjena);
   Plantilla p;
   p.nombre = raiz.valor(QStringLiteral("nombre"));
   for (const Nodo& h : raiz.hijos) {

@@ -24,14 +24,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPrinter;
 
 namespace informes {
+
+class Evaluador;
 
 class Reporte {
  public:
@@ -73,9 +77,38 @@ class Reporte {
   // Paints page `pagina` (from 0) with the paper's corner at the painter's origin.
   void pintaPagina(QPainter& g, int pagina, double pxPorMm) const;
 
+  // The paper, orientation and margins the user chose for this print (the
+  // page-setup dialog); without them, the template's. The margins apply
+  // where the template allows: the left and right ones only when the
+  // template's widest band still fits between them (its objects are placed
+  // from the left margin), the top and bottom ones always (the pages are
+  // laid out again for the height there is).
+  void setPaginaElegida(const Pagina& p);
+  void quitaPaginaElegida();
+  const std::optional<Pagina>& paginaElegida() const { return paginaElegida_; }
+  // The template's own page, whatever was chosen.
+  const Pagina& paginaPropia() const { return paginaPropia_; }
+  // The page the next generation lays out on.
+  Pagina paginaEnUso() const;
+
+  // Copies (each one every page of the range, in order) and the range of
+  // pages (from 1; `hasta` 0: to the last) that imprime() prints.
+  void setCopias(int copias) { copias_ = std::max(1, copias); }
+  int copias() const { return copias_; }
+  void setRango(int desde, int hasta) {
+    desde_ = std::max(1, desde);
+    hasta_ = std::max(0, hasta);
+  }
+
+  // Printing into a PDF file instead of a printer: `pide` gives the file
+  // name when imprime() starts (an empty name: nothing is printed). An empty
+  // function goes back to the printer.
+  using PideArchivo = std::function<QString()>;
+  void setArchivoPdf(PideArchivo pide) { pideArchivo_ = std::move(pide); }
+
   // The printer the report prints on, pointed at nombreImpresora() through
   // the printers in force; its settings (the page-setup dialog's) survive
-  // between prints, the page size and margins always come from the template.
+  // between prints, the page size and margins come from paginaEnUso().
   void setNombreImpresora(const QString& nombre) { nombreImpresora_ = nombre; }
   const QString& nombreImpresora() const { return nombreImpresora_; }
   QPrinter& impresora();
@@ -87,10 +120,11 @@ class Reporte {
   // Returns false when `avance` stopped it. Throws ErrorReporte when the
   // printer cannot be opened.
   bool imprime(const Avance& avance = {});
+  // Every page once into a PDF file, whatever copies and range say.
   void exportaPdf(const QString& archivo);
 
  private:
-  bool pintaEn(QPrinter& p, const Avance& avance);
+  bool pintaEn(QPrinter& p, const Avance& avance, int copias, int desde, int hasta);
   QDateTime momento() const;
 
   Plantilla plantilla_;
@@ -102,8 +136,15 @@ class Reporte {
   QDateTime generadoEn_;
   DatosReporte datos_;
   Documento documento_;
+  std::unique_ptr<Evaluador> evaluador_;  // kept from page to page: running totals go on where they were
   bool generado_ = false;
   std::unique_ptr<QPrinter> impresora_;
+  Pagina paginaPropia_;  // the template's own, before a chosen one took its place
+  std::optional<Pagina> paginaElegida_;
+  int copias_ = 1;
+  int desde_ = 1;
+  int hasta_ = 0;
+  PideArchivo pideArchivo_;
 };
 
 }  // namespace informes

@@ -59,8 +59,12 @@ TEST(PlantillaXml, RechazaLoQueNoEsUnaPlantilla) {
     const char* texto;
   };
   const Caso casos[] = {
-      {"esto no es xml", "Plantilla no válida"},
-      {"<otra/>", "no es una plantilla"},
+      {"", "el documento está vacío"},
+      // Another engine's templates, binary or text, and XML of another shape.
+      {"TPF0\x0bTppReport\x08ppReport1", "Plantilla no válida: no es una plantilla de este programa"},
+      {"object ppReport1: TppReport\n  AutoStop = False\nend\n", "no es una plantilla de este programa"},
+      {"<?xml version='1.0'?><TfrxReport Version='6.0'/>", "no es una plantilla de este programa"},
+      {"<plantilla><bandas>", "Plantilla no válida"},
       {"<plantilla><bandas><detalle tuberia='X' alto='5'/></bandas></plantilla>", "no tiene la tubería X"},
       {"<plantilla><bandas><titulo alto='5'><circulo/></titulo></bandas></plantilla>", "<circulo> no puede ir dentro de <titulo>"},
       {"<plantilla><pagina ancho='ancho'/></plantilla>", "no es un número"},

@@ -1,6 +1,7 @@
 // Binding a template to a document: every parameter of every statement
 // stands for the document's id, found as whole names outside literals and
-// comments and bound as an integer, without touching the statement text.
+// comments and replaced by the id's digits in the statement that runs,
+// without touching the template's own text.
 
 #include "base_informes.h"
 
@@ -15,7 +16,7 @@ using informes::Plantilla;
 
 Plantilla conSentencia(const QString& sql) {
   Plantilla p;
-  p.vistas.push_back({QStringLiteral("V"), {informes::Tuberia{QStringLiteral("T"), sql, {}, {}, {}}}});
+  p.vistas.push_back({QStringLiteral("V"), {informes::Tuberia{QStringLiteral("T"), sql, {}, {}, {}, {}}}});
   return p;
 }
 
@@ -60,8 +61,12 @@ TEST_F(VinculoTest, CadaParametroRecibeElIdDelDocumento) {
       {"select cast(:x as integer) as a, cast(:X as integer) as b from rdb$database", {"X"}, {"1234", "1234"}},
       // Without parameters the statement runs as it is.
       {"select 7 as a from rdb$database", {}, {"7"}},
-      // Bound as an integer: it compares with an integer column and with text alike.
+      // An integer: it compares with an integer column and with text alike.
       {"select count(*) from rdb$database where '1234' = :id", {"ID"}, {"1"}},
+      // Where Firebird could not type a parameter, the integer's digits run.
+      {"select :docto_id as folio from rdb$database", {"DOCTO_ID"}, {"1234"}},
+      {"select 'F' || :docto_id as folio from rdb$database", {"DOCTO_ID"}, {"F1234"}},
+      {"select 10-:id as d from rdb$database", {"ID"}, {"-1224"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sql);
@@ -73,19 +78,21 @@ TEST_F(VinculoTest, CadaParametroRecibeElIdDelDocumento) {
 
 TEST(Vinculo, TodasLasTuberiasDeTodasLasVistas) {
   Plantilla p;
-  p.vistas.push_back({QStringLiteral("V1"), {informes::Tuberia{QStringLiteral("A"), QStringLiteral("select :docto_id from t"), {}, {}, {}},
-                                             informes::Tuberia{QStringLiteral("B"), QStringLiteral("select 1 from t"), {}, {}, {}}}});
+  p.vistas.push_back({QStringLiteral("V1"), {informes::Tuberia{QStringLiteral("A"), QStringLiteral("select :docto_id from t"), {}, {}, {}, {}},
+                                             informes::Tuberia{QStringLiteral("B"), QStringLiteral("select 1 from t"), {}, {}, {}, {}}}});
   p.vistas.push_back({QStringLiteral("V2"), {informes::Tuberia{QStringLiteral("C"),
-                                                               QStringLiteral("select :folio, :docto_id from t where x = :folio"), {}, {}, {}}}});
+                                                               QStringLiteral("select :folio, :docto_id from t where x = :folio"), {}, {}, {}, {}}}});
   EXPECT_EQ(informes::vinculaDocumento(p, 77), (QStringList{QStringLiteral("DOCTO_ID"), QStringLiteral("FOLIO")}));
-  const auto valor = [&](const char* t, const char* n) { return p.tuberia(QString::fromUtf8(t))->valores.at(QString::fromUtf8(n)); };
-  EXPECT_EQ(valor("A", "DOCTO_ID"), fb::Valor(std::int32_t{77}));
-  EXPECT_EQ(valor("C", "FOLIO"), fb::Valor(std::int32_t{77}));
-  EXPECT_EQ(valor("C", "DOCTO_ID"), fb::Valor(std::int32_t{77}));
-  EXPECT_TRUE(p.tuberia(QStringLiteral("B"))->valores.empty());
-  // Binding again to another document replaces the values.
+  const auto sql = [&](const char* t) { return p.tuberia(QString::fromUtf8(t))->sentencia(); };
+  EXPECT_EQ(sql("A"), QStringLiteral("select 77 from t"));
+  EXPECT_EQ(sql("B"), QStringLiteral("select 1 from t"));
+  EXPECT_EQ(sql("C"), QStringLiteral("select 77, 77 from t where x = 77"));
+  // Binding again to another document starts from the template's own text.
   informes::vinculaDocumento(p, 78);
-  EXPECT_EQ(valor("A", "DOCTO_ID"), fb::Valor(std::int32_t{78}));
+  EXPECT_EQ(sql("A"), QStringLiteral("select 78 from t"));
+  EXPECT_EQ(p.tuberia(QStringLiteral("A"))->sql, QStringLiteral("select :docto_id from t"));
+  // A negative id cannot turn the statement's minus sign into a comment.
+  EXPECT_EQ(informes::sustituyeId(QStringLiteral("select 1-:id from t"), -5), QStringLiteral("select 1-(-5) from t"));
 }
 
 }  // namespace
