@@ -1,6 +1,7 @@
 #pragma once
 // Plugs the inventory windows into the module launcher: module 132 opens the
-// list of count documents (after the launcher's folio checks). The start-up
+// list of count documents (after the launcher's folio checks), module 131
+// the list of inventory movements. The start-up
 // code calls it once the main window's launcher exists.
 
 namespace shell {

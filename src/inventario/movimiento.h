@@ -17,6 +17,7 @@ struct LineaMovimiento {
   int ID_Articulo = 0;   // lines with 0 (the grid's blank typing line) are never written
   QString Clave;         // the article's principal key
   QString Nombre;
+  QString Unidad;        // the article's UNIDAD_VENTA
   double Cantidad = 0;
   double Existencia = 0; // stock in the warehouse when the line was made
   double Costo = 0;      // unit cost (written only when the cost is typed by hand)

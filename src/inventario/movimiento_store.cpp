@@ -288,6 +288,34 @@ bool MovimientoStore::EstaCancelado(int id) {
   return cancelado;
 }
 
+std::vector<LineaMovimiento> MovimientoStore::LeeLineas(int id) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral(
+      "SELECT D.DOCTO_IN_DET_ID, D.ARTICULO_ID, D.CLAVE_ARTICULO, A.NOMBRE, A.UNIDAD_VENTA, D.UNIDADES,\n"
+      "  D.COSTO_UNITARIO\n"
+      "FROM DOCTOS_IN_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
+      "WHERE D.DOCTO_IN_ID = :documento ORDER BY D.DOCTO_IN_DET_ID"));
+  q.bind(QStringLiteral("documento"), id);
+  q.exec();
+  std::vector<LineaMovimiento> r;
+  while (q.fetch())
+    r.push_back({.ID = q.campo(0).aInt(), .ID_Articulo = q.campo(1).aInt(), .Clave = q.campo(2).aString(),
+                 .Nombre = q.campo(3).aString(), .Unidad = q.campo(4).aString(), .Cantidad = q.campo(5).aDouble(),
+                 .Costo = q.campo(6).aDouble()});
+  return r;
+}
+
+double MovimientoStore::CostoArticulo(int articulo, int almacen) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT COSTO FROM KVR_COSTO_ART_ALM(:articulo, :almacen)"));
+  q.bind(QStringLiteral("articulo"), articulo);
+  q.bind(QStringLiteral("almacen"), almacen);
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aDouble() : 0;
+}
+
 void MovimientoStore::MarcaImpresion(int id) {
   comun::UnidadTrabajo(s_, TextosMovimiento()).corre([&] {
     qMarca_.bind(QStringLiteral("id"), id);

@@ -68,6 +68,11 @@ class MovimientoStore {
   // Whether the stored movement is cancelled (false when it is gone).
   bool EstaCancelado(int id);
 
+  // The lines of a stored movement, in the order read (stock not filled).
+  std::vector<LineaMovimiento> LeeLineas(int id);
+  // The average cost of an article in a warehouse now (KVR_COSTO_ART_ALM).
+  double CostoArticulo(int articulo, int almacen);
+
   // The print's bookmark, each committed by itself: the template reads it
   // through another attachment.
   void MarcaImpresion(int id);

@@ -126,10 +126,11 @@ void Tfinv_mov::creaComponentes() {
   for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(modelo_, senal, this, &Tfinv_mov::CalcTotal);
   connect(cxGrid1, &vista::RejillaLineas::lineaTerminada, vBusca, &QLineEdit::clear);
-  const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135};
+  const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135, 100};
   for (int c = 0; c < ModeloDetalle::Columnas; ++c) cxGrid1->setColumnWidth(c, anchos[c]);
   cxGrid1->setColumnHidden(ModeloDetalle::Folio, true);
   cxGrid1->setColumnHidden(ModeloDetalle::Usuario, true);
+  cxGrid1->setColumnHidden(ModeloDetalle::Costo, true);  // a count has no costs
   // The line the grid stands on is the line the window acts on.
   connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
     if (i.isValid()) detalle_.setActual(i.row());

@@ -360,7 +360,8 @@ void RejillaLineas::celdaDada(QWidget*, const QModelIndex& i, const QString& tex
   if (!lineas_) return;
   comienzaTomar();
   if (i.column() == lineas_->columnaClave()) filaTomada_ = lineas_->tomaClave(i.row(), texto, escaneadaEnCurso_);
-  else cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
+  else if (i.column() == lineas_->columnaCantidad()) cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
+  else cantidadTomada_ = lineas_->tomaNumero(i.row(), i.column(), cantidad);
   terminaTomar();
 }
 

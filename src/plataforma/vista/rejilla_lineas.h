@@ -72,6 +72,12 @@ class LineasEditables {
   virtual int tomaClave(int fila, const QString& clave, bool lineaPropia) = 0;
   // A quantity given in the quantity cell; false when refused (told).
   virtual bool tomaCantidad(int fila, double cantidad) = 0;
+  // A number given in another editable cell of the line (a unit cost);
+  // false when refused (told).
+  virtual bool tomaNumero(int fila, int columna, double valor) {
+    (void)columna;
+    return tomaCantidad(fila, valor);
+  }
   // Enter on the quantity of `fila`: true when the line may be left.
   virtual bool dejaCantidad(int fila) = 0;
 };
