@@ -97,6 +97,9 @@ Tfinv_movimientos::Tfinv_movimientos(ContextoListaMovimientos* lista, QWidget* o
 }
 
 Tfinv_movimientos::~Tfinv_movimientos() {
+  // The concept table goes before its combo, which empties itself then: no
+  // handler of this window may answer by then.
+  for (QComboBox* combo : findChildren<QComboBox*>()) combo->disconnect(this);
   cxGrid1->suelta();
   modelo_->claveEscrita = nullptr;
   modelo_->cantidadEscrita = nullptr;
@@ -130,7 +133,7 @@ void Tfinv_movimientos::creaComponentes() {
   cxGrid1->horizontalHeader()->moveSection(ModeloDetalle::Costo, ModeloDetalle::Existencia);
   cxGrid1->horizontalHeader()->setSectionsMovable(false);
   cxGrid1->horizontalHeader()->setSectionsClickable(false);
-  const std::pair<int, int> anchos[] = {{ModeloDetalle::Clave, 130}, {ModeloDetalle::Nombre, 470},
+  const std::pair<int, int> anchos[] = {{ModeloDetalle::Clave, 130}, {ModeloDetalle::Nombre, 540},
                                         {ModeloDetalle::U_Medida, 90}, {ModeloDetalle::Cantidad, 110},
                                         {ModeloDetalle::Costo, 110}, {ModeloDetalle::Existencia, 110}};
   for (const auto& [c, ancho] : anchos) cxGrid1->setColumnWidth(c, ancho);
