@@ -9,6 +9,7 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "inventario/acciones_conteo.h"
+#include "inventario/lineas_ventana.h"
 #include "inventario/modelo_detalle.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/informes/almacen_plantillas.h"
@@ -58,27 +59,6 @@ QToolButton* boton(QWidget* padre, const QString& nombre, const QString& texto, 
 }
 
 // A state picture: the state's word on its colour.
-QLabel* imagenEstado(QWidget* padre, const QString& nombre, const QString& texto, const QColor& color) {
-  auto* l = componente<QLabel>(padre, nombre);
-  QPixmap px(110, 26);
-  px.fill(Qt::transparent);
-  QPainter p(&px);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(color);
-  p.setPen(color.darker(130));
-  p.drawRoundedRect(QRectF(0.5, 0.5, 109, 25), 5, 5);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(px.rect(), Qt::AlignCenter, texto);
-  p.end();
-  l->setPixmap(px);
-  l->setAccessibleName(texto);
-  l->setVisible(false);
-  return l;
-}
-
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
 }
@@ -243,9 +223,9 @@ QWidget* Tfinv_movimientos::creaEncabezado() {
   g->addWidget(vSucursalDestino, 2, 3);
   g->addWidget(rotulo(QStringLiteral("&Descripción:"), vDescripcion), 3, 0, Qt::AlignTop);
   g->addWidget(vDescripcion, 3, 1, 1, 5);
-  imgPendiente = imagenEstado(e, QStringLiteral("imgPendiente"), QStringLiteral("PENDIENTE"), QColor(230, 150, 30));
-  imgAplicado = imagenEstado(e, QStringLiteral("imgAplicado"), QStringLiteral("APLICADO"), QColor(40, 150, 70));
-  imgCancelado = imagenEstado(e, QStringLiteral("imgCancelado"), QStringLiteral("CANCELADO"), QColor(200, 40, 40));
+  imgPendiente = ImagenEstado(e, QStringLiteral("imgPendiente"), QStringLiteral("PENDIENTE"), QColor(230, 150, 30));
+  imgAplicado = ImagenEstado(e, QStringLiteral("imgAplicado"), QStringLiteral("APLICADO"), QColor(40, 150, 70));
+  imgCancelado = ImagenEstado(e, QStringLiteral("imgCancelado"), QStringLiteral("CANCELADO"), QColor(200, 40, 40));
   for (QLabel* l : {imgPendiente, imgAplicado, imgCancelado}) g->addWidget(l, 0, 6, 2, 1, Qt::AlignRight | Qt::AlignTop);
   g->setColumnStretch(1, 1);
   g->setColumnStretch(3, 1);
@@ -603,6 +583,8 @@ std::vector<LineaMovimiento> Tfinv_movimientos::lineas() const {
   return r;
 }
 
+LineasVentana Tfinv_movimientos::lineas_() { return {*cxGrid1, *modelo_, detalle_, *vBusca}; }
+
 GanchosMovimiento Tfinv_movimientos::ganchos() {
   return {.cerrar =
               [this] {
@@ -694,6 +676,18 @@ ContextoCaptura Tfinv_movimientos::contexto() const {
   return {.almacen = almacenElegido(), .editando = bEdit->isChecked(), .preguntaSinExistencia = false};
 }
 
+void Tfinv_movimientos::agregaLinea(const ArticuloCaptura& a, bool sobreescribe) {
+  // Quantity 1, now, and the article's average cost in the warehouse.
+  modelo_->agrega(a, 1, sistema::Ahora(), sobreescribe);
+  try {
+    detalle_.cambiaCosto(detalle_.actual(), MovimientoStore(sesion_).CostoArticulo(a.id, almacenElegido()));
+  } catch (const std::exception& e) {
+    AvisoSistema(comun::TextoExcepcion(e));
+  }
+  modelo_->filaCambiada(detalle_.actual());
+  CalcTotal();
+}
+
 bool Tfinv_movimientos::AgregaArt(int articulo) {
   Captura r;
   try {
@@ -706,14 +700,7 @@ bool Tfinv_movimientos::AgregaArt(int articulo) {
     if (!r.texto.isEmpty()) AvisoSistema(r.texto);
     return false;
   }
-  modelo_->agrega(r.articulo, 1, sistema::Ahora(), false);
-  try {
-    detalle_.cambiaCosto(detalle_.actual(), MovimientoStore(sesion_).CostoArticulo(articulo, almacenElegido()));
-  } catch (const std::exception& e) {
-    AvisoSistema(comun::TextoExcepcion(e));
-  }
-  modelo_->filaCambiada(detalle_.actual());
-  CalcTotal();
+  agregaLinea(r.articulo, false);
   cxGrid1->enfocaClave();
   return true;
 }
@@ -736,14 +723,7 @@ int Tfinv_movimientos::claveEscrita(int fila, const QString& texto, bool lineaPr
     if (!r.texto.isEmpty()) AvisoSistema(r.texto);
     return -1;
   }
-  modelo_->agrega(r.articulo, 1, sistema::Ahora(), !lineaPropia);
-  try {
-    detalle_.cambiaCosto(detalle_.actual(), MovimientoStore(sesion_).CostoArticulo(r.articulo.id, almacenElegido()));
-  } catch (const std::exception& e) {
-    AvisoSistema(comun::TextoExcepcion(e));
-  }
-  modelo_->filaCambiada(detalle_.actual());
-  CalcTotal();
+  agregaLinea(r.articulo, !lineaPropia);
   return detalle_.actual();
 }
 
@@ -777,21 +757,9 @@ bool Tfinv_movimientos::costoEscrito(int fila, double costo) {
   return true;
 }
 
-void Tfinv_movimientos::irAFila(int fila) {
-  if (fila < 0 || fila >= detalle_.partidas()) return;
-  const int columna = std::max(cxGrid1->currentIndex().column(), 0);
-  detalle_.setActual(fila);
-  const QModelIndex i = modelo_->index(fila, columna);
-  cxGrid1->setCurrentIndex(i);
-  cxGrid1->scrollTo(i);
-}
+void Tfinv_movimientos::irAFila(int fila) { lineas_().irAFila(fila); }
 
-void Tfinv_movimientos::buscaCambio() {
-  const QStringList palabras = comun::PalabrasBusqueda(vBusca->text());
-  detalle_.setBusqueda(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave, palabras);
-  for (int f = 0; f < detalle_.partidas(); ++f) cxGrid1->setRowHidden(f, !detalle_.visible(f));
-  cxGrid1->setBusqueda(rb2->isChecked() ? ModeloDetalle::Nombre : ModeloDetalle::Clave, palabras);
-}
+void Tfinv_movimientos::buscaCambio() { lineas_().aplicaBusqueda(rb2->isChecked()); }
 
 void Tfinv_movimientos::bListaArtClick() {
   if (!bEdit->isChecked()) {
@@ -815,30 +783,10 @@ void Tfinv_movimientos::bListaArtClick() {
 
 // --- keys ------------------------------------------------------------------------------
 
-bool Tfinv_movimientos::teclaBusqueda(int key) {
-  if (key == Qt::Key_Escape) {
-    if (vBusca->text().isEmpty()) return false;
-    vBusca->clear();
-    return true;
-  }
-  int paso = 0;
-  const int pagina = std::max(1, cxGrid1->height() / 19);
-  switch (key) {
-    case Qt::Key_Up: paso = -1; break;
-    case Qt::Key_Down: paso = 1; break;
-    case Qt::Key_PageUp: paso = -pagina; break;
-    case Qt::Key_PageDown: paso = pagina; break;
-    case Qt::Key_Home: paso = -detalle_.partidas(); break;
-    case Qt::Key_End: paso = detalle_.partidas(); break;
-    default: return false;
-  }
-  irAFila(detalle_.visibleA(paso));
-  return true;
-}
+bool Tfinv_movimientos::teclaBusqueda(int key) { return lineas_().teclaBusqueda(key); }
 
 bool Tfinv_movimientos::teclaEnEditor(QKeyEvent* k) {
   const QModelIndex i = cxGrid1->celdaEditada();
-  const bool ctrl = k->modifiers() & Qt::ControlModifier;
   const int key = k->key();
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   // With the cost column the line goes quantity → cost → next line.
@@ -857,21 +805,9 @@ bool Tfinv_movimientos::teclaEnEditor(QKeyEvent* k) {
     cxGrid1->setFocus();
     return true;
   }
-  if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
-    if (!bEdit->isChecked()) return false;
-    cxGrid1->cierraCelda(false);
-    if (i.isValid()) detalle_.setActual(i.row());
-    int tecla = key;
-    FormKeyDown(cxGrid1, tecla, k->modifiers());
-    return true;
-  }
-  const bool deLaVentana = (ctrl && (key == Qt::Key_G || key == Qt::Key_M)) || key == Qt::Key_F4 ||
-                           key == Qt::Key_F11 || key == Qt::Key_F12;
-  if (!deLaVentana) return false;
-  cxGrid1->cierraCelda(true);
-  int tecla = key;
-  FormKeyDown(cxGrid1, tecla, k->modifiers());
-  return true;
+  return lineas_().teclaDeVentana(k, bEdit->isChecked(), [this](int tecla, Qt::KeyboardModifiers mods) {
+    FormKeyDown(cxGrid1, tecla, mods);
+  });
 }
 
 void Tfinv_movimientos::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {

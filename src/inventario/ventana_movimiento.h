@@ -15,6 +15,7 @@
 #include "inventario/almacenes_conteo.h"
 #include "inventario/captura_clave.h"
 #include "inventario/detalle_conteo.h"
+#include "inventario/lineas_ventana.h"
 #include "inventario/movimiento.h"
 #include "plataforma/vista/rejilla_lineas.h"
 #include "shell/tmform.h"
@@ -159,6 +160,7 @@ class Tfinv_movimientos : public shell::TMForm, public catalogo::ReceptorArticul
   void cancela();
   void dialogoImpresion(int id);
   void soltarEdicion();
+  void agregaLinea(const ArticuloCaptura& a, bool sobreescribe);
   int claveEscrita(int fila, const QString& texto, bool lineaPropia);
   bool cantidadEscrita(int fila, double cantidad);
   bool cantidadDejada(int fila);
@@ -166,6 +168,7 @@ class Tfinv_movimientos : public shell::TMForm, public catalogo::ReceptorArticul
   bool teclaEnEditor(QKeyEvent* k);
   bool teclaBusqueda(int key);
   void irAFila(int fila);
+  LineasVentana lineas_();
   void buscaCambio();
   bool FormCloseQuery();
   int almacenElegido() const;
