@@ -43,7 +43,6 @@ TfListaMovimientos::TfListaMovimientos(QWidget* owner) : ListaDocumentos(owner, 
   mCancelados = itemEstatus(3);
   mAplicados = itemEstatus(4);
   mTodosEstatus = itemEstatus(0);
-  // A single selection mode is not asked for: several rows may be selected.
 }
 
 TfListaMovimientos::~TfListaMovimientos() {
