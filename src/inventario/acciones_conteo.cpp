@@ -23,16 +23,9 @@ void muestra(const comun::Rechazo& r) {
   if (!r.texto().isEmpty()) comun::MuestraRechazo(r);
 }
 
-// Runs store routines; what they refuse is shown. True when all completed.
 template <class F>
 bool intenta(F&& pasos) {
-  try {
-    pasos();
-    return true;
-  } catch (const comun::Rechazo& r) {
-    muestra(r);
-    return false;
-  }
+  return IntentaMostrando(pasos);
 }
 
 // The status refusal of `accion`, shown; true when the action may go on.
@@ -56,6 +49,16 @@ bool enLaCombinacion(const DocumentoConteo& doc) {
 }
 
 }  // namespace
+
+bool IntentaMostrando(const std::function<void()>& pasos) {
+  try {
+    pasos();
+    return true;
+  } catch (const comun::Rechazo& r) {
+    muestra(r);
+    return false;
+  }
+}
 
 void AvisoSistema(const QString& texto) {
   comun::Mensaje(texto, QStringLiteral("Aviso del sistema"), comun::caja::informacion);

@@ -34,6 +34,9 @@ struct GanchosVentana {
 
 // A notice shown with caption "Aviso del sistema" and the information icon.
 void AvisoSistema(const QString& texto);
+// Runs store routines of a tool-bar action; what they refuse (a
+// comun::Rechazo) is shown, an empty refusal shows nothing. True when all completed.
+bool IntentaMostrando(const std::function<void()>& pasos);
 
 class AccionesConteo {
  public:

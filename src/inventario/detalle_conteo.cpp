@@ -113,6 +113,10 @@ bool DetalleConteo::visible(int fila) const {
   return comun::ContienePalabras((campo_ == CampoBusqueda::Clave ? l.Clave : l.Nombre).toUpper(), palabras_);
 }
 
+void DetalleConteo::cambiaCosto(int fila, double costo) {
+  if (fila >= 0 && fila < partidas()) lineas_[fila].Costo = costo;
+}
+
 std::vector<LineaConteo> DetalleConteo::paraGuardar() const {
   std::vector<LineaConteo> r;
   r.reserve(lineas_.size());

@@ -29,6 +29,7 @@ struct LineaDetalle {
   QString U_Medida;
   double Cantidad = 0;
   double Existencia = 0;
+  double Costo = 0;       // unit cost (inventory movements)
   QDateTime Fecha_Hora;   // capture moment; invalid for ERP lines
   QString Folio;          // folio of the count the line came from (shown when combining)
   QString Usuario;        // who captured it (shown when combining)
@@ -54,6 +55,7 @@ class DetalleConteo {
   // Deletes the current line; when none is left a blank one takes its place.
   void eliminaActual();
   void cambiaCantidad(int fila, double cantidad);
+  void cambiaCosto(int fila, double costo);
   // Orders the lines by the key or the name (stable: equal ones keep their
   // order); the current line stays current.
   void ordena(CampoBusqueda campo);

@@ -20,13 +20,13 @@ QString formatoCantidad(double v) {
 
 QVariant ModeloDetalle::data(const QModelIndex& i, int rol) const {
   if (!i.isValid()) return {};
-  const bool numero = i.column() == Cantidad || i.column() == Existencia;
+  const bool numero = i.column() == Cantidad || i.column() == Existencia || i.column() == Costo;
   if (rol == Qt::TextAlignmentRole && numero) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   if (rol != Qt::DisplayRole && rol != Qt::EditRole) return {};
   const LineaDetalle& l = d_.lineas().at(i.row());
   if (numero) {
     if (!l.ID_Articulo) return {};
-    const double v = i.column() == Cantidad ? l.Cantidad : l.Existencia;
+    const double v = i.column() == Cantidad ? l.Cantidad : i.column() == Costo ? l.Costo : l.Existencia;
     return rol == Qt::EditRole ? QVariant(v) : QVariant(formatoCantidad(v));
   }
   switch (i.column()) {
@@ -42,17 +42,18 @@ QVariant ModeloDetalle::data(const QModelIndex& i, int rol) const {
 
 QVariant ModeloDetalle::headerData(int s, Qt::Orientation o, int rol) const {
   if (o != Qt::Horizontal) return {};
-  if (rol == Qt::TextAlignmentRole && s == Cantidad) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  if (rol == Qt::TextAlignmentRole && (s == Cantidad || s == Costo)) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   if (rol != Qt::DisplayRole) return {};
   static const char* titulos[] = {"Clave", "Artículo", "Unidad", "Cantidad", "Existencia",
-                                  "Folio", "Usuario", "Fecha y Hora de Captura"};
+                                  "Folio", "Usuario", "Fecha y Hora de Captura", "Costo"};
   return s >= 0 && s < Columnas ? QString::fromUtf8(titulos[s]) : QVariant();
 }
 
 Qt::ItemFlags ModeloDetalle::flags(const QModelIndex& i) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(i);
   const bool celda = i.column() == Clave || (i.column() == Cantidad && d_.lineas().at(i.row()).ID_Articulo);
-  if (editable_ && celda) f |= Qt::ItemIsEditable;
+  const bool costo = costoEditable_ && i.column() == Costo && d_.lineas().at(i.row()).ID_Articulo;
+  if (editable_ && (celda || costo)) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -70,6 +71,11 @@ int ModeloDetalle::tomaClave(int fila, const QString& clave, bool lineaPropia) {
 
 bool ModeloDetalle::tomaCantidad(int fila, double cantidad) {
   return cantidadEscrita && cantidadEscrita(fila, cantidad);
+}
+
+bool ModeloDetalle::tomaValor(int fila, int columna, const QString& texto) {
+  if (columna != Costo) return false;
+  return costoEscrito && costoEscrito(fila, texto.isEmpty() ? 0 : texto.toDouble());
 }
 
 bool ModeloDetalle::dejaCantidad(int fila) { return !cantidadDejada || cantidadDejada(fila); }

@@ -17,7 +17,8 @@ namespace inventario {
 class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables {
   Q_OBJECT
  public:
-  enum Columna { Clave, Nombre, U_Medida, Cantidad, Existencia, Folio, Usuario, Fecha, Columnas };
+  // Costo: the unit cost of an inventory movement's line (hidden in a count).
+  enum Columna { Clave, Nombre, U_Medida, Cantidad, Existencia, Folio, Usuario, Fecha, Costo, Columnas };
 
   explicit ModeloDetalle(DetalleConteo& detalle, QObject* parent = nullptr);
 
@@ -36,8 +37,12 @@ class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables 
   int tomaClave(int fila, const QString& clave, bool lineaPropia) override;
   bool tomaCantidad(int fila, double cantidad) override;
   bool dejaCantidad(int fila) override;
+  // The cost cell is typed as a number of two decimals, as it shows.
+  int decimalesDe(int columna) const override { return columna == Costo ? 2 : -1; }
+  bool tomaValor(int fila, int columna, const QString& texto) override;
 
   void setEditable(bool editable) { editable_ = editable; }
+  void setCostoEditable(bool editable) { costoEditable_ = editable; }
   void recarga();  // after the lines changed as a whole
   // The line changes of DetalleConteo, told to the views row by row.
   void agrega(const ArticuloCaptura& a, double cantidad, const QDateTime& momento, bool sobreescribe);
@@ -49,10 +54,12 @@ class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables 
   std::function<int(int fila, const QString& clave, bool lineaPropia)> claveEscrita;
   std::function<bool(int fila, double cantidad)> cantidadEscrita;
   std::function<bool(int fila)> cantidadDejada;
+  std::function<bool(int fila, double costo)> costoEscrito;
 
  private:
   DetalleConteo& d_;
   bool editable_ = false;
+  bool costoEditable_ = false;
 };
 
 }  // namespace inventario

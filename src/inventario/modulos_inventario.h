@@ -1,7 +1,7 @@
 #pragma once
 // Plugs the inventory windows into the module launcher: module 132 opens the
-// list of count documents (after the launcher's folio checks), module 133
-// the differences report. The start-up
+// list of count documents (after the launcher's folio checks), module 131
+// the list of inventory movements, module 133 the differences report. The start-up
 // code calls it once the main window's launcher exists.
 
 namespace shell {

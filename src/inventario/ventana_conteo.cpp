@@ -13,6 +13,7 @@
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
 #include "inventario/filtro_linea.h"
+#include "inventario/lineas_ventana.h"
 #include "inventario/modelo_detalle.h"
 #include "inventario/previo_conteo.h"
 #include "inventario/sin_recalculo.h"
@@ -64,28 +65,6 @@ W* componente(QWidget* padre, const QString& nombre) {
 }
 
 // A status picture: the status word on its colour.
-QLabel* imagenEstatus(QWidget* padre, const QString& nombre, const QString& texto, const QColor& color) {
-  auto* l = new QLabel(padre);
-  l->setObjectName(nombre);
-  QPixmap px(110, 26);
-  px.fill(Qt::transparent);
-  QPainter p(&px);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(color);
-  p.setPen(color.darker(130));
-  p.drawRoundedRect(QRectF(0.5, 0.5, 109, 25), 5, 5);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(px.rect(), Qt::AlignCenter, texto);
-  p.end();
-  l->setPixmap(px);
-  l->setAccessibleName(texto);
-  l->setVisible(false);
-  return l;
-}
-
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
 }
@@ -126,10 +105,11 @@ void Tfinv_mov::creaComponentes() {
   for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(modelo_, senal, this, &Tfinv_mov::CalcTotal);
   connect(cxGrid1, &vista::RejillaLineas::lineaTerminada, vBusca, &QLineEdit::clear);
-  const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135};
+  const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135, 100};
   for (int c = 0; c < ModeloDetalle::Columnas; ++c) cxGrid1->setColumnWidth(c, anchos[c]);
   cxGrid1->setColumnHidden(ModeloDetalle::Folio, true);
   cxGrid1->setColumnHidden(ModeloDetalle::Usuario, true);
+  cxGrid1->setColumnHidden(ModeloDetalle::Costo, true);  // a count has no costs
   // The line the grid stands on is the line the window acts on.
   connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
     if (i.isValid()) detalle_.setActual(i.row());
@@ -228,10 +208,10 @@ QWidget* Tfinv_mov::creaEncabezado() {
   g->addWidget(rotulo(QStringLiteral("Descripción:"), vObs), 2, 0);
   g->addWidget(vObs, 2, 1, 1, 3);
   // The four status pictures share one place; at most one shows.
-  imgPendiente = imagenEstatus(e, QStringLiteral("imgPendiente"), QStringLiteral("PENDIENTE"), QColor(230, 150, 30));
-  imgNormal = imagenEstatus(e, QStringLiteral("imgNormal"), QStringLiteral("ENVIADO"), QColor(40, 110, 200));
-  imgAplicado = imagenEstatus(e, QStringLiteral("imgAplicado"), QStringLiteral("APLICADO"), QColor(40, 150, 70));
-  imgCancelado = imagenEstatus(e, QStringLiteral("imgCancelado"), QStringLiteral("CANCELADO"), QColor(200, 40, 40));
+  imgPendiente = ImagenEstado(e, QStringLiteral("imgPendiente"), QStringLiteral("PENDIENTE"), QColor(230, 150, 30));
+  imgNormal = ImagenEstado(e, QStringLiteral("imgNormal"), QStringLiteral("ENVIADO"), QColor(40, 110, 200));
+  imgAplicado = ImagenEstado(e, QStringLiteral("imgAplicado"), QStringLiteral("APLICADO"), QColor(40, 150, 70));
+  imgCancelado = ImagenEstado(e, QStringLiteral("imgCancelado"), QStringLiteral("CANCELADO"), QColor(200, 40, 40));
   for (QLabel* l : {imgPendiente, imgNormal, imgAplicado, imgCancelado})
     g->addWidget(l, 0, 4, 3, 1, Qt::AlignRight | Qt::AlignTop);
   g->setColumnStretch(1, 1);
@@ -535,6 +515,8 @@ bool conAcciones(comun::Sesion& sesion, std::uint32_t acceso, GanchosVentana gan
 }
 }  // namespace
 
+LineasVentana Tfinv_mov::lineas_() { return {*cxGrid1, *modelo_, detalle_, *vBusca}; }
+
 GanchosVentana Tfinv_mov::ganchos() {
   return {.cerrar = [this] {
             close();
@@ -759,57 +741,14 @@ bool Tfinv_mov::cantidadDejada(int fila) {
   return true;
 }
 
-void Tfinv_mov::irAFila(int fila) {
-  if (fila < 0 || fila >= detalle_.partidas()) return;
-  const int columna = std::max(cxGrid1->currentIndex().column(), 0);
-  detalle_.setActual(fila);
-  const QModelIndex i = modelo_->index(fila, columna);
-  cxGrid1->setCurrentIndex(i);
-  cxGrid1->scrollTo(i);
-}
+void Tfinv_mov::irAFila(int fila) { lineas_().irAFila(fila); }
 
-bool Tfinv_mov::teclaBusqueda(int key) {
-  if (key == Qt::Key_Escape) {
-    if (vBusca->text().isEmpty()) return false;  // an empty box lets Esc close the window
-    vBusca->clear();
-    return true;
-  }
-  int paso = 0;
-  const int pagina = std::max(1, cxGrid1->height() / 19);
-  switch (key) {
-    case Qt::Key_Up: paso = -1; break;
-    case Qt::Key_Down: paso = 1; break;
-    case Qt::Key_PageUp: paso = -pagina; break;
-    case Qt::Key_PageDown: paso = pagina; break;
-    case Qt::Key_Home: paso = -detalle_.partidas(); break;
-    case Qt::Key_End: paso = detalle_.partidas(); break;
-    default: return false;
-  }
-  irAFila(detalle_.visibleA(paso));
-  return true;
-}
+bool Tfinv_mov::teclaBusqueda(int key) { return lineas_().teclaBusqueda(key); }
 
 bool Tfinv_mov::teclaEnEditor(QKeyEvent* k) {
-  const QModelIndex i = cxGrid1->celdaEditada();
-  const bool ctrl = k->modifiers() & Qt::ControlModifier;
-  const int key = k->key();
-  if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
-    if (!bEdit->isChecked()) return false;
-    // The line goes whatever its editor holds.
-    cxGrid1->cierraCelda(false);
-    if (i.isValid()) detalle_.setActual(i.row());
-    int tecla = key;
-    FormKeyDown(cxGrid1, tecla, k->modifiers());
-    return true;
-  }
-  const bool deLaVentana = (ctrl && (key == Qt::Key_G || key == Qt::Key_M)) || key == Qt::Key_F4 ||
-                           key == Qt::Key_F11 || key == Qt::Key_F12;
-  if (!deLaVentana) return false;
-  // What the cell holds counts before the window saves or moves on.
-  cxGrid1->cierraCelda(true);
-  int tecla = key;
-  FormKeyDown(cxGrid1, tecla, k->modifiers());
-  return true;
+  return lineas_().teclaDeVentana(k, bEdit->isChecked(), [this](int key, Qt::KeyboardModifiers mods) {
+    FormKeyDown(cxGrid1, key, mods);
+  });
 }
 
 void Tfinv_mov::vAlmacenesChange(int indice) {
@@ -865,12 +804,7 @@ void Tfinv_mov::bListaArtClick() {
   hide();
 }
 
-void Tfinv_mov::buscaCambio() {
-  const QStringList palabras = comun::PalabrasBusqueda(vBusca->text());
-  detalle_.setBusqueda(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave, palabras);
-  for (int f = 0; f < detalle_.partidas(); ++f) cxGrid1->setRowHidden(f, !detalle_.visible(f));
-  cxGrid1->setBusqueda(rb2->isChecked() ? ModeloDetalle::Nombre : ModeloDetalle::Clave, palabras);
-}
+void Tfinv_mov::buscaCambio() { lineas_().aplicaBusqueda(rb2->isChecked()); }
 
 void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
   const bool ctrl = mods & Qt::ControlModifier;

@@ -16,6 +16,7 @@
 #include "inventario/captura_clave.h"
 #include "inventario/conteo.h"
 #include "inventario/detalle_conteo.h"
+#include "inventario/lineas_ventana.h"
 #include "plataforma/vista/rejilla_lineas.h"
 #include "shell/tmform.h"
 
@@ -155,6 +156,7 @@ class Tfinv_mov : public shell::TMForm, public catalogo::ReceptorArticulos {
   void EjecutaInventarios();  // the main window's physical-inventory command
   bool teclaBusqueda(int key);  // the search box's own keys; true when taken
   void irAFila(int fila);
+  LineasVentana lineas_();
   // The keys a cell editor sees: true when the window took the key.
   bool teclaEnEditor(QKeyEvent* k);
   void bEditClick(bool abajo);

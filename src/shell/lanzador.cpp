@@ -316,6 +316,10 @@ TMForm* EjecutaComando(Comando comando) {
       if (!m->accQuolmera || !m->accQuolmera->isEnabled()) return nullptr;
       m->accQuolmera->trigger();
       return l->Forma(132);
+    case Comando::Movimientos:
+      if (!m->Movimientos || !m->Movimientos->isEnabled()) return nullptr;
+      m->Movimientos->trigger();
+      return l->Forma(131);
     case Comando::ListaDeArticulos:
       l->AbreModulo(9, QString());
       return l->Forma(9);

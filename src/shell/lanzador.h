@@ -95,6 +95,7 @@ class Lanzador : public QObject {
 enum class Comando {
   InventariosFisicos,  // the ribbon's physical-inventory command: brings the list of counts forward
   ListaDeArticulos,    // the article picker (module 9): created once, re-shown unchanged while open
+  Movimientos,         // the ribbon's inventory-movement command: brings the list of movements forward
 };
 // Runs `comando` as its ribbon command or launcher call does (the ribbon's
 // command only while it is enabled). The window it opened or brought

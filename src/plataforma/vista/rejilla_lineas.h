@@ -74,7 +74,7 @@ class LineasEditables {
   virtual bool tomaCantidad(int fila, double cantidad) = 0;
   // Enter on the quantity of `fila`: true when the line may be left.
   virtual bool dejaCantidad(int fila) = 0;
-  // Further numeric cells of a line (a price, a discount) typed as text and
+  // Further numeric cells of a line (a price, a discount, a unit cost) typed as text and
   // handed to the line model like the quantity: the decimals the cell takes,
   // or -1 for a cell the model stores itself.
   virtual int decimalesDe(int columna) const {
