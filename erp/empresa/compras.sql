@@ -12,8 +12,12 @@
    destination lines linked to it (DOCTOS_CM_LIGAS_DET) whose documents are
    not cancelled, worked out again whenever a link detail, a destination
    line's units or a destination's cancellation changes. An order whose lines
-   are all covered is received ('R'), a reception invoiced ('F'); uncovered
-   again, either goes back to pending ('P'). Other statuses stay.
+   are all covered is received ('R'), a reception invoiced ('F'); a line
+   uncovered sends either back to pending ('P') at once, while the covered
+   status is settled when a destination's header is written applied or
+   cancelled (the end of every save and every cancel): settling it line by
+   line would read every line of the source for each line of a long
+   document. Other statuses stay.
 
    Integrations: when a document becomes applied (APLICADO 'N' to 'S'), a
    reception, or a purchase not made from a reception, enters its storable
@@ -176,10 +180,6 @@ CREATE TABLE DOCTOS_CM_DET (
   CONSTRAINT FK_DOCTOS_CM_DET_ART FOREIGN KEY (ARTICULO_ID) REFERENCES ARTICULOS (ARTICULO_ID)
 );
 CREATE INDEX IX_DOCTOS_CM_DET_DOCTO ON DOCTOS_CM_DET (DOCTO_CM_ID);
-/* The lines not covered yet, by document: deciding a source's status after
-   each of its lines changes must not read all its lines every time. */
-CREATE INDEX IX_DOCTOS_CM_DET_PENDIENTE ON DOCTOS_CM_DET
-  COMPUTED BY (IIF(COALESCE(UNIDADES_REC_DEV, 0) < UNIDADES, DOCTO_CM_ID, NULL));
 
 /* A document made from another: source and destination headers. */
 CREATE TABLE DOCTOS_CM_LIGAS (
@@ -322,15 +322,34 @@ BEGIN
   DELETE FROM CFD_RECIBIDOS WHERE CLAVE_SISTEMA = 'CM' AND DOCTO_ID = OLD.DOCTO_CM_ID;
 END^
 
+/* ESTATUS_CUBIERTO_CM: a source's status from its lines, for an order or a
+   reception that is pending or covered. */
+CREATE PROCEDURE ESTATUS_CUBIERTO_CM (V_DOCTO_CM_ID INTEGER)
+AS
+DECLARE VARIABLE TIPO CHAR(1);
+DECLARE VARIABLE ESTATUS CHAR(1);
+DECLARE VARIABLE CUBIERTO CHAR(1);
+DECLARE VARIABLE NUEVO CHAR(1);
+BEGIN
+  SELECT TIPO_DOCTO, ESTATUS FROM DOCTOS_CM WHERE DOCTO_CM_ID = :V_DOCTO_CM_ID INTO :TIPO, :ESTATUS;
+  CUBIERTO = CASE TIPO WHEN 'O' THEN 'R' WHEN 'R' THEN 'F' END;
+  IF (CUBIERTO IS NULL OR ESTATUS NOT IN ('P', CUBIERTO)) THEN EXIT;
+  NUEVO = CUBIERTO;
+  IF (EXISTS (SELECT 1 FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :V_DOCTO_CM_ID
+              AND COALESCE(UNIDADES_REC_DEV, 0) < UNIDADES)) THEN
+    NUEVO = 'P';
+  IF (NUEVO <> ESTATUS) THEN
+    UPDATE DOCTOS_CM SET ESTATUS = :NUEVO WHERE DOCTO_CM_ID = :V_DOCTO_CM_ID;
+END^
+
 /* RECALCULA_REC_DEV_CM: a source line's units received or invoiced, from
-   scratch, and its document's status after it. */
+   scratch; a line left uncovered makes its covered document pending. */
 CREATE PROCEDURE RECALCULA_REC_DEV_CM (V_DOCTO_CM_DET_ID INTEGER)
 AS
 DECLARE VARIABLE DOCTO INTEGER;
 DECLARE VARIABLE TIPO CHAR(1);
 DECLARE VARIABLE ESTATUS CHAR(1);
-DECLARE VARIABLE CUBIERTO CHAR(1);
-DECLARE VARIABLE NUEVO CHAR(1);
+DECLARE VARIABLE PENDIENTE SMALLINT;
 BEGIN
   IF (V_DOCTO_CM_DET_ID IS NULL) THEN EXIT;
   UPDATE DOCTOS_CM_DET SET UNIDADES_REC_DEV = (
@@ -341,18 +360,12 @@ BEGIN
       WHERE L.DOCTO_CM_DET_FTE_ID = :V_DOCTO_CM_DET_ID AND D.ESTATUS <> 'C')
   WHERE DOCTO_CM_DET_ID = :V_DOCTO_CM_DET_ID;
 
-  SELECT D.DOCTO_CM_ID, D.TIPO_DOCTO, D.ESTATUS
+  SELECT D.DOCTO_CM_ID, D.TIPO_DOCTO, D.ESTATUS, IIF(COALESCE(T.UNIDADES_REC_DEV, 0) < T.UNIDADES, 1, 0)
   FROM DOCTOS_CM_DET T JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = T.DOCTO_CM_ID
   WHERE T.DOCTO_CM_DET_ID = :V_DOCTO_CM_DET_ID
-  INTO :DOCTO, :TIPO, :ESTATUS;
-  CUBIERTO = CASE TIPO WHEN 'O' THEN 'R' WHEN 'R' THEN 'F' END;
-  IF (DOCTO IS NULL OR CUBIERTO IS NULL OR ESTATUS NOT IN ('P', CUBIERTO)) THEN EXIT;
-  NUEVO = CUBIERTO;
-  IF (EXISTS (SELECT 1 FROM DOCTOS_CM_DET
-              WHERE IIF(COALESCE(UNIDADES_REC_DEV, 0) < UNIDADES, DOCTO_CM_ID, NULL) = :DOCTO)) THEN
-    NUEVO = 'P';
-  IF (NUEVO <> ESTATUS) THEN
-    UPDATE DOCTOS_CM SET ESTATUS = :NUEVO WHERE DOCTO_CM_ID = :DOCTO;
+  INTO :DOCTO, :TIPO, :ESTATUS, :PENDIENTE;
+  IF (PENDIENTE = 1 AND ((TIPO = 'O' AND ESTATUS = 'R') OR (TIPO = 'R' AND ESTATUS = 'F'))) THEN
+    UPDATE DOCTOS_CM SET ESTATUS = 'P' WHERE DOCTO_CM_ID = :DOCTO;
 END^
 
 CREATE TRIGGER DOCTOS_CM_LIGAS_DET_AIUD FOR DOCTOS_CM_LIGAS_DET ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
@@ -469,7 +482,9 @@ BEGIN
 END^
 
 /* Applying integrates; cancelling (or undoing a cancellation) changes what
-   the document covers of its sources, and cancels what it made. */
+   the document covers of its sources, and cancels what it made. Written
+   applied or cancelled, the document settles its own status and its
+   sources'. */
 CREATE TRIGGER DOCTOS_CM_AU FOR DOCTOS_CM ACTIVE AFTER UPDATE POSITION 0 AS
 DECLARE VARIABLE FTE INTEGER;
 BEGIN
@@ -495,6 +510,14 @@ BEGIN
                             WHERE CLAVE_SIS_FTE = 'CM' AND DOCTO_FTE_ID = NEW.DOCTO_CM_ID
                               AND CLAVE_SIS_DEST = 'CP');
     END
+  END
+
+  IF (NEW.APLICADO = 'S' OR NEW.ESTATUS = 'C') THEN
+  BEGIN
+    EXECUTE PROCEDURE ESTATUS_CUBIERTO_CM(NEW.DOCTO_CM_ID);
+    FOR SELECT DISTINCT DOCTO_CM_FTE_ID FROM DOCTOS_CM_LIGAS WHERE DOCTO_CM_DEST_ID = NEW.DOCTO_CM_ID
+        INTO :FTE DO
+      EXECUTE PROCEDURE ESTATUS_CUBIERTO_CM(:FTE);
   END
 END^
 

@@ -130,7 +130,9 @@ class Compras : public EmpresaAbierta {
 // --- Chains -----------------------------------------------------------------
 
 // An order of 10 and 10 received step by step: each step's effect on what the order's lines
-// have covered and on its status, recomputed from the links rather than added up.
+// have covered and on its status, recomputed from the links rather than added up. A line
+// uncovered makes the order pending at once; covered again, it is received when a reception is
+// saved (written applied).
 TEST_F(Compras, UnaOrdenCubiertaPorSusRecepcionesCambiaDeEstatusYVuelve) {
   const int orden = documento(QStringLiteral("O"), QStringLiteral("OC0000091"));
   const int o1 = linea(orden, QStringLiteral("A0001"), 10);
@@ -146,12 +148,14 @@ TEST_F(Compras, UnaOrdenCubiertaPorSusRecepcionesCambiaDeEstatusYVuelve) {
          r1 = documento(QStringLiteral("R"), QStringLiteral("RM0000091"));
          r1a = linea(r1, QStringLiteral("A0001"), 4);
          liga(orden, r1, {{o1, r1a}});
+         aplica(r1);
        }, 4, 0, "P"},
       {"second reception: the rest of both lines", [&] {
          r2 = documento(QStringLiteral("R"), QStringLiteral("RM0000092"));
          r2a = linea(r2, QStringLiteral("A0001"), 6);
          r2b = linea(r2, QStringLiteral("A0002"), 10);
          liga(orden, r2, {{o1, r2a}, {o2, r2b}});
+         aplica(r2);
        }, 10, 10, "R"},
       {"the first reception written again keeps what it covers", [&] {
          reescribe(r1, [&] { liga(orden, r1, {{o1, r1a}}); });
@@ -160,9 +164,10 @@ TEST_F(Compras, UnaOrdenCubiertaPorSusRecepcionesCambiaDeEstatusYVuelve) {
          ejecuta(QStringLiteral("update doctos_cm_det set unidades = 9 where docto_cm_det_id = :d"),
                  {{QStringLiteral("d"), r2b}});
        }, 10, 9, "P"},
-      {"and raised again", [&] {
+      {"raised again and its reception saved", [&] {
          ejecuta(QStringLiteral("update doctos_cm_det set unidades = 10 where docto_cm_det_id = :d"),
                  {{QStringLiteral("d"), r2b}});
+         aplica(r2);
        }, 10, 10, "R"},
       {"a destination line deleted", [&] {
          ejecuta(QStringLiteral("delete from doctos_cm_det where docto_cm_det_id = :d"), {{QStringLiteral("d"), r2a}});
@@ -202,6 +207,7 @@ TEST_F(Compras, ElEstatusDeUnOrigenSoloAlternaEntrePendienteYCubierto) {
     const int dest = documento(QStringLiteral("C"), QStringLiteral("Y%1").arg(n), QStringLiteral("N"));
     const int ld = linea(dest, QStringLiteral("A0001"), 5);
     liga(fte, dest, {{lf, ld}});
+    aplica(dest);
     EXPECT_DOUBLE_EQ(recibido(lf), 5);
     EXPECT_EQ(estatusDe(fte), QLatin1String(c.cubierto));
     estatus(dest, QStringLiteral("C"));  // cancelled, links still there
