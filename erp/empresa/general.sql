@@ -17,9 +17,11 @@ CREATE DOMAIN SI_NO AS CHAR(1) CHECK (VALUE IN ('S', 'N'));
 CREATE DOMAIN SI_NO_N AS CHAR(1) DEFAULT 'N' CHECK (VALUE IN ('S', 'N'));
 CREATE DOMAIN SI_NO_S AS CHAR(1) DEFAULT 'S' CHECK (VALUE IN ('S', 'N'));
 
-/* Raised by the ERP when a purchase would write an inventory document whose
-   folio already exists; kept so that tests can provoke the program's message. */
+/* Raised when an applied purchase would write an inventory entry whose folio
+   the entries of purchases already have, and when it would write a payables
+   document for a supplier's invoice the supplier already has there. */
 CREATE EXCEPTION EX_DOCTO_IN_DUPLICADO 'El documento ya existe en inventarios';
+CREATE EXCEPTION EX_DOCTO_CP_DUPLICADO 'El documento ya existe en cuentas por pagar';
 
 CREATE ROLE USUARIO_MICROSIP;
 
@@ -114,7 +116,8 @@ CREATE TABLE BOOKMARKS_REPORTES (
 );
 
 /* Documents that one ERP module made from another (purchases to inventory
-   'IN' or to payables 'CP'). */
+   'IN' or to payables 'CP'). A purchase keeps these rows when its header is
+   deleted and written again: they say it was integrated already. */
 CREATE TABLE DOCTOS_ENTRE_SIS (
   DOCTO_ENTRE_SIS_ID INTEGER NOT NULL,
   CLAVE_SIS_FTE VARCHAR(2) NOT NULL,
@@ -123,6 +126,22 @@ CREATE TABLE DOCTOS_ENTRE_SIS (
   DOCTO_DEST_ID INTEGER NOT NULL,
   CONSTRAINT PK_DOCTOS_ENTRE_SIS PRIMARY KEY (DOCTO_ENTRE_SIS_ID)
 );
+CREATE INDEX IX_DOCTOS_ENTRE_SIS_FTE ON DOCTOS_ENTRE_SIS (CLAVE_SIS_FTE, DOCTO_FTE_ID);
+
+/* Payables documents: what is owed to a supplier. FOLIO is the supplier's
+   own invoice folio; a supplier's invoice is owed once (not counting
+   cancelled documents). */
+CREATE TABLE DOCTOS_CP (
+  DOCTO_CP_ID INTEGER NOT NULL,
+  PROVEEDOR_ID INTEGER NOT NULL,
+  FOLIO VARCHAR(9),
+  FECHA DATE NOT NULL,
+  IMPORTE NUMERIC(15,2) DEFAULT 0 NOT NULL,
+  CANCELADO SI_NO_N NOT NULL,
+  SISTEMA_ORIGEN VARCHAR(2) DEFAULT 'CP',
+  CONSTRAINT PK_DOCTOS_CP PRIMARY KEY (DOCTO_CP_ID)
+);
+CREATE INDEX IX_DOCTOS_CP_PROV ON DOCTOS_CP (PROVEEDOR_ID, FOLIO);
 
 /* Amounts of payables documents; TIPO_IMPTE 'R' is a credit applied to the
    document DOCTO_CP_ACR_ID. */
@@ -142,6 +161,18 @@ CREATE TRIGGER REGISTRY_BI FOR REGISTRY ACTIVE BEFORE INSERT POSITION 0 AS
 BEGIN
   IF (NEW.ELEMENTO_ID IS NULL OR NEW.ELEMENTO_ID = -1) THEN
     NEW.ELEMENTO_ID = GEN_ID(ID_CATALOGOS, 1);
+END^
+
+CREATE TRIGGER DOCTOS_ENTRE_SIS_BI FOR DOCTOS_ENTRE_SIS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.DOCTO_ENTRE_SIS_ID IS NULL OR NEW.DOCTO_ENTRE_SIS_ID = -1) THEN
+    NEW.DOCTO_ENTRE_SIS_ID = GEN_ID(ID_DOCTOS, 1);
+END^
+
+CREATE TRIGGER DOCTOS_CP_BI FOR DOCTOS_CP ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.DOCTO_CP_ID IS NULL OR NEW.DOCTO_CP_ID = -1) THEN
+    NEW.DOCTO_CP_ID = GEN_ID(ID_DOCTOS, 1);
 END^
 
 CREATE TRIGGER TIPOS_CAMBIO_BI FOR TIPOS_CAMBIO ACTIVE BEFORE INSERT POSITION 0 AS

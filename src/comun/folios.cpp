@@ -2,6 +2,8 @@
 
 #include "comun/generales.h"
 
+#include <QRegularExpression>
+
 #include <cstdint>
 
 namespace comun {
@@ -45,6 +47,22 @@ QString FormateaFolio(const QString& folio, int ancho) {
 
 int NumeroFolio(const QString& folio) {
   return ValEntero(numeroSinCeros(folio, PrefijoFolio(folio).size()));
+}
+
+QString FolioCompra(const QString& serie, std::int64_t numero) {
+  const QString prefijo = serie == QLatin1String("@") ? QString() : serie;
+  const QString n = QString::number(numero);
+  return prefijo + ceros(9 - n.size() - prefijo.size()) + n;
+}
+
+QString RechazoFolioManual(const QString& folio, const QString& serie) {
+  const QString f = folio.trimmed();
+  if (f.isEmpty()) return QStringLiteral("Debe indicar un folio válido.");
+  static const QRegularExpression conSerie(QStringLiteral("^[A-Z]{1,3}[0-9]+$"));
+  static const QRegularExpression sinSerie(QStringLiteral("^[0-9]+$"));
+  const QRegularExpression& patron = serie == QLatin1String("@") ? sinSerie : conSerie;
+  if (!patron.match(f).hasMatch()) return QStringLiteral("El folio no contiene una serie, favor de verificar.");
+  return {};
 }
 
 }  // namespace comun

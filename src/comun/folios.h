@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace comun {
 
 // The leading capitals A to Z of `folio`.
@@ -20,5 +22,16 @@ QString SiguienteFolio(const QString& folio, int ancho);
 QString FormateaFolio(const QString& folio, int ancho);
 // The number after the prefix and its zeros, read by ValEntero.
 int NumeroFolio(const QString& folio);
+
+// Purchase folios: nine characters, the series (one to three capitals; none
+// for the series "@") and the number with zeros between them ("A", 15 ->
+// "A00000015"; "@", 15 -> "000000015"). A number that leaves no room for
+// zeros follows the series as it is.
+QString FolioCompra(const QString& serie, std::int64_t numero);
+// Why a typed purchase folio is refused for a type whose series is `serie`,
+// or an empty text when it passes. Blanks around it do not count. With a
+// series, one to three capitals and then digits ("AB123"); with "@", digits
+// alone. The letters need not be the series': any series may be typed.
+QString RechazoFolioManual(const QString& folio, const QString& serie);
 
 }  // namespace comun

@@ -70,4 +70,39 @@ TEST(Folios, NumeroFolio) {
   for (const Caso& c : casos) EXPECT_EQ(comun::NumeroFolio(c.folio), c.numero) << c.folio;
 }
 
+TEST(Folios, FolioCompra) {
+  struct Caso {
+    const char* serie;
+    std::int64_t numero;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"A", 15, "A00000015"},   {"@", 15, "000000015"},   {"ABC", 15, "ABC000015"},
+      {"OC", 1, "OC0000001"},   {"A", 12345678, "A12345678"},
+      {"A", 123456789, "A123456789"},  // no room for zeros: the number as it is
+  };
+  for (const Caso& c : casos) EXPECT_EQ(comun::FolioCompra(c.serie, c.numero), c.esperado) << c.serie << c.numero;
+}
+
+TEST(Folios, RechazoFolioManual) {
+  const QString sinSerie = QStringLiteral("El folio no contiene una serie, favor de verificar.");
+  const QString vacio = QStringLiteral("Debe indicar un folio válido.");
+  struct Caso {
+    const char* folio;
+    const char* serie;
+    QString rechazo;
+  };
+  const Caso casos[] = {
+      {"AB123", "A", {}},        {" AB123 ", "A", {}},  // any letters, blanks around ignored
+      {"A00000015", "A", {}},    {"123", "A", sinSerie},
+      {"ABCD1", "A", sinSerie},  {"AB", "A", sinSerie},  {"ab123", "A", sinSerie},
+      {"A1B", "A", sinSerie},    {"A-1", "A", sinSerie},
+      {"000000015", "@", {}},    {"A15", "@", sinSerie},
+      {"", "A", vacio},          {"   ", "@", vacio},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(comun::RechazoFolioManual(QString::fromUtf8(c.folio), c.serie), c.rechazo)
+        << '"' << c.folio << "\" " << c.serie;
+}
+
 }  // namespace

@@ -70,14 +70,16 @@ class Propios : public erp_test::EmpresaAbierta {
     return f;
   }
 
-  int compra(const QString& tipo, const QString& folio, int proveedor) {
+  int compra(const QString& tipo, const QString& folio, int proveedor,
+             const QString& folioProv = QStringLiteral("FAC-9")) {
     return valor(QStringLiteral(
         "insert into doctos_cm (docto_cm_id, tipo_docto, folio, fecha, clave_prov, proveedor_id, folio_prov, "
         "almacen_id, moneda_id, tipo_dscto, dscto_pctje, dscto_importe, estatus, forma_emitida, tiene_cfd, "
         "cond_pago_id, descripcion, fecha_hora_creacion) values (gen_id(id_doctos, 1), :t, :f, '2024-02-03', "
-        "'FERNOR', :p, 'FAC-9', 19, 1, 'P', 2.5, 7.25, 'N', 'S', 'N', 36, 'Prueba', '2024-02-03 14:25:36') "
+        "'FERNOR', :p, :fp, 19, 1, 'P', 2.5, 7.25, 'N', 'S', 'N', 36, 'Prueba', '2024-02-03 14:25:36') "
         "returning docto_cm_id"),
-        {{QStringLiteral("t"), tipo}, {QStringLiteral("f"), folio}, {QStringLiteral("p"), proveedor}})
+        {{QStringLiteral("t"), tipo}, {QStringLiteral("f"), folio}, {QStringLiteral("p"), proveedor},
+         {QStringLiteral("fp"), folioProv}})
         ->aInt();
   }
   void linea(int docto, int articulo, double unidades, double precio, double dscto, int posicion) {
@@ -305,9 +307,12 @@ TEST_F(Propios, EncabezadoDeCompraPorTipoYFolio) {
 // --- KVR_REVISA_FACTURA_PROV ------------------------------------------------
 
 TEST_F(Propios, FacturaRepetidaDelProveedorSinContarLaQueSeEdita) {
-  const int editada = compra(QStringLiteral("C"), QStringLiteral("F1"), 511);
-  compra(QStringLiteral("O"), QStringLiteral("F1"), 511);  // an order: not a purchase
-  compra(QStringLiteral("C"), QStringLiteral("F2"), 512);
+  // The supplier's invoice is FOLIO_PROV; each document's own folio is another text, and the
+  // folio F3 of a third purchase is no supplier's invoice.
+  const int editada = compra(QStringLiteral("C"), QStringLiteral("A00000091"), 511, QStringLiteral("F1"));
+  compra(QStringLiteral("O"), QStringLiteral("OC0000091"), 511, QStringLiteral("F1"));  // an order: not a purchase
+  compra(QStringLiteral("C"), QStringLiteral("A00000092"), 512, QStringLiteral("F2"));
+  compra(QStringLiteral("C"), QStringLiteral("F3"), 511, QStringLiteral("X9"));
   struct Caso {
     const char* folio;
     int proveedor;
@@ -320,6 +325,7 @@ TEST_F(Propios, FacturaRepetidaDelProveedorSinContarLaQueSeEdita) {
       {"F1", 512, 0, 0},        // another supplier
       {"F2", 511, 0, 0},
       {"F9", 511, 0, 0},
+      {"F3", 511, 0, 0},  // a purchase's own folio is not its supplier's invoice
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.folio) + " " + std::to_string(c.proveedor));

@@ -229,14 +229,15 @@ BEGIN
   SUSPEND;
 END^
 
-/* How many purchases of the supplier carry the folio, the document being
-   edited left out. */
+/* How many purchases of the supplier carry the supplier's invoice folio
+   (as stored: formatted to nine characters), the document being edited left
+   out. The document's own folio is never the supplier's invoice. */
 CREATE OR ALTER PROCEDURE KVR_REVISA_FACTURA_PROV (FACT CHAR(9), PROVID INTEGER, DOCTO_ID INTEGER)
 RETURNS (EXISTE SMALLINT)
 AS
 BEGIN
   SELECT COUNT(*) FROM DOCTOS_CM
-  WHERE TIPO_DOCTO = 'C' AND PROVEEDOR_ID = :PROVID AND FOLIO = :FACT
+  WHERE TIPO_DOCTO = 'C' AND PROVEEDOR_ID = :PROVID AND FOLIO_PROV = :FACT
     AND DOCTO_CM_ID IS DISTINCT FROM :DOCTO_ID
   INTO :EXISTE;
   SUSPEND;
