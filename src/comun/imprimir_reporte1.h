@@ -86,8 +86,6 @@ class TfImprimirReporte1 : public QDialog {
   void CargaFormas();
   void AplicaNombreRep();
   void vFormaChange();
-  void vPrintersChange(int indice);
-  void bPropiedadesClick();
   void bPrintClick();
   void bPreviewClick();
   void PagesChange(int indice);

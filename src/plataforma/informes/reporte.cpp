@@ -95,29 +95,11 @@ void Reporte::exportaPdf(const QString& archivo) {
   pintaEn(p, {});
 }
 
-// The whole paper is the painting surface (full page, no printer margins):
-// the template's margins are already in its layout.
 bool Reporte::pintaEn(QPrinter& p, const Avance& avance) {
   const Pagina& pg = plantilla_.pagina;
-  p.setDocName(nombreDocumento_);
-  p.setFullPage(true);
-  p.setPageLayout(QPageLayout(QPageSize(QSizeF(pg.ancho, pg.alto), QPageSize::Millimeter),
-                              pg.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-  QPainter g;
-  if (!g.begin(&p)) throw ErrorReporte(QStringLiteral("No se pudo abrir la impresora %1").arg(p.printerName()));
-  const double pxPorMm = p.resolution() / 25.4;
-  const int total = numPaginas();
-  for (int i = 0; i < total; ++i) {
-    if (i > 0) p.newPage();
-    pintaPagina(g, i, pxPorMm);
-    if (avance && !avance(i + 1, total)) {
-      p.abort();
-      g.end();
-      return false;
-    }
-  }
-  g.end();
-  return true;
+  const QPageLayout hoja(QPageSize(QSizeF(pg.ancho, pg.alto), QPageSize::Millimeter),
+                         pg.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+  return PintaEnImpresora(*this, p, hoja, nombreDocumento_, avance);
 }
 
 }  // namespace informes
