@@ -102,10 +102,15 @@ class ComboListas : public QComboBox {
     return ids;
   }
   void showPopup() override {
-    if (!soloLectura) QComboBox::showPopup();
+    if (soloLectura) return;
+    abierta_ = true;
+    QComboBox::showPopup();
   }
+  // Only a drop-down that was open tells the window it closed.
   void hidePopup() override {
     QComboBox::hidePopup();
+    if (!abierta_) return;
+    abierta_ = false;
     if (alCerrar) alCerrar();
   }
 
@@ -133,6 +138,7 @@ class ComboListas : public QComboBox {
 
  private:
   QStandardItemModel* modelo_;
+  bool abierta_ = false;
 };
 
 // The grid's model over mArt: the check mark, the label count (1 to 9999),
@@ -295,7 +301,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   });
 }
 
-Tfcol_Cenefa::~Tfcol_Cenefa() = default;
+Tfcol_Cenefa::~Tfcol_Cenefa() { cPrecios->alCerrar = nullptr; }
 
 void Tfcol_Cenefa::showEvent(QShowEvent* e) {
   TMForm::showEvent(e);
