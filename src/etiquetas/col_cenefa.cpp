@@ -28,7 +28,7 @@
 #include <QStyle>
 #include <QStylePainter>
 #include <QTableView>
-#include <QToolBar>
+#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -190,16 +190,17 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   store_ = std::make_unique<EtiquetasStore>(s.fbDatabase, s.fbViewTrans);
   lista_ = std::make_unique<ListaEtiquetas>(*store_);
 
-  barra = new QToolBar(kEtiquetas, this);
+  // The tool bar "Etiquetas": one row of items.
+  barra = new QWidget(this);
   barra->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-  barra->setMovable(false);
   bNuevo = boton(barra, "bNuevo", QStringLiteral("Nuevo"), QStringLiteral("Limpiar la lista"), QStyle::SP_FileIcon);
   auto* etiquetaClave = new QLabel(QStringLiteral("&Clave:"), barra);
   vClave2 = new QLineEdit(barra);
   vClave2->setObjectName(QStringLiteral("vClave2"));
   vClave2->setToolTip(QStringLiteral("Buscar por clave"));
-  vClave2->setMaximumWidth(140);
+  vClave2->setFixedWidth(120);
   etiquetaClave->setBuddy(vClave2);
+  etiquetaClave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   connect(vClave2, &QLineEdit::textEdited, vClave2, [this](const QString& t) {
     const int c = vClave2->cursorPosition();
     vClave2->setText(t.toUpper());
@@ -209,6 +210,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
                   QStyle::SP_FileDialogContentsView);
   bAddArts = boton(barra, "bAddArts", QStringLiteral("Artículos"), QStringLiteral("Artículos"), QStyle::SP_FileDialogNewFolder);
   auto* etiquetaPrecio = new QLabel(QStringLiteral("Precio"), barra);
+  etiquetaPrecio->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   cPrecios = new ComboListas(barra);
   cPrecios->setObjectName(QStringLiteral("cPrecios"));
   cFormato = new QComboBox(barra);
@@ -238,20 +240,13 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   bExcel = boton(this, "bExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"), QStyle::SP_FileDialogDetailedView);
   bExcel->hide();
 
-  barra->addWidget(bNuevo);
-  barra->addWidget(etiquetaClave);
-  barra->addWidget(vClave2);
-  barra->addWidget(bBuscar);
-  barra->addWidget(bAddArts);
-  barra->addWidget(etiquetaPrecio);
-  barra->addWidget(cPrecios);
-  accionFormato_ = barra->addWidget(cFormato);
-  barra->addWidget(bColectora);
-  barra->addWidget(bPrint);
-  barra->addWidget(bImpExp);
-  barra->addWidget(bDocumentos);
-  accionNoRegistrados_ = barra->addWidget(chNoRegistrados);
-  barra->addWidget(btnDate);
+  auto* fila = new QHBoxLayout(barra);
+  fila->setContentsMargins(4, 2, 4, 2);
+  fila->setSpacing(4);
+  for (QWidget* w : std::initializer_list<QWidget*>{bNuevo, etiquetaClave, vClave2, bBuscar, bAddArts, etiquetaPrecio, cPrecios,
+                                                    cFormato, bColectora, bPrint, bImpExp, bDocumentos, chNoRegistrados, btnDate})
+    fila->addWidget(w);
+  fila->addStretch(1);
 
   modelo_ = new ModeloEtiquetas(this);
   modelo_->setTable(&lista_->mArt);
@@ -336,7 +331,7 @@ void Tfcol_Cenefa::FormShow() {
 
   const QString modo = comun::LeeRegistro(QString(), kEtiquetas, QString(), QStringLiteral("Art s/ registro"));
   const bool puede = (Acceso & derechos::kNoRegistrados) != 0;
-  accionNoRegistrados_->setVisible(puede);
+  chNoRegistrados->setVisible(puede);
   const bool noReg = puede && !modo.isEmpty() && modo != QLatin1String("N");
 
   // The chosen lists in the order of the settings; one that no longer exists is skipped.
@@ -356,7 +351,7 @@ void Tfcol_Cenefa::FormShow() {
   bColectora->setEnabled((Acceso & derechos::kColectora) != 0);
   bExcel->setEnabled((Acceso & derechos::kExcel) != 0);
   bPrint->setEnabled((Acceso & derechos::kImprimir) != 0);
-  accionFormato_->setVisible(opciones_.Bar);
+  cFormato->setVisible(opciones_.Bar);
 
   const QString carpetaFmt = CarpetaFormatos(opciones_.CarpetaFmt);
   const QStringList formatos = FormatosBarTender(carpetaFmt);
@@ -420,7 +415,9 @@ void Tfcol_Cenefa::columnas() {
   modelo_->setColumns(c);
   const int anchos[] = {49, 112, 413, 70, 70, 60, 83};
   for (int i = 0; i < 7; ++i) cxGrid1->setColumnWidth(i, anchos[i]);
-  for (int i = 7; i < c.size(); ++i) cxGrid1->setColumnWidth(i, 100);
+  // A price column is 100 wide, or as wide as its caption.
+  for (int i = 7; i < c.size(); ++i)
+    cxGrid1->setColumnWidth(i, std::max(100, cxGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(c[i].titulo) + 16));
   cxGrid1->setColumnHidden(4, !descuentoVisible_ || Artnagreg);
   cxGrid1->setColumnHidden(5, Artnagreg || !lista_->conPuntos);
   cxGrid1->setColumnHidden(6, !Artnagreg);

@@ -21,7 +21,6 @@ class QLineEdit;
 class QMenu;
 class QSortFilterProxyModel;
 class QTableView;
-class QToolBar;
 class QToolButton;
 
 namespace etiquetas {
@@ -46,7 +45,7 @@ class Tfcol_Cenefa : public shell::TMForm {
   QString NombreClase() const override { return QStringLiteral("Tfcol_Cenefa"); }
 
   // Components, named as the program names them.
-  QToolBar* barra = nullptr;
+  QWidget* barra = nullptr;  // the tool bar "Etiquetas"
   QToolButton* bNuevo = nullptr;
   QLineEdit* vClave2 = nullptr;
   QToolButton* bBuscar = nullptr;
@@ -103,8 +102,6 @@ class Tfcol_Cenefa : public shell::TMForm {
   bool Artnagreg = false;
   bool mostrada_ = false;
   bool descuentoVisible_ = false;
-  QAction* accionFormato_ = nullptr;
-  QAction* accionNoRegistrados_ = nullptr;
 };
 
 }  // namespace etiquetas
