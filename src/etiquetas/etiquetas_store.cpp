@@ -37,28 +37,16 @@ QString EtiquetasStore::ClaveAlterna(int articulo, int rol) {
 }
 
 std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const ConsultaArticulo& c) {
-  // The joins are named by the list's position, never by anything typed.
-  QString columnas = QStringLiteral(
-      "select a.nombre, c.clave_articulo, "
-      "(select descuento from KVR_GET_DSCTO_ART(0, a.articulo_id, current_date, current_time, 0)), "
-      "(select costo_ultima_compra from get_ultcom_art(a.articulo_id)), "
-      "(select fecha_ultima_compra from get_ultcom_art(a.articulo_id))");
-  QString uniones;
-  if (c.almacenLocalizacion)
-    columnas += QStringLiteral(", (select first 1 n.localizacion from niveles_articulos n "
-                               "where n.articulo_id = a.articulo_id and n.almacen_id = :alm) as loc");
-  if (c.conPuntos) columnas += QStringLiteral(", l.valor_puntos");
-  for (std::size_t m = 1; m <= c.listas.size(); ++m) {
-    columnas += QStringLiteral(", p%1.precio as precio%1").arg(m);
-    uniones += QStringLiteral(" left join precios_articulos p%1 on p%1.articulo_id = a.articulo_id "
-                              "and p%1.precio_empresa_id = :pr%1 and p%1.moneda_id = :monId")
-                   .arg(m);
+  // The statement depends only on the shape of the request: built once per shape.
+  const int forma = static_cast<int>(c.listas.size()) * 4 + (c.almacenLocalizacion ? 2 : 0) + (c.conPuntos ? 1 : 0);
+  if (!qArticulo_ || formaArticulo_ != forma) {
+    qArticulo_ = &consulta(SentenciaArticulo(c));
+    formaArticulo_ = forma;
+  } else {
+    qArticulo_->close();
+    qArticulo_->clearBindings();
   }
-  const QString sql = columnas + QStringLiteral(" from articulos a") + uniones +
-                      QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
-                                     " left join claves_articulos c on c.articulo_id = a.articulo_id"
-                                     " and c.rol_clave_art_id = :rol where a.articulo_id = :id");
-  fb::Query& q = consulta(sql);
+  fb::Query& q = *qArticulo_;
   for (std::size_t m = 1; m <= c.listas.size(); ++m) q.bind(QStringLiteral("pr%1").arg(m), c.listas[m - 1]);
   if (!c.listas.empty()) q.bind(QStringLiteral("monId"), c.moneda);
   if (c.almacenLocalizacion) q.bind(QStringLiteral("alm"), *c.almacenLocalizacion);
@@ -79,6 +67,30 @@ std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const Con
   return a;
 }
 
+QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c) {
+  // The joins are named by the list's position, never by anything typed.
+  QString columnas = QStringLiteral(
+      "select a.nombre, c.clave_articulo, "
+      "(select descuento from KVR_GET_DSCTO_ART(0, a.articulo_id, current_date, current_time, 0)), "
+      "(select costo_ultima_compra from get_ultcom_art(a.articulo_id)), "
+      "(select fecha_ultima_compra from get_ultcom_art(a.articulo_id))");
+  QString uniones;
+  if (c.almacenLocalizacion)
+    columnas += QStringLiteral(", (select first 1 n.localizacion from niveles_articulos n "
+                               "where n.articulo_id = a.articulo_id and n.almacen_id = :alm) as loc");
+  if (c.conPuntos) columnas += QStringLiteral(", l.valor_puntos");
+  for (std::size_t m = 1; m <= c.listas.size(); ++m) {
+    columnas += QStringLiteral(", p%1.precio as precio%1").arg(m);
+    uniones += QStringLiteral(" left join precios_articulos p%1 on p%1.articulo_id = a.articulo_id "
+                              "and p%1.precio_empresa_id = :pr%1 and p%1.moneda_id = :monId")
+                   .arg(m);
+  }
+  return columnas + QStringLiteral(" from articulos a") + uniones +
+         QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
+                        " left join claves_articulos c on c.articulo_id = a.articulo_id"
+                        " and c.rol_clave_art_id = :rol where a.articulo_id = :id");
+}
+
 int EtiquetasStore::EntradasPrecio() {
   if (!entradas_) {
     fb::Query& q = consulta(QStringLiteral(
@@ -94,10 +106,21 @@ valores::Dinero EtiquetasStore::PrecioConImpuesto(const EntradaPrecio& e) {
   const int n = EntradasPrecio();
   const auto argumentos = ArgumentosPrecio(n, e);
   if (!argumentos) return {};
-  QStringList marcas;
-  for (int i = 1; i <= n; ++i) marcas << QStringLiteral(":e%1").arg(i);
-  fb::Query& q = consulta(QStringLiteral("execute procedure PRECIO_CON_IMPTO_SI(%1)").arg(marcas.join(u',')));
-  for (int i = 0; i < n; ++i) q.bind(QStringLiteral("e%1").arg(i + 1), (*argumentos)[static_cast<std::size_t>(i)]);
+  if (!qPrecio_) {
+    QStringList marcas;
+    for (int i = 1; i <= n; ++i) marcas << QStringLiteral(":e%1").arg(i);
+    qPrecio_ = &consulta(QStringLiteral("execute procedure PRECIO_CON_IMPTO_SI(%1)").arg(marcas.join(u',')));
+  } else {
+    qPrecio_->close();
+    qPrecio_->clearBindings();
+  }
+  fb::Query& q = *qPrecio_;
+  static const QStringList nombres = [] {
+    QStringList l;
+    for (int i = 1; i <= 12; ++i) l << QStringLiteral("e%1").arg(i);
+    return l;
+  }();
+  for (int i = 0; i < n; ++i) q.bind(nombres[i], (*argumentos)[static_cast<std::size_t>(i)]);
   const auto fila = q.unaFila();
   return fila ? (*fila)[0].aDinero() : valores::Dinero();
 }

@@ -95,11 +95,15 @@ class EtiquetasStore {
 
  private:
   fb::Query& consulta(const QString& sql);
+  static QString SentenciaArticulo(const ConsultaArticulo& c);
 
   fb::Database& db_;
   fb::Transaction& tr_;
   std::vector<std::pair<QString, std::unique_ptr<fb::Query>>> consultas_;
   std::optional<int> entradas_;
+  fb::Query* qArticulo_ = nullptr;
+  int formaArticulo_ = -1;
+  fb::Query* qPrecio_ = nullptr;
 };
 
 }  // namespace etiquetas

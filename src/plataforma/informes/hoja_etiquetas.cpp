@@ -210,6 +210,8 @@ void HojaEtiquetas::genera() {
   generado_ = false;
   columnas_.clear();
   simbolos_.clear();
+  fuentes_.clear();
+  for (const ElementoEtiqueta& e : plantilla_.elementos) fuentes_.push_back(fuenteDe(e));
   if (!datos_) throw ErrorReporte(QStringLiteral("La forma no tiene datos"));
   for (const ElementoEtiqueta& e : plantilla_.elementos) {
     int c = -1;
@@ -280,12 +282,13 @@ void HojaEtiquetas::pintaPagina(QPainter& g, int pagina, double pxPorMm) const {
 
 void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
   std::size_t codigo = 0;
-  for (const ElementoEtiqueta& e : plantilla_.elementos) {
+  for (std::size_t i = 0; i < plantilla_.elementos.size(); ++i) {
+    const ElementoEtiqueta& e = plantilla_.elementos[i];
     const QRectF r = aUnidades(e.rect);
     switch (e.tipo) {
       case ElementoEtiqueta::Tipo::Texto:
       case ElementoEtiqueta::Tipo::Campo:
-        g.setFont(fuenteDe(e));
+        g.setFont(fuentes_[i]);
         g.setPen(Qt::black);
         g.drawText(r, static_cast<int>(e.alineacion | Qt::AlignVCenter | Qt::TextSingleLine),
                    e.tipo == ElementoEtiqueta::Tipo::Texto ? e.texto : textoDe(e, fila));

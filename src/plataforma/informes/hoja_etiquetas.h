@@ -37,6 +37,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -139,6 +140,7 @@ class HojaEtiquetas : public DocumentoPaginado {
   QString nombreDocumento_ = QStringLiteral("Etiquetas");
   QString nombreImpresora_;
   std::vector<int> columnas_;  // per item: the field's column (-1: none)
+  std::vector<QFont> fuentes_;  // per item
   // Per row, per barcode item in order: the symbol (empty key: none).
   std::vector<std::vector<std::shared_ptr<const SimboloBarras>>> simbolos_;
   bool generado_ = false;
