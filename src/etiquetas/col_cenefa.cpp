@@ -211,7 +211,8 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   bAddArts = boton(barra, "bAddArts", QStringLiteral("Artículos"), QStringLiteral("Artículos"), QStyle::SP_FileDialogNewFolder);
   auto* etiquetaPrecio = new QLabel(QStringLiteral("Precio"), barra);
   etiquetaPrecio->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  cPrecios = new ComboListas(barra);
+  listas_ = new ComboListas(barra);
+  cPrecios = listas_;
   cPrecios->setObjectName(QStringLiteral("cPrecios"));
   cFormato = new QComboBox(barra);
   cFormato->setObjectName(QStringLiteral("cFormato"));
@@ -281,7 +282,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   capa->addWidget(cxGrid1, 1);
 
   lista_->alAgregar = [this] { mArtAfterScroll(); };
-  cPrecios->alCerrar = [this] { CambiaListas(); };
+  listas_->alCerrar = [this] { CambiaListas(); };
   connect(bNuevo, &QToolButton::clicked, this, &Tfcol_Cenefa::bNuevoClick);
   connect(vClave2, &QLineEdit::returnPressed, this, &Tfcol_Cenefa::vClave2Enter);
   for (QToolButton* b : {bBuscar, bAddArts, bColectora})
@@ -296,7 +297,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   });
 }
 
-Tfcol_Cenefa::~Tfcol_Cenefa() { cPrecios->alCerrar = nullptr; }
+Tfcol_Cenefa::~Tfcol_Cenefa() { listas_->alCerrar = nullptr; }
 
 void Tfcol_Cenefa::showEvent(QShowEvent* e) {
   TMForm::showEvent(e);
@@ -323,11 +324,11 @@ void Tfcol_Cenefa::FormShow() {
   const std::vector<ListaPrecio> listas = store_->ListasPrecios();
   int ancho = 0;
   for (const ListaPrecio& l : listas) {
-    cPrecios->agrega(l.id, l.nombre);
+    listas_->agrega(l.id, l.nombre);
     ancho = std::max(ancho, fontMetrics().horizontalAdvance(l.nombre));
   }
   cPrecios->setFixedWidth(ancho + 200);
-  cPrecios->soloLectura = opciones_.listasFijas;
+  listas_->soloLectura = opciones_.listasFijas;
 
   const QString modo = comun::LeeRegistro(QString(), kEtiquetas, QString(), QStringLiteral("Art s/ registro"));
   const bool puede = (Acceso & derechos::kNoRegistrados) != 0;
@@ -337,10 +338,10 @@ void Tfcol_Cenefa::FormShow() {
   // The chosen lists in the order of the settings; one that no longer exists is skipped.
   for (std::size_t i = 1; i <= listas.size(); ++i) {
     const int id = LeeOpcion(QStringLiteral("listaprecios%1").arg(i), QStringLiteral("0")).trimmed().toInt();
-    if (id > 0 && cPrecios->tiene(id)) {
+    if (id > 0 && listas_->tiene(id)) {
       lista_->tIDPrecio.push_back(id);
-      lista_->tNomPrecio << cPrecios->nombre(id);
-      cPrecios->marca(id, true);
+      lista_->tNomPrecio << listas_->nombre(id);
+      listas_->marca(id, true);
     }
   }
 
@@ -482,12 +483,12 @@ void Tfcol_Cenefa::bNuevoClick() {
 
 // Closing the drop-down with the same lists ticked keeps the list as it is.
 void Tfcol_Cenefa::CambiaListas() {
-  const std::vector<int> marcadas = cPrecios->marcadas();
+  const std::vector<int> marcadas = listas_->marcadas();
   if (marcadas == lista_->tIDPrecio) return;
   try {
     lista_->tIDPrecio = marcadas;
     lista_->tNomPrecio.clear();
-    for (int id : marcadas) lista_->tNomPrecio << cPrecios->nombre(id);
+    for (int id : marcadas) lista_->tNomPrecio << listas_->nombre(id);
     CreaCamposDinamicos();
     lista_->Vacia();
     CargaEtiquetasColectora();

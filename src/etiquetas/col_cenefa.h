@@ -50,7 +50,7 @@ class Tfcol_Cenefa : public shell::TMForm {
   QLineEdit* vClave2 = nullptr;
   QToolButton* bBuscar = nullptr;
   QToolButton* bAddArts = nullptr;
-  ComboListas* cPrecios = nullptr;
+  QComboBox* cPrecios = nullptr;  // a check item per price list (data: the list id)
   QComboBox* cFormato = nullptr;
   QToolButton* bColectora = nullptr;
   QToolButton* bPrint = nullptr;
@@ -94,6 +94,7 @@ class Tfcol_Cenefa : public shell::TMForm {
   void seleccion(int modo);  // 0 all, 1 none, 2 invert
   void columnas();
 
+  ComboListas* listas_ = nullptr;  // cPrecios itself
   std::unique_ptr<EtiquetasStore> store_;
   std::unique_ptr<ListaEtiquetas> lista_;
   ModeloEtiquetas* modelo_ = nullptr;

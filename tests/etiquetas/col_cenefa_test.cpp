@@ -202,6 +202,37 @@ TEST_F(ColCenefaTest, TemplatePrintAsksFirstAndExportWritesTheWorkbook) {
   EXPECT_TRUE(xml.contains(QStringLiteral("<mergeCell ")));
 }
 
+TEST_F(ColCenefaTest, PriceListsChangeOnlyWhenTheTickedListsDo) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}, {kMayoreo, 8}});
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios1"), QStringLiteral("43"));
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios2"), QStringLiteral("999"));  // no such list: skipped
+  Tfcol_Cenefa& v = abre(0x12);
+  ASSERT_EQ(v.lista().tIDPrecio, std::vector<int>{kMayoreo});
+  teclea(v, QStringLiteral("A1"));
+  v.CambiaListas();  // closed with the same lists ticked
+  ASSERT_EQ(v.lista().mArt.recordCount(), 1);
+  EXPECT_EQ(v.lista().mArt.asDinero(QStringLiteral("Precio1")), valores::Dinero::dePesos(8));
+  // The lists in the box's order, by name.
+  for (int i = 0; i < v.cPrecios->count(); ++i)
+    v.cPrecios->model()->setData(v.cPrecios->model()->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+  v.CambiaListas();
+  EXPECT_EQ(v.lista().tIDPrecio, (std::vector<int>{kMayoreo, kLista}));
+  EXPECT_EQ(v.lista().mArt.recordCount(), 0);
+  EXPECT_GE(v.lista().mArt.fieldIndex(QStringLiteral("PrecioSN2")), 0);
+}
+
+TEST_F(ColCenefaTest, AnAlternateRoleThatIsNoNumberIsSaidAndLeftOff) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1"), QStringLiteral("7501")});
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("ClaveAlterna"), QStringLiteral("S"));
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("Rol_clave_alterna"), QStringLiteral("x18"));
+  Tfcol_Cenefa& v = abre(0x12);
+  ASSERT_EQ(guion_.llamadas().size(), 1u);
+  EXPECT_EQ(guion_.llamadas()[0].flags & 0xff, comun::caja::error);
+  EXPECT_EQ(v.lista().iIDRolAlt, 0);
+  teclea(v, QStringLiteral("A1"));
+  EXPECT_EQ(v.lista().mArt.recordCount(), 1);  // the window works on
+}
+
 // Module 90 through the main window's launcher.
 TEST(ModuloEtiquetas, Module90OpensTheLabelWindow) {
   conteo_test::PrincipalPrueba p;
