@@ -204,11 +204,17 @@ QVariantList EtiquetasStore::ValoresLibres(int articulo, const std::vector<Campo
       valores << v.aVariant();
       continue;
     }
-    fb::Query& l = consulta(QStringLiteral(
-        "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
-    l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), v.aInt());
-    const auto texto = l.unaFila();
-    valores << (texto ? QVariant((*texto)[0].aString()) : QVariant());
+    // Many articles share a list entry: each one is read once per print.
+    const auto llave = std::make_pair(campos[i].atributo, v.aInt());
+    auto hecho = entradasLista_.find(llave);
+    if (hecho == entradasLista_.end()) {
+      fb::Query& l = consulta(QStringLiteral(
+          "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
+      l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), v.aInt());
+      const auto texto = l.unaFila();
+      hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[0].aString()) : QVariant()).first;
+    }
+    valores << hecho->second;
   }
   return valores;
 }

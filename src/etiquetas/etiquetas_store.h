@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,6 +87,8 @@ class EtiquetasStore {
   // The values of `campos` for one article, in order (lists by their
   // display text; null when the article has no value).
   QVariantList ValoresLibres(int articulo, const std::vector<CampoLibre>& campos);
+  // Forgets the list entries' texts ValoresLibres keeps (at the start of each print).
+  void OlvidaEntradasLista() { entradasLista_.clear(); }
 
   struct Solicitud {
     QString clave;
@@ -104,6 +107,7 @@ class EtiquetasStore {
   fb::Query* qArticulo_ = nullptr;
   int formaArticulo_ = -1;
   fb::Query* qPrecio_ = nullptr;
+  std::map<std::pair<int, int>, QVariant> entradasLista_;  // (attribute, entry) -> its display text
 };
 
 }  // namespace etiquetas

@@ -137,6 +137,7 @@ void ListaEtiquetas::AgregaNoRegistrado(const QString& clave, const QString& nom
 void ListaEtiquetas::PreparaImpresion() {
   const int actual = mArt.recNo();
   mArtImp.emptyTable();
+  store_.OlvidaEntradasLista();
   const int nCampos = mArtImp.fieldCount();
   const int nDiseno = kCamposDiseno + 2 * static_cast<int>(tIDPrecio.size());
   std::vector<datos::Fila> filas;
