@@ -1,5 +1,6 @@
 #include "catalogo/modulos_catalogo.h"
 #include "config/modulos_config.h"
+#include "etiquetas/modulo_etiquetas.h"
 #include "inventario/modulo_colectora.h"
 #include "inventario/modulos_inventario.h"
 #include "seguridad/modulos_seguridad.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   return shell::EjecutaPrograma(argc, argv, [](shell::TfMain& principal) {
     catalogo::RegistraModulosCatalogo(*principal.lanzador);
     config::RegistraModulosConfig(*principal.lanzador);
+    etiquetas::RegistraModuloEtiquetas(*principal.lanzador);
     inventario::RegistraModulosInventario(*principal.lanzador);
     inventario::RegistraModuloColectora(*principal.lanzador);
     seguridad::RegistraModulosSeguridad(*principal.lanzador);

@@ -2,6 +2,7 @@
 
 #include "comun/generales.h"
 #include "comun/mensaje.h"
+#include "comun/pagina_impresora.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
@@ -55,12 +56,6 @@ class Espera {
   Espera(const Espera&) = delete;
   Espera& operator=(const Espera&) = delete;
 };
-
-QLabel* valor(QWidget* padre, const char* nombre) {
-  auto* l = new QLabel(padre);
-  l->setObjectName(QString::fromLatin1(nombre));
-  return l;
-}
 
 }  // namespace
 
@@ -116,43 +111,23 @@ TfImprimirReporte1::TfImprimirReporte1(QWidget* parent)
 TfImprimirReporte1::~TfImprimirReporte1() = default;
 
 QWidget* TfImprimirReporte1::creaPaginaImpresora() {
-  tabPrint = new QWidget;
-  tabPrint->setObjectName(QStringLiteral("tabPrint"));
-  vForma = new QLineEdit(tabPrint);
-  vForma->setObjectName(QStringLiteral("vForma"));
-  vForma->setReadOnly(true);
-  vForma->setMinimumWidth(280);
-  QPalette p = vForma->palette();
-  p.setColor(QPalette::Base, p.color(QPalette::Button));
-  p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
-  vForma->setPalette(p);
-  vForma->setText(kSinForma);
+  auto* pagina = new PaginaImpresora;
+  tabPrint = pagina;
+  vForma = pagina->vForma;
+  vPrinters = pagina->vPrinters;
+  lbTipo = pagina->lbTipo;
+  lbUbicacion = pagina->lbUbicacion;
+  lbComentario = pagina->lbComentario;
+  lbEstado = pagina->lbEstado;
+  bPropiedades = pagina->bPropiedades;
+  pagina->impresora = [this]() -> QPrinter& { return ppReport.impresora(); };
   vForma->installEventFilter(this);
+  // This dialog's page setup starts from the template's page and applies to
+  // this print only; its printer list also writes PDF files.
+  pagina->propiedades = [this] { bPropiedadesClick(); };
+  pagina->alCambiar = [this](const QString& nombre) { vPrintersChange(nombre); };
 
-  auto* grupo = new QGroupBox(QStringLiteral("Impresora"), tabPrint);
-  vPrinters = new QComboBox(grupo);
-  vPrinters->setObjectName(QStringLiteral("vPrinters"));
-  vPrinters->setEditable(false);
-  lbTipo = valor(grupo, "lbTipo");
-  lbUbicacion = valor(grupo, "lbUbicacion");
-  lbComentario = valor(grupo, "lbComentario");
-  lbEstado = valor(grupo, "lbEstado");
-  bPropiedades = new QPushButton(QStringLiteral("&Propiedades"), grupo);
-  bPropiedades->setObjectName(QStringLiteral("bPropiedades"));
-  bPropiedades->setAutoDefault(false);
-  auto* nombre = new QLabel(QStringLiteral("&Nombre:"), grupo);
-  nombre->setBuddy(vPrinters);
-  auto* filaNombre = new QHBoxLayout;
-  filaNombre->addWidget(vPrinters, 1);
-  filaNombre->addWidget(bPropiedades);
-  auto* datos = new QFormLayout(grupo);
-  datos->addRow(nombre, filaNombre);
-  datos->addRow(QStringLiteral("Tipo:"), lbTipo);
-  datos->addRow(QStringLiteral("Ubicación:"), lbUbicacion);
-  datos->addRow(QStringLiteral("Comentario:"), lbComentario);
-  datos->addRow(QStringLiteral("Estado:"), lbEstado);
-
-  auto* copias = new QGroupBox(QStringLiteral("Copias y páginas"), tabPrint);
+  auto* copias = new QGroupBox(QStringLiteral("Copias y páginas"), pagina);
   vCopias = new QSpinBox(copias);
   vCopias->setObjectName(QStringLiteral("vCopias"));
   vCopias->setRange(1, 999);
@@ -177,37 +152,17 @@ QWidget* TfImprimirReporte1::creaPaginaImpresora() {
   filaCopias->addWidget(vHasta);
   filaCopias->addStretch(1);
 
-  auto* fila = new QHBoxLayout;
-  fila->addWidget(new QLabel(QStringLiteral("Forma:"), tabPrint));
-  fila->addWidget(vForma, 1);
-  auto* capas = new QVBoxLayout(tabPrint);
-  capas->addLayout(fila);
-  capas->addWidget(grupo);
-  capas->addWidget(copias);
+  static_cast<QVBoxLayout*>(pagina->layout())->addWidget(copias);
   return tabPrint;
 }
 
 QWidget* TfImprimirReporte1::creaPaginaForma() {
-  tabForma = new QWidget;
-  tabForma->setObjectName(QStringLiteral("tabForma"));
-  vListaFormas = new QTableView(tabForma);
-  vListaFormas->setObjectName(QStringLiteral("vListaFormas"));
-  vListaFormas->setModel(modelo_);
-  vListaFormas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  vListaFormas->setSelectionBehavior(QAbstractItemView::SelectRows);
-  vListaFormas->setSelectionMode(QAbstractItemView::SingleSelection);
-  vListaFormas->verticalHeader()->hide();
-  vListaFormas->horizontalHeader()->setStretchLastSection(true);
-  auto* capas = new QVBoxLayout(tabForma);
-  capas->addWidget(new QLabel(QStringLiteral("Seleccione la forma en la que desea imprimir:"), tabForma));
-  capas->addWidget(vListaFormas);
+  tabForma = CreaPaginaFormas(modelo_, vListaFormas);
   return tabForma;
 }
 
 void TfImprimirReporte1::conecta() {
   connect(vForma, &QLineEdit::textChanged, this, &TfImprimirReporte1::vFormaChange);
-  connect(vPrinters, &QComboBox::currentIndexChanged, this, &TfImprimirReporte1::vPrintersChange);
-  connect(bPropiedades, &QPushButton::clicked, this, &TfImprimirReporte1::bPropiedadesClick);
   connect(bPrint, &QPushButton::clicked, this, &TfImprimirReporte1::bPrintClick);
   connect(bPreview, &QPushButton::clicked, this, &TfImprimirReporte1::bPreviewClick);
   connect(bCancel, &QPushButton::clicked, this, &TfImprimirReporte1::reject);
@@ -218,14 +173,7 @@ void TfImprimirReporte1::conecta() {
 }
 
 // The system's printers, with its current one chosen and applied.
-void TfImprimirReporte1::LlenaImpresoras() {
-  informes::Impresoras& impresoras = informes::Impresoras::sistema();
-  vPrinters->addItems(impresoras.nombres());
-  if (vPrinters->count() == 0) return;
-  const int actual = std::max(impresoras.actual(), 0);
-  vPrinters->setCurrentIndex(actual);
-  vPrintersChange(actual);
-}
+void TfImprimirReporte1::LlenaImpresoras() { static_cast<PaginaImpresora*>(tabPrint)->LlenaImpresoras(); }
 
 void TfImprimirReporte1::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -269,9 +217,7 @@ void TfImprimirReporte1::AplicaNombreRep() {
 }
 
 void TfImprimirReporte1::vFormaChange() {
-  QPalette p = vForma->palette();
-  p.setColor(QPalette::Text, p.color(QPalette::WindowText));
-  vForma->setPalette(p);
+  static_cast<PaginaImpresora*>(tabPrint)->MarcaForma();
   const bool hayFormas = !mForma->isEmpty();
   bPrint->setEnabled(hayFormas);
   bPreview->setEnabled(hayFormas);
@@ -299,20 +245,8 @@ void TfImprimirReporte1::mFormaRowChange() {
   if (Pages->currentWidget() == tabForma && !nombreActual().isEmpty()) vForma->setText(nombreActual());
 }
 
-void TfImprimirReporte1::vPrintersChange(int indice) {
-  if (indice < 0) return;
-  const QString nombre = vPrinters->itemText(indice);
-  try {
-    informes::Impresoras& impresoras = informes::Impresoras::sistema();
-    impresoras.setActual(indice);
-    const informes::InfoImpresora info = impresoras.info(nombre);
-    lbTipo->setText(info.tipo);
-    lbUbicacion->setText(info.ubicacion);
-    lbComentario->setText(info.comentario);
-    lbEstado->setText(EstadoImpresora(info.estado));
-  } catch (const std::exception& e) {
-    informes::muestraError(e);
-  }
+// The page tells the printer chosen; a print to "Archivo PDF" asks for its file.
+void TfImprimirReporte1::vPrintersChange(const QString& nombre) {
   ppReport.setNombreImpresora(nombre);
   if (nombre == informes::Impresoras::kArchivoPdf) ppReport.setArchivoPdf([this] { return pideArchivoPdf(); });
   else ppReport.setArchivoPdf({});

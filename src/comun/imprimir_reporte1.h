@@ -94,7 +94,7 @@ class TfImprimirReporte1 : public QDialog {
   void CargaFormas();
   void AplicaNombreRep();
   void vFormaChange();
-  void vPrintersChange(int indice);
+  void vPrintersChange(const QString& nombre);
   void bPropiedadesClick();
   informes::Pagina paginaParaPropiedades();
   QString pideArchivoPdf();

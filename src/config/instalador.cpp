@@ -1,12 +1,14 @@
 #include "config/instalador.h"
 
 #include "comun/esquema.h"
+#include "comun/imprimir_forma.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/revision.h"
 #include "comun/sesion.h"
 #include "config/forma_tablas.h"
 #include "plataforma/informes/almacen_plantillas.h"
+#include "config/formas_etiquetas.h"
 #include "plataforma/sistema/reloj.h"
 
 #include <QDirIterator>
@@ -132,6 +134,7 @@ Instalador::Resultado Instalador::ejecuta() {
   correScripts();
   creaCarpetas();
   creaPlantillas();
+  InstalaFormasEtiquetas(comun::CarpetaFormas());
   if (fallas_ == 0) escribeVersion();
   if (fallas_ == 0) return Resultado::Completo;
   registra(QStringLiteral("No se completó la actualización, no se registró la versión %1 (errores: %2)")

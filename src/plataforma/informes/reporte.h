@@ -17,6 +17,7 @@
 #include "plataforma/fb/fb.h"
 #include "plataforma/informes/datos_reporte.h"
 #include "plataforma/informes/documento.h"
+#include "plataforma/informes/paginado.h"
 #include "plataforma/informes/plantilla.h"
 
 #include <QDateTime>
@@ -37,10 +38,10 @@ namespace informes {
 
 class Evaluador;
 
-class Reporte {
+class Reporte : public DocumentoPaginado {
  public:
   Reporte();
-  ~Reporte();
+  ~Reporte() override;
   Reporte(const Reporte&) = delete;
   Reporte& operator=(const Reporte&) = delete;
 
@@ -68,14 +69,14 @@ class Reporte {
 
   // Runs the data views and lays the pages out. Throws fb::Error for a
   // failing statement and ErrorReporte for a template that does not fit its data.
-  void genera();
-  bool generado() const { return generado_; }
-  int numPaginas() const { return static_cast<int>(documento_.paginas.size()); }
+  void genera() override;
+  bool generado() const override { return generado_; }
+  int numPaginas() const override { return static_cast<int>(documento_.paginas.size()); }
   const Documento& documento() const { return documento_; }
   const DatosReporte& datos() const { return datos_; }
-  QSizeF tamanoPagina() const;  // mm, as printed (landscape swaps the sides)
+  QSizeF tamanoPagina() const override;  // mm, as printed (landscape swaps the sides)
   // Paints page `pagina` (from 0) with the paper's corner at the painter's origin.
-  void pintaPagina(QPainter& g, int pagina, double pxPorMm) const;
+  void pintaPagina(QPainter& g, int pagina, double pxPorMm) const override;
 
   // The paper, orientation and margins the user chose for this print (the
   // page-setup dialog); without them, the template's. The margins apply
@@ -113,13 +114,10 @@ class Reporte {
   const QString& nombreImpresora() const { return nombreImpresora_; }
   QPrinter& impresora();
 
-  // Called after each page goes out with its number and the total; return
-  // false to stop (the job is aborted).
-  using Avance = std::function<bool(int pagina, int total)>;
   // Prints every page (generating first when needed) without a print dialog.
-  // Returns false when `avance` stopped it. Throws ErrorReporte when the
+  // Returns false when `avance` stopped it (the job is aborted). Throws ErrorReporte when the
   // printer cannot be opened.
-  bool imprime(const Avance& avance = {});
+  bool imprime(const Avance& avance = {}) override;
   // Every page once into a PDF file, whatever copies and range say.
   void exportaPdf(const QString& archivo);
 

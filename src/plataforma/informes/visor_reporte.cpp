@@ -1,6 +1,6 @@
 #include "plataforma/informes/visor_reporte.h"
 
-#include "plataforma/informes/reporte.h"
+#include "plataforma/informes/paginado.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -43,7 +43,7 @@ VisorReporte::VisorReporte(QWidget* parent) : QScrollArea(parent), hoja_(new QLa
   setWidgetResizable(false);
 }
 
-void VisorReporte::setReporte(Reporte* reporte) {
+void VisorReporte::setReporte(DocumentoPaginado* reporte) {
   reporte_ = reporte;
   pagina_ = 0;
   muestra();

@@ -1,5 +1,6 @@
 #pragma once
-// The report viewer of the preview window: one page at a time, in the window
+// The report viewer of the preview window (a report or any other paged
+// document, paginado.h): one page at a time, in the window
 // colour on a darker background, at a zoom (whole page, page width, or a
 // percentage where 100 is the paper's real size on the screen), with page
 // navigation, a status text, and printing that can be cancelled between
@@ -12,7 +13,7 @@ class QLabel;
 
 namespace informes {
 
-class Reporte;
+class DocumentoPaginado;
 
 class VisorReporte : public QScrollArea {
   Q_OBJECT
@@ -22,8 +23,9 @@ class VisorReporte : public QScrollArea {
 
   explicit VisorReporte(QWidget* parent = nullptr);
 
-  void setReporte(Reporte* reporte);  // not owned
-  Reporte* reporte() const { return reporte_; }
+  // Any paged document: a report, a label sheet. Not owned.
+  void setReporte(DocumentoPaginado* reporte);
+  DocumentoPaginado* reporte() const { return reporte_; }
   // Generates the report and shows its first page; errors reach the caller.
   void regenera();
 
@@ -61,7 +63,7 @@ class VisorReporte : public QScrollArea {
   QString estadoDePagina() const;
   double pxPorMmAl100() const;
 
-  Reporte* reporte_ = nullptr;
+  DocumentoPaginado* reporte_ = nullptr;
   QLabel* hoja_;
   int pagina_ = 0;
   Zoom zoom_ = Zoom::PaginaCompleta;

@@ -1,0 +1,108 @@
+#pragma once
+// The label and price-tag window (module 90, "Imprimir Etiquetas"): the
+// list of articles to label with their label counts and the prices of the
+// chosen price lists, printed through the label-design program (a data
+// file and the program started with a format) or through the label
+// templates' print dialog, and exported to Excel. The window is thin: the
+// list is ListaEtiquetas, the statements EtiquetasStore, the options
+// OpcionesEtiquetas, the program's command bartender.h.
+
+#include "etiquetas/etiquetas_store.h"
+#include "etiquetas/lista_etiquetas.h"
+#include "etiquetas/opciones_etiquetas.h"
+#include "shell/tmform.h"
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QSortFilterProxyModel;
+class QTableView;
+class QToolButton;
+
+namespace etiquetas {
+
+class ComboListas;
+class ModeloEtiquetas;
+
+// The items each rights bit of module 90 enables.
+namespace derechos {
+inline constexpr std::uint32_t kAgregar = 0x2;        // the key box, "Buscar", "Artículos"
+inline constexpr std::uint32_t kColectora = 0x4;
+inline constexpr std::uint32_t kExcel = 0x8;
+inline constexpr std::uint32_t kImprimir = 0x10;
+inline constexpr std::uint32_t kNoRegistrados = 0x20;  // the check box (hidden without it)
+}  // namespace derechos
+
+class Tfcol_Cenefa : public shell::TMForm {
+  Q_OBJECT
+ public:
+  explicit Tfcol_Cenefa(QWidget* owner = nullptr);
+  ~Tfcol_Cenefa() override;
+  QString NombreClase() const override { return QStringLiteral("Tfcol_Cenefa"); }
+
+  // Components, named as the program names them.
+  QWidget* barra = nullptr;  // the tool bar "Etiquetas"
+  QToolButton* bNuevo = nullptr;
+  QLineEdit* vClave2 = nullptr;
+  QToolButton* bBuscar = nullptr;
+  QToolButton* bAddArts = nullptr;
+  QComboBox* cPrecios = nullptr;  // a check item per price list (data: the list id)
+  QComboBox* cFormato = nullptr;
+  QToolButton* bColectora = nullptr;
+  QToolButton* bPrint = nullptr;
+  QToolButton* bImpExp = nullptr;  // "Importar" / "Exportar"
+  QAction* dxBarButton3 = nullptr;  // "Importar"
+  QAction* dxBarButton4 = nullptr;  // "Exportar"
+  QToolButton* bDocumentos = nullptr;
+  QAction* dxBtexto = nullptr;
+  QAction* dxBinvt = nullptr;
+  QCheckBox* chNoRegistrados = nullptr;
+  QToolButton* btnDate = nullptr;  // "Actualizar"
+  QToolButton* bExcel = nullptr;   // never shown
+  QTableView* cxGrid1 = nullptr;
+  QMenu* pmSeleccion = nullptr;
+
+  ListaEtiquetas& lista() { return *lista_; }
+  const OpcionesEtiquetas& opciones() const { return opciones_; }
+  bool noRegistrados() const { return Artnagreg; }
+
+  // The commands, as the tool bar runs them.
+  void bPrintClick();
+  void ExportaClick();
+  void bNuevoClick();
+  void CargaEtiquetasColectora();
+  void CambiaListas();  // the price-list box closed
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void FormShow();
+  void CreaCamposDinamicos();
+  void aplicaModo(bool noRegistrados);
+  void chNoRegistradosClick(bool marcado);
+  void vClave2Enter();
+  bool refusaNoRegistrados();
+  void ImprimeBarTender();
+  void ImprimeFormas();
+  void mArtAfterScroll();
+  void seleccion(int modo);  // 0 all, 1 none, 2 invert
+  void columnas();
+
+  ComboListas* listas_ = nullptr;  // cPrecios itself
+  std::unique_ptr<EtiquetasStore> store_;
+  std::unique_ptr<ListaEtiquetas> lista_;
+  ModeloEtiquetas* modelo_ = nullptr;
+  QSortFilterProxyModel* orden_ = nullptr;
+  OpcionesEtiquetas opciones_;
+  bool Artnagreg = false;
+  bool mostrada_ = false;
+  bool descuentoVisible_ = false;
+};
+
+}  // namespace etiquetas

@@ -1,0 +1,230 @@
+#include "etiquetas/etiquetas_store.h"
+
+namespace etiquetas {
+
+EtiquetasStore::EtiquetasStore(fb::Database& db, fb::Transaction& tr) : db_(db), tr_(tr) {}
+EtiquetasStore::~EtiquetasStore() = default;
+
+fb::Query& EtiquetasStore::consulta(const QString& sql) {
+  if (!tr_.activa()) tr_.start();
+  for (auto& [texto, q] : consultas_)
+    if (texto == sql) {
+      q->close();
+      q->clearBindings();
+      return *q;
+    }
+  auto q = std::make_unique<fb::Query>(db_, tr_);
+  q->setSql(sql);
+  consultas_.emplace_back(sql, std::move(q));
+  return *consultas_.back().second;
+}
+
+int EtiquetasStore::IdArticuloClave(const QString& clave) {
+  fb::Query& q = consulta(QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :clave_articulo"));
+  q.bind(QStringLiteral("clave_articulo"), clave);
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt() : 0;
+}
+
+QString EtiquetasStore::ClaveAlterna(int articulo, int rol) {
+  fb::Query& q = consulta(QStringLiteral(
+      "select c.clave_articulo_id, c.clave_articulo, r.nombre from claves_articulos c "
+      "join roles_claves_articulos r on r.rol_clave_art_id = c.rol_clave_art_id "
+      "where c.articulo_id = :idart and c.rol_clave_art_id = :idrol"));
+  q.bind(QStringLiteral("idart"), articulo).bind(QStringLiteral("idrol"), rol);
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[1].aString() : QString();
+}
+
+std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const ConsultaArticulo& c) {
+  // The statement depends only on the shape of the request: built once per shape.
+  const int forma = static_cast<int>(c.listas.size()) * 4 + (c.almacenLocalizacion ? 2 : 0) + (c.conPuntos ? 1 : 0);
+  if (!qArticulo_ || formaArticulo_ != forma) {
+    qArticulo_ = &consulta(SentenciaArticulo(c));
+    formaArticulo_ = forma;
+  } else {
+    qArticulo_->close();
+    qArticulo_->clearBindings();
+  }
+  fb::Query& q = *qArticulo_;
+  for (std::size_t m = 1; m <= c.listas.size(); ++m) q.bind(QStringLiteral("pr%1").arg(m), c.listas[m - 1]);
+  if (!c.listas.empty()) q.bind(QStringLiteral("monId"), c.moneda);
+  if (c.almacenLocalizacion) q.bind(QStringLiteral("alm"), *c.almacenLocalizacion);
+  q.bind(QStringLiteral("rol"), c.rol).bind(QStringLiteral("id"), articulo);
+  const auto fila = q.unaFila();
+  if (!fila) return std::nullopt;
+  const fb::Fila& f = *fila;
+  ArticuloLeido a;
+  a.nombre = f[0].aString();
+  a.clave = f[1].aString();
+  a.dscto = f[2].aDouble();
+  a.costo = f[3].aDouble();
+  a.fecha = f[4].aFecha();
+  int i = 5;
+  if (c.almacenLocalizacion) a.localizacion = f[i++].aString();
+  if (c.conPuntos) a.puntos = f[i++].aVariant();
+  for (std::size_t m = 0; m < c.listas.size(); ++m) a.precios.push_back(f[i++].aDinero());
+  return a;
+}
+
+QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c) {
+  // The joins are named by the list's position, never by anything typed.
+  QString columnas = QStringLiteral(
+      "select a.nombre, c.clave_articulo, "
+      "(select descuento from KVR_GET_DSCTO_ART(0, a.articulo_id, current_date, current_time, 0)), "
+      "(select costo_ultima_compra from get_ultcom_art(a.articulo_id)), "
+      "(select fecha_ultima_compra from get_ultcom_art(a.articulo_id))");
+  QString uniones;
+  if (c.almacenLocalizacion)
+    columnas += QStringLiteral(", (select first 1 n.localizacion from niveles_articulos n "
+                               "where n.articulo_id = a.articulo_id and n.almacen_id = :alm) as loc");
+  if (c.conPuntos) columnas += QStringLiteral(", l.valor_puntos");
+  for (std::size_t m = 1; m <= c.listas.size(); ++m) {
+    columnas += QStringLiteral(", p%1.precio as precio%1").arg(m);
+    uniones += QStringLiteral(" left join precios_articulos p%1 on p%1.articulo_id = a.articulo_id "
+                              "and p%1.precio_empresa_id = :pr%1 and p%1.moneda_id = :monId")
+                   .arg(m);
+  }
+  return columnas + QStringLiteral(" from articulos a") + uniones +
+         QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
+                        " left join claves_articulos c on c.articulo_id = a.articulo_id"
+                        " and c.rol_clave_art_id = :rol where a.articulo_id = :id");
+}
+
+int EtiquetasStore::EntradasPrecio() {
+  if (!entradas_) {
+    fb::Query& q = consulta(QStringLiteral(
+        "select count(*) from rdb$procedure_parameters where rdb$procedure_name = 'PRECIO_CON_IMPTO_SI' "
+        "and rdb$parameter_type = 0"));
+    const auto fila = q.unaFila();
+    entradas_ = fila ? (*fila)[0].aInt() : 0;
+  }
+  return *entradas_;
+}
+
+valores::Dinero EtiquetasStore::PrecioConImpuesto(const EntradaPrecio& e) {
+  const int n = EntradasPrecio();
+  const auto argumentos = ArgumentosPrecio(n, e);
+  if (!argumentos) return {};
+  if (!qPrecio_) {
+    QStringList marcas;
+    for (int i = 1; i <= n; ++i) marcas << QStringLiteral(":e%1").arg(i);
+    qPrecio_ = &consulta(QStringLiteral("execute procedure PRECIO_CON_IMPTO_SI(%1)").arg(marcas.join(u',')));
+  } else {
+    qPrecio_->close();
+    qPrecio_->clearBindings();
+  }
+  fb::Query& q = *qPrecio_;
+  static const QStringList nombres = [] {
+    QStringList l;
+    for (int i = 1; i <= 12; ++i) l << QStringLiteral("e%1").arg(i);
+    return l;
+  }();
+  for (int i = 0; i < n; ++i) q.bind(nombres[i], (*argumentos)[static_cast<std::size_t>(i)]);
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aDinero() : valores::Dinero();
+}
+
+bool EtiquetasStore::ExistePuntos() {
+  try {
+    fb::Query& q = consulta(QStringLiteral("select atributo_id from atributos where nombre = 'VALOR_PUNTOS'"));
+    if (!q.unaFila()) return false;
+    fb::Query& v = consulta(QStringLiteral("select first 1 valor_puntos from libres_articulos"));
+    v.exec();
+    v.close();
+    return true;
+  } catch (const fb::Error&) {
+    return false;
+  }
+}
+
+bool EtiquetasStore::ExisteCampo2(const QString& tabla, const QString& campo) {
+  fb::Query& q = consulta(QStringLiteral(
+      "select count(*) from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :f"));
+  q.bind(QStringLiteral("t"), tabla).bind(QStringLiteral("f"), campo);
+  const auto fila = q.unaFila();
+  return fila && (*fila)[0].aInt() > 0;
+}
+
+int EtiquetasStore::SucursalMatriz() {
+  fb::Query& q = consulta(QStringLiteral("select first 1 sucursal_id from sucursales where es_matriz = true"));
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt() : 0;
+}
+
+std::vector<ListaPrecio> EtiquetasStore::ListasPrecios() {
+  fb::Query& q = consulta(QStringLiteral("select precio_empresa_id, nombre from precios_empresa order by nombre"));
+  q.exec();
+  std::vector<ListaPrecio> listas;
+  while (q.fetch()) listas.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  return listas;
+}
+
+std::vector<int> EtiquetasStore::AtributosArticulos() {
+  fb::Query& q = consulta(QStringLiteral("select atributo_id from atributos where clave_objeto = 'ARTICULOS' order by nombre"));
+  q.exec();
+  std::vector<int> ids;
+  while (q.fetch()) ids.push_back(q.campo(0).aInt());
+  return ids;
+}
+
+std::optional<CampoLibre> EtiquetasStore::CampoLibreDe(int atributo) {
+  fb::Query& q = consulta(QStringLiteral("select nombre_columna, tipo, longitud from atributos where atributo_id = :ID"));
+  q.bind(QStringLiteral("ID"), atributo);
+  const auto fila = q.unaFila();
+  if (!fila) return std::nullopt;
+  CampoLibre c;
+  c.atributo = atributo;
+  c.columna = (*fila)[0].aString().trimmed().toUpper();
+  const QString tipo = (*fila)[1].aString().trimmed().toUpper();
+  c.tipo = tipo.isEmpty() ? QChar() : tipo.at(0);
+  c.longitud = (*fila)[2].aInt();
+  // The column name is catalogue text that goes into a statement: only a
+  // column the table really has, and only as a quoted identifier.
+  if (!fb::esIdentificador(c.columna) || !ExisteCampo2(QStringLiteral("LIBRES_ARTICULOS"), c.columna))
+    return std::nullopt;
+  return c;
+}
+
+QVariantList EtiquetasStore::ValoresLibres(int articulo, const std::vector<CampoLibre>& campos) {
+  QVariantList valores;
+  if (campos.empty()) return valores;
+  QStringList columnas;
+  for (const CampoLibre& c : campos) columnas << u'"' + fb::exigeIdentificador(c.columna) + u'"';
+  fb::Query& q = consulta(QStringLiteral("select %1 from libres_articulos where articulo_id = :art").arg(columnas.join(u',')));
+  q.bind(QStringLiteral("art"), articulo);
+  const auto fila = q.unaFila();
+  for (std::size_t i = 0; i < campos.size(); ++i) {
+    if (!fila || (*fila)[static_cast<int>(i)].esNulo()) {
+      valores << QVariant();
+      continue;
+    }
+    const fb::Campo& v = (*fila)[static_cast<int>(i)];
+    if (!campos[i].esLista()) {
+      valores << v.aVariant();
+      continue;
+    }
+    // Many articles share a list entry: each one is read once per print.
+    const auto llave = std::make_pair(campos[i].atributo, v.aInt());
+    auto hecho = entradasLista_.find(llave);
+    if (hecho == entradasLista_.end()) {
+      fb::Query& l = consulta(QStringLiteral(
+          "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
+      l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), v.aInt());
+      const auto texto = l.unaFila();
+      hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[0].aString()) : QVariant()).first;
+    }
+    valores << hecho->second;
+  }
+  return valores;
+}
+
+std::vector<EtiquetasStore::Solicitud> EtiquetasStore::SolicitudesColectora() {
+  fb::Query& q = consulta(QStringLiteral("SELECT  Sum(Cantidad),Clave\nFROM KVR_ETIQUETAS_COLECTORA\nGROUP BY 2"));
+  q.exec();
+  std::vector<Solicitud> s;
+  while (q.fetch()) s.push_back({q.campo(1).aString(), q.campo(0).aInt()});
+  return s;
+}
+
+}  // namespace etiquetas

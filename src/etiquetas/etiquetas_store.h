@@ -1,0 +1,113 @@
+#pragma once
+// What the label window reads from the company database, on the
+// connection and transaction it is given (the view transaction): article
+// lookups by key, an article with its prices for the label list, the
+// procedure that puts the taxes on a price, the custom article fields and
+// their values, the price lists, the head office and the label requests of
+// the collector table. It writes nothing. Statements are prepared once per
+// text and run again with new values.
+
+#include "etiquetas/precio_etiqueta.h"
+#include "plataforma/fb/fb.h"
+#include "plataforma/valores/dinero.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace etiquetas {
+
+struct ListaPrecio {
+  int id = 0;
+  QString nombre;
+};
+
+// A custom article field chosen for labels: its attribute, its column of
+// libres_articulos and how its value reads ("L" list entries show their text).
+struct CampoLibre {
+  int atributo = 0;
+  QString columna;  // as the catalogue names it, upper case
+  QChar tipo;       // "N", "F", "C", "L", "S"
+  int longitud = 0;
+  QString campo() const { return QStringLiteral("k") + columna; }
+  bool esLista() const { return tipo == QLatin1Char('L'); }
+};
+
+// How an article is read for the list.
+struct ConsultaArticulo {
+  std::vector<int> listas;   // the chosen price lists, in order
+  int moneda = 0;            // iMoneda1
+  int rol = 0;               // the label key role
+  std::optional<int> almacenLocalizacion;
+  bool conPuntos = false;
+};
+
+struct ArticuloLeido {
+  QString nombre;
+  QString clave;       // of the label role; empty when it has none
+  double dscto = 0;
+  double costo = 0;
+  QDate fecha;
+  QString localizacion;
+  QVariant puntos;
+  std::vector<valores::Dinero> precios;  // per list, 0 when the list has no price
+};
+
+class EtiquetasStore {
+ public:
+  EtiquetasStore(fb::Database& db, fb::Transaction& tr);
+  ~EtiquetasStore();
+
+  // The article of `clave`, a key of any role; 0 when none.
+  int IdArticuloClave(const QString& clave);
+  // The article's key of role `rol`; empty when it has none.
+  QString ClaveAlterna(int articulo, int rol);
+  std::optional<ArticuloLeido> LeeArticulo(int articulo, const ConsultaArticulo& c);
+
+  // The number of inputs of PRECIO_CON_IMPTO_SI (read once).
+  int EntradasPrecio();
+  // Its first output for `e`; 0 when its inputs are of no known version.
+  valores::Dinero PrecioConImpuesto(const EntradaPrecio& e);
+
+  bool ExistePuntos();
+  bool ExisteCampo2(const QString& tabla, const QString& campo);
+  int SucursalMatriz();  // 0 when there is none
+  std::vector<ListaPrecio> ListasPrecios();  // by name
+  // The ids of the article attributes, by name: the n-th setting
+  // CampoPartEtiqueta<n> is read for the n-th of them.
+  std::vector<int> AtributosArticulos();
+  // The attribute, when it exists and its column is one of libres_articulos.
+  std::optional<CampoLibre> CampoLibreDe(int atributo);
+  // The values of `campos` for one article, in order (lists by their
+  // display text; null when the article has no value).
+  QVariantList ValoresLibres(int articulo, const std::vector<CampoLibre>& campos);
+  // Forgets the list entries' texts ValoresLibres keeps (at the start of each print).
+  void OlvidaEntradasLista() { entradasLista_.clear(); }
+
+  struct Solicitud {
+    QString clave;
+    int cantidad = 0;
+  };
+  std::vector<Solicitud> SolicitudesColectora();
+
+ private:
+  fb::Query& consulta(const QString& sql);
+  static QString SentenciaArticulo(const ConsultaArticulo& c);
+
+  fb::Database& db_;
+  fb::Transaction& tr_;
+  std::vector<std::pair<QString, std::unique_ptr<fb::Query>>> consultas_;
+  std::optional<int> entradas_;
+  fb::Query* qArticulo_ = nullptr;
+  int formaArticulo_ = -1;
+  fb::Query* qPrecio_ = nullptr;
+  std::map<std::pair<int, int>, QVariant> entradasLista_;  // (attribute, entry) -> its display text
+};
+
+}  // namespace etiquetas

@@ -1,0 +1,254 @@
+// The label window: the items each right enables, printing through the
+// label-design program (a stand-in records its arguments and working
+// folder), a missing program, a data file that cannot be written, the
+// template print's question, the export to Excel and module 90.
+
+#include "etiquetas_fixture.h"
+
+#include "../inventario/principal_prueba.h"
+
+#include "comun/mensaje.h"
+#include "comun/registro.h"
+#include "plataforma/sistema/reloj.h"
+#include "etiquetas/col_cenefa.h"
+#include "etiquetas/modulo_etiquetas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace etiquetas_test {
+namespace {
+
+using etiquetas::Tfcol_Cenefa;
+
+QByteArray lee(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ColCenefaTest : public EtiquetasFixture {
+ protected:
+  ColCenefaTest() {
+    ajuste(QStringLiteral("Inventarios"), QStringLiteral("Rol_clave_etiquetas"), QStringLiteral("17"));
+    ajuste(QStringLiteral("Inventarios"), QStringLiteral("moneda1"), QStringLiteral("1"));
+  }
+  ~ColCenefaTest() override { ventana_.reset(); }
+
+  Tfcol_Cenefa& abre(std::uint32_t acceso) {
+    ventana_.reset(shell::TMForm::Crea<Tfcol_Cenefa>());
+    ventana_->Acceso = acceso;
+    ventana_->resize(1700, 500);
+    ventana_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
+    return *ventana_;
+  }
+  void teclea(Tfcol_Cenefa& v, const QString& clave) {
+    v.vClave2->setText(clave);
+    QTest::keyClick(v.vClave2, Qt::Key_Return);
+  }
+  // The label-design program's settings, with the stand-in at `exe` when given.
+  void bartender(const QString& exe, const QString& texto) {
+    const QString i = QStringLiteral("Inventarios");
+    ajuste(i, QStringLiteral("Impresion"), QStringLiteral("B"));
+    ajuste(i, QStringLiteral("BarTenderExe"), exe);
+    ajuste(i, QStringLiteral("BarTenderText"), texto);
+    ajuste(i, QStringLiteral("CarpetaFormatos"), formatos());
+    ajuste(i, QStringLiteral("listaprecios1"), QStringLiteral("42"));
+    QDir().mkpath(formatos());
+    for (const char* n : {"Mi formato.btw", "Otro.BTW", "nota.txt"}) QFile(formatos() + u'/' + QLatin1String(n)).open(QIODevice::WriteOnly);
+  }
+  QString formatos() const { return datos_.path() + QStringLiteral("/formatos bt"); }
+  QString ayuda() {
+    const QString ruta = datos_.path() + QStringLiteral("/bt/bartend");
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/bartender_ayuda"), ruta));
+    QFile(ruta).setPermissions(QFile::permissions(ruta) | QFileDevice::ExeOwner);
+    return ruta;
+  }
+  QStringList argumentos(const QString& exe) {
+    const QString ruta = QFileInfo(exe).absolutePath() + QStringLiteral("/argumentos.txt");
+    QDeadlineTimer plazo(10000);
+    while (!QFile::exists(ruta) && !plazo.hasExpired()) QTest::qWait(20);
+    return QString::fromUtf8(lee(ruta)).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  std::unique_ptr<Tfcol_Cenefa> ventana_;
+};
+
+TEST_F(ColCenefaTest, EachRightEnablesItsItems) {
+  struct Caso {
+    std::uint32_t acceso;
+    bool agregar, colectora, excel, imprimir, noRegistrados;
+  } casos[] = {
+      // each installed right alone, by its position 1 to 5
+      {0x1, false, false, false, false, false},
+      {0x2, true, false, false, false, false},
+      {0x4, false, true, false, false, false},
+      {0x8, false, false, true, false, false},
+      {0x10, false, false, false, true, false},
+      // the bit no installed name sets
+      {0x20, false, false, false, false, true},
+      {0x3f, true, true, true, true, true},
+  };
+  for (const Caso& c : casos) {
+    Tfcol_Cenefa& v = abre(c.acceso);
+    const std::string que = std::to_string(c.acceso);
+    EXPECT_EQ(v.vClave2->isEnabled(), c.agregar) << que;
+    EXPECT_EQ(v.bBuscar->isEnabled(), c.agregar) << que;
+    EXPECT_EQ(v.bAddArts->isEnabled(), c.agregar) << que;
+    EXPECT_EQ(v.bColectora->isEnabled(), c.colectora) << que;
+    EXPECT_EQ(v.bExcel->isEnabled(), c.excel) << que;
+    EXPECT_FALSE(v.bExcel->isVisible()) << que;
+    EXPECT_EQ(v.bPrint->isEnabled(), c.imprimir) << que;
+    EXPECT_EQ(v.chNoRegistrados->isVisible(), c.noRegistrados) << que;
+    // not governed by rights
+    EXPECT_TRUE(v.bNuevo->isEnabled() && v.btnDate->isEnabled() && v.bImpExp->isEnabled()) << que;
+  }
+}
+
+TEST_F(ColCenefaTest, StoredUnregisteredModeNeedsItsRight) {
+  ajuste(QStringLiteral("Etiquetas"), QStringLiteral("Art s/ registro"), QStringLiteral("S"));
+  EXPECT_FALSE(abre(0x1f).noRegistrados());
+  Tfcol_Cenefa& v = abre(0x3f);
+  EXPECT_TRUE(v.noRegistrados());
+  EXPECT_TRUE(v.chNoRegistrados->isChecked());
+  teclea(v, QStringLiteral("A1"));
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("Tiene activa la configuración para articulos no registrados.")), 1);
+}
+
+TEST_F(ColCenefaTest, PrintStartsTheLabelDesignProgramWithTheFormat) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 120.5}});
+  const QString exe = ayuda();
+  const QString texto = datos_.path() + QStringLiteral("/ARTS_PRECIO.TXT");
+  bartender(exe, texto);
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("Formato"), QStringLiteral("Otro"));
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("BarTenderParams"), QStringLiteral("/P /X \"una impresora\""));
+  Tfcol_Cenefa& v = abre(0x12);
+  EXPECT_EQ(v.cFormato->count(), 2);  // *.btw in any letter case
+  EXPECT_EQ(v.cFormato->currentText(), QStringLiteral("Otro"));
+  v.cFormato->setCurrentIndex(v.cFormato->findText(QStringLiteral("Mi formato")));
+  teclea(v, QStringLiteral("A1"));
+  teclea(v, QStringLiteral("A1"));
+  v.bPrint->click();
+  EXPECT_EQ(argumentos(exe), (QStringList{QStringLiteral("/f=") + formatos() + QStringLiteral("/Mi formato.btw"),
+                                          QStringLiteral("/P"), QStringLiteral("/X"), QStringLiteral("una impresora")}));
+  EXPECT_EQ(QString::fromLocal8Bit(lee(QFileInfo(exe).absolutePath() + QStringLiteral("/carpeta.txt"))), QFileInfo(exe).absolutePath());
+  EXPECT_EQ(lee(texto), QByteArray("A1,2,120.5,MARTILLO\r\n"));
+  EXPECT_EQ(comun::LeeRegistro(QString(), QStringLiteral("Inventarios"), QString(), QStringLiteral("Formato")),
+            QStringLiteral("Mi formato"));
+  EXPECT_TRUE(guion_.llamadas().empty()) << guion_.textos().join(u'|').toStdString();
+}
+
+TEST_F(ColCenefaTest, NothingStartsFromAFileNotWrittenAndAMissingProgramIsSaid) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}});
+  const QString exe = ayuda();
+  bartender(exe, datos_.path() + QStringLiteral("/no/hay/carpeta/ARTS.TXT"));
+  {
+    Tfcol_Cenefa& v = abre(0x12);
+    v.bPrint->click();
+    EXPECT_EQ(guion_.cuenta(QStringLiteral("No hay artículos seleccionados a imprimir")), 1);
+    teclea(v, QStringLiteral("A1"));
+    v.bPrint->click();
+    ASSERT_EQ(guion_.llamadas().size(), 2u);
+    EXPECT_TRUE(guion_.llamadas().back().texto.contains(QStringLiteral("ARTS.TXT")));
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(QFileInfo(exe).absolutePath() + QStringLiteral("/argumentos.txt")));
+  }
+  guion_.limpia();
+  const QString texto = datos_.path() + QStringLiteral("/ARTS.TXT");
+  bartender(datos_.path() + QStringLiteral("/no-existe/bartend"), texto);
+  Tfcol_Cenefa& v = abre(0x12);
+  teclea(v, QStringLiteral("A1"));
+  v.bPrint->click();
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("No fue posible imprimir el archivo, inténtelo manualmente")), 1);
+  EXPECT_EQ(lee(texto), QByteArray("A1,1,10,MARTILLO\r\n"));  // the data file stays written
+}
+
+TEST_F(ColCenefaTest, TemplatePrintAsksFirstAndExportWritesTheWorkbook) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}});
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios1"), QStringLiteral("42"));
+  sistema::RelojFijo reloj(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+  Tfcol_Cenefa& v = abre(0x1a);
+  EXPECT_FALSE(v.cFormato->isVisible());
+  teclea(v, QStringLiteral("A1"));
+  guion_.responde(comun::kNo);
+  v.bPrint->click();
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("¿Desea iniciar la impresión de las etiquetas?")), 1);
+  EXPECT_EQ(v.lista().mArtImp.recordCount(), 0);  // nothing prepared on No
+
+  const QString libro = datos_.path() + QStringLiteral("/cenefa.xlsx");
+  guion_.responde(comun::kSi).respondeArchivo(libro);
+  v.dxBarButton4->trigger();
+  ASSERT_TRUE(QFile::exists(libro)) << guion_.textos().join(u'|').toStdString();
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), libro, QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/sharedStrings.xml"),
+                                        QStringLiteral("xl/styles.xml"), QStringLiteral("xl/worksheets/sheet1.xml")});
+  ASSERT_TRUE(unzip.waitForFinished(10000));
+  const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+  EXPECT_TRUE(xml.contains(QStringLiteral("name=\"Cenefa\"")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("Cenefa - 05/Mar/2025")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("MARTILLO")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("Tahoma")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<mergeCell ")));
+}
+
+TEST_F(ColCenefaTest, PriceListsChangeOnlyWhenTheTickedListsDo) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}, {kMayoreo, 8}});
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios1"), QStringLiteral("43"));
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios2"), QStringLiteral("999"));  // no such list: skipped
+  Tfcol_Cenefa& v = abre(0x12);
+  ASSERT_EQ(v.lista().tIDPrecio, std::vector<int>{kMayoreo});
+  teclea(v, QStringLiteral("A1"));
+  v.CambiaListas();  // closed with the same lists ticked
+  ASSERT_EQ(v.lista().mArt.recordCount(), 1);
+  EXPECT_EQ(v.lista().mArt.asDinero(QStringLiteral("Precio1")), valores::Dinero::dePesos(8));
+  // The lists in the box's order, by name.
+  for (int i = 0; i < v.cPrecios->count(); ++i)
+    v.cPrecios->model()->setData(v.cPrecios->model()->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+  v.CambiaListas();
+  EXPECT_EQ(v.lista().tIDPrecio, (std::vector<int>{kMayoreo, kLista}));
+  EXPECT_EQ(v.lista().mArt.recordCount(), 0);
+  EXPECT_GE(v.lista().mArt.fieldIndex(QStringLiteral("PrecioSN2")), 0);
+}
+
+TEST_F(ColCenefaTest, AnAlternateRoleThatIsNoNumberIsSaidAndLeftOff) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1"), QStringLiteral("7501")});
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("ClaveAlterna"), QStringLiteral("S"));
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("Rol_clave_alterna"), QStringLiteral("x18"));
+  Tfcol_Cenefa& v = abre(0x12);
+  ASSERT_EQ(guion_.llamadas().size(), 1u);
+  EXPECT_EQ(guion_.llamadas()[0].flags & 0xff, comun::caja::error);
+  EXPECT_EQ(v.lista().iIDRolAlt, 0);
+  teclea(v, QStringLiteral("A1"));
+  EXPECT_EQ(v.lista().mArt.recordCount(), 1);  // the window works on
+}
+
+// Module 90 through the main window's launcher.
+TEST(ModuloEtiquetas, Module90OpensTheLabelWindow) {
+  conteo_test::PrincipalPrueba p;
+  shell::TfMain& w = p.w();
+  etiquetas::RegistraModuloEtiquetas(*w.lanzador);
+  QString rol = QStringLiteral("17");
+  comun::ValorRegistro(QString(), QStringLiteral("Inventarios"), QString(), QStringLiteral("Rol_clave_etiquetas"), rol, false);
+  w.sesion().Accesos[90] = 0x12;
+  w.show();
+  w.lanzador->AbreModulo(90, QString());
+  auto* forma = qobject_cast<Tfcol_Cenefa*>(w.lanzador->Forma(90));
+  ASSERT_NE(forma, nullptr) << p.guion.textos().join('|').toStdString();
+  EXPECT_EQ(w.lanzador->registro().Claves(), QStringList{QStringLiteral("Tfcol_Cenefa")});
+  EXPECT_TRUE(forma->bPrint->isEnabled());
+  EXPECT_FALSE(forma->bColectora->isEnabled());
+}
+
+}  // namespace
+}  // namespace etiquetas_test

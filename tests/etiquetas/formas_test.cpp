@@ -1,0 +1,269 @@
+// Label templates: reading the format, the sheet printed to PDF and read
+// back with its positions, a barcode decoded from a render of the page, the
+// print dialog's template list, remembered name, deleted files and
+// "Diseño", and the shipped templates written only when missing.
+
+#include "etiquetas_fixture.h"
+
+#include "plataforma/informes/pdf_texto.h"
+
+#include "comun/imprimir_forma.h"
+#include "comun/pagina_impresora.h"
+#include "comun/registro.h"
+#include "config/formas_etiquetas.h"
+#include "plataforma/datos/memtable.h"
+#include "plataforma/informes/errores.h"
+#include "plataforma/informes/hoja_etiquetas.h"
+#include "plataforma/informes/impresoras_pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace etiquetas_test {
+namespace {
+
+const QByteArray kTresPorDiez =
+    "<etiquetas><pagina ancho=\"215.9\" alto=\"279.4\" izquierdo=\"10\" superior=\"20\"/>"
+    "<etiqueta ancho=\"60\" alto=\"24\" columnas=\"3\" filas=\"10\" separacionH=\"5\"/>"
+    "<campo x=\"2\" y=\"2\" ancho=\"50\" alto=\"6\" tamano=\"10\" nombre=\"CLAVE\"/>"
+    "<campo x=\"2\" y=\"9\" ancho=\"50\" alto=\"6\" tamano=\"10\" nombre=\"precio\" formato=\"$#,0.00\"/>"
+    "</etiquetas>";
+
+// A print list of `n` labels "L01".. with a price.
+void llena(datos::MemTable& t, int n) {
+  t.addField(QStringLiteral("clave"), datos::TipoCampo::String, 30);
+  t.addField(QStringLiteral("precio"), datos::TipoCampo::Currency);
+  for (int i = 1; i <= n; ++i)
+    t.appendRecord({QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0')), QVariant::fromValue(valores::Dinero::dePesos(i))});
+}
+
+struct Palabra {
+  int pagina;
+  double x, y;  // points from the top-left corner
+};
+// Every word of the PDF with its page and top-left corner (pdftotext -bbox).
+QHash<QString, Palabra> palabras(const QString& pdf) {
+  const QString html = prueba::correPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  QHash<QString, Palabra> r;
+  int pagina = 0;
+  const QRegularExpression palabra(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+  for (const QString& linea : html.split(u'\n')) {
+    if (linea.contains(QLatin1String("<page "))) ++pagina;
+    const auto m = palabra.match(linea);
+    if (m.hasMatch()) r.insert(m.captured(3), {pagina, m.captured(1).toDouble(), m.captured(2).toDouble()});
+  }
+  return r;
+}
+
+class HojaPdfTest : public ::testing::Test {
+ protected:
+  HojaPdfTest() {
+    apoyo::aseguraAplicacion();
+    pdf_.agrega(QStringLiteral("PDF"), dir_.filePath(QStringLiteral("hoja.pdf")));
+    informes::Impresoras::instalar(&pdf_);
+  }
+  ~HojaPdfTest() override { informes::Impresoras::instalar(nullptr); }
+  QString imprime(const QByteArray& forma, const datos::MemTable& datos) {
+    informes::HojaEtiquetas h;
+    h.setPlantilla(informes::LeePlantillaEtiquetas(forma));
+    h.setDatos(&datos);
+    h.setNombreImpresora(QStringLiteral("PDF"));
+    h.genera();
+    EXPECT_TRUE(h.imprime());
+    return pdf_.archivo(QStringLiteral("PDF"));
+  }
+  QTemporaryDir dir_;
+  informes::ImpresorasPdf pdf_;
+};
+
+TEST_F(HojaPdfTest, LabelsGoAcrossThenDownAndOnToTheNextPage) {
+  datos::MemTable t;
+  llena(t, 31);
+  const QString pdf = imprime(kTresPorDiez, t);
+  EXPECT_EQ(prueba::paginasPdf(pdf), 2);
+  const auto w = palabras(pdf);
+  constexpr double kPt = 72 / 25.4;
+  const Palabra uno = w.value(QStringLiteral("L01")), dos = w.value(QStringLiteral("L02")),
+                cuatro = w.value(QStringLiteral("L04")), treintaiuno = w.value(QStringLiteral("L31"));
+  EXPECT_EQ(uno.pagina, 1);
+  EXPECT_NEAR(uno.x, 12 * kPt, 3);
+  EXPECT_NEAR(dos.x - uno.x, 65 * kPt, 1);       // the next across: label and gap
+  EXPECT_NEAR(cuatro.y - uno.y, 24 * kPt, 1);    // the fourth under the first
+  EXPECT_EQ(w.value(QStringLiteral("L30")).pagina, 1);
+  EXPECT_EQ(treintaiuno.pagina, 2);             // top left of the second page
+  EXPECT_NEAR(treintaiuno.x, uno.x, 0.5);
+  EXPECT_NEAR(treintaiuno.y, uno.y, 0.5);
+  EXPECT_TRUE(w.contains(QStringLiteral("$31.00")));
+}
+
+TEST_F(HojaPdfTest, BarcodeDecodesFromARenderOfThePage) {
+  datos::MemTable t;
+  llena(t, 0);
+  t.appendRecord({QStringLiteral("ABC-123"), {}});
+  const QByteArray forma = "<etiquetas><etiqueta ancho=\"80\" alto=\"40\" columnas=\"1\" filas=\"1\"/>"
+                           "<codigo x=\"5\" y=\"5\" ancho=\"70\" alto=\"30\" tipo=\"code128\" campo=\"clave\" texto=\"S\"/>"
+                           "</etiquetas>";
+  const QString pdf = imprime(forma, t);
+  const QString png = dir_.filePath(QStringLiteral("hoja"));
+  prueba::correPoppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, png});
+  ASSERT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+  const QString leido = prueba::correPoppler(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
+  EXPECT_EQ(leido.trimmed(), QStringLiteral("ABC-123"));
+}
+
+TEST(HojaEtiquetas, RefusesWhatWouldPrintAWrongLabel) {
+  datos::MemTable t;
+  llena(t, 0);
+  t.appendRecord({QStringLiteral("12A45"), {}});
+  t.appendRecord({QString(), {}});  // an empty key prints no bars
+  struct Caso {
+    QByteArray forma;
+    QString nombra;  // what the refusal names
+  } casos[] = {
+      {"<etiquetas><codigo tipo=\"ean13\" campo=\"clave\"/></etiquetas>", QStringLiteral("12A45")},
+      {"<etiquetas><campo nombre=\"kCOLOR\"/></etiquetas>", QStringLiteral("kCOLOR")},
+      {"<etiquetas><codigo tipo=\"pdf417\" campo=\"clave\"/></etiquetas>", QStringLiteral("pdf417")},
+      {"<etiquetas><etiqueta columnas=\"0\"/></etiquetas>", QStringLiteral("tamaño")},
+      {"<reporte/>", QStringLiteral("forma de etiquetas")},
+  };
+  for (const Caso& c : casos) {
+    try {
+      informes::HojaEtiquetas h;
+      h.setPlantilla(informes::LeePlantillaEtiquetas(c.forma));
+      h.setDatos(&t);
+      h.genera();
+      ADD_FAILURE() << c.forma.toStdString();
+    } catch (const informes::ErrorReporte& e) {
+      EXPECT_TRUE(e.texto().contains(c.nombra)) << e.texto().toStdString();
+    }
+  }
+  informes::HojaEtiquetas h;
+  h.setPlantilla(informes::LeePlantillaEtiquetas("<etiquetas><codigo tipo=\"code128\" campo=\"CLAVE\"/></etiquetas>"));
+  h.setDatos(&t);
+  EXPECT_NO_THROW(h.genera());
+  EXPECT_EQ(h.numPaginas(), 1);
+}
+
+// --- the print dialog ------------------------------------------------------------
+
+class ImprimirFormaTest : public EtiquetasFixture {
+ protected:
+  QString carpeta() const { return comun::CarpetaFormas(); }
+  void archivo(const QString& nombre, const QByteArray& contenido = kTresPorDiez) {
+    QDir().mkpath(QFileInfo(carpeta() + nombre).absolutePath());
+    QFile f(carpeta() + nombre);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenido);
+  }
+  QStringList lista(comun::TfImprimirForma& d) {
+    QStringList n;
+    for (int r = 0; r < d.mForma->recordCount(); ++r) n << d.mForma->valueAt(r, 0).toString();
+    return n;
+  }
+  void abre(comun::TfImprimirForma& d) {
+    d.Sistema = QStringLiteral("EtiquetasTrelvik");
+    d.Ventana = QStringLiteral("col_Cenefa");
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  }
+};
+
+TEST_F(ImprimirFormaTest, ListsOnlyTemplateFilesDirectlyInTheFolder) {
+  EXPECT_FALSE(QDir(carpeta()).exists());
+  {
+    comun::TfImprimirForma d;
+    abre(d);
+    EXPECT_TRUE(QDir(carpeta()).exists());  // created when missing
+    EXPECT_TRUE(lista(d).isEmpty());
+    EXPECT_FALSE(d.bPrint->isEnabled());
+    EXPECT_FALSE(d.bPreview->isEnabled());
+  }
+  for (const char* n : {"A.fr3", "B.FR3", "sub/C.fr3", "D.fr3.bak"}) archivo(QString::fromLatin1(n));
+  // A remembered name with no file is not offered.
+  QString recordada = QStringLiteral("C");
+  comun::ValorRegistro(comun::UsuarioActual(), QStringLiteral("EtiquetasTrelvik"), QStringLiteral("col_Cenefa"),
+                       QStringLiteral("Forma"), recordada, false);
+  comun::TfImprimirForma d;
+  abre(d);
+  EXPECT_EQ(lista(d), (QStringList{"A", "B"}));
+  EXPECT_EQ(d.vForma->text(), comun::PaginaImpresora::kSinForma);
+  EXPECT_FALSE(d.bPrint->isEnabled());
+  EXPECT_EQ(d.mForma->asString(QStringLiteral("Nombre")), QStringLiteral("B"));  // the last listed is current
+}
+
+TEST_F(ImprimirFormaTest, PreviewKeepsTheDialogAndAGoneFileIsNamed) {
+  archivo(QStringLiteral("Anaquel.fr3"));
+  datos::MemTable datos;
+  llena(datos, 3);
+  comun::TfImprimirForma d;
+  d.setDatos(&datos);
+  abre(d);
+  d.Pages->setCurrentWidget(d.tabForma);  // the current row is chosen
+  ASSERT_EQ(d.vForma->text(), QStringLiteral("Anaquel"));
+  guion_.respondeModal([](QDialog&) { return 0; });  // the preview closes
+  d.bPreview->click();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.frxReport.numPaginas(), 1);
+  EXPECT_EQ(comun::LeeRegistro(comun::UsuarioActual(), QStringLiteral("EtiquetasTrelvik"), QStringLiteral("col_Cenefa"),
+                               QStringLiteral("Forma")),
+            QStringLiteral("Anaquel"));
+  ASSERT_TRUE(QFile::remove(carpeta() + QStringLiteral("Anaquel.fr3")));
+  for (QPushButton* b : {d.bPrint, d.bPreview, d.bPrnDesign}) {
+    guion_.limpia();
+    b->click();
+    EXPECT_EQ(guion_.cuenta(QStringLiteral("La forma seleccionada fue eliminada, seleccione una diferente")), 1)
+        << b->objectName().toStdString();
+  }
+  EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(ImprimirFormaTest, DesignOpensTheFileForSysdbaOnly) {
+  archivo(QStringLiteral("Precio.fr3"));
+  {
+    comun::TfImprimirForma d;
+    abre(d);
+    ASSERT_TRUE(d.bPrnDesign->isVisible());
+    d.Pages->setCurrentWidget(d.tabForma);
+    d.bPrnDesign->click();
+    ASSERT_EQ(guion_.llamadas().size(), 1u);
+    EXPECT_EQ(guion_.llamadas()[0].tipo, apoyo::Llamada::Tipo::AbrirConShell);
+    EXPECT_EQ(QFileInfo(guion_.llamadas()[0].texto).fileName(), QStringLiteral("Precio.fr3"));
+  }
+  const QString antes = comun::UsuarioActual();
+  comun::UsuarioActual() = QStringLiteral("CAJERO");
+  comun::TfImprimirForma d;
+  abre(d);
+  EXPECT_FALSE(d.bPrnDesign->isVisible());
+  comun::UsuarioActual() = antes;
+}
+
+TEST_F(ImprimirFormaTest, ShippedTemplatesAreWrittenOnlyWhenMissing) {
+  archivo(QStringLiteral("PRECIO.FR3"), "mio");
+  EXPECT_EQ(config::InstalaFormasEtiquetas(carpeta()), QStringList{QStringLiteral("Anaquel")});
+  QFile mio(carpeta() + QStringLiteral("PRECIO.FR3"));
+  ASSERT_TRUE(mio.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mio.readAll(), QByteArray("mio"));
+  EXPECT_TRUE(config::InstalaFormasEtiquetas(carpeta()).isEmpty());
+  // What ships reads as a template and fits the print list's fields.
+  for (const QString& n : config::FormasEtiquetas()) {
+    QFile f(QStringLiteral(":/config/formas/") + n + QStringLiteral(".fr3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    datos::MemTable t;
+    llena(t, 2);
+    t.addField(QStringLiteral("articulo"), datos::TipoCampo::String, 100);
+    informes::HojaEtiquetas h;
+    h.setPlantilla(informes::LeePlantillaEtiquetas(f.readAll()));
+    h.setDatos(&t);
+    EXPECT_NO_THROW(h.genera()) << n.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace etiquetas_test

@@ -1,0 +1,226 @@
+// The label list: the label price over the ERP's procedure versions, the
+// additions (merge by article, kept prices, empty keys, unknown keys),
+// the label data file's bytes and the print list with its custom fields.
+
+#include "etiquetas_fixture.h"
+
+#include "etiquetas/precio_etiqueta.h"
+
+#include <QDate>
+
+namespace etiquetas_test {
+namespace {
+
+using etiquetas::CampoLibre;
+using valores::Dinero;
+
+Dinero pesos(const char* texto) { return *Dinero::lee(QString::fromLatin1(texto)); }
+
+// --- the price ---------------------------------------------------------------------
+
+TEST(PrecioEtiqueta, ValuesByNumberOfInputs) {
+  const etiquetas::EntradaPrecio e{77, pesos("12.5"), 3, QDate(2025, 3, 5), 9};
+  const auto doce = etiquetas::ArgumentosPrecio(12, e);
+  ASSERT_TRUE(doce);
+  ASSERT_EQ(doce->size(), 12u);
+  EXPECT_EQ(std::get<std::int32_t>((*doce)[0]), 77);
+  EXPECT_EQ(std::get<Dinero>((*doce)[1]), pesos("12.5"));
+  EXPECT_EQ(std::get<std::int32_t>((*doce)[3]), 654321);
+  EXPECT_EQ(std::get<std::int32_t>((*doce)[4]), 3);
+  EXPECT_EQ(std::get<QDate>((*doce)[5]), QDate(2025, 3, 5));
+  EXPECT_EQ(std::get<QString>((*doce)[10]), QStringLiteral("N"));
+  EXPECT_TRUE(std::holds_alternative<fb::Nulo>((*doce)[11]));
+  struct Caso {
+    int entradas;
+    std::optional<int> decima;
+  } casos[] = {{9, std::nullopt}, {10, 9}, {11, 9}};
+  for (const Caso& c : casos) {
+    const auto v = etiquetas::ArgumentosPrecio(c.entradas, e);
+    ASSERT_TRUE(v) << c.entradas;
+    ASSERT_EQ(static_cast<int>(v->size()), c.entradas);
+    EXPECT_EQ(std::get<QString>((*v)[3]), QStringLiteral("P"));
+    EXPECT_EQ(std::get<QString>((*v)[8]), QStringLiteral("S"));
+    if (c.decima) EXPECT_EQ(std::get<std::int32_t>((*v)[9]), *c.decima);
+  }
+  EXPECT_EQ(std::get<std::int32_t>((*etiquetas::ArgumentosPrecio(11, e))[10]), 0);
+  for (int n : {0, 8, 13}) EXPECT_FALSE(etiquetas::ArgumentosPrecio(n, e)) << n;
+}
+
+TEST(PrecioEtiqueta, DiscountRoundedHalfToEvenOverTheWholeResult) {
+  struct Caso {
+    const char* resultado;
+    double dscto;
+    bool promo;
+    const char* precio;
+    std::optional<const char*> sn;
+  } casos[] = {
+      {"100", 10, true, "100", "90"},
+      {"100", 10, false, "90", "90"},
+      {"1.2345", 10, false, "1.111", "1.111"},
+      {"1.2355", 10, false, "1.112", "1.112"},
+      {"-1", 10, true, "0", std::nullopt},
+      {"-1", 0, false, "0", std::nullopt},
+      {"50", 0, true, "50", "50"},
+  };
+  for (const Caso& c : casos) {
+    const etiquetas::PrecioEtiqueta p = etiquetas::CalculaPrecio(pesos(c.resultado), c.dscto, c.promo);
+    EXPECT_EQ(p.precio, pesos(c.precio)) << c.resultado;
+    EXPECT_EQ(p.precioSN.has_value(), c.sn.has_value()) << c.resultado;
+    if (c.sn && p.precioSN) EXPECT_EQ(*p.precioSN, pesos(*c.sn)) << c.resultado;
+  }
+}
+
+class ListaEtiquetasTest : public EtiquetasFixture {
+ protected:
+  // PRECIO_CON_IMPTO_SI of `entradas` inputs whose result tells what it was given.
+  void variante(int entradas) {
+    QStringList params{QStringLiteral("V1 INTEGER"), QStringLiteral("V2 NUMERIC(18,6)")};
+    for (int i = 3; i <= entradas; ++i) params << QStringLiteral("V%1 VARCHAR(20)").arg(i);
+    QString cuerpo;
+    switch (entradas) {
+      case 12: cuerpo = QStringLiteral("CAST(V4 AS INTEGER) * 10 + CAST(V5 AS INTEGER)"); break;
+      case 11: cuerpo = QStringLiteral("CAST(V10 AS INTEGER) * 10 + CAST(V11 AS INTEGER) + 0.5"); break;
+      case 10: cuerpo = QStringLiteral("CAST(V10 AS INTEGER) + 0.25"); break;
+      default: cuerpo = QStringLiteral("V2"); break;
+    }
+    ejecuta(QStringLiteral("DROP PROCEDURE PRECIO_CON_IMPTO_SI"));
+    ejecuta(QStringLiteral("SET TERM ^;\nCREATE PROCEDURE PRECIO_CON_IMPTO_SI (%1) RETURNS (PRECIO_CON_IMPTO NUMERIC(18,6),"
+                           " IMPUESTOS NUMERIC(18,6)) AS BEGIN PRECIO_CON_IMPTO = %2; IMPUESTOS = 0; SUSPEND; END^\n"
+                           "SET TERM ;^\n")
+                .arg(params.join(u','), cuerpo));
+  }
+  Dinero precio(etiquetas::ListaEtiquetas& l, int m = 1) {
+    return l.mArt.asDinero(etiquetas::ListaEtiquetas::CampoPrecio(m));
+  }
+};
+
+// One version of the procedure per case: an attachment that prepared it keeps it in use.
+struct Version {
+  int entradas;
+  bool sucursal;
+  const char* esperado;
+};
+class VersionPrecioTest : public ListaEtiquetasTest, public ::testing::WithParamInterface<Version> {};
+
+TEST_P(VersionPrecioTest, EachProcedureVersionGetsItsInputs) {
+  const Version& c = GetParam();
+  const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 12.5}});
+  if (c.sucursal) ejecuta(QStringLiteral("INSERT INTO SUCURSALES (SUCURSAL_ID, NOMBRE, ES_MATRIZ) VALUES (7, 'Matriz', TRUE)"));
+  variante(c.entradas);
+  auto l = lista({kLista});
+  l->sucId = store_->SucursalMatriz();
+  ASSERT_TRUE(l->AgregaArticulo(QString(), a, 1));
+  EXPECT_EQ(precio(*l), pesos(c.esperado));
+}
+INSTANTIATE_TEST_SUITE_P(Versiones, VersionPrecioTest,
+                         ::testing::Values(Version{12, true, "6543211"}, Version{11, true, "70.5"},
+                                           Version{10, true, "7.25"}, Version{10, false, "0.25"},
+                                           Version{9, true, "12.5"}));
+
+TEST_F(ListaEtiquetasTest, AddingAgainRaisesOnlyTheCount) {
+  const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1"), QStringLiteral("750100")}, {{kLista, 100}, {kMayoreo, 80}});
+  descuento(a, 10);
+  auto l = lista({kLista, kMayoreo});
+  l->precSP = true;
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("750100"), 0, 0));  // a count below 1 is 1
+  EXPECT_EQ(l->mArt.asString(QStringLiteral("clave")), QStringLiteral("A1"));  // the label role's key, not the one typed
+  EXPECT_EQ(precio(*l, 1), pesos("100"));
+  EXPECT_EQ(l->mArt.asDinero(QStringLiteral("PrecioSN1")), pesos("90"));
+  EXPECT_EQ(precio(*l, 2), pesos("80"));
+  EXPECT_DOUBLE_EQ(l->mArt.asFloat(QStringLiteral("dscto")), 10);
+  ejecuta(QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 500 WHERE ARTICULO_ID = %1").arg(a));
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("A1"), 0, 4));
+  ASSERT_EQ(l->mArt.recordCount(), 1);
+  EXPECT_EQ(l->mArt.asInteger(QStringLiteral("cantidad")), 5);
+  EXPECT_EQ(precio(*l, 1), pesos("100"));
+  EXPECT_EQ(guion_.llamadas().size(), 0u);
+}
+
+TEST_F(ListaEtiquetasTest, KeysOfOtherRolesAndUnknownKeys) {
+  articulo(QStringLiteral("SIN CLAVE DE ETIQUETA"), {QString()});
+  const int b = articulo(QStringLiteral("CODIGO"), {QStringLiteral("B1"), QStringLiteral("7502")});
+  ejecuta(QStringLiteral("DELETE FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'B1'"));
+  auto l = lista();
+  l->iIDRolAlt = kRolOtro;
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("7502"), 0, 2));
+  EXPECT_EQ(l->mArt.asInteger(QStringLiteral("ID")), b);
+  EXPECT_EQ(l->mArt.asString(QStringLiteral("clave")), QString());
+  EXPECT_EQ(l->mArt.asString(QStringLiteral("ClaveAlt")), QStringLiteral("7502"));
+  EXPECT_FALSE(l->AgregaArticulo(QStringLiteral("NO-EXISTE"), 0, 1));
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("No fue posible encontrar el artículo")), 1);
+  EXPECT_EQ(l->mArt.recordCount(), 1);
+  EXPECT_EQ(l->mArt.fieldCount(), etiquetas::kCamposDiseno);  // no list chosen: no price fields
+}
+
+// --- the label data file ----------------------------------------------------------
+
+TEST_F(ListaEtiquetasTest, DataFileBytes) {
+  articulo(QStringLiteral("NO SE IMPRIME"), {QStringLiteral("X9")}, {{kLista, 1}, {kMayoreo, 2}});
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 120}, {kMayoreo, 100}});
+  articulo(QStringLiteral("PIÑA, EN ALMÍBAR"), {QStringLiteral("B2")}, {{kLista, 110}, {kMayoreo, 99.5}});
+  auto l = lista({kLista, kMayoreo});
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("X9"), 0, 1));
+  l->mArt.setValue(QStringLiteral("imprimir"), false);
+  l->mArt.post();
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("A1"), 0, 3));
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("B2"), 0, 1));
+  EXPECT_EQ(l->ArchivoBarTender(false), QByteArray("A1,3,100,MARTILLO\r\nB2,1,99.5,PI\xD1" "A, EN ALM\xCD" "BAR\r\n"));
+
+  // Typed articles: the location in the fourth place, no price known.
+  auto t = lista({kLista});
+  t->AgregaNoRegistrado(QStringLiteral("T1"), QStringLiteral("Caja"), QStringLiteral("5"), QStringLiteral("Pasillo 3"));
+  EXPECT_EQ(t->ArchivoBarTender(true), QByteArray("T1,5,,Pasillo 3,Caja\r\n"));
+  EXPECT_THROW(t->AgregaNoRegistrado(QStringLiteral("T2"), QStringLiteral("Caja"), QStringLiteral("2.5"), {}),
+               std::invalid_argument);
+  t->AgregaNoRegistrado(QStringLiteral("T3"), QString(), QStringLiteral("1"), {});
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("El artículo con clave T3 no tiene nombre.")), 1);
+
+  // No price list: the line keeps an empty price.
+  auto s = lista();
+  ASSERT_TRUE(s->AgregaArticulo(QStringLiteral("A1"), 0, 3));
+  s->mArt.last();
+  EXPECT_EQ(s->ArchivoBarTender(false), QByteArray("A1,3,,MARTILLO\r\n"));
+}
+
+// --- the print list ----------------------------------------------------------------
+
+TEST_F(ListaEtiquetasTest, PrintListHasOneRecordPerLabelWithCustomValues) {
+  ejecuta(QStringLiteral("ALTER TABLE LIBRES_ARTICULOS ADD COLOR INTEGER"));
+  ejecuta(QStringLiteral("ALTER TABLE LIBRES_ARTICULOS ADD NOTA VARCHAR(20)"));
+  ejecuta(QStringLiteral("INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, POSICION, TIPO, LONGITUD, ESCALA) "
+                         "VALUES (801, 'ARTICULOS', 'Color', 'COLOR', 1, 'L', 0, 0)"));
+  ejecuta(QStringLiteral("INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, POSICION, TIPO, LONGITUD, ESCALA) "
+                         "VALUES (802, 'ARTICULOS', 'Nota', 'NOTA', 2, 'C', 20, 0)"));
+  ejecuta(QStringLiteral("INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, POSICION, TIPO, LONGITUD, ESCALA) "
+                         "VALUES (803, 'ARTICULOS', 'Fantasma', 'NO_HAY', 3, 'C', 20, 0)"));
+  ejecuta(QStringLiteral("INSERT INTO LISTAS_ATRIBUTOS (LISTA_ATRIB_ID, ATRIBUTO_ID, VALOR_DESPLEGADO) VALUES (901, 801, 'Rojo')"));
+  const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}, {kMayoreo, 8}});
+  const int b = articulo(QStringLiteral("PINZAS"), {QStringLiteral("B1")}, {{kLista, 20}, {kMayoreo, 18}});
+  ejecuta(QStringLiteral("INSERT INTO LIBRES_ARTICULOS (ARTICULO_ID, COLOR, NOTA) VALUES (%1, 901, 'Nueva')").arg(a));
+  ejecuta(QStringLiteral("INSERT INTO LIBRES_ARTICULOS (ARTICULO_ID) VALUES (%1)").arg(b));
+
+  // A column the table lacks gives no field.
+  EXPECT_FALSE(store_->CampoLibreDe(803));
+  auto l = lista({kLista, kMayoreo});
+  l->CreaCamposDinamicos({*store_->CampoLibreDe(801), *store_->CampoLibreDe(802)});
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("A1"), 0, 3));
+  ASSERT_TRUE(l->AgregaArticulo(QStringLiteral("B1"), 0, 2));
+  l->mArt.setValue(QStringLiteral("imprimir"), false);
+  l->mArt.post();
+  l->mArt.first();
+  l->PreparaImpresion();
+  const datos::MemTable& imp = l->mArtImp;
+  ASSERT_EQ(imp.recordCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(imp.valueAt(r, imp.fieldIndex(QStringLiteral("cantidad"))).toInt(), 3);
+    EXPECT_EQ(imp.valueAt(r, imp.fieldIndex(QStringLiteral("clave"))).toString(), QStringLiteral("A1"));
+    EXPECT_EQ(imp.valueAt(r, imp.fieldIndex(QStringLiteral("precio"))).toLongLong(), pesos("10").diezmilesimos());
+    EXPECT_EQ(imp.valueAt(r, imp.fieldIndex(QStringLiteral("Precio2"))).toLongLong(), pesos("8").diezmilesimos());
+    EXPECT_EQ(imp.valueAt(r, imp.fieldIndex(QStringLiteral("kCOLOR"))).toString(), QStringLiteral("Rojo"));
+    EXPECT_EQ(imp.valueAt(r, imp.fieldIndex(QStringLiteral("kNOTA"))).toString(), QStringLiteral("Nueva"));
+  }
+  EXPECT_EQ(l->mArt.recNo(), 0);  // back on the row that was current
+}
+
+}  // namespace
+}  // namespace etiquetas_test
