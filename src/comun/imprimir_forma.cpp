@@ -8,6 +8,7 @@
 #include "plataforma/datos/memtable.h"
 #include "plataforma/datos/memtable_model.h"
 #include "plataforma/informes/errores.h"
+#include "plataforma/informes/impresoras.h"
 #include "plataforma/informes/preview.h"
 #include "plataforma/informes/visor_reporte.h"
 #include "plataforma/vista/cursor_espera.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -213,6 +215,15 @@ void TfImprimirForma::bPrintClick() {
       vista::CursorEspera espera;
       if (!CargaForma()) return;
       frxReport.setNombreImpresora(vPrinters->currentText());
+      if (vPrinters->currentText() == informes::Impresoras::kArchivoPdf) {
+        // The PDF-file printer writes where the user says; no name, no print.
+        QString pdf = vista::Dialogos::actual().guardarArchivo(
+            {QStringLiteral("Guardar como PDF"), QString(), vForma->text() + QStringLiteral(".pdf"),
+             {QStringLiteral("Documentos PDF (*.pdf)")}});
+        if (pdf.isEmpty()) return;
+        if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) pdf += QStringLiteral(".pdf");
+        frxReport.impresora().setOutputFileName(pdf);
+      }
       frxReport.genera();
       impreso = frxReport.imprime();
     }

@@ -16,6 +16,7 @@
 #include "plataforma/informes/hoja_etiquetas.h"
 #include "plataforma/informes/impresoras_pdf.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -222,6 +223,28 @@ TEST_F(ImprimirFormaTest, PreviewKeepsTheDialogAndAGoneFileIsNamed) {
         << b->objectName().toStdString();
   }
   EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {
+  archivo(QStringLiteral("Anaquel.fr3"));
+  datos::MemTable datos;
+  llena(datos, 3);
+  informes::Impresoras::instalar(nullptr);  // the system's list, which ends with the PDF file
+  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../etiquetas"));
+  comun::TfImprimirForma d;
+  d.setDatos(&datos);
+  abre(d);
+  d.Pages->setCurrentWidget(d.tabForma);
+  d.Pages->setCurrentWidget(d.tabPrint);
+  d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  guion_.respondeArchivo(QString());  // cancelled: nothing printed, the dialog stays
+  d.bPrint->click();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(QFile::exists(elegido + QStringLiteral(".pdf")));
+  guion_.respondeArchivo(elegido);
+  d.bPrint->click();
+  EXPECT_EQ(d.result(), 1);
+  EXPECT_EQ(prueba::paginasPdf(elegido + QStringLiteral(".pdf")), 1);
 }
 
 TEST_F(ImprimirFormaTest, DesignOpensTheFileForSysdbaOnly) {
