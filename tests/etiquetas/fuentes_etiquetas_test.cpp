@@ -103,17 +103,32 @@ class CriterioErpTest : public ::testing::Test {
         "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE, GRUPO_LINEA_ID) VALUES (901, 'Herraje', 900);\n"
         "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA, LINEA_ARTICULO_ID) VALUES (910, 'Clavo', 'PZA', 901);\n"
         "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (911, 'Pintura', 'LT');\n"
-        "INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'CL1', 910, 17);\n"));
+        "INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'CL1', 910, 17);\n"
+        "INSERT INTO CLASIFICADORES_CAT (CLASIFICADOR_ID, NOMBRE) VALUES (920, 'Color');\n"
+        "INSERT INTO CLASIFICADORES_CAT_VALORES (VALOR_CLASIF_ID, CLASIFICADOR_ID, VALOR) VALUES (921, 920, 'Rojo');\n"
+        "INSERT INTO ELEMENTOS_CAT_CLASIF VALUES (922, 921, 911);\n"
+        "INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, MONEDA_ID, "
+        "FECHA_HORA_ULT_MODIF) VALUES (-1, 911, 42, 10, 1, '2024-05-03 10:00:00');\n"
+        "INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, MONEDA_ID, "
+        "FECHA_HORA_ULT_MODIF) VALUES (-1, 910, 42, 10, 1, '2023-01-03 10:00:00');\n"
+        "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, ALMACEN_ID, CONCEPTO_IN_ID, FOLIO, NATURALEZA_CONCEPTO, FECHA, "
+        "CANCELADO, APLICADO) VALUES (930, 19, 22, 'E1', 'E', '2024-01-02', 'N', 'S');\n"
+        "INSERT INTO DOCTOS_IN_DET (DOCTO_IN_DET_ID, DOCTO_IN_ID, ALMACEN_ID, ARTICULO_ID, TIPO_MOVTO, UNIDADES) "
+        "VALUES (931, 930, 19, 910, 'E', 2.5);\n"));
   }
-  // The ids the statement gives for `c`, in order.
-  std::vector<int> ids(const etiquetas::Criterio& c) {
+  // The ids the statement gives for `c`, in order, each with its stock
+  // when the statement reads it.
+  std::vector<int> ids(const etiquetas::Criterio& c, std::vector<double>* existencias = nullptr) {
     fb::Transaction tr(db_);
     fb::Query q(db_, tr);
     q.setSql(etiquetas::SentenciaCriterio(c) + QStringLiteral(" order by 1"));
     etiquetas::LigaCriterio(q, c);
     q.exec();
     std::vector<int> r;
-    while (q.fetch()) r.push_back(q.campo(0).aInt());
+    while (q.fetch()) {
+      r.push_back(q.campo(0).aInt());
+      if (existencias) existencias->push_back(q.campo(4).aDouble());
+    }
     return r;
   }
   apoyo::ErpTemporal erp_;
@@ -129,9 +144,21 @@ TEST_F(CriterioErpTest, TheStatementRunsWithItsParametersBound) {
   c.porLinea = true;
   c.linea = 901;
   EXPECT_EQ(ids(c), (std::vector<int>{910}));
+  c.porLinea = false;
+  c.porClasificador = true;
+  c.clasificador = 920;
+  EXPECT_EQ(ids(c), (std::vector<int>{911}));
+  c.porClasificador = false;
+  c.ultimos = true;
+  c.fecha1 = QDate(2024, 5, 1);
+  c.fecha2 = QDate(2024, 5, 3);
+  EXPECT_EQ(ids(c), (std::vector<int>{911}));
+  c.ultimos = false;
   c.porAlmacen = true;
   c.almacen = 19;
-  EXPECT_EQ(ids(c), (std::vector<int>{910}));  // the stock decides after the read
+  std::vector<double> existencias;
+  EXPECT_EQ(ids(c, &existencias), (std::vector<int>{910, 911}));
+  EXPECT_EQ(existencias, (std::vector<double>{2.5, 0}));
 }
 
 // A workbook with its first sheet filled by `llena`.
