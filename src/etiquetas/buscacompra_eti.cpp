@@ -178,16 +178,14 @@ void Tfcmp_buscacompraEti::conecta() {
   connect(Year2, &QSpinBox::valueChanged, this, [this] {
     if (abierto_) CargaEntradas();
   });
+  // A day chosen in the calendar reloads; a date typed waits for the next click.
   connect(vFecha1->calendarWidget(), &QCalendarWidget::clicked, this, &Tfcmp_buscacompraEti::CargaEntradas);
-  connect(vFecha1, &QDateEdit::editingFinished, this, [this] {
-    if (abierto_) CargaEntradas();
-  });
   connect(vFolio, &QLineEdit::textChanged, this, &Tfcmp_buscacompraEti::aplicaBusqueda);
   connect(mFacturas, &datos::MemTable::currentChanged, this, &Tfcmp_buscacompraEti::cambiaEntrada);
   connect(mFacturas, &datos::MemTable::reset, this, &Tfcmp_buscacompraEti::cambiaEntrada);
   connect(bAceptar, &QPushButton::clicked, this, &Tfcmp_buscacompraEti::aceptar);
   connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
-  connect(cxFacturas, &vista::Rejilla::doubleClicked, this, [this] {
+  connect(cxFacturas, &vista::Rejilla::activada, this, [this] {
     if (bAceptar->isEnabled()) bAceptar->click();
     bAceptar->setEnabled(true);
   });

@@ -235,6 +235,13 @@ TEST_F(PickerTest, AnEmptyPeriodOrASearchThatHidesEveryEntryLeavesAceptarDisable
   picker_->vFolio->clear();
   EXPECT_TRUE(aceptable());
 
+  // A double click (a click, then the double-click event) on an entry accepts it.
+  const QPoint centro = picker_->cxFacturas->visualRect(picker_->cxFacturas->model()->index(0, 0)).center();
+  QTest::mouseClick(picker_->cxFacturas->viewport(), Qt::LeftButton, {}, centro);
+  QTest::mouseDClick(picker_->cxFacturas->viewport(), Qt::LeftButton, {}, centro);
+  EXPECT_EQ(picker_->result(), QDialog::Accepted);
+  EXPECT_EQ(picker_->Lineas().size(), 1u);
+
   picker_->Year2->setValue(2020);
   QTest::mouseClick(picker_->rbAnio, Qt::LeftButton);
   EXPECT_TRUE(picker_->mFacturas->isEmpty());
