@@ -1,0 +1,207 @@
+#include "etiquetas/fuentes_etiquetas.h"
+
+#include "comun/generales.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace etiquetas {
+
+namespace {
+
+const QString kGuiones(34, QLatin1Char('-'));
+const QString kFin = QStringLiteral("\r\n");
+
+// The strict whole-number reading: digits with an optional sign, nothing else.
+int EnteroEstricto(const QString& texto) {
+  bool ok = false;
+  const int n = texto.toInt(&ok);
+  if (!ok) throw ErrorFuente(QStringLiteral("'%1' no es un valor entero válido").arg(texto));
+  return n;
+}
+
+// Units that must be whole: the shortest text of a fraction is refused.
+int EnteroEstricto(double unidades) {
+  if (std::trunc(unidades) != unidades || std::abs(unidades) > 2147483647.0)
+    return EnteroEstricto(QString::number(unidades, 'g', 17));
+  return static_cast<int>(unidades);
+}
+
+QString plural(int n, const QString& uno, const QString& varios) {
+  return n == 1 ? uno : varios.arg(n);
+}
+
+}  // namespace
+
+QStringList LineasTexto(const QByteArray& bytes) {
+  static const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
+  const QString texto =
+      bytes.startsWith(kMarcaUtf8) ? QString::fromUtf8(bytes.mid(kMarcaUtf8.size())) : fb::deWin1252(bytes);
+  QStringList lineas = texto.split(QLatin1Char('\n'));
+  for (QString& l : lineas)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+  return lineas;
+}
+
+std::vector<Solicitud> SolicitudesConteo(const QStringList& lineas) {
+  std::vector<Solicitud> r;
+  QHash<QString, std::size_t> posicion;
+  for (const QString& l : lineas) {
+    const qsizetype coma = l.indexOf(QLatin1Char(','));
+    if (coma < 0) continue;
+    const QString clave = l.left(coma);
+    const int cantidad = std::max(1, comun::ValEntero(l.mid(coma + 1)));
+    const auto p = posicion.constFind(clave);
+    if (p != posicion.constEnd()) {
+      r[*p].cantidad += cantidad;
+    } else {
+      posicion.insert(clave, r.size());
+      r.push_back({clave, cantidad});
+    }
+  }
+  return r;
+}
+
+std::vector<Solicitud> SolicitudesEntrada(const std::vector<LineaEntrada>& lineas) {
+  std::vector<Solicitud> r;
+  r.reserve(lineas.size());
+  for (const LineaEntrada& l : lineas) r.push_back({l.clave, static_cast<int>(std::trunc(l.unidades))});
+  return r;
+}
+
+std::optional<LineaTextoEtiqueta> LineaTexto(const QString& linea, bool noRegistrados) {
+  const QStringList campos = linea.split(QLatin1Char(','));
+  if (campos.size() < 2) return std::nullopt;
+  LineaTextoEtiqueta r;
+  r.clave = campos[0];
+  if (!noRegistrados) {
+    r.cantidad = comun::ValEntero(campos.size() <= 3 ? campos.last() : campos.mid(3).join(QLatin1Char(',')));
+    return r;
+  }
+  r.nombre = campos[1];
+  const QString resto = campos.mid(2).join(QLatin1Char(','));
+  const qsizetype ultima = resto.lastIndexOf(QLatin1Char(','));
+  r.ubicacion = ultima < 0 ? resto : resto.mid(ultima + 1);
+  r.cantidad = EnteroEstricto(ultima < 0 ? QString() : resto.left(ultima));
+  return r;
+}
+
+QString SentenciaCriterio(const Criterio& c) {
+  QString sql = QStringLiteral("select distinct a.articulo_id, r.clave_articulo, a.nombre, l.nombre");
+  if (c.cuentaExistencia())
+    sql += QStringLiteral(", (select EXISTENCIA from EXIVAL_ART(a.articulo_id, :alm, current_date, 'N'))");
+  sql += QStringLiteral(
+      " from articulos a"
+      " left join lineas_articulos l on l.linea_articulo_id = a.linea_articulo_id"
+      " left join elementos_cat_clasif e on e.elemento_id = a.articulo_id"
+      " left join clasificadores_cat_valores v on v.valor_clasif_id = e.valor_clasif_id"
+      " left join clasificadores_cat c on c.clasificador_id = v.clasificador_id"
+      " left join precios_articulos p on p.articulo_id = a.articulo_id"
+      " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id = :rol");
+  if (c.todos) return sql;
+  QStringList condiciones;
+  if (c.ultimos) condiciones << QStringLiteral("cast (p.fecha_hora_ult_modif as date) between :fecha1 and :fecha2");
+  if (c.porClasificador) condiciones << QStringLiteral("c.clasificador_id = :clasif");
+  if (c.porLinea) condiciones << QStringLiteral("l.linea_articulo_id = :linea");
+  if (!condiciones.isEmpty()) sql += QStringLiteral(" where ") + condiciones.join(QStringLiteral(" and "));
+  return sql;
+}
+
+void LigaCriterio(fb::Query& q, const Criterio& c) {
+  q.bind(QStringLiteral("rol"), c.rol);
+  if (c.cuentaExistencia()) q.bind(QStringLiteral("alm"), c.almacen);
+  if (c.todos) return;
+  if (c.ultimos) {
+    q.bind(QStringLiteral("fecha1"), c.fecha1);
+    q.bind(QStringLiteral("fecha2"), c.fecha2);
+  }
+  if (c.porClasificador) q.bind(QStringLiteral("clasif"), c.clasificador);
+  if (c.porLinea) q.bind(QStringLiteral("linea"), c.linea);
+}
+
+bool AgregaPorExistencia(const Criterio& c, double existencia) {
+  return !c.cuentaExistencia() || std::trunc(existencia) > 0;
+}
+
+QString MensajeCriterio(int agregados) {
+  if (agregados == 0) return QStringLiteral("No se encontraron artículos con el criterio seleccionado");
+  return plural(agregados, QStringLiteral("Se agregó un artículo"), QStringLiteral("Se agregaron %1 artículos"));
+}
+
+ImportacionExcel::ImportacionExcel(ColumnasExcel columnas, Destino destino)
+    : col_(columnas), destino_(std::move(destino)) {}
+
+void ImportacionExcel::Importa(const QString& ruta) {
+  std::vector<int> columnas{col_.clave, col_.nombre, col_.unidades};
+  if (col_.ubicacion > 0) columnas.push_back(col_.ubicacion);
+  sistema::LectorLibro libro(ruta, columnas, std::max(1, col_.primerRenglon));
+  ultimo_ = col_.primerRenglon - 1;
+  while (const sistema::RenglonLibro* r = libro.siguiente()) {
+    ultimo_ = r->numero;
+    Renglon(r->celdas);
+  }
+}
+
+void ImportacionExcel::Renglon(const std::vector<sistema::CeldaLibro>& celdas) {
+  const QString clave = celdas.at(0).comoTexto().trimmed();
+  const QString nombre = celdas.at(1).comoTexto().trimmed();
+  const auto leidas = celdas.at(2).comoNumero();
+  if (leidas) unidades_ = *leidas;
+  const QString unidades = QString::number(unidades_);
+  const QString linea = clave + QLatin1Char('\t') + nombre + QLatin1Char('\t') + unidades + kFin;
+  if (unidades_ <= 0) {
+    textoIgnorados_ += linea;
+    ++ignorados_;
+    return;
+  }
+  if (destino_.noRegistrados) {
+    const QString ubicacion = celdas.size() > 3 ? celdas[3].comoTexto().trimmed() : QString();
+    // A cell that is no number stands for the units in force, not for its own text.
+    destino_.agregaNoRegistrado(clave, nombre, leidas ? celdas[2].comoTexto().trimmed() : unidades, ubicacion);
+    ++importados_;
+    return;
+  }
+  std::optional<int> id;
+  if (!nombre.isEmpty()) id = destino_.porNombre(nombre);
+  if (!id && !clave.isEmpty()) id = destino_.porClave(clave);
+  if (!id) {
+    textoNoEncontrados_ += linea;
+    ++noEncontrados_;
+    return;
+  }
+  destino_.agrega(QString(), *id, EnteroEstricto(unidades_));
+  ++importados_;
+}
+
+QString ImportacionExcel::Resumen() const {
+  const int renglones = std::max(0, ultimo_ - col_.primerRenglon + 1);
+  const QString deRenglones = plural(renglones, QStringLiteral("1 renglón"), QStringLiteral("%1 renglones"));
+  QString r = importados_ >= 2   ? QStringLiteral("Se importaron %1 partidas de ").arg(importados_) + deRenglones
+              : importados_ == 1 ? QStringLiteral("Se importó un artículo de ") + deRenglones
+                                 : QStringLiteral("No se importaron artículos en ") + deRenglones;
+  if (ignorados_ > 0)
+    r += kFin + kFin +
+         plural(ignorados_, QStringLiteral("Se ignoró un artículo"), QStringLiteral("Se ignoraron %1 artículos"));
+  if (noEncontrados_ > 0)
+    r += kFin + kFin +
+         plural(noEncontrados_, QStringLiteral("No se encontró un artículo"),
+                QStringLiteral("No se encontraron %1 artículos"));
+  if (ignorados_ > 0 || noEncontrados_ > 0)
+    r += kFin + kFin + QStringLiteral("El detalle está en el portapapeles de Windows");
+  return r;
+}
+
+QString ImportacionExcel::Portapapeles() const {
+  QString r;
+  if (!textoIgnorados_.isEmpty())
+    r += kGuiones + kFin + QStringLiteral("Artículos ignorados por cero unidades:") + kFin + kGuiones + kFin +
+         textoIgnorados_ + kFin;
+  if (!textoNoEncontrados_.isEmpty())
+    r += kGuiones + kFin + QStringLiteral("Artículos no encontrados: ") + kFin + kGuiones + kFin +
+         textoNoEncontrados_;
+  return r;
+}
+
+}  // namespace etiquetas
