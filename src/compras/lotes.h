@@ -47,6 +47,8 @@ class ListaLotes {
   // Units typed into "Unidades" (none clears them): rounded to four
   // decimals; rows without a key go and a blank row is appended.
   void tomaUnidades(int fila, std::optional<double> unidades);
+  // A "Caducidad" typed for the row: the date a new lot is stored with.
+  void tomaCaducidad(int fila, const QDate& caducidad) { filas_.at(static_cast<std::size_t>(fila)).fechacad = caducidad; }
   // Ctrl+Delete / Ctrl+B: an emptied list gets a blank row.
   void borra(int fila);
 

@@ -49,6 +49,7 @@ TEST_F(ListasTest, UnLoteEnExistenciaTraeSuFechaUnoSinExistenciaAquiEsNuevoYAlAc
   EXPECT_EQ(repetido->texto(), QStringLiteral("El lote ya está en la lista"));
   EXPECT_EQ(resumen(lista), QStringLiteral("L-001=8001@2027-01-31 L-002=0@2026-12-16 =-@2026-12-16"));
   EXPECT_FALSE(lista.tomaClave(2, QStringLiteral("N-1")));
+  lista.tomaCaducidad(2, QDate(2028, 6, 30));
   lista.tomaUnidades(2, 1);
   EXPECT_EQ(lista.pieLotes(), QStringLiteral("3 lotes"));
   EXPECT_DOUBLE_EQ(lista.unidades(), 2.1235 + 3 + 1);
@@ -63,6 +64,9 @@ TEST_F(ListasTest, UnLoteEnExistenciaTraeSuFechaUnoSinExistenciaAquiEsNuevoYAlAc
         f.idNum == 8001 || f.idNum == 8002 ? QString::number(f.idNum) : QStringLiteral("nuevo"));
   EXPECT_EQ(d, QStringList({QStringLiteral("L-001|2.1235|L|1|8001"), QStringLiteral("L-002|3|L|2|8002"),
                             QStringLiteral("N-1|1|L|3|nuevo")}));
+  // The new lot is stored with its typed expiry; the known ones keep theirs.
+  EXPECT_EQ(filas(QStringLiteral("SELECT CLAVE, FECHA FROM ARTICULOS_DISCRETOS WHERE CLAVE IN ('L-002', 'N-1') ORDER BY 1")),
+            QStringList({QStringLiteral("L-002|2027-02-28"), QStringLiteral("N-1|2028-06-30")}));
 }
 
 TEST_F(ListasTest, UnLoteRechazadoAlAceptarNoGuardaNingunoNiDaIds) {
