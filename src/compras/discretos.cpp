@@ -211,4 +211,36 @@ std::vector<FilaDiscreto> DiscretosStore::CargaDiscretos(std::int64_t idDoc) {
   return r;
 }
 
+void QuitaDiscretos(std::vector<FilaDiscreto>& desglose, std::int64_t articulo) {
+  std::erase_if(desglose, [articulo](const FilaDiscreto& f) { return f.articulo_id == articulo; });
+}
+
+namespace {
+
+void reemplaza(std::vector<FilaDiscreto>& desglose, std::int64_t articulo, const std::vector<FilaDiscreto>& filas) {
+  QuitaDiscretos(desglose, articulo);
+  for (const FilaDiscreto& f : filas)
+    if (f.idNum > 0) desglose.push_back(f);
+}
+
+}  // namespace
+
+LineaTrasDialogo TrasLotes(std::vector<FilaDiscreto>& desglose, std::int64_t articulo,
+                           const std::optional<std::vector<FilaDiscreto>>& aceptadas) {
+  if (aceptadas) reemplaza(desglose, articulo, *aceptadas);
+  LineaTrasDialogo r{0, 1};
+  for (const FilaDiscreto& f : desglose)
+    if (f.articulo_id == articulo) r.Cantidad += f.unidades;
+  return r;
+}
+
+std::optional<LineaTrasDialogo> TrasSeries(std::vector<FilaDiscreto>& desglose, std::int64_t articulo,
+                                           const std::optional<std::vector<FilaDiscreto>>& aceptadas) {
+  if (!aceptadas) return std::nullopt;
+  reemplaza(desglose, articulo, *aceptadas);
+  int n = 0;
+  for (const FilaDiscreto& f : desglose) n += f.articulo_id == articulo;
+  return LineaTrasDialogo{static_cast<double>(n), n};
+}
+
 }  // namespace compras

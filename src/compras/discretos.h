@@ -99,6 +99,25 @@ class DiscretosStore {
   comun::Sesion& s_;
 };
 
+// The line's units and detail mark after a lot or serial dialog.
+struct LineaTrasDialogo {
+  double Cantidad = 0;
+  int cDetalle = 0;
+};
+
+// The lot dialog of `articulo` closed. Accepted (`aceptadas`): the
+// article's rows of the breakdown become those; otherwise they stay. Either
+// way the line's units are the sum of the article's lots and its mark 1.
+LineaTrasDialogo TrasLotes(std::vector<FilaDiscreto>& desglose, std::int64_t articulo,
+                           const std::optional<std::vector<FilaDiscreto>>& aceptadas);
+// The serial dialog closed: not accepted changes nothing (nullopt);
+// accepted, the article's rows become `aceptadas` and the line's units and
+// mark are their number.
+std::optional<LineaTrasDialogo> TrasSeries(std::vector<FilaDiscreto>& desglose, std::int64_t articulo,
+                                           const std::optional<std::vector<FilaDiscreto>>& aceptadas);
+// A tracked line deleted: its article's rows go, so a later save writes none.
+void QuitaDiscretos(std::vector<FilaDiscreto>& desglose, std::int64_t articulo);
+
 // The refusal of a key the catalogue cannot hold as it is, or an empty
 // optional when `clave` fits.
 std::optional<QString> ClaveDiscretoInvalida(const QString& clave);
