@@ -9,6 +9,7 @@
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/carpetas.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/capa_flujo.h"
 #include "plataforma/vista/check_combo.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -107,7 +107,7 @@ QWidget* TfRep_Diferencias::creaPanel() {
   QPalette pal = pBotones->palette();
   pal.setColor(QPalette::Window, QColor(166, 202, 240));  // sky blue
   pBotones->setPalette(pal);
-  auto* g = new QGridLayout(pBotones);
+  auto* g = new vista::CapaFlujo(pBotones);
 
   ckGrupos = creaCheck(pBotones, "ckGrupos", false);
   ckLineas = creaCheck(pBotones, "ckLineas", false);
@@ -128,29 +128,27 @@ QWidget* TfRep_Diferencias::creaPanel() {
   Button1 = componente<QPushButton>(pBotones, "Button1", QStringLiteral("Actualizar"));
   Button1->setToolTip(QStringLiteral("Actualizar la lista"));
 
-  g->addWidget(etiqueta(pBotones, QStringLiteral("&Grupo:"), ckGrupos), 0, 0);
-  g->addWidget(ckGrupos, 0, 1);
-  g->addWidget(etiqueta(pBotones, QStringLiteral("&Línea:"), ckLineas), 0, 2);
-  g->addWidget(ckLineas, 0, 3);
-  g->addWidget(etiqueta(pBotones, QStringLiteral("&Clasificador:"), ckClas), 0, 4);
-  g->addWidget(ckClas, 0, 5);
-  g->addWidget(etiqueta(pBotones, QStringLiteral("&Valor:"), CkValor), 0, 6);
-  g->addWidget(CkValor, 0, 7);
-  g->addWidget(etiqueta(pBotones, QStringLiteral("Almacén:"), vPlazo), 1, 0);
-  g->addWidget(vPlazo, 1, 1);
-  g->addWidget(etiqueta(pBotones, QStringLiteral("&Periodo:"), vPeriodo), 1, 2);
-  auto* periodo = new QHBoxLayout;
-  periodo->addWidget(vPeriodo);
-  periodo->addWidget(BtnPeriodo);
-  g->addLayout(periodo, 1, 3);
-  auto* radios = new QHBoxLayout;
-  radios->addWidget(RadGeneral);
-  radios->addWidget(RadSoloDif);
-  g->addLayout(radios, 1, 4, 1, 2);
-  auto* botones = new QHBoxLayout;
-  for (QPushButton* b : {btnExportar, btnImprimir, Button1}) botones->addWidget(b);
-  g->addLayout(botones, 1, 6, 1, 2);
-  g->setColumnStretch(8, 1);
+  // Each label with its box, the period, the two choices and the buttons
+  // are groups that wrap to a new row when the window is narrow, so no
+  // caption lands on a box.
+  auto grupo = [this, g](std::initializer_list<QWidget*> ws) {
+    auto* w = new QWidget(pBotones);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* x : ws) {
+      x->setParent(w);
+      h->addWidget(x);
+    }
+    g->addWidget(w);
+  };
+  grupo({etiqueta(pBotones, QStringLiteral("&Grupo:"), ckGrupos), ckGrupos});
+  grupo({etiqueta(pBotones, QStringLiteral("&Línea:"), ckLineas), ckLineas});
+  grupo({etiqueta(pBotones, QStringLiteral("&Clasificador:"), ckClas), ckClas});
+  grupo({etiqueta(pBotones, QStringLiteral("&Valor:"), CkValor), CkValor});
+  grupo({etiqueta(pBotones, QStringLiteral("Almacén:"), vPlazo), vPlazo});
+  grupo({etiqueta(pBotones, QStringLiteral("&Periodo:"), vPeriodo), vPeriodo, BtnPeriodo});
+  grupo({RadGeneral, RadSoloDif});
+  grupo({btnExportar, btnImprimir, Button1});
 
   connect(ckGrupos, &vista::CheckCombo::marcasCambiadas, this, [this] {
     ckLineas->limpia();
