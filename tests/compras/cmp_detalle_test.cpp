@@ -8,11 +8,16 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "compras/cmp_detalle.h"
+#include "compras/modulos_compras.h"
+#include "comun/lista_seleccion.h"
 #include "compras/lineas_compra.h"
 #include "compras/panel_lineas.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/vista/lookup_combo.h"
+#include "plataforma/vista/rejilla.h"
 #include "plataforma/vista/rejilla_lineas.h"
+#include "shell/lanzador.h"
+#include "shell/main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -373,6 +379,61 @@ TEST_F(CmpDetalleTest, LaFacturaYElFolioRevisanLoTecleado) {
   EXPECT_FALSE(f.Modificado());
   f.vObs->setPlainText(QStringLiteral("nota"));
   EXPECT_TRUE(f.Modificado());
+}
+
+TEST_F(CmpDetalleTest, OtroProveedorDeLaListaPreguntaYVaciaLasLineas) {
+  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  escribeProveedor(QStringLiteral("FERNOR"));
+  const int martillo =
+      erp_.valor(erp::Base::Empresa, QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'A0001'"))
+          ->aInt();
+  ASSERT_TRUE(f.panel().lineas().AgregaArt(martillo, 2, QString(), QString()));
+  // The list is answered twice with the second supplier: No keeps everything, Yes takes it.
+  const auto eligePapelera = [](QDialog& d) {
+    auto& l = static_cast<comun::TFLista&>(d);
+    const QAbstractItemModel* m = l.Lista->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, 0).data().toString() == QLatin1String("PAPCEN")) l.Lista->setCurrentIndex(m->index(r, 0));
+    l.Aceptar->click();
+    return l.result();
+  };
+  for (int respuesta : {7, 6}) {
+    SCOPED_TRACE(respuesta);
+    guion_.respondeModal(eligePapelera).responde(respuesta);
+    f.vProvBoton->trigger();
+    EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Se perderá la captura. ¿Desea continuar?"));
+    EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Cancelar"));
+  }
+  EXPECT_EQ(f.CveProv, 512);
+  EXPECT_EQ(f.vProv->text(), QStringLiteral("Papelera Central, S.A."));
+  EXPECT_EQ(f.panel().lineas().totales().Partidas, 0);
+  EXPECT_EQ(f.mProvs->recordCount(), 3);  // the suspended supplier is not offered
+  EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size(), 2u);
+
+  // Escape closes the window once the user says the edit may go.
+  guion_.responde(6);
+  QTest::keyClick(f.vObs, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("¿Desea cancelar la edición de la Compra?"));
+  EXPECT_TRUE(!f_ || !f_->isVisible());
+}
+
+// The ribbon's "Compras" opens a new purchase in the editor, modally, and
+// lets it go when it closes.
+TEST(ComprasEnLaCinta, AbreUnaCompraNuevaEnElEditor) {
+  apoyo::aseguraAplicacion();
+  apoyo::DialogosGuion guion;
+  shell::TfMain principal;
+  principal.revisaBaseDatos = [](bool) { return true; };
+  compras::RegistraModulosCompras(*principal.lanzador);
+  principal.sesion().Accesos[129] = 0x1;
+  shell::AbreModulo(129, QString());
+  const auto modales = guion.llamadas(apoyo::Llamada::Tipo::Modal);
+  ASSERT_EQ(modales.size(), 1u);
+  EXPECT_EQ(modales[0].nombre, QStringLiteral("fcmp_detalle"));
+  EXPECT_EQ(principal.findChildren<Tfcmp_detalle*>().size(), 0);
+  EXPECT_EQ(shell::EjecutaComando(shell::Comando::NuevaCompra), nullptr);  // closed again: released
+  EXPECT_EQ(guion.llamadas(apoyo::Llamada::Tipo::Modal).size(), 2u);
 }
 
 }  // namespace
