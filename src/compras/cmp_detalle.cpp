@@ -102,6 +102,7 @@ Tfcmp_detalle::~Tfcmp_detalle() {
   panel_->rejilla()->suelta();
   enc_.listaArticulos = nullptr;
   enc_.muestraVentana = nullptr;
+  enc_.sinPrecios = nullptr;
   // The lines hold the store and the header, which are members: they go
   // first, and the combos' lookup tables going later must not write the header.
   delete panel_;
@@ -293,6 +294,14 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   panel_ = new PanelLineas(lineasStore_, enc_, pagina);
   enc_.listaArticulos = [this] { bListaArtClick(); };
   enc_.muestraVentana = [this] { show(); };
+  // The picker gave the window back: the user picks another supplier.
+  enc_.sinPrecios = [this] {
+    PrimeraV = true;
+    show();
+    raise();
+    vProv->setReadOnly(false);
+    vProv->setFocus();
+  };
 
   auto* v = new QVBoxLayout(pagina);
   v->addLayout(arriba);

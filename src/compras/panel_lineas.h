@@ -49,6 +49,9 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   // The picker's receiver.
   QWidget* ventanaReceptora() override { return window(); }
   bool RecibeArticulo(const catalogo::ArticuloElegido& a) override;
+  void SinPreciosDeCompra() override {
+    if (enc_.sinPrecios) enc_.sinPrecios();
+  }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -312,6 +312,15 @@ TEST_F(CmpDetalleTest, ElUsuarioEligeProveedorYTecleaDosArticulos) {
   EXPECT_GT(l.linea(0).Importe, compras::Dinero());  // the supplier's price
   EXPECT_EQ(l.textoPartidas(), QStringLiteral("Partidas: 2"));
 
+  // A picker that finds no purchase prices of the supplier gives the window back for another one.
+  f.PrimeraV = false;
+  f.vProv->setReadOnly(true);
+  f.panel().SinPreciosDeCompra();
+  QApplication::processEvents();
+  EXPECT_TRUE(f.PrimeraV);
+  EXPECT_FALSE(f.vProv->isReadOnly());
+  EXPECT_EQ(QApplication::focusWidget(), f.vProv);
+
   // Leaving the edit asks; No keeps the window and its lines.
   guion_.responde(7);
   f.close();
