@@ -19,6 +19,7 @@
 #include "plataforma/vista/rejilla.h"
 #include "plataforma/vista/rejilla_lineas.h"
 #include "plataforma/vista/tag.h"
+#include "shell/main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -827,7 +828,8 @@ void Tfcmp_detalle::reject() {
 // --- the ribbon's command ---------------------------------------------------------
 
 shell::TMForm* AbreNuevaCompra() {
-  auto* f = shell::TMForm::Crea<Tfcmp_detalle>();
+  // Owned by the main window so that it opens centred on it.
+  auto* f = shell::TMForm::Crea<Tfcmp_detalle>(nullptr, shell::fMain());
   f->TipoDcto() = QStringLiteral("C");
   f->Nvo = true;
   vista::Dialogos::actual().modal(*f);

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,7 @@ TEST_F(CmpDetalleTest, CadaTipoNuevoTieneSuTituloFacturaYFolio) {
     EXPECT_TRUE(f.bEdit->isChecked());
     EXPECT_EQ(f.vFecha->date(), QDate::currentDate());
     EXPECT_EQ(f.panel().lineas().filas(), 1);
+    EXPECT_TRUE(f.tHora->isActive());  // the clock runs for a new document
     // The save comes with the document's actions: its commands are not offered yet.
     EXPECT_FALSE(f.bSaveClose->isEnabled());
     EXPECT_FALSE(f.bSaveNew->isEnabled());
@@ -194,6 +196,7 @@ TEST_F(CmpDetalleTest, UnaCompraGuardadaMuestraSuEncabezadoYSusLineas) {
   EXPECT_EQ(f.vFactura->text(), QStringLiteral("B12"));
   EXPECT_EQ(f.vObs->toPlainText(), QStringLiteral("Entrega parcial"));
   EXPECT_EQ(f.lHora->text(), QStringLiteral("4:05 pm"));
+  EXPECT_FALSE(f.tHora->isActive());  // the creation time stays
   EXPECT_EQ(f.CveProv, 511);
   EXPECT_EQ(f.ClaveProvStr, QStringLiteral("FERNOR"));
   EXPECT_EQ(f.vProv->text(), QStringLiteral("Ferretera del Norte, S.A. de C.V."));
