@@ -258,6 +258,19 @@ void plantillasDiferencias(comun::Sesion& s) {
   }
 }
 
+// The purchase settings the demo's folio series and warehouse need, each
+// written only while empty so that the configuration window's choice stays.
+void ajustesCompras() {
+  const QString compras = QStringLiteral("ComprasHarnelo");
+  const std::pair<const char*, const char*> ajustes[] = {
+      {"serie", "A"}, {"serieOC", "OC"}, {"serieR", "RM"}, {"almacen", "19"}};
+  for (const auto& [nombre, valor] : ajustes) {
+    if (!comun::LeeRegistro(QString(), compras, QString(), QString::fromLatin1(nombre)).isEmpty()) continue;
+    QString v = QString::fromLatin1(valor);
+    comun::ValorRegistro(QString(), compras, QString(), QString::fromLatin1(nombre), v, false);
+  }
+}
+
 }  // namespace
 
 ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
@@ -273,6 +286,7 @@ ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
   folioAutomaticoErp(s);
   r.conteos = guardaConteos(s);
   plantillasDiferencias(s);
+  ajustesCompras();
   r.folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);
   if (r.folio.isEmpty()) {
     // Counts made before without a folio (by hand): the next one takes the first folio.

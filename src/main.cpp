@@ -1,4 +1,5 @@
 #include "catalogo/modulos_catalogo.h"
+#include "compras/modulos_compras.h"
 #include "config/modulos_config.h"
 #include "etiquetas/modulo_etiquetas.h"
 #include "inventario/modulo_colectora.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   return shell::EjecutaPrograma(argc, argv, [](shell::TfMain& principal) {
     catalogo::RegistraModulosCatalogo(*principal.lanzador);
+    compras::RegistraModulosCompras(*principal.lanzador);
     config::RegistraModulosConfig(*principal.lanzador);
     etiquetas::RegistraModuloEtiquetas(*principal.lanzador);
     inventario::RegistraModulosInventario(*principal.lanzador);

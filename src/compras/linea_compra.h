@@ -79,6 +79,8 @@ struct EncabezadoCompra {
   std::function<void()> muestraVentana;
   // bListaArt pressed (F4 in the key column).
   std::function<void()> listaArticulos;
+  // The picker closed: the supplier sells nothing at a purchase price.
+  std::function<void()> sinPrecios;
 
   // The currency chosen, -1 when none.
   int moneda() const;

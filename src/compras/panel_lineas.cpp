@@ -106,6 +106,12 @@ void PanelLineas::setEditando(bool editando) {
   vTipoDesc_->setEnabled(editando);
 }
 
+void PanelLineas::muestraDescuentoExtra(const DescuentoExtra& d) {
+  vDescExtra_->setText(d.valor.texto(2));
+  vTipoDesc_->setCurrentIndex(d.tipo == TipoDescuento::Porcentaje ? 0 : 1);
+  descuentoCambio();
+}
+
 void PanelLineas::muestraRecibidas(bool si) { rejilla_->setColumnHidden(LineasCompra::Recibido, !si); }
 
 bool PanelLineas::RecibeArticulo(const catalogo::ArticuloElegido& a) {

@@ -37,6 +37,8 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   vista::RejillaLineas* rejilla() const { return rejilla_; }
   // Edit mode (bEdit): the cells take typing and the removal keys act.
   void setEditando(bool editando);
+  // The extra discount into vDescExtra and vTipoDesc (a loaded document's, a new one's 0); the totals follow.
+  void muestraDescuentoExtra(const DescuentoExtra& d);
   // "Recibidas" shown read-only (a pending purchase order).
   void muestraRecibidas(bool si);
   // The window's keys (its key preview): Ctrl+Delete and Ctrl+B; true when taken.
@@ -47,6 +49,9 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   // The picker's receiver.
   QWidget* ventanaReceptora() override { return window(); }
   bool RecibeArticulo(const catalogo::ArticuloElegido& a) override;
+  void SinPreciosDeCompra() override {
+    if (enc_.sinPrecios) enc_.sinPrecios();
+  }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

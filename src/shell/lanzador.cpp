@@ -118,6 +118,10 @@ void Lanzador::AbreModulo(int modulo, const QString& clave) {
     return;
   }
   const ModuloLanzable m = it.value();
+  if (m.abre) {
+    m.abre();
+    return;
+  }
   if (m.modal) {
     abreModal(modulo, m);
     return;
@@ -323,6 +327,8 @@ TMForm* EjecutaComando(Comando comando) {
     case Comando::ListaDeArticulos:
       l->AbreModulo(9, QString());
       return l->Forma(9);
+    case Comando::NuevaCompra:
+      return l->nuevaCompra ? l->nuevaCompra() : nullptr;
   }
   return nullptr;
 }

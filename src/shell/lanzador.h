@@ -33,6 +33,9 @@ struct ModuloLanzable {
   bool modal = false;
   std::function<TMForm*()> crea;
   std::function<void(TMForm& forma, bool nueva)> prepara;
+  // A module that runs a command instead of opening a window of its own
+  // (the ribbon's "Compras" until the purchase list exists).
+  std::function<void()> abre;
 };
 
 // A setting of the settings store: folders c1 and c2, value name.
@@ -73,6 +76,8 @@ class Lanzador : public QObject {
   QMap<int, ModuloLanzable>& modulos() { return modulos_; }
   // Where the settings the refusals check are read (the settings store at first).
   LectorAjuste leeAjuste;
+  // What Comando::NuevaCompra opens; the purchases plug it in.
+  std::function<TMForm*()> nuevaCompra;
 
  private:
   void abreModal(int modulo, const ModuloLanzable& m);
@@ -96,6 +101,7 @@ enum class Comando {
   InventariosFisicos,  // the ribbon's physical-inventory command: brings the list of counts forward
   ListaDeArticulos,    // the article picker (module 9): created once, re-shown unchanged while open
   Movimientos,         // the ribbon's inventory-movement command: brings the list of movements forward
+  NuevaCompra,         // a new purchase in the purchase editor
 };
 // Runs `comando` as its ribbon command or launcher call does (the ribbon's
 // command only while it is enabled). The window it opened or brought

@@ -209,6 +209,14 @@ QTemporaryDir* DemoPreparada::dir_ = nullptr;
 QString* DemoPreparada::datos_ = nullptr;
 demo::ResultadoPreparacion* DemoPreparada::r_ = nullptr;
 
+// The purchase editor opens on the demo with the series the demo's folio rows have.
+TEST_F(DemoPreparada, LasComprasTienenSeriesYAlmacen) {
+  EXPECT_EQ(filas(QStringLiteral("select v.nombre, v.valor from kvr_registro v join kvr_registro f on "
+                                 "f.registro_id = v.padre_id where f.nombre = 'ComprasHarnelo' and f.padre_id = 0 "
+                                 "and v.nombre in ('serie', 'serieOC', 'serieR', 'almacen') order by v.nombre")),
+            (QStringList{"almacen|19", "serie|A", "serieOC|OC", "serieR|RM"}));
+}
+
 TEST_F(DemoPreparada, ElConteoAbreSinOtroPaso) {
   EXPECT_TRUE(r_->instalo);
   EXPECT_EQ(r_->conteos, 4);

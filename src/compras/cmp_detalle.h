@@ -1,0 +1,208 @@
+#pragma once
+// The purchase editor "Compras": one purchase order ("O"), reception of
+// goods ("R") or purchase ("C") shown, begun or changed. The window is thin:
+// its reads are CmpDetalleStore, its lines and footer are the embedded
+// PanelLineas (which is also the article picker's receiver), the rules of
+// its header are plain functions of cmp_detalle_store.h.
+//
+// The purchase list opens it: it creates the window, sets the hand-over
+// fields (TipoDcto, Nvo and bEdit for a new document; vFolio, FolioX,
+// sFolioDoc, sTipoDoc, FechaFol and Acceso for a stored one) and shows it
+// modally; a ContextoCompras gives the window the list's focused row.
+//
+//   auto* f = shell::TMForm::Crea<compras::Tfcmp_detalle>();
+//   f->TipoDcto() = "C"; f->Nvo = true;
+//   vista::Dialogos::actual().modal(*f);
+//   if (f->PrimeraV) delete f;   // else the article picker holds it
+
+#include "compras/cmp_detalle_store.h"
+#include "compras/linea_compra.h"
+#include "compras/lineas_compra_store.h"
+#include "shell/tmform.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace datos {
+class MemTable;
+}
+namespace vista {
+class LookupCombo;
+class Rejilla;
+}
+namespace catalogo {
+class Tfcat_articulos_lista;
+}
+
+namespace compras {
+
+class PanelLineas;
+
+// The purchase list's focused row as the editor reads it at show.
+struct FilaCompra {
+  QString Tipo;
+  QString Estatus;
+};
+
+class ContextoCompras {
+ public:
+  virtual ~ContextoCompras() = default;
+  virtual FilaCompra filaActual() const = 0;
+};
+
+class Tfcmp_detalle : public shell::TMForm {
+  Q_OBJECT
+ public:
+  explicit Tfcmp_detalle(ContextoCompras* lista = nullptr, QWidget* owner = nullptr);
+  ~Tfcmp_detalle() override;
+  QString NombreClase() const override { return QStringLiteral("Tfcmp_detalle"); }
+  void DoIt(const QString& clave) override;
+
+  // --- the hand-over fields and the header state --------------------------------
+  QString& TipoDcto() { return enc_.TipoDcto; }
+  bool Nvo = false;
+  int FolioX = 0;
+  QString sFolioDoc;
+  QString sTipoDoc;
+  QDateTime FechaFol;
+  bool PrimeraV = true;    // false while the window is handed to the article picker
+  bool PrimeraVez = true;  // the first show has not run yet
+  bool Editando = false;   // a load runs or a stored document is edited
+  int CveProv = 0;
+  QString ClaveProvStr;
+  QString NombreProv;
+  int PlazoProv = 0;
+  QString ProvRFC;
+  QString ProvCalle;
+  QString estatus;
+  int CveAlmacen = 0;
+  QString Serie;
+  bool SerieMan = false;
+  int FolderID = 0;
+  bool OrdenarAlf = false;
+  QString sInteg_cp_cm;
+  bool ProvListos = false;
+  bool bNoALmac = false;
+  int Id_Doc() const { return enc_.Id_Doc; }
+  bool Modificado() const { return enc_.Modificado; }
+  const EncabezadoCompra& encabezado() const { return enc_; }
+  PanelLineas& panel() { return *panel_; }
+
+  // --- operations -----------------------------------------------------------
+  void CargaDocumento();
+  void PreparaTipo();
+  void NuevoDocumento(bool NuevoFolio);
+  void ModoEdicion(bool On);
+  bool CargaProveedor(const QString& texto, bool porId);
+  void CargaAlmacenes();
+
+  // --- components, named as the program names them -------------------------------
+  QToolButton* bSaveClose = nullptr;
+  QToolButton* bSaveNew = nullptr;
+  QToolButton* bImprimir = nullptr;
+  QToolButton* bNew = nullptr;
+  QToolButton* bEdit = nullptr;
+  QToolButton* bCancelar = nullptr;
+  QToolButton* bUp = nullptr;
+  QToolButton* bDown = nullptr;
+  QToolButton* bListaArt = nullptr;
+  QToolButton* bElabora = nullptr;  // the "Elaborar" sub-menu
+  QAction* bElaboraCM = nullptr;
+  QAction* bElaboraR = nullptr;
+  QToolButton* bDoExcel = nullptr;  // the "Excel" sub-menu
+  QTabWidget* paginas = nullptr;
+  QLineEdit* vFolio = nullptr;
+  QLabel* Label5 = nullptr;
+  QLineEdit* vFactura = nullptr;
+  QDateEdit* vFecha = nullptr;
+  QLabel* lHora = nullptr;
+  QLineEdit* vProv = nullptr;
+  QAction* vProvBoton = nullptr;  // vProv's ellipsis button
+  QPlainTextEdit* vObs = nullptr;
+  vista::LookupCombo* vMonedas = nullptr;
+  vista::LookupCombo* vAlmacenes = nullptr;
+  QCheckBox* chb_impresa = nullptr;
+  QLabel* lbTipo = nullptr;
+  QLabel* iPendiente = nullptr;
+  QLabel* iRecibida = nullptr;
+  QLabel* iCancelada = nullptr;
+  QLabel* iDevuelta = nullptr;
+  QLabel* iFacturada = nullptr;
+  QLabel* iNormal = nullptr;
+  vista::Rejilla* gRelacion = nullptr;
+  QTimer* tHora = nullptr;
+  datos::MemTable* mMonedas = nullptr;
+  datos::MemTable* mProvs = nullptr;
+  datos::MemTable* mAlmacenes = nullptr;
+  datos::MemTable* mRelacion = nullptr;
+
+ protected:
+  void FormCreate() override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void creaComponentes();
+  QWidget* creaBarra();
+  QWidget* creaGeneral();
+  QWidget* creaOtros();
+  void FormShow();
+  void primeraMuestra();
+  void cargaMonedas();
+  void leeAjustes();
+  void FechaServidor();
+  void tHoraTimer();
+  void bListaArtClick();
+  void CargaProveedores();
+  void vProvPropertiesButtonClick();
+  void vProvEnter();
+  void vFacturaEnter();
+  void vFacturaExit();
+  void vFolioExit();
+  void vObsChange();
+  void sinProveedor();
+  void muestraEstatus(const QString& letra);
+  bool FormCloseQuery();
+  // Window keys (its key preview): true when taken.
+  bool teclaAbajo(QKeyEvent* k);
+  bool teclaArriba(QKeyEvent* k);
+  void pulsa(QAbstractButton* b);
+  void habilita(QAbstractButton* b, bool on);
+  QString ajuste(const QString& nombre) const;
+  bool derecho(std::uint32_t bit) const;
+
+  ContextoCompras* lista_;
+  comun::Sesion& sesion_;
+  CmpDetalleStore store_;
+  LineasCompraStore lineasStore_;
+  EncabezadoCompra enc_;
+  PanelLineas* panel_ = nullptr;
+  QPointer<catalogo::Tfcat_articulos_lista> selector_;
+  QSet<QAbstractButton*> sinAccion_;  // commands whose actions come with later work
+  bool fechaEditable_ = false;
+  bool entregando_ = false;  // closing to hand the window to the article picker
+  bool enModal_ = false;
+  int clave_ = 0;            // the text given to DoIt
+};
+
+// The ribbon's "Compras" until the purchase list exists: a new purchase in
+// the editor, shown modally; the window lives on when the article picker
+// took it.
+shell::TMForm* AbreNuevaCompra();
+
+}  // namespace compras

@@ -1,0 +1,230 @@
+#include "compras/cmp_detalle_store.h"
+
+#include "comun/folios.h"
+#include "comun/sesion.h"
+#include "plataforma/fb/fb.h"
+
+#include <QRegularExpression>
+
+namespace compras {
+
+namespace {
+
+const QString kOrden = QStringLiteral("O");
+const QString kRecepcion = QStringLiteral("R");
+
+bool siS(const fb::Campo& c) { return c.aString().trimmed() == QLatin1String("S"); }
+
+}  // namespace
+
+QString CaptionTipo(const QString& tipo) {
+  if (tipo == kOrden) return QStringLiteral("Orden de compra");
+  if (tipo == kRecepcion) return QStringLiteral("Recepción de mercancía");
+  return QStringLiteral("Compra");
+}
+
+QString RotuloFactura(const QString& tipo) {
+  if (tipo == kOrden) return {};
+  return tipo == kRecepcion ? QStringLiteral("Remisión:") : QStringLiteral("Factura:");
+}
+
+QString AjusteSerie(const QString& tipo) {
+  if (tipo == kOrden) return QStringLiteral("serieOC");
+  return tipo == kRecepcion ? QStringLiteral("serieR") : QStringLiteral("serie");
+}
+
+QString EstatusNuevo(const QString& tipo) { return tipo == QLatin1String("C") ? QStringLiteral("N") : QStringLiteral("P"); }
+
+bool FacturaValida(const QString& texto) {
+  static const QRegularExpression patron(QStringLiteral("^[A-Z]{0,3}[0-9]+$"));
+  return patron.match(texto).hasMatch();
+}
+
+QString ValidaFolioManual(const QString& folio, const QString& serie) {
+  const QString f = folio.trimmed();
+  if (f.isEmpty()) return QStringLiteral("Debe indicar un folio válido.");
+  static const QRegularExpression conSerie(QStringLiteral("^[A-Z]{1,3}[0-9]+$"));
+  static const QRegularExpression sinSerie(QStringLiteral("^[0-9]+$"));
+  static const QRegularExpression letra(QStringLiteral("[A-Z]"));
+  const bool ok = serie == QLatin1String("@") ? sinSerie.match(f).hasMatch()
+                                               : letra.match(f).hasMatch() && conSerie.match(f).hasMatch();
+  return ok ? QString() : QStringLiteral("El folio no contiene una serie, favor de verificar.");
+}
+
+QString RechazoProveedor(const ProveedorCompra& p) {
+  if (p.estatus == QLatin1String("S")) return QStringLiteral("El proveedor está suspendido para compras\r\r") + p.clave;
+  if (p.estatus == QLatin1String("B")) return QStringLiteral("El proveedor está dado de baja\r\r") + p.clave;
+  return {};
+}
+
+CmpDetalleStore::CmpDetalleStore(comun::Sesion& sesion) : s_(sesion) {}
+
+int CmpDetalleStore::DocumentoDeVentana(int id, const QString& folio) {
+  if (!s_.fbViewTrans.activa()) s_.fbViewTrans.start();
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setSql(QStringLiteral("SELECT DOCTO_CM_ID FROM DOCTOS_CM WHERE DOCTO_CM_ID = :ID"));
+  q.bind(QStringLiteral("ID"), id);
+  if (q.unaFila()) return id;
+  q.setSql(QStringLiteral("SELECT FIRST 1 DOCTO_CM_ID FROM DOCTOS_CM WHERE FOLIO = :F"));
+  q.bind(QStringLiteral("F"), comun::FormateaFolio(folio.trimmed(), 9));
+  const auto f = q.unaFila();
+  return f ? (*f)[0].aInt() : 0;
+}
+
+std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9, const QString& tipo) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT * FROM KVR_LEE_DOCTOCM(:F, :T)"));
+  q.bind(QStringLiteral("F"), folio9);
+  q.bind(QStringLiteral("T"), tipo);
+  q.exec();
+  if (!q.fetch() || q.campo(QStringLiteral("DOCTO_CM_ID")).esNulo()) return std::nullopt;
+  const auto c = [&q](const char* n) { return q.campo(QString::fromLatin1(n)); };
+  DocumentoCompra d;
+  d.id = c("DOCTO_CM_ID").aInt();
+  d.fecha = c("FECHA").aFecha();
+  d.claveProv = c("CLAVE_PROV").aString();
+  d.proveedor = c("PROVEEDOR_ID").aInt();
+  d.folioProv = c("FOLIO_PROV").aString().trimmed();
+  d.descripcion = c("DESCRIPCION").aString();
+  d.condPago = c("COND_PAGO_ID").aInt();
+  d.almacen = c("ALMACEN_ID").aInt();
+  d.tipoDscto = c("TIPO_DSCTO").aString().trimmed();
+  d.dsctoPctje = c("DSCTO_PCTJE").aDinero();
+  d.dsctoImporte = c("DSCTO_IMPORTE").aDinero();
+  d.horaCreacion = c("HORA_CREACION").aHora();
+  d.formaImpresa = siS(c("FORMA_IMPRESA"));
+  d.estatus = c("ESTATUS_CM").aString().trimmed();
+  d.tieneCfd = siS(c("TIENE_CFD"));
+  d.moneda = c("MONEDA_ID").aInt();
+  return d;
+}
+
+LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, "
+                          "D.RECIBIDAS, D.CONTENIDO, D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, "
+                          "D.PARTIDA FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID") +
+           (porNombre ? QStringLiteral(" ORDER BY D.NOMBRE") : QString()));
+  q.bind(QStringLiteral("D"), documento);
+  q.exec();
+  LineasGuardadas r;
+  while (q.fetch()) {
+    LineaCompra l;
+    l.ID = q.campo(0).aInt();
+    l.Clave = q.campo(1).aString();
+    l.Articulo = q.campo(2).aString();
+    l.Cantidad = q.campo(3).aDouble();
+    l.Unidad = q.campo(4).aString();
+    // The procedure gives the price as a double.
+    l.Importe = valores::Dinero::deDouble(q.campo(5).aDouble());
+    l.Descuento = q.campo(6).aDouble();
+    l.Recibido = q.campo(7).aDouble();
+    l.Contenido = q.campo(8).aDouble();
+    l.Id_det = q.campo(9).aInt();
+    l.Seguimiento = q.campo(10).aString().trimmed();
+    r.noAlmacenable = q.campo(11).aString().trimmed() == QLatin1String("N") &&
+                      q.campo(12).aString().trimmed() == QLatin1String("N");
+    l.Partida = q.campo(13).aInt();
+    if (moneda > 0) l.MonedaID = moneda;
+    r.lineas.push_back(std::move(l));
+  }
+  return r;
+}
+
+std::vector<MonedaCompra> CmpDetalleStore::Monedas() {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT MONEDA_ID, NOMBRE, CLAVE_FISCAL, ES_PREDET FROM MONEDAS"));
+  q.exec();
+  std::vector<MonedaCompra> r;
+  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString(), siS(q.campo(3))});
+  return r;
+}
+
+std::vector<AlmacenCompra> CmpDetalleStore::Almacenes(bool limitados, const QString& usuario) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  if (limitados) {
+    q.setSql(QStringLiteral("SELECT A.ALMACEN_ID, A.NOMBRE, A.ES_PREDET FROM ALMACENES A "
+                            "JOIN KVR_INV_PERMISOS P ON P.ALMACEN_ID = A.ALMACEN_ID WHERE P.USUARIO = :U "
+                            "ORDER BY A.NOMBRE"));
+    q.bind(QStringLiteral("U"), usuario);
+  } else {
+    q.setSql(QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES ORDER BY NOMBRE"));
+  }
+  q.exec();
+  std::vector<AlmacenCompra> r;
+  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString(), siS(q.campo(2))});
+  return r;
+}
+
+std::vector<ProveedorLista> CmpDetalleStore::Proveedores() {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral(
+      "SELECT P.PROVEEDOR_ID, C.CLAVE_PROV, P.NOMBRE, P.RFC_CURP, P.MONEDA_ID FROM PROVEEDORES P "
+      "LEFT JOIN CLAVES_PROVEEDORES C ON C.PROVEEDOR_ID = P.PROVEEDOR_ID AND C.ROL_CLAVE_PROV_ID = "
+      "(SELECT FIRST 1 R.ROL_CLAVE_PROV_ID FROM ROLES_CLAVES_PROVEEDORES R WHERE R.ES_PPAL = 'S') "
+      "WHERE P.ESTATUS = 'N' ORDER BY P.NOMBRE"));
+  q.exec();
+  std::vector<ProveedorLista> r;
+  while (q.fetch())
+    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString(), q.campo(3).aString(),
+                 q.campo(4).aInt()});
+  return r;
+}
+
+std::optional<ProveedorCompra> CmpDetalleStore::Proveedor(const QString& texto, bool porId) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  const QString base = QStringLiteral(
+      "SELECT FIRST 1 P.PROVEEDOR_ID, C.CLAVE_PROV, P.MONEDA_ID, P.ESTATUS, P.NOMBRE, P.COND_PAGO_ID, "
+      "P.NOMBRE_CALLE, P.RFC_CURP FROM PROVEEDORES P LEFT JOIN CLAVES_PROVEEDORES C ON C.PROVEEDOR_ID = "
+      "P.PROVEEDOR_ID WHERE ");
+  if (porId) {
+    q.setSql(base + QStringLiteral("P.PROVEEDOR_ID = :ID"));
+    bool ok = false;
+    const int id = texto.trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    q.bind(QStringLiteral("ID"), id);
+  } else {
+    q.setSql(base + QStringLiteral("C.CLAVE_PROV = :CLAVE"));
+    q.bind(QStringLiteral("CLAVE"), texto);
+  }
+  const auto f = q.unaFila();
+  if (!f) return std::nullopt;
+  const auto& c = *f;
+  return ProveedorCompra{c[0].aInt(),    c[1].aString(), c[2].aInt(),    c[3].aString().trimmed(),
+                         c[4].aString(), c[5].aInt(),    c[6].aString(), c[7].aString()};
+}
+
+int CmpDetalleStore::CarpetaFormas() {
+  s_.StartConfig();
+  fb::Query q(s_.fbConfig, s_.fbConfigTrans);
+  q.setSql(QStringLiteral(
+      "SELECT F.FOLDER_ID FROM RB_FOLDER F JOIN RB_FOLDER C ON C.FOLDER_ID = F.PARENT_ID "
+      "JOIN RB_FOLDER D ON D.FOLDER_ID = C.PARENT_ID "
+      "WHERE F.NAME = 'Formas' AND C.NAME = 'Compras' AND D.NAME = 'Dornalux' AND D.PARENT_ID = 0"));
+  const auto f = q.unaFila();
+  return f ? (*f)[0].aInt() : 0;
+}
+
+QDateTime CmpDetalleStore::FechaServidor() {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE"));
+  return q.unaFila()->campos.at(0).aFechaHora();
+}
+
+QString CmpDetalleStore::RegistroErp(const QString& nombre) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = :N"));
+  q.bind(QStringLiteral("N"), nombre);
+  const auto f = q.unaFila();
+  return f ? (*f)[0].aString().trimmed() : QString();
+}
+
+}  // namespace compras

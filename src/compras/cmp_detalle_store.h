@@ -1,0 +1,141 @@
+#pragma once
+// What the purchase editor reads: the stored document's header and lines,
+// the currencies, warehouses and suppliers of its header boxes, the report
+// folder and the server's clock, and the rules of its header that need no
+// window (captions by type, the series setting of a type, the supplier's
+// refusals, the patterns of the folio and invoice boxes). Reads run on the
+// update transaction, started when not active, except the document lookup
+// of the first show (view transaction) and the report folder (the
+// configuration database). Errors reach the caller as fb::Error.
+//
+//   compras::CmpDetalleStore store(sesion);
+//   if (auto doc = store.Documento("OC0000001", "O")) { ... store.Lineas(doc->id, false) ... }
+
+#include "compras/linea_compra.h"
+#include "plataforma/valores/dinero.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+#include <vector>
+
+namespace comun {
+class Sesion;
+}
+
+namespace compras {
+
+// --- the rules of the header -------------------------------------------------
+
+// The window's caption for the type: "Orden de compra", "Compra", "Recepción de mercancía".
+QString CaptionTipo(const QString& tipo);
+// The caption of vFactura's label; empty for an order, which hides the box.
+QString RotuloFactura(const QString& tipo);
+// The setting of ComprasHarnelo that holds the type's folio series.
+QString AjusteSerie(const QString& tipo);
+// A new document's status: "N" for a purchase, "P" for an order or reception.
+QString EstatusNuevo(const QString& tipo);
+// The supplier-invoice box's pattern "^[A-Z]{0,3}[0-9]+$".
+bool FacturaValida(const QString& texto);
+// The check of a typed folio; the refusal's text, empty when it passes.
+// `serie` is the type's series setting ("@": folios without a series).
+QString ValidaFolioManual(const QString& folio, const QString& serie);
+
+// --- what is read --------------------------------------------------------------
+
+struct MonedaCompra {
+  int id = 0;
+  QString nombre;
+  QString claveFiscal;
+  bool predet = false;
+};
+
+struct AlmacenCompra {
+  int id = 0;
+  QString nombre;
+  bool predet = false;
+};
+
+// A row of the supplier list (mProvs).
+struct ProveedorLista {
+  int id = 0;
+  QString clave;  // of the principal key role; may be empty
+  QString nombre;
+  QString rfc;
+  int moneda = 0;
+};
+
+// A supplier as CargaProveedor reads it.
+struct ProveedorCompra {
+  int id = 0;
+  QString clave;
+  int moneda = 0;
+  QString estatus;  // "N", "S" suspended, "B" retired
+  QString nombre;
+  int condPago = 0;
+  QString calle;
+  QString rfc;
+};
+// The refusal of a supplier in edit mode; empty when it may be chosen.
+QString RechazoProveedor(const ProveedorCompra& p);
+
+// The header of a stored document (KVR_LEE_DOCTOCM).
+struct DocumentoCompra {
+  int id = 0;
+  QDate fecha;
+  QString claveProv;
+  int proveedor = 0;
+  QString folioProv;
+  QString descripcion;
+  int condPago = 0;
+  int almacen = 0;
+  QString tipoDscto;  // "P" percentage, anything else an amount
+  valores::Dinero dsctoPctje;
+  valores::Dinero dsctoImporte;
+  QTime horaCreacion;
+  bool formaImpresa = false;
+  QString estatus;
+  bool tieneCfd = false;
+  int moneda = 0;
+};
+
+// The stored lines, and whether the last line read is of an article neither
+// storable nor a kit (bNoALmac).
+struct LineasGuardadas {
+  std::vector<LineaCompra> lineas;
+  bool noAlmacenable = false;
+};
+
+class CmpDetalleStore {
+ public:
+  explicit CmpDetalleStore(comun::Sesion& sesion);
+
+  // The document id the browser handed over when it exists, else the id of
+  // a document whose folio is `folio` formatted to 9, whatever its type; 0 when none.
+  int DocumentoDeVentana(int id, const QString& folio);
+  // nullopt when no document of the type has that folio.
+  std::optional<DocumentoCompra> Documento(const QString& folio9, const QString& tipo);
+  // By docto_cm_det_id, or by article name with `porNombre`; the currency
+  // goes into each line when above 0.
+  LineasGuardadas Lineas(int documento, bool porNombre, int moneda);
+  std::vector<MonedaCompra> Monedas();
+  // Every warehouse, or only the user's ones (kvr_inv_permisos) with `limitados`; by name.
+  std::vector<AlmacenCompra> Almacenes(bool limitados, const QString& usuario);
+  // The suppliers whose estatus is "N", by name.
+  std::vector<ProveedorLista> Proveedores();
+  // By id (`porId`) or by key; nullopt when there is none.
+  std::optional<ProveedorCompra> Proveedor(const QString& texto, bool porId);
+  // The folder "Formas" under "Compras" under "Dornalux"; 0 when missing.
+  int CarpetaFormas();
+  QDateTime FechaServidor();
+  // VALOR of a REGISTRY entry of the company; empty when none.
+  QString RegistroErp(const QString& nombre);
+
+ private:
+  comun::Sesion& s_;
+};
+
+}  // namespace compras
