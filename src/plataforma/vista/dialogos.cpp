@@ -48,6 +48,20 @@ QMessageBox::StandardButton botonQt(int id) {
   }
 }
 
+// The captions a Spanish desktop gives these buttons: the program's boxes
+// must not say "Yes" to a Spanish question.
+QString textoBoton(int id) {
+  switch (id) {
+    case kCancel: return QStringLiteral("Cancelar");
+    case kAbort: return QStringLiteral("&Anular");
+    case kRetry: return QStringLiteral("&Reintentar");
+    case kIgnore: return QStringLiteral("&Omitir");
+    case kYes: return QStringLiteral("&Sí");
+    case kNo: return QStringLiteral("&No");
+    default: return QStringLiteral("Aceptar");
+  }
+}
+
 QMessageBox::Icon iconoDe(int flags) {
   switch (flags & 0xF0) {
     case 16: return QMessageBox::Critical;
@@ -71,7 +85,11 @@ int muestraCaja(const QString& texto, const QString& titulo, QMessageBox::Icon i
   caja.setTextFormat(Qt::PlainText);
   const std::vector<int> ids = botonesDe(flags);
   std::vector<std::pair<QPushButton*, int>> botones;
-  for (int id : ids) botones.emplace_back(caja.addButton(botonQt(id)), id);
+  for (int id : ids) {
+    QPushButton* b = caja.addButton(botonQt(id));
+    b->setText(textoBoton(id));
+    botones.emplace_back(b, id);
+  }
   caja.setDefaultButton(botones[indicePorDefecto(flags, ids.size())].first);
   // System-modal (4096) and task-modal (8192) boxes block the whole program and stay on top.
   if (flags & (4096 | 8192)) {
