@@ -106,6 +106,13 @@ void PanelLineas::setEditando(bool editando) {
   vTipoDesc_->setEnabled(editando);
 }
 
+bool PanelLineas::capturaRapida() const { return bCaptura_->isChecked(); }
+
+void PanelLineas::setCapturaRapida(bool si) {
+  bCaptura_->setChecked(si);
+  lineas_.CapRap = si;
+}
+
 void PanelLineas::muestraRecibidas(bool si) { rejilla_->setColumnHidden(LineasCompra::Recibido, !si); }
 
 bool PanelLineas::RecibeArticulo(const catalogo::ArticuloElegido& a) {
