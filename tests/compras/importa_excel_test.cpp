@@ -273,4 +273,42 @@ TEST_F(ImportaExcelTest, ALotTrackedArticleOpensItsLotDialogMidImport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's workbook of purchase lines into a purchase from the demo's
+// hardware supplier: every row names a demo article by its name, its key
+// or its barcode (stored as a number), and the last has no units.
+TEST(ImportaExcelDemo, TheDemoWorkbookImportsIntoTheDemoCompany) {
+  apoyo::aseguraAplicacion();
+  apoyo::ErpTemporal erp;
+  apoyo::CreaKvrRegistro(erp);
+  comun::Sesion sesion;
+  erp.conecta(sesion);
+  apoyo::DialogosGuion guion;
+  compras::EncabezadoCompra enc;
+  enc.CveProv = 511;
+  enc.vMonedas = QStringLiteral("1");
+  compras::LineasCompraStore store(sesion);
+  QWidget ventana;
+  auto* panel = new compras::PanelLineas(store, enc, &ventana);
+  panel->setEditando(true);
+  panel->lineas().nuevo();
+  compras::ImportaExcelCompra importa(sesion, enc, *panel);
+  guion.respondeArchivo(QStringLiteral(QM_DEMO_LINEAS));
+  guion.respondeModal([](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
+    return d.result();
+  });
+  EXPECT_EQ(importa.Importar(), 4);
+  EXPECT_EQ(guion.textos(), QStringList{QStringLiteral("Se importaron 4 partidas")});
+  QStringList claves;
+  for (const auto& l : panel->lineas().lineas())
+    if (l.conArticulo()) claves << l.Clave + u' ' + l.Importe.texto(2, compras::Dinero::Estilo::Miles);
+  EXPECT_EQ(claves, (QStringList{"A0001 82.50", "A0027 21.00", "A0076 36.40", "A0002 85.00"}));
+  sesion.RollbackUpdate();
+  comun::Sesion::instalar(nullptr);
+}
+
+}  // namespace
 }  // namespace lineas_test
