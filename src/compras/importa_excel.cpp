@@ -95,13 +95,16 @@ int ImportaExcelCompra::Importar() {
     comun::TfImpExcelOrdenes dialogo(panel_.window());
     columnas = comun::PideColumnasExcel(dialogo);
   }
-  if (!columnas) return 0;
+  return columnas ? Importa(ruta, *columnas) : 0;
+}
+
+int ImportaExcelCompra::Importa(const QString& ruta, const comun::ColumnasElegidas& columnas) {
   int importados = 0;
   QString error;
   {
     Restaura restaura(panel_);
     try {
-      importados = ImportaLibro(ruta, *columnas);
+      importados = ImportaLibro(ruta, columnas);
     } catch (const std::exception& e) {
       error = TextoDe(e);
     }

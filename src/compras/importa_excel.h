@@ -53,15 +53,17 @@ class ImportaExcelCompra {
   // when nothing was found.
   int Importar();
 
-  // The rows of `ruta` read with `columnas` into the lines, without the
-  // dialogs; the lines imported. Throws what the reader, the lookups or
-  // AgregaArt throw, the lines added before staying. Importar runs it
-  // inside its clean-up.
-  int ImportaLibro(const QString& ruta, const comun::ColumnasElegidas& columnas);
+  // The command past its dialogs: the rows of `ruta` read with `columnas`
+  // into the lines, the totals, the clean-up and the count or the error
+  // shown. The lines imported; 0 after an error (the lines added before it
+  // stay).
+  int Importa(const QString& ruta, const comun::ColumnasElegidas& columnas);
 
  private:
   bool rechaza();
   QString pideArchivo();
+  // The rows themselves; throws what the reader, the lookups or AgregaArt throw.
+  int ImportaLibro(const QString& ruta, const comun::ColumnasElegidas& columnas);
 
   comun::Sesion& sesion_;
   EncabezadoCompra& enc_;
