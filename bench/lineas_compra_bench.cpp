@@ -9,6 +9,7 @@
 #include "apoyo/erp_temporal.h"
 #include "comun/sesion.h"
 #include "compras/lineas_compra.h"
+#include "lecturas_agrega.h"
 #include "red.h"
 
 #include <QElapsedTimer>
@@ -77,25 +78,15 @@ double baseCambio(comun::Sesion& s, const std::vector<compras::LineaCompra>& lin
 
 // The bare add of a scanned key: its lookup, the article, its price, its discount.
 double baseClaves(comun::Sesion& s, int desde) {
-  fb::Query clave(s.fbDatabase, s.fbUpdateTrans), art(s.fbDatabase, s.fbUpdateTrans),
-      precio(s.fbDatabase, s.fbUpdateTrans), dscto(s.fbDatabase, s.fbViewTrans);
+  fb::Query clave(s.fbDatabase, s.fbUpdateTrans);
   clave.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C"));
-  art.setSql(compras::SqlArticulo());
-  precio.setSql(QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(:P, :A, CURRENT_DATE, 'N', 1)"));
-  dscto.setSql(QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:P, :A, CURRENT_DATE, 1)"));
+  bench::LecturasAgregaArt lecturas(s);
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < kLineas; ++i) {
     clave.bind(QStringLiteral("C"), QStringLiteral("B%1").arg(desde + i));
     const int id = clave.unaFila()->campos[0].aInt();
-    art.bind(QStringLiteral("ID"), id);
-    (void)art.unaFila();
-    precio.bind(QStringLiteral("P"), kProveedor);
-    precio.bind(QStringLiteral("A"), id);
-    (void)precio.unaFila();
-    dscto.bind(QStringLiteral("P"), kProveedor);
-    dscto.bind(QStringLiteral("A"), id);
-    (void)dscto.unaFila();
+    lecturas.lee(kProveedor, id);
   }
   return ms(t);
 }

@@ -112,6 +112,13 @@ void PanelLineas::muestraDescuentoExtra(const DescuentoExtra& d) {
   descuentoCambio();
 }
 
+bool PanelLineas::capturaRapida() const { return bCaptura_->isChecked(); }
+
+void PanelLineas::setCapturaRapida(bool si) {
+  bCaptura_->setChecked(si);
+  lineas_.CapRap = si;
+}
+
 void PanelLineas::muestraRecibidas(bool si) { rejilla_->setColumnHidden(LineasCompra::Recibido, !si); }
 
 bool PanelLineas::RecibeArticulo(const catalogo::ArticuloElegido& a) {

@@ -45,6 +45,10 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   bool TeclaVentana(QKeyEvent* k);
   // Enter's way through a line's cells, from the cell in `columna`.
   void SiguienteCelda(int columna);
+  // The quick-capture toggle bCaptura as code sets it (the Excel import
+  // presses it while it runs and puts it back).
+  bool capturaRapida() const;
+  void setCapturaRapida(bool si);
 
   // The picker's receiver.
   QWidget* ventanaReceptora() override { return window(); }

@@ -1,0 +1,314 @@
+// The Excel import of purchase lines as the editor's user meets it: a
+// workbook read into the lines panel of a test window over a small header,
+// the dialogs answered through the scripted seam.
+
+#include "lineas_fixture.h"
+
+#include "comun/kvr_registro_apoyo.h"
+#include "compras/importa_excel.h"
+#include "compras/panel_lineas.h"
+#include "comun/mensaje.h"
+#include "plataforma/vista/rejilla_lineas.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include <xlsxwriter.h>
+
+namespace lineas_test {
+namespace {
+
+using compras::Dinero;
+using Renglon = std::vector<QVariant>;  // a number, a text, or nothing (an empty cell)
+
+class ImportaExcelTest : public LineasFixture {
+ protected:
+  void SetUp() override {
+    apoyo::CreaKvrRegistro(erp_);
+    ventana_ = std::make_unique<QWidget>();
+    ventana_->resize(900, 420);
+    auto* v = new QVBoxLayout(ventana_.get());
+    panel_ = new compras::PanelLineas(*store_, enc_, ventana_.get());
+    v->addWidget(panel_);
+    panel_->setEditando(true);
+    panel_->lineas().nuevo();
+    ventana_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
+    importa_ = std::make_unique<compras::ImportaExcelCompra>(sesion_, enc_, *panel_);
+    importa_->limpiaProveedor = [this] { ++proveedorLimpio_; };
+  }
+  void TearDown() override {
+    importa_.reset();
+    ventana_.reset();
+  }
+
+  // A workbook whose first sheet holds `renglones` from row 1 in columns A on.
+  QString libro(const std::vector<Renglon>& renglones) {
+    const QString r = dir_.filePath(QStringLiteral("lineas%1.xlsx").arg(++libros_));
+    lxw_workbook* wb = workbook_new(QFile::encodeName(r).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (std::size_t f = 0; f < renglones.size(); ++f)
+      for (std::size_t c = 0; c < renglones[f].size(); ++c) {
+        const QVariant& v = renglones[f][c];
+        const auto fila = static_cast<lxw_row_t>(f);
+        const auto col = static_cast<lxw_col_t>(c);
+        if (v.typeId() == QMetaType::QString) worksheet_write_string(ws, fila, col, v.toString().toUtf8().constData(), nullptr);
+        else if (v.isValid()) worksheet_write_number(ws, fila, col, v.toDouble(), nullptr);
+      }
+    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    return r;
+  }
+
+  // The next import picks `archivo` and accepts the column dialog with the
+  // cost letters `costo` (the other boxes as they come: A, B, C, row 2).
+  void elige(const QString& archivo, const QString& costo = QStringLiteral("D")) {
+    guion_.respondeArchivo(archivo);
+    guion_.respondeModal([costo](QDialog& d) {
+      d.findChild<QLineEdit*>(QStringLiteral("vExcelCosto"))->setText(costo);
+      d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
+      return d.result();
+    });
+  }
+
+  const compras::LineaCompra& linea(int fila) { return panel_->lineas().linea(fila); }
+  int conArticulo() {
+    int n = 0;
+    for (const auto& l : panel_->lineas().lineas()) n += l.conArticulo() ? 1 : 0;
+    return n;
+  }
+  const apoyo::Llamada& ultimo() { return *guion_.ultimoMensaje(); }
+
+  QTemporaryDir dir_;
+  int libros_ = 0;
+  std::unique_ptr<QWidget> ventana_;
+  compras::PanelLineas* panel_ = nullptr;
+  std::unique_ptr<compras::ImportaExcelCompra> importa_;
+  int proveedorLimpio_ = 0;
+};
+
+TEST_F(ImportaExcelTest, ReadsEachRowByNameThenByKeyWithItsUnitsAndCost) {
+  for (const char* c : {"K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8", "K9"})
+    articulo({.clave = QString::fromLatin1(c), .precio = "99"});
+  const QString archivo = libro({
+      {"K9", "ART K9", 1, 1},                // before the first data row: never read
+      {QVariant(), "ART K1", 2, 10.5},       // by name
+      {"75K2", QVariant(), 3, 7},            // by a key of another role
+      {"K3", "NO EXISTE", 1, "abc"},         // an unknown name falls to the key; a cost that is no number is 0
+      {"K1", "ART K4", 4, 4},                // the name wins over another article's key
+      {"K5", QVariant(), QVariant(), 5},     // empty units: the row before's (4)
+      {"K6", QVariant(), "muchas", 6},       // text units: the same
+      {"K1", QVariant(), 0, 1},              // no units: skipped
+      {"K2", QVariant(), -1, 1},             // negative: skipped
+      {"K7", QVariant(), QVariant(), 1},     // keeps -1: skipped
+      {"NADA", "NADIE", 5, 1},               // found by neither: skipped without a word
+      {QVariant(), "  ART K8 ", 1, 2.25},    // blanks around the name
+      {QVariant(), "ART K1", 1, 9},          // the same article again: its own line and cost
+      {QString(150, 'X'), QString(150, 'N'), 1, 1},  // longer than any name or key: found by neither
+  });
+  elige(archivo);
+  EXPECT_EQ(importa_->Importar(), 8);
+  EXPECT_EQ(ultimo().texto, QStringLiteral("Se importaron 8 partidas"));
+  EXPECT_EQ(ultimo().titulo, QStringLiteral("Aviso del sistema"));
+  EXPECT_EQ(ultimo().flags, comun::caja::informacion | comun::caja::modalSistema);
+  EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Mensaje).size(), 1u) << guion_.textos().join('|').toStdString();
+
+  struct Esperada {
+    const char* clave;
+    double unidades;
+    const char* importe;
+  };
+  const Esperada esperadas[] = {{"K1", 2, "10.5"}, {"K2", 3, "7"}, {"K3", 1, "0"}, {"K4", 4, "4"},
+                                {"K5", 4, "5"},    {"K6", 4, "6"}, {"K8", 1, "2.25"}, {"K1", 1, "9"}};
+  ASSERT_EQ(conArticulo(), 8);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(linea(i).Clave, QString::fromLatin1(esperadas[i].clave));
+    EXPECT_EQ(linea(i).Cantidad, esperadas[i].unidades);
+    EXPECT_EQ(linea(i).Importe, D(esperadas[i].importe));
+  }
+  // The totals follow the workbook's costs, and the grid is left on its first line, painting.
+  const compras::Totales& t = panel_->lineas().totales();
+  EXPECT_EQ(t.Partidas, 8);
+  EXPECT_EQ(t.Unidades, 20);
+  EXPECT_EQ(t.SubTotal, D("21") + D("21") + D("16") + D("20") + D("24") + D("2.25") + D("9"));
+  EXPECT_EQ(panel_->rejilla()->currentIndex().row(), 0);
+  EXPECT_EQ(panel_->lineas().actual(), 0);
+  EXPECT_TRUE(panel_->rejilla()->updatesEnabled());
+  EXPECT_FALSE(panel_->capturaRapida());
+}
+
+TEST_F(ImportaExcelTest, CountsWhatWasImportedInWords) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "5"});
+  struct Caso {
+    std::vector<Renglon> renglones;
+    int importados;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {{{"Clave"}, {"K1", QVariant(), 1, 3}}, 1, QStringLiteral("Se importó un artículo")},
+      {{{"Clave"}, {"K1", QVariant(), 1, 3}, {"K1", QVariant(), 2, 3}}, 2, QStringLiteral("Se importaron 2 partidas")},
+      // Units empty on the first row read count as 0.
+      {{{"Clave"}, {"K1", QVariant(), QVariant(), 3}}, 0, QStringLiteral("No se importaron artículos")},
+      {{{"Clave"}}, 0, QStringLiteral("No se importaron artículos")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto.toStdString());
+    panel_->lineas().nuevo();
+    elige(libro(c.renglones));
+    EXPECT_EQ(importa_->Importar(), c.importados);
+    EXPECT_EQ(guion_.ultimoTexto(), c.texto);
+    EXPECT_EQ(conArticulo(), c.importados);
+  }
+}
+
+TEST_F(ImportaExcelTest, RefusesOutsideEditModeWithoutSupplierOrWithoutCurrency) {
+  struct Caso {
+    std::function<void(compras::EncabezadoCompra&)> prepara;
+    QString texto;
+    int proveedorLimpio;
+  };
+  const Caso casos[] = {
+      {[](compras::EncabezadoCompra& e) { e.editando = false; }, QStringLiteral("La compra no está en modo de edición"), 0},
+      {[](compras::EncabezadoCompra& e) { e.CveProv = 0; }, QStringLiteral("Primero debe seleccionar un proveedor"), 1},
+      {[](compras::EncabezadoCompra& e) { e.vMonedas = QStringLiteral("--1"); },
+       QStringLiteral("Es necesario elegir un tipo de moneda para el documento"), 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto.toStdString());
+    compras::EncabezadoCompra antes = enc_;
+    c.prepara(enc_);
+    guion_.limpia();
+    proveedorLimpio_ = 0;
+    EXPECT_EQ(importa_->Importar(), 0);
+    EXPECT_EQ(guion_.textos(), QStringList{c.texto});
+    EXPECT_EQ(ultimo().titulo, QStringLiteral("Aviso del sistema"));
+    EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::AbrirArchivo).empty());
+    EXPECT_EQ(proveedorLimpio_, c.proveedorLimpio);
+    enc_ = antes;
+  }
+}
+
+TEST_F(ImportaExcelTest, CancellingEitherDialogDoesNothing) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "5"});
+  const QString archivo = libro({{"Clave"}, {"K1", QVariant(), 1, 3}});
+  guion_.respondeArchivo(QString());  // the file dialog cancelled
+  EXPECT_EQ(importa_->Importar(), 0);
+  ASSERT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::AbrirArchivo).size(), 1u);
+  EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::AbrirArchivo)[0].texto, QString());
+  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Modal).empty());
+
+  guion_.respondeArchivo(archivo);
+  guion_.respondeModal([](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    return d.result();
+  });
+  EXPECT_EQ(importa_->Importar(), 0);
+  EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size(), 1u);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(conArticulo(), 0);
+  EXPECT_FALSE(panel_->capturaRapida());
+}
+
+TEST_F(ImportaExcelTest, AnErrorKeepsTheLinesAddedRecomputesTheTotalsAndPutsQuickCaptureBack) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "5"});
+  articulo({.clave = QStringLiteral("K2"), .precio = "6"});
+  const QString archivo = libro({{"Clave"}, {"K1", QVariant(), 2, 3}, {"K2", QVariant(), 1, 4}});
+  for (const bool captura : {false, true}) {
+    SCOPED_TRACE(captura);
+    panel_->lineas().nuevo();
+    panel_->setCapturaRapida(captura);
+    // "D " is no column: the first cost read fails, once the first line is in.
+    elige(archivo, QStringLiteral("D "));
+    EXPECT_EQ(importa_->Importar(), 0);
+    EXPECT_EQ(ultimo().texto, QStringLiteral("No fue posible abrir el archivo: «D » no es una columna de Excel "
+                                             "(columna de costo)."));
+    EXPECT_EQ(ultimo().titulo, QStringLiteral("Error"));
+    EXPECT_EQ(ultimo().flags, comun::caja::error | comun::caja::modalSistema);
+    ASSERT_EQ(conArticulo(), 1);
+    EXPECT_EQ(linea(0).Importe, D("5"));  // the supplier's price: its cost never came
+    EXPECT_EQ(panel_->lineas().totales().SubTotal, D("10"));
+    EXPECT_EQ(panel_->capturaRapida(), captura);
+    EXPECT_EQ(panel_->lineas().CapRap, captura);
+    EXPECT_TRUE(panel_->rejilla()->updatesEnabled());
+    EXPECT_EQ(panel_->lineas().actual(), 0);
+  }
+}
+
+TEST_F(ImportaExcelTest, AFileThatIsNoWorkbookReachesTheUserAsTheReadersText) {
+  const QString png = dir_.filePath(QStringLiteral("foto.xlsx"));
+  QFile f(png);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+  f.close();
+  elige(png);
+  EXPECT_EQ(importa_->Importar(), 0);
+  EXPECT_EQ(ultimo().texto, QStringLiteral("No fue posible abrir el archivo: El archivo no es un libro de Excel."));
+  EXPECT_EQ(conArticulo(), 0);
+  EXPECT_TRUE(panel_->rejilla()->updatesEnabled());
+}
+
+// A lot-tracked article asks for its lots as it is added, with the units
+// the workbook gave it.
+class Lotes : public compras::DialogosLinea {
+ public:
+  void CapturaLotes(compras::LineaCompra& l) override { unidades.push_back(l.Cantidad); }
+  std::vector<double> unidades;
+};
+
+TEST_F(ImportaExcelTest, ALotTrackedArticleOpensItsLotDialogMidImport) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "5"});
+  articulo({.clave = QStringLiteral("L1"), .seguimiento = QStringLiteral("L"), .precio = "5"});
+  Lotes lotes;
+  panel_->lineas().setDialogos(&lotes);
+  elige(libro({{"Clave"}, {"K1", QVariant(), 2, 3}, {"L1", QVariant(), 7, 4}, {"K1", QVariant(), 1, 3}}));
+  EXPECT_EQ(importa_->Importar(), 3);
+  EXPECT_EQ(lotes.unidades, std::vector<double>{7});
+  panel_->lineas().setDialogos(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's workbook of purchase lines into a purchase from the demo's
+// hardware supplier: every row names a demo article by its name, its key
+// or its barcode (stored as a number), and the last has no units.
+TEST(ImportaExcelDemo, TheDemoWorkbookImportsIntoTheDemoCompany) {
+  apoyo::aseguraAplicacion();
+  apoyo::ErpTemporal erp;
+  apoyo::CreaKvrRegistro(erp);
+  comun::Sesion sesion;
+  erp.conecta(sesion);
+  apoyo::DialogosGuion guion;
+  compras::EncabezadoCompra enc;
+  enc.CveProv = 511;
+  enc.vMonedas = QStringLiteral("1");
+  compras::LineasCompraStore store(sesion);
+  QWidget ventana;
+  auto* panel = new compras::PanelLineas(store, enc, &ventana);
+  panel->setEditando(true);
+  panel->lineas().nuevo();
+  compras::ImportaExcelCompra importa(sesion, enc, *panel);
+  guion.respondeArchivo(QStringLiteral(QM_DEMO_LINEAS));
+  guion.respondeModal([](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
+    return d.result();
+  });
+  EXPECT_EQ(importa.Importar(), 4);
+  EXPECT_EQ(guion.textos(), QStringList{QStringLiteral("Se importaron 4 partidas")});
+  QStringList claves;
+  for (const auto& l : panel->lineas().lineas())
+    if (l.conArticulo()) claves << l.Clave + u' ' + l.Importe.texto(2, compras::Dinero::Estilo::Miles);
+  EXPECT_EQ(claves, (QStringList{"A0001 82.50", "A0027 21.00", "A0076 36.40", "A0002 85.00"}));
+  sesion.RollbackUpdate();
+  comun::Sesion::instalar(nullptr);
+}
+
+}  // namespace
+}  // namespace lineas_test
