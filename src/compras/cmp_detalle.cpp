@@ -9,6 +9,7 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
+#include "compras/importa_excel.h"
 #include "compras/panel_lineas.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
@@ -183,15 +184,17 @@ QWidget* Tfcmp_detalle::creaBarra() {
   bDoExcel = boton(barra, QStringLiteral("bDoExcel"), QStringLiteral("Excel"), QString());
   bDoExcel->setPopupMode(QToolButton::InstantPopup);
   auto* menuExcel = new QMenu(bDoExcel);
-  menuExcel->addAction(QStringLiteral("Importar"))->setObjectName(QStringLiteral("bImportar"));
+  QAction* bImportar = menuExcel->addAction(QStringLiteral("Importar"));
+  bImportar->setObjectName(QStringLiteral("bImportar"));
+  connect(bImportar, &QAction::triggered, this, &Tfcmp_detalle::bImportarClick);
   bDoExcel->setMenu(menuExcel);
   for (QToolButton* b : {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bListaArt, bElabora,
                          bDoExcel})
     h->addWidget(b);
-  // Saving, printing, new, edit, cancel, moving, elaborating and the Excel
-  // import are the document's actions, which this window does not run yet:
-  // their commands stay disabled rather than offer what does nothing.
-  sinAccion_ = {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bElabora, bDoExcel};
+  // Saving, printing, new, edit, cancel, moving and elaborating are the
+  // document's actions, which this window does not run yet: their commands
+  // stay disabled rather than offer what does nothing.
+  sinAccion_ = {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bElabora};
   for (QAbstractButton* b : sinAccion_) b->setEnabled(false);
   bListaArt->setEnabled(false);
   connect(bListaArt, &QToolButton::clicked, this, &Tfcmp_detalle::bListaArtClick);
@@ -648,6 +651,17 @@ void Tfcmp_detalle::vProvEnter() {
   if (texto.isEmpty()) vProvPropertiesButtonClick();
   else if (texto.size() <= 20) CargaProveedor(texto, false);
   else vObs->setFocus();
+}
+
+// "Excel" / "Importar": the workbook's lines into this document.
+void Tfcmp_detalle::bImportarClick() {
+  ImportaExcelCompra importa(sesion_, enc_, *panel_);
+  importa.limpiaProveedor = [this] {
+    sinProveedor();
+    vProv->clear();
+    if (puedeEnfocar(vProv)) vProv->setFocus();
+  };
+  importa.Importar();
 }
 
 void Tfcmp_detalle::sinProveedor() {

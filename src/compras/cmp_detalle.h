@@ -168,6 +168,7 @@ class Tfcmp_detalle : public shell::TMForm {
   void FechaServidor();
   void tHoraTimer();
   void bListaArtClick();
+  void bImportarClick();
   void CargaProveedores();
   void vProvPropertiesButtonClick();
   void vProvEnter();

@@ -19,6 +19,7 @@
 #include "shell/lanzador.h"
 #include "shell/main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -292,6 +293,24 @@ TEST_F(CmpDetalleTest, LaClaveDelProveedorLoEligeOLoRechaza) {
   escribeProveedor(QString(21, QLatin1Char('X')));
   EXPECT_EQ(guion_.llamadas().size(), antes);
   EXPECT_EQ(QApplication::focusWidget(), f.vObs);
+}
+
+TEST_F(CmpDetalleTest, ExcelImportarLlenaLasLineasDeUnaCompraNueva) {
+  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  escribeProveedor(QStringLiteral("FERNOR"));
+  ASSERT_EQ(f.CveProv, 511);
+  ASSERT_TRUE(f.bDoExcel->isEnabled());
+  auto* importar = f.findChild<QAction*>(QStringLiteral("bImportar"));
+  ASSERT_NE(importar, nullptr);
+  guion_.limpia();
+  guion_.respondeArchivo(QStringLiteral(QM_DEMO_LINEAS));
+  guion_.respondeModal([](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
+    return d.result();
+  });
+  importar->trigger();
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("Se importaron 4 partidas")});
+  EXPECT_EQ(f.panel().lineas().textoPartidas(), QStringLiteral("Partidas: 4"));
 }
 
 TEST_F(CmpDetalleTest, ElUsuarioEligeProveedorYTecleaDosArticulos) {
