@@ -187,36 +187,61 @@ std::optional<CampoLibre> EtiquetasStore::CampoLibreDe(int atributo) {
 }
 
 QVariantList EtiquetasStore::ValoresLibres(int articulo, const std::vector<CampoLibre>& campos) {
-  QVariantList valores;
-  if (campos.empty()) return valores;
+  auto r = ValoresLibres(std::vector<int>{articulo}, campos);
+  return r.empty() ? QVariantList() : r.begin()->second;
+}
+
+std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>& articulos,
+                                                          const std::vector<CampoLibre>& campos) {
+  std::map<int, QVariantList> r;
+  if (campos.empty()) return r;
   QStringList columnas;
   for (const CampoLibre& c : campos) columnas << u'"' + fb::exigeIdentificador(c.columna) + u'"';
-  fb::Query& q = consulta(QStringLiteral("select %1 from libres_articulos where articulo_id = :art").arg(columnas.join(u',')));
-  q.bind(QStringLiteral("art"), articulo);
-  const auto fila = q.unaFila();
-  for (std::size_t i = 0; i < campos.size(); ++i) {
-    if (!fila || (*fila)[static_cast<int>(i)].esNulo()) {
-      valores << QVariant();
-      continue;
+  // A fixed batch size keeps one prepared statement; unused places stay NULL and match nothing.
+  constexpr int kPorLote = 200;
+  QStringList marcas;
+  for (int i = 0; i < kPorLote; ++i) marcas << QStringLiteral(":a%1").arg(i);
+  fb::Query& q = consulta(QStringLiteral("select articulo_id, %1 from libres_articulos where articulo_id in (%2)")
+                              .arg(columnas.join(u','), marcas.join(u',')));
+  std::map<int, std::vector<fb::Valor>> crudos;
+  std::map<int, std::vector<bool>> nulos;
+  for (std::size_t desde = 0; desde < articulos.size(); desde += kPorLote) {
+    q.close();
+    for (int i = 0; i < kPorLote; ++i) {
+      const std::size_t j = desde + static_cast<std::size_t>(i);
+      q.bind(QStringLiteral("a%1").arg(i), j < articulos.size() ? fb::Valor(articulos[j]) : fb::Valor(fb::nulo));
     }
-    const fb::Campo& v = (*fila)[static_cast<int>(i)];
-    if (!campos[i].esLista()) {
-      valores << v.aVariant();
-      continue;
+    q.exec();
+    while (q.fetch()) {
+      const int art = q.campo(0).aInt();
+      QVariantList valores;
+      for (std::size_t i = 0; i < campos.size(); ++i) {
+        const fb::Campo& v = q.campo(static_cast<int>(i) + 1);
+        valores << (v.esNulo() ? QVariant() : campos[i].esLista() ? QVariant(v.aInt()) : v.aVariant());
+      }
+      r[art] = valores;
     }
-    // Many articles share a list entry: each one is read once per print.
-    const auto llave = std::make_pair(campos[i].atributo, v.aInt());
-    auto hecho = entradasLista_.find(llave);
-    if (hecho == entradasLista_.end()) {
-      fb::Query& l = consulta(QStringLiteral(
-          "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
-      l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), v.aInt());
-      const auto texto = l.unaFila();
-      hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[0].aString()) : QVariant()).first;
-    }
-    valores << hecho->second;
   }
-  return valores;
+  // List entries show their text; many articles share an entry, each read once per print.
+  for (int art : articulos) {
+    QVariantList& valores = r[art];
+    if (valores.isEmpty())
+      for (std::size_t i = 0; i < campos.size(); ++i) valores << QVariant();
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+      if (!campos[i].esLista() || !valores[static_cast<int>(i)].isValid()) continue;
+      const auto llave = std::make_pair(campos[i].atributo, valores[static_cast<int>(i)].toInt());
+      auto hecho = entradasLista_.find(llave);
+      if (hecho == entradasLista_.end()) {
+        fb::Query& l = consulta(QStringLiteral(
+            "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
+        l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), llave.second);
+        const auto texto = l.unaFila();
+        hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[0].aString()) : QVariant()).first;
+      }
+      valores[static_cast<int>(i)] = hecho->second;
+    }
+  }
+  return r;
 }
 
 std::vector<EtiquetasStore::Solicitud> EtiquetasStore::SolicitudesColectora() {

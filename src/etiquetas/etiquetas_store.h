@@ -87,6 +87,9 @@ class EtiquetasStore {
   // The values of `campos` for one article, in order (lists by their
   // display text; null when the article has no value).
   QVariantList ValoresLibres(int articulo, const std::vector<CampoLibre>& campos);
+  // The same for many articles, a batch of ids to a statement (not a round
+  // trip per article); an article without a row gets empty values.
+  std::map<int, QVariantList> ValoresLibres(const std::vector<int>& articulos, const std::vector<CampoLibre>& campos);
   // Forgets the list entries' texts ValoresLibres keeps (at the start of each print).
   void OlvidaEntradasLista() { entradasLista_.clear(); }
 

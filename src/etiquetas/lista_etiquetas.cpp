@@ -1,5 +1,7 @@
 #include "etiquetas/lista_etiquetas.h"
 
+#include <map>
+
 #include "comun/mensaje.h"
 #include "plataforma/fb/fb.h"
 
@@ -141,6 +143,15 @@ void ListaEtiquetas::PreparaImpresion() {
   const int nCampos = mArtImp.fieldCount();
   const int nDiseno = kCamposDiseno + 2 * static_cast<int>(tIDPrecio.size());
   std::vector<datos::Fila> filas;
+  // Custom values read once per article, not per copy, for all articles in
+  // a few statements.
+  std::map<int, QVariantList> libres;
+  if (conCampPart()) {
+    std::vector<int> ids;
+    for (int r = 0; r < mArt.recordCount(); ++r)
+      if (mArt.valueAt(r, 0).toBool() && mArt.valueAt(r, 3).toInt() > 0) ids.push_back(mArt.valueAt(r, 5).toInt());
+    libres = store_.ValoresLibres(ids, campos);
+  }
   for (int r = 0; r < mArt.recordCount(); ++r) {
     if (!mArt.valueAt(r, 0).toBool()) continue;
     const int copias = mArt.valueAt(r, 3).toInt();
@@ -148,9 +159,8 @@ void ListaEtiquetas::PreparaImpresion() {
     datos::Fila fila(static_cast<std::size_t>(nCampos));
     for (int c = 0; c < nDiseno; ++c) fila[static_cast<std::size_t>(c)] = mArt.valueAt(r, c);
     if (conCampPart()) {
-      // Read once per article: every copy shows the same values.
-      const QVariantList libres = store_.ValoresLibres(mArt.valueAt(r, 5).toInt(), campos);
-      for (int i = 0; i < libres.size(); ++i) fila[static_cast<std::size_t>(nDiseno + i)] = libres[i];
+      const QVariantList& suyos = libres[mArt.valueAt(r, 5).toInt()];
+      for (int i = 0; i < suyos.size(); ++i) fila[static_cast<std::size_t>(nDiseno + i)] = suyos[i];
     }
     for (int k = 1; k < copias; ++k) filas.push_back(fila);
     filas.push_back(std::move(fila));
