@@ -67,7 +67,6 @@ TfImprimirForma::TfImprimirForma(QWidget* parent)
   vPrinters = tabPrint->vPrinters;
   tabPrint->alCambiar = [this](const QString& nombre) { frxReport.setNombreImpresora(nombre); };
   tabPrint->impresora = [this]() -> QPrinter& { return frxReport.impresora(); };
-  vForma->installEventFilter(this);
 
   tabForma = CreaPaginaFormas(modelo_, vListaFormas);
 
@@ -105,10 +104,8 @@ TfImprimirForma::TfImprimirForma(QWidget* parent)
   connect(bPreview, &QPushButton::clicked, this, &TfImprimirForma::bPreviewClick);
   connect(bPrnDesign, &QPushButton::clicked, this, &TfImprimirForma::bPrnDesignClick);
   connect(bCancel, &QPushButton::clicked, this, &TfImprimirForma::reject);
-  connect(Pages, &QTabWidget::currentChanged, this, &TfImprimirForma::PagesChange);
-  connect(mForma, &datos::MemTable::currentChanged, this, &TfImprimirForma::mFormaRowChange);
-  connect(vListaFormas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& actual) { modelo_->setCurrentFromIndex(actual); });
+  ConectaEleccionForma(this, Pages, tabForma, vForma, mForma, vListaFormas, modelo_,
+                       [this](const QString& nombre) { ponForma(nombre); });
   connect(vListaFormas, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     modelo_->setCurrentFromIndex(i);
     if (!nombreActual().isEmpty()) ponForma(nombreActual());
@@ -154,27 +151,7 @@ void TfImprimirForma::ponForma(const QString& nombre) {
   bPreview->setEnabled(true);
 }
 
-bool TfImprimirForma::eventFilter(QObject* objeto, QEvent* e) {
-  if (objeto == vForma && e->type() == QEvent::MouseButtonPress && vForma->text() == PaginaImpresora::kSinForma)
-    Pages->setCurrentWidget(tabForma);
-  return QDialog::eventFilter(objeto, e);
-}
-
-QString TfImprimirForma::nombreActual() const {
-  return mForma->isEmpty() ? QString() : mForma->asString(QStringLiteral("Nombre"));
-}
-
-void TfImprimirForma::PagesChange(int indice) {
-  if (Pages->widget(indice) != tabForma) return;
-  if (!mForma->isEmpty())
-    vListaFormas->selectionModel()->setCurrentIndex(modelo_->currentIndex(),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (vForma->text() == PaginaImpresora::kSinForma && !nombreActual().isEmpty()) ponForma(nombreActual());
-}
-
-void TfImprimirForma::mFormaRowChange() {
-  if (Pages->currentWidget() == tabForma && !nombreActual().isEmpty()) ponForma(nombreActual());
-}
+QString TfImprimirForma::nombreActual() const { return NombreForma(*mForma); }
 
 void TfImprimirForma::Recuerda() {
   QString forma = vForma->text();

@@ -72,13 +72,10 @@ class TfImprimirForma : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* objeto, QEvent* e) override;
 
  private:
   void CargaFormas();
   void ponForma(const QString& nombre);
-  void PagesChange(int indice);
-  void mFormaRowChange();
   QString nombreActual() const;
   void Recuerda();
   // The chosen template's file; empty, after the notice, when it is gone.

@@ -121,7 +121,6 @@ QWidget* TfImprimirReporte1::creaPaginaImpresora() {
   lbEstado = pagina->lbEstado;
   bPropiedades = pagina->bPropiedades;
   pagina->impresora = [this]() -> QPrinter& { return ppReport.impresora(); };
-  vForma->installEventFilter(this);
   // This dialog's page setup starts from the template's page and applies to
   // this print only; its printer list also writes PDF files.
   pagina->propiedades = [this] { bPropiedadesClick(); };
@@ -166,10 +165,8 @@ void TfImprimirReporte1::conecta() {
   connect(bPrint, &QPushButton::clicked, this, &TfImprimirReporte1::bPrintClick);
   connect(bPreview, &QPushButton::clicked, this, &TfImprimirReporte1::bPreviewClick);
   connect(bCancel, &QPushButton::clicked, this, &TfImprimirReporte1::reject);
-  connect(Pages, &QTabWidget::currentChanged, this, &TfImprimirReporte1::PagesChange);
-  connect(mForma, &datos::MemTable::currentChanged, this, &TfImprimirReporte1::mFormaRowChange);
-  connect(vListaFormas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& actual) { modelo_->setCurrentFromIndex(actual); });
+  ConectaEleccionForma(this, Pages, tabForma, vForma, mForma, vListaFormas, modelo_,
+                       [this](const QString& nombre) { vForma->setText(nombre); });
 }
 
 // The system's printers, with its current one chosen and applied.
@@ -221,28 +218,6 @@ void TfImprimirReporte1::vFormaChange() {
   const bool hayFormas = !mForma->isEmpty();
   bPrint->setEnabled(hayFormas);
   bPreview->setEnabled(hayFormas);
-}
-
-bool TfImprimirReporte1::eventFilter(QObject* objeto, QEvent* e) {
-  if (objeto == vForma && e->type() == QEvent::MouseButtonPress && vForma->text() == kSinForma)
-    Pages->setCurrentWidget(tabForma);
-  return QDialog::eventFilter(objeto, e);
-}
-
-QString TfImprimirReporte1::nombreActual() const {
-  return mForma->isEmpty() ? QString() : mForma->asString(QStringLiteral("Nombre"));
-}
-
-void TfImprimirReporte1::PagesChange(int indice) {
-  if (Pages->widget(indice) != tabForma) return;
-  if (!mForma->isEmpty())
-    vListaFormas->selectionModel()->setCurrentIndex(modelo_->currentIndex(),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (vForma->text() == kSinForma && !nombreActual().isEmpty()) vForma->setText(nombreActual());
-}
-
-void TfImprimirReporte1::mFormaRowChange() {
-  if (Pages->currentWidget() == tabForma && !nombreActual().isEmpty()) vForma->setText(nombreActual());
 }
 
 // The page tells the printer chosen; a print to "Archivo PDF" asks for its file.

@@ -84,7 +84,6 @@ class TfImprimirReporte1 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* objeto, QEvent* e) override;
 
  private:
   QWidget* creaPaginaImpresora();
@@ -100,11 +99,8 @@ class TfImprimirReporte1 : public QDialog {
   QString pideArchivoPdf();
   void bPrintClick();
   void bPreviewClick();
-  void PagesChange(int indice);
-  void mFormaRowChange();
   void Recuerda();
   bool CargaPlantilla();
-  QString nombreActual() const;
 
   informes::AlmacenPlantillas qConfig;
   datos::MemTableModel* modelo_;

@@ -1,11 +1,16 @@
 #include "comun/pagina_impresora.h"
 
 #include "comun/generales.h"
+#include "plataforma/datos/memtable.h"
+#include "plataforma/datos/memtable_model.h"
 #include "plataforma/informes/errores.h"
 #include "plataforma/informes/impresoras.h"
 #include "plataforma/vista/dialogos.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QItemSelectionModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +19,7 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -148,6 +154,51 @@ QWidget* CreaPaginaFormas(QAbstractItemModel* modelo, QTableView*& vListaFormas)
   capas->addWidget(new QLabel(QStringLiteral("Seleccione la forma en la que desea imprimir:"), tabForma));
   capas->addWidget(vListaFormas);
   return tabForma;
+}
+
+namespace {
+
+// A click on vForma while it shows the placeholder.
+class ClicEnPlaceholder : public QObject {
+ public:
+  ClicEnPlaceholder(QLineEdit* vForma, std::function<void()> alClic)
+      : QObject(vForma), vForma_(vForma), alClic_(std::move(alClic)) {
+    vForma->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == vForma_ && e->type() == QEvent::MouseButtonPress && vForma_->text() == PaginaImpresora::kSinForma) alClic_();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  QLineEdit* vForma_;
+  std::function<void()> alClic_;
+};
+
+}  // namespace
+
+QString NombreForma(const datos::MemTable& mForma) {
+  return mForma.isEmpty() ? QString() : mForma.asString(QStringLiteral("Nombre"));
+}
+
+void ConectaEleccionForma(QDialog* dialogo, QTabWidget* Pages, QWidget* tabForma, QLineEdit* vForma,
+                          datos::MemTable* mForma, QTableView* vListaFormas, datos::MemTableModel* modelo,
+                          std::function<void(const QString&)> pon) {
+  new ClicEnPlaceholder(vForma, [=] { Pages->setCurrentWidget(tabForma); });
+  QObject::connect(Pages, &QTabWidget::currentChanged, dialogo, [=](int indice) {
+    if (Pages->widget(indice) != tabForma) return;
+    if (!mForma->isEmpty())
+      vListaFormas->selectionModel()->setCurrentIndex(modelo->currentIndex(),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (vForma->text() == PaginaImpresora::kSinForma && !NombreForma(*mForma).isEmpty()) pon(NombreForma(*mForma));
+  });
+  QObject::connect(mForma, &datos::MemTable::currentChanged, dialogo, [=] {
+    if (Pages->currentWidget() == tabForma && !NombreForma(*mForma).isEmpty()) pon(NombreForma(*mForma));
+  });
+  QObject::connect(vListaFormas->selectionModel(), &QItemSelectionModel::currentRowChanged, dialogo,
+                   [modelo](const QModelIndex& actual) { modelo->setCurrentFromIndex(actual); });
 }
 
 }  // namespace comun

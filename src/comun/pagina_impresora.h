@@ -14,12 +14,19 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QDialog;
+class QTabWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QTableView;
+
+namespace datos {
+class MemTable;
+class MemTableModel;
+}  // namespace datos
 
 namespace comun {
 
@@ -58,5 +65,16 @@ class PaginaImpresora : public QWidget {
 // The "Forma" page of both dialogs: "Seleccione la forma en la que desea
 // imprimir:" over the read-only list of templates `vListaFormas`.
 QWidget* CreaPaginaFormas(QAbstractItemModel* modelo, QTableView*& vListaFormas);
+
+// How both dialogs choose a template: a click on the placeholder in `vForma`
+// opens the "Forma" page; entering that page selects the current template
+// and, while the placeholder shows, chooses it; a row made current on that
+// page chooses it; the list's current row is the table's. `pon` chooses a
+// name (the dialog shows it and enables what follows).
+void ConectaEleccionForma(QDialog* dialogo, QTabWidget* Pages, QWidget* tabForma, QLineEdit* vForma,
+                          datos::MemTable* mForma, QTableView* vListaFormas, datos::MemTableModel* modelo,
+                          std::function<void(const QString&)> pon);
+// The current template's name; empty when the list is.
+QString NombreForma(const datos::MemTable& mForma);
 
 }  // namespace comun
