@@ -135,9 +135,17 @@ void Tfcmp_detalle::creaComponentes() {
   mAlmacenes->addField(QStringLiteral("Predet"), datos::TipoCampo::Boolean);
   mRelacion = new datos::MemTable(this);
   mRelacion->setObjectName(QStringLiteral("mRelacion"));
+  mRelacion->addField(QStringLiteral("Liga_id"), datos::TipoCampo::Integer);
   mRelacion->addField(QStringLiteral("Documento"), datos::TipoCampo::String, 30);
   mRelacion->addField(QStringLiteral("Folio"), datos::TipoCampo::String, 9);
   mRelacion->addField(QStringLiteral("Fecha"), datos::TipoCampo::Date);
+  mRelacion->addField(QStringLiteral("docto_fte_id"), datos::TipoCampo::Integer);
+  mRelacion->addField(QStringLiteral("docto_dest_id"), datos::TipoCampo::Integer);
+  mRelacionDet = new datos::MemTable(this);
+  mRelacionDet->setObjectName(QStringLiteral("mRelacionDet"));
+  mRelacionDet->addField(QStringLiteral("id_docto"), datos::TipoCampo::Integer);
+  mRelacionDet->addField(QStringLiteral("id_det_fte"), datos::TipoCampo::Integer);
+  mRelacionDet->addField(QStringLiteral("id_det_dest"), datos::TipoCampo::Integer);
 
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(4, 4, 4, 4);
@@ -561,6 +569,9 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   panel_->muestraDescuentoExtra({});
   habilita(bDoExcel, true);
   mRelacion->emptyTable();
+  mRelacionDet->emptyTable();
+  mNumSeries.clear();
+  XmlPorGuardar.reset();
   enc_.ChangeRecACom = false;
   const QString serie = ajuste(AjusteSerie(enc_.TipoDcto));
   SerieMan = serie.isEmpty();

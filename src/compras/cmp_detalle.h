@@ -16,15 +16,19 @@
 //   if (f->PrimeraV) delete f;   // else the article picker holds it
 
 #include "compras/cmp_detalle_store.h"
+#include "compras/discretos.h"
 #include "compras/linea_compra.h"
 #include "compras/lineas_compra_store.h"
 #include "shell/tmform.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -96,10 +100,34 @@ class Tfcmp_detalle : public shell::TMForm {
   QString sInteg_cp_cm;
   bool ProvListos = false;
   bool bNoALmac = false;
+  bool Guardando = false;  // a save runs
   int Id_Doc() const { return enc_.Id_Doc; }
   bool Modificado() const { return enc_.Modificado; }
   const EncabezadoCompra& encabezado() const { return enc_; }
   PanelLineas& panel() { return *panel_; }
+
+  // --- what the save writes besides the header and the lines -------------------
+  // The lots and serial numbers of the tracked lines; bMdet once one changed.
+  std::vector<FilaDiscreto> mNumSeries;
+  bool bMdet = false;
+  // The links of the document (mRelacion, mRelacionDet) and their state:
+  // idAnterior is the document this one is being made from (0: none),
+  // iIDdocfte/iIDdocdest the source and destination of the last link read,
+  // iDLiga its id, iIDDOCF the source of a link to an order or reception;
+  // Change once a link was made in this edit, bNVOChange when the links read
+  // at load are to be written back.
+  datos::MemTable* mRelacionDet = nullptr;
+  bool Change = false;
+  bool bNVOChange = false;
+  int idAnterior = 0;
+  int iIDdocfte = 0;
+  int iIDdocdest = 0;
+  int iIDdest = 0;
+  int iDLiga = 0;
+  int iIDDOCF = 0;
+  // The electronic invoice's bytes the next save stores with the document
+  // (none: the save leaves the stored invoice as it is).
+  std::optional<QByteArray> XmlPorGuardar;
 
   // --- operations -----------------------------------------------------------
   void CargaDocumento();
