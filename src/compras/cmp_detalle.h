@@ -55,16 +55,31 @@ namespace compras {
 
 class PanelLineas;
 
-// The purchase list's focused row as the editor reads it at show.
+// The purchase list's focused row as the editor reads it.
 struct FilaCompra {
+  int docto_cm_id = 0;
+  QString folio;
   QString Tipo;
   QString Estatus;
 };
 
+// The purchase list as the editor reaches it. The list outlives no editor
+// it opened: when it goes first it calls the editor's setLista(nullptr), so
+// an editor left open at the article picker never reaches a list destroyed.
 class ContextoCompras {
  public:
   virtual ~ContextoCompras() = default;
   virtual FilaCompra filaActual() const = 0;
+  // The previous (paso -1) or next (+1) row made current; nullopt at either
+  // end, the current row left as it was.
+  virtual std::optional<FilaCompra> mueve(int paso) {
+    (void)paso;
+    return std::nullopt;
+  }
+  // The search box emptied when it holds text, and the list read again.
+  virtual void recarga() {}
+  // The list read again with the row of document `docto_cm_id` current.
+  virtual void recargaEn(int docto_cm_id) { (void)docto_cm_id; }
 };
 
 class Tfcmp_detalle : public shell::TMForm {
@@ -74,6 +89,8 @@ class Tfcmp_detalle : public shell::TMForm {
   ~Tfcmp_detalle() override;
   QString NombreClase() const override { return QStringLiteral("Tfcmp_detalle"); }
   void DoIt(const QString& clave) override;
+  ContextoCompras* lista() const { return lista_; }
+  void setLista(ContextoCompras* lista) { lista_ = lista; }
 
   // --- the hand-over fields and the header state --------------------------------
   QString& TipoDcto() { return enc_.TipoDcto; }
