@@ -582,6 +582,9 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   panel_->rejilla()->enfocaClave();
 }
 
+// Not saved yet: no save is reported as done.
+bool Tfcmp_detalle::GuardaDocumento() { return false; }
+
 void Tfcmp_detalle::FechaServidor() { vFecha->setDate(store_.FechaServidor().date()); }
 
 void Tfcmp_detalle::ModoEdicion(bool On) {

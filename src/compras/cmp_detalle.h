@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,9 +144,18 @@ class Tfcmp_detalle : public shell::TMForm {
   int iIDdest = 0;
   int iDLiga = 0;
   int iIDDOCF = 0;
-  // The electronic invoice's bytes the next save stores with the document
-  // (none: the save leaves the stored invoice as it is).
+  // What the next save does with the document's electronic invoice: none
+  // leaves the stored one as it is; empty bytes remove it; other bytes are
+  // stored, as read from the file.
   std::optional<QByteArray> XmlPorGuardar;
+  // Run first inside the save's unit of work, on its update transaction: the
+  // document's lock taken again and checked. It refuses the save by throwing
+  // a comun::Rechazo. Empty: nothing to check.
+  std::function<void()> VerificaAlGuardar;
+
+  // Saves the document on screen; false when it was refused or failed (the
+  // user has been told).
+  bool GuardaDocumento();
 
   // --- operations -----------------------------------------------------------
   void CargaDocumento();

@@ -80,6 +80,7 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   // The copy kept when a document is made from another.
   std::vector<LineaCompra> mDetalle2;
   void setDialogos(DialogosLinea* d) { dialogos_ = d ? d : &ociosos_; }
+  DialogosLinea& dialogos() const { return *dialogos_; }
   DialogosLinea& dialogos() { return *dialogos_; }
 
   // --- adding and pricing ------------------------------------------------------
