@@ -117,6 +117,24 @@ int ImportaExcelCompra::Importa(const QString& ruta, const comun::ColumnasElegid
   return error.isEmpty() ? importados : 0;
 }
 
+namespace {
+
+// A row kept until its batch is looked up: what the row gave, copied, since
+// the reader reuses its row.
+struct Pendiente {
+  double unidades = 0;
+  ImportaExcelStore::Busqueda busqueda;
+  valores::Dinero costo;
+};
+
+// The lines' read-ahead lives as long as the import; later additions read afresh.
+struct Olvida {
+  LineasCompraStore& store;
+  ~Olvida() { store.OlvidaPrecarga(); }
+};
+
+}  // namespace
+
 int ImportaExcelCompra::ImportaLibro(const QString& ruta, const comun::ColumnasElegidas& c) {
   const int columnaCosto = ColumnaCosto(c.extra);
   std::vector<int> columnas{c.clave, c.nombre, c.unidades};
@@ -124,29 +142,49 @@ int ImportaExcelCompra::ImportaLibro(const QString& ruta, const comun::ColumnasE
   sistema::LectorLibro lector(ruta, std::move(columnas), c.renglon);
   ImportaExcelStore store(sesion_);
   LineasCompra& lineas = panel_.lineas();
-  const auto costo = [&](const sistema::RenglonLibro& r) {
-    if (columnaCosto == 0)
-      throw sistema::ErrorLibro(QStringLiteral("«%1» no es una columna de Excel (columna de costo).").arg(c.extra));
-    return valores::Dinero::deDouble(r.celdas[kCosto].comoNumero().value_or(0));
+  Olvida olvida{lineas.store()};
+  int importados = 0;
+  // Rows are looked up and their articles read a batch at a time: a round
+  // trip per row would make a workbook at a distance wait minutes.
+  std::vector<Pendiente> lote;
+  const auto agrega = [&] {
+    std::vector<ImportaExcelStore::Busqueda> busquedas;
+    busquedas.reserve(lote.size());
+    for (const Pendiente& p : lote) busquedas.push_back(p.busqueda);
+    const std::vector<int> ids = store.Busca(busquedas);
+    lineas.store().Precarga(ids, enc_.CveProv, enc_.moneda(), enc_.UsarCostoCompras, enc_.LigarProveedor);
+    for (std::size_t i = 0; i < lote.size(); ++i) {
+      if (ids[i] < 1 || !lineas.AgregaArt(ids[i], lote[i].unidades, QString(), QString())) continue;
+      if (columnaCosto == 0)
+        throw sistema::ErrorLibro(QStringLiteral("«%1» no es una columna de Excel (columna de costo).").arg(c.extra));
+      // The line just made is the current one; the article's first line would
+      // be an earlier one when the workbook names the article twice.
+      lineas.asignaImporte(lineas.actual(), lote[i].costo);
+      ++importados;
+    }
+    lote.clear();
   };
   double unidades = 0;  // a cell that is not a number keeps the row before's
-  int importados = 0;
-  while (const sistema::RenglonLibro* r = lector.siguiente()) {
+  for (;;) {
+    const sistema::RenglonLibro* r = nullptr;
+    try {
+      r = lector.siguiente();
+    } catch (...) {
+      // The rows read before the fault are imported, as they would be one by one.
+      agrega();
+      throw;
+    }
+    if (!r) break;
     if (const auto u = r->celdas[kUnidades].comoNumero()) unidades = *u;
     if (unidades <= 0) continue;
-    int id = 0;
-    const QString nombre = r->celdas[kNombre].comoTexto().trimmed();
-    if (!nombre.isEmpty()) id = store.PorNombre(nombre);
-    if (id < 1) {
-      const QString clave = r->celdas[kClave].comoTexto().trimmed();
-      if (!clave.isEmpty()) id = store.PorClave(clave);
-    }
-    if (id < 1 || !lineas.AgregaArt(id, unidades, QString(), QString())) continue;
-    // The line just made is the current one; the article's first line would
-    // be an earlier one when the workbook names the article twice.
-    lineas.asignaImporte(lineas.actual(), costo(*r));
-    ++importados;
+    Pendiente p;
+    p.unidades = unidades;
+    p.busqueda = {r->celdas[kNombre].comoTexto().trimmed(), r->celdas[kClave].comoTexto().trimmed()};
+    if (columnaCosto > 0) p.costo = valores::Dinero::deDouble(r->celdas[kCosto].comoNumero().value_or(0));
+    lote.push_back(std::move(p));
+    if (static_cast<int>(lote.size()) == ImportaExcelStore::kPorLote) agrega();
   }
+  agrega();
   return importados;
 }
 

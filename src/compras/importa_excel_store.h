@@ -1,16 +1,19 @@
 #pragma once
 // The two lookups of the Excel import of purchase lines: an article by its
 // name, and by a key of any role. Both are prepared once for the whole
-// import and run on the update transaction (started when not active), so a
-// workbook of many rows costs one round trip per lookup and nothing more.
+// import and run on the update transaction (started when not active); Busca
+// makes both lookups of a hundred rows in one round trip.
 //
 //   compras::ImportaExcelStore store(sesion);
 //   int id = store.PorNombre(nombre);
 //   if (id <= 0) id = store.PorClave(clave);
+//   const std::vector<int> ids = store.Busca({{nombre, clave}, ...});
 
 #include "plataforma/fb/fb.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace comun {
 class Sesion;
@@ -28,10 +31,23 @@ class ImportaExcelStore {
   // ARTICULO_ID of the key `clave` of any role; 0 when none.
   int PorClave(const QString& clave);
 
+  // A row's two texts: the article's name, and the key tried when the name
+  // finds none (either may be empty).
+  struct Busqueda {
+    QString nombre;
+    QString clave;
+  };
+  // The article of each row as PorNombre, then PorClave, would find it (0:
+  // none), kPorLote rows to a statement.
+  std::vector<int> Busca(const std::vector<Busqueda>& filas);
+
+  static constexpr int kPorLote = 100;
+
  private:
   comun::Sesion& s_;
   fb::Query qNombre_;
   fb::Query qClave_;
+  fb::Query qLote_;
 };
 
 }  // namespace compras

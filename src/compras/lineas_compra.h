@@ -81,6 +81,7 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   std::vector<LineaCompra> mDetalle2;
   void setDialogos(DialogosLinea* d) { dialogos_ = d ? d : &ociosos_; }
   DialogosLinea& dialogos() const { return *dialogos_; }
+  LineasCompraStore& store() const { return store_; }
   DialogosLinea& dialogos() { return *dialogos_; }
 
   // --- adding and pricing ------------------------------------------------------

@@ -2,25 +2,37 @@
 
 #include "comun/sesion.h"
 #include "compras/importes_compra.h"
+#include "plataforma/sistema/reloj.h"
+
+#include <QStringList>
 
 namespace compras {
 
 namespace {
 
+// An EXECUTE BLOCK of `filas` places: the shared parameters `comunes`, then
+// each place's own (`propios`, its %1 the place) and its statement (`cuerpo`,
+// which sets I to the place and suspends), returning I and `salida`.
+QString Bloque(const QString& comunes, int filas, const QString& propios, const QString& cuerpo,
+               const QString& salida) {
+  QString params = comunes;
+  QString sentencias;
+  for (int i = 0; i < filas; ++i) {
+    params += QStringLiteral(", ") + propios.arg(i);
+    sentencias += QStringLiteral("  ") + cuerpo.arg(i) + QStringLiteral("\n");
+  }
+  return QStringLiteral("EXECUTE BLOCK (") + params + QStringLiteral(") RETURNS (I INTEGER, ") + salida +
+         QStringLiteral(") AS\nBEGIN\n") + sentencias + QStringLiteral("END");
+}
+
 // The conversion of kPorLote prices: a leading count says how many of the
 // block's prices are used, so one prepared statement carries every batch.
 QString TextoConversion(int filas) {
-  QString params = QStringLiteral("N INTEGER = ?, D INTEGER = ?");
-  QString cuerpo;
-  for (int i = 0; i < filas; ++i) {
-    params += QStringLiteral(", P%1 NUMERIC(18,4) = ?, M%1 INTEGER = ?").arg(i);
-    cuerpo += QStringLiteral(
-                  "  IF (N > %1) THEN BEGIN EXECUTE PROCEDURE CONVIERTE_PRECIO_UNIT(:P%1, :M%1, CURRENT_DATE, :D, "
-                  "'S') RETURNING_VALUES :PRECIO; I = %1; SUSPEND; END\n")
-                  .arg(i);
-  }
-  return QStringLiteral("EXECUTE BLOCK (") + params +
-         QStringLiteral(") RETURNS (I INTEGER, PRECIO NUMERIC(18,6)) AS\nBEGIN\n") + cuerpo + QStringLiteral("END");
+  return Bloque(QStringLiteral("N INTEGER = ?, D INTEGER = ?"), filas,
+                QStringLiteral("P%1 NUMERIC(18,4) = ?, M%1 INTEGER = ?"),
+                QStringLiteral("IF (N > %1) THEN BEGIN EXECUTE PROCEDURE CONVIERTE_PRECIO_UNIT(:P%1, :M%1, CURRENT_DATE, "
+                               ":D, 'S') RETURNING_VALUES :PRECIO; I = %1; SUSPEND; END"),
+                QStringLiteral("PRECIO NUMERIC(18,6)"));
 }
 
 QString TextoImpuestos(int filas) {
@@ -32,18 +44,67 @@ QString TextoImpuestos(int filas) {
          marcas.join(QStringLiteral(", ")) + QStringLiteral(") GROUP BY IA.ARTICULO_ID");
 }
 
+// The marks :A0 .. :A(n-1) of a batch of articles.
+QString Marcas(int filas) {
+  QStringList marcas;
+  for (int i = 0; i < filas; ++i) marcas << QStringLiteral(":A%1").arg(i);
+  return marcas.join(QStringLiteral(", "));
+}
+
+// An article's row and its id, for the articles `donde` selects.
+QString SqlArticuloDonde(const QString& donde) {
+  return QStringLiteral(
+             "SELECT (SELECT FIRST 1 C.CLAVE_ARTICULO FROM CLAVES_ARTICULOS C "
+             "  JOIN ROLES_CLAVES_ARTICULOS R ON R.ROL_CLAVE_ART_ID = C.ROL_CLAVE_ART_ID "
+             "  WHERE C.ARTICULO_ID = A.ARTICULO_ID ORDER BY R.ES_PPAL DESC) AS CLAVE, "
+             "A.NOMBRE, A.ES_ALMACENABLE, A.ESTATUS, A.UNIDAD_COMPRA, A.SEGUIMIENTO, "
+             "(SELECT MAX(I.PCTJE_IMPUESTO) FROM IMPUESTOS I JOIN IMPUESTOS_ARTICULOS IA ON IA.IMPUESTO_ID = I.IMPUESTO_ID "
+             "  WHERE IA.ARTICULO_ID = A.ARTICULO_ID) AS IMPUESTO, "
+             "A.CONTENIDO_UNIDAD_COMPRA, A.ES_JUEGO, A.ARTICULO_ID FROM ARTICULOS A WHERE ") +
+         donde;
+}
+
+// `campo(i)` is the i-th field of a row of SqlArticuloDonde.
+template <class Campo>
+ArticuloCompra ArticuloDe(const Campo& campo) {
+  ArticuloCompra a;
+  a.id = campo(9).aInt();
+  a.clave = campo(0).aString();
+  a.nombre = campo(1).aString();
+  a.almacenable = campo(2).aString();
+  a.estatus = campo(3).aString();
+  a.unidad = campo(4).aString();
+  a.seguimiento = campo(5).aString();
+  a.impuesto = campo(6).aDouble();
+  a.contenido = campo(7).aDouble();
+  a.juego = campo(8).aString();
+  return a;
+}
+
+// The supplier's price (or, with `costos`, the proposed cost) of each
+// article of a batch; a NULL place, the last batch's unused ones, reads nothing.
+QString TextoPrecios(int filas, bool costos) {
+  const QString lectura =
+      costos ? QStringLiteral("SELECT FIRST 1 COSTO FROM KVR_CMP_ART_UNO(:A%1, :PRO) INTO :PRECIO;")
+             : QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(:PRO, :A%1, CURRENT_DATE, 'N', "
+                              ":MON) INTO :PRECIO;");
+  return Bloque(QStringLiteral("PRO INTEGER = ?, MON INTEGER = ?"), filas, QStringLiteral("A%1 INTEGER = ?"),
+                QStringLiteral("IF (A%1 IS NOT NULL) THEN BEGIN PRECIO = NULL; ") + lectura +
+                    QStringLiteral(" I = %1; SUSPEND; END"),
+                QStringLiteral("PRECIO NUMERIC(18,6)"));
+}
+
+// The supplier's discount for one unit of each article of a batch.
+QString TextoDescuentos(int filas) {
+  return Bloque(QStringLiteral("PRO INTEGER = ?, FECHA DATE = ?"), filas, QStringLiteral("A%1 INTEGER = ?"),
+                QStringLiteral("IF (A%1 IS NOT NULL) THEN BEGIN EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :A%1, :FECHA, "
+                               "1) RETURNING_VALUES :DSCTO; I = %1; SUSPEND; END"),
+                QStringLiteral("DSCTO NUMERIC(9,6)"));
+}
+
 }  // namespace
 
-QString SqlArticulo() {
-  return QStringLiteral(
-      "SELECT (SELECT FIRST 1 C.CLAVE_ARTICULO FROM CLAVES_ARTICULOS C "
-      "  JOIN ROLES_CLAVES_ARTICULOS R ON R.ROL_CLAVE_ART_ID = C.ROL_CLAVE_ART_ID "
-      "  WHERE C.ARTICULO_ID = A.ARTICULO_ID ORDER BY R.ES_PPAL DESC) AS CLAVE, "
-      "A.NOMBRE, A.ES_ALMACENABLE, A.ESTATUS, A.UNIDAD_COMPRA, A.SEGUIMIENTO, "
-      "(SELECT MAX(I.PCTJE_IMPUESTO) FROM IMPUESTOS I JOIN IMPUESTOS_ARTICULOS IA ON IA.IMPUESTO_ID = I.IMPUESTO_ID "
-      "  WHERE IA.ARTICULO_ID = A.ARTICULO_ID) AS IMPUESTO, "
-      "A.CONTENIDO_UNIDAD_COMPRA, A.ES_JUEGO FROM ARTICULOS A WHERE A.ARTICULO_ID = :ID");
-}
+QString SqlArticulo() { return SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID = :ID")); }
 
 LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
     : s_(sesion),
@@ -56,7 +117,11 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
       qConvierte_(sesion.fbDatabase, sesion.fbUpdateTrans),
       qImpuestos_(sesion.fbDatabase, sesion.fbUpdateTrans),
       qTotales_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qRegistro_(sesion.fbDatabase, sesion.fbUpdateTrans) {
+      qRegistro_(sesion.fbDatabase, sesion.fbUpdateTrans),
+      qArticulos_(sesion.fbDatabase, sesion.fbUpdateTrans),
+      qPrecios_(sesion.fbDatabase, sesion.fbUpdateTrans),
+      qDescuentos_(sesion.fbDatabase, sesion.fbViewTrans),
+      qProveedoresDe_(sesion.fbDatabase, sesion.fbUpdateTrans) {
   qClave_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C"));
   qArticulo_.setSql(SqlArticulo());
   qProveedores_.setSql(QStringLiteral("SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :ART"));
@@ -79,24 +144,15 @@ int LineasCompraStore::BuscaClave(const QString& clave) {
 }
 
 std::optional<ArticuloCompra> LineasCompraStore::Articulo(int id) {
+  if (const Precargado* p = precargado(id)) return p->articulo;
   qArticulo_.bind(QStringLiteral("ID"), id);
   const auto f = qArticulo_.unaFila();
   if (!f) return std::nullopt;
-  ArticuloCompra a;
-  a.id = id;
-  a.clave = (*f)[0].aString();
-  a.nombre = (*f)[1].aString();
-  a.almacenable = (*f)[2].aString();
-  a.estatus = (*f)[3].aString();
-  a.unidad = (*f)[4].aString();
-  a.seguimiento = (*f)[5].aString();
-  a.impuesto = (*f)[6].aDouble();
-  a.contenido = (*f)[7].aDouble();
-  a.juego = (*f)[8].aString();
-  return a;
+  return ArticuloDe([&](int i) { return (*f)[i]; });
 }
 
 std::vector<int> LineasCompraStore::ProveedoresDe(int articulo) {
+  if (const Precargado* p = precargaProveedores_ ? precargado(articulo) : nullptr) return p->proveedores;
   std::vector<int> r;
   qProveedores_.bind(QStringLiteral("ART"), articulo);
   qProveedores_.exec();
@@ -105,6 +161,8 @@ std::vector<int> LineasCompraStore::ProveedoresDe(int articulo) {
 }
 
 Dinero LineasCompraStore::PrecioProveedor(int proveedor, int articulo, int moneda) {
+  if (!precargaCostos_ && proveedor == precargaProveedor_ && moneda == precargaMoneda_)
+    if (const Precargado* p = precargado(articulo)) return p->precio;
   qPrecio_.bind(QStringLiteral("PROVID"), proveedor);
   qPrecio_.bind(QStringLiteral("ARTID"), articulo);
   qPrecio_.bind(QStringLiteral("MONEDADEST"), moneda);
@@ -113,6 +171,8 @@ Dinero LineasCompraStore::PrecioProveedor(int proveedor, int articulo, int moned
 }
 
 Dinero LineasCompraStore::CostoPropuesto(int articulo, int proveedor) {
+  if (precargaCostos_ && proveedor == precargaProveedor_)
+    if (const Precargado* p = precargado(articulo)) return p->precio;
   qCosto_.bind(QStringLiteral("ARTID"), articulo);
   qCosto_.bind(QStringLiteral("PROVID"), proveedor);
   const auto f = qCosto_.unaFila();
@@ -120,6 +180,8 @@ Dinero LineasCompraStore::CostoPropuesto(int articulo, int proveedor) {
 }
 
 double LineasCompraStore::Descuento(int proveedor, int articulo, const QDate& fecha, double unidades) {
+  if (unidades == 1 && proveedor == precargaProveedor_ && fecha == precargaFecha_)
+    if (const Precargado* p = precargado(articulo)) return p->descuento;
   qDescuento_.bind(QStringLiteral("PRO"), proveedor);
   qDescuento_.bind(QStringLiteral("ART"), articulo);
   qDescuento_.bind(QStringLiteral("FECHA"), fecha);
@@ -172,6 +234,108 @@ QString LineasCompraStore::Registro(const QString& nombre) {
   qRegistro_.bind(QStringLiteral("NOMBRE"), nombre);
   const auto f = qRegistro_.unaFila();
   return f ? (*f)[0].aString().trimmed() : QString();
+}
+
+// --- the read-ahead ----------------------------------------------------------
+
+const LineasCompraStore::Precargado* LineasCompraStore::precargado(int articulo) const {
+  const auto i = precarga_.find(articulo);
+  return i == precarga_.end() ? nullptr : &i->second;
+}
+
+void LineasCompraStore::OlvidaPrecarga() {
+  precarga_.clear();
+  precargaProveedor_ = precargaMoneda_ = 0;
+  precargaCostos_ = precargaProveedores_ = false;
+  precargaFecha_ = QDate();
+}
+
+void LineasCompraStore::Precarga(const std::vector<int>& articulos, int proveedor, int moneda, bool costoCompras,
+                                 bool conProveedores) {
+  OlvidaPrecarga();
+  std::vector<int> ids;
+  for (int a : articulos)
+    if (a > 0 && precarga_.emplace(a, Precargado{}).second) ids.push_back(a);
+  if (ids.empty()) return;
+  try {
+    precargaProveedor_ = proveedor;
+    precargaMoneda_ = moneda;
+    precargaCostos_ = !costoCompras;
+    precargaProveedores_ = conProveedores;
+    precargaFecha_ = sistema::Hoy();
+    s_.StartUpdate();
+    precargaArticulos(ids);
+    precargaProcedimientos(ids);
+    if (conProveedores) precargaProveedores(ids);
+  } catch (...) {
+    // Half a read-ahead would answer for articles it never read.
+    OlvidaPrecarga();
+    throw;
+  }
+}
+
+void LineasCompraStore::precargaArticulos(const std::vector<int>& ids) {
+  if (qArticulos_.sql().isEmpty())
+    qArticulos_.setSql(SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID IN (") + Marcas(kPorLote) + QStringLiteral(")")));
+  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
+    for (int i = 0; i < kPorLote; ++i) {
+      const std::size_t j = desde + static_cast<std::size_t>(i);
+      qArticulos_.bind(QStringLiteral("A%1").arg(i), ids[j < ids.size() ? j : desde]);
+    }
+    qArticulos_.exec();
+    while (qArticulos_.fetch()) {
+      const ArticuloCompra a = ArticuloDe([this](int i) { return qArticulos_.campo(i); });
+      precarga_[a.id].articulo = a;
+    }
+  }
+}
+
+void LineasCompraStore::precargaProcedimientos(const std::vector<int>& ids) {
+  qPrecios_.setParamCheck(false);
+  qPrecios_.setSql(TextoPrecios(kPorLote, precargaCostos_));
+  qDescuentos_.setParamCheck(false);
+  if (qDescuentos_.sql().isEmpty()) qDescuentos_.setSql(TextoDescuentos(kPorLote));
+  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
+    const std::size_t filas = std::min<std::size_t>(kPorLote, ids.size() - desde);
+    qPrecios_.clearBindings();
+    qPrecios_.bind(0, precargaProveedor_);
+    qPrecios_.bind(1, precargaMoneda_);
+    qDescuentos_.clearBindings();
+    qDescuentos_.bind(0, precargaProveedor_);
+    qDescuentos_.bind(1, precargaFecha_);
+    for (int i = 0; i < kPorLote; ++i) {
+      const std::size_t j = desde + static_cast<std::size_t>(i);
+      const fb::Valor v = j < desde + filas ? fb::Valor(ids[j]) : fb::Valor(fb::Nulo{});
+      qPrecios_.bind(2 + i, v);
+      qDescuentos_.bind(2 + i, v);
+    }
+    qPrecios_.exec();
+    while (qPrecios_.fetch()) {
+      const int i = qPrecios_.campo(0).aInt();
+      const fb::Campo p = qPrecios_.campo(1);
+      precarga_[ids[desde + static_cast<std::size_t>(i)]].precio = p.esNulo() ? Dinero() : ComoMoneda(p.aNumerico());
+    }
+    qDescuentos_.exec();
+    while (qDescuentos_.fetch()) {
+      const int i = qDescuentos_.campo(0).aInt();
+      precarga_[ids[desde + static_cast<std::size_t>(i)]].descuento = qDescuentos_.campo(1).aDouble();
+    }
+  }
+}
+
+void LineasCompraStore::precargaProveedores(const std::vector<int>& ids) {
+  if (qProveedoresDe_.sql().isEmpty())
+    qProveedoresDe_.setSql(QStringLiteral("SELECT ARTICULO_ID, PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID IN (") +
+                           Marcas(kPorLote) + QStringLiteral(")"));
+  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
+    for (int i = 0; i < kPorLote; ++i) {
+      const std::size_t j = desde + static_cast<std::size_t>(i);
+      qProveedoresDe_.bind(QStringLiteral("A%1").arg(i), ids[j < ids.size() ? j : desde]);
+    }
+    qProveedoresDe_.exec();
+    while (qProveedoresDe_.fetch())
+      precarga_[qProveedoresDe_.campo(0).aInt()].proveedores.push_back(qProveedoresDe_.campo(1).aInt());
+  }
 }
 
 }  // namespace compras

@@ -76,10 +76,31 @@ class LineasCompraStore {
   // VALOR of a registry entry; empty when there is none.
   QString Registro(const QString& nombre);
 
-  // Rows per batch of the conversion and the tax read.
+  // What AgregaArt reads of each new line (the article, the supplier's price
+  // or the proposed cost, the discount for one unit, the article's suppliers
+  // with `conProveedores`), read ahead for many articles of one supplier and
+  // currency: a few statements per kPorLote articles instead of three or
+  // four round trips a line. Until OlvidaPrecarga those reads of those
+  // articles answer from memory; any other read goes to the database.
+  void Precarga(const std::vector<int>& articulos, int proveedor, int moneda, bool costoCompras,
+                bool conProveedores);
+  void OlvidaPrecarga();
+
+  // Rows per batch of the conversion, the tax read and the read-ahead.
   static constexpr int kPorLote = 200;
 
  private:
+  struct Precargado {
+    std::optional<ArticuloCompra> articulo;
+    Dinero precio;  // the price, or the proposed cost when the read-ahead took costs
+    double descuento = 0;
+    std::vector<int> proveedores;
+  };
+  const Precargado* precargado(int articulo) const;
+  void precargaArticulos(const std::vector<int>& ids);
+  void precargaProcedimientos(const std::vector<int>& ids);
+  void precargaProveedores(const std::vector<int>& ids);
+
   comun::Sesion& s_;
   fb::Query qClave_;
   fb::Query qArticulo_;
@@ -91,6 +112,16 @@ class LineasCompraStore {
   fb::Query qImpuestos_;
   fb::Query qTotales_;
   fb::Query qRegistro_;
+  fb::Query qArticulos_;
+  fb::Query qPrecios_;
+  fb::Query qDescuentos_;
+  fb::Query qProveedoresDe_;
+  std::unordered_map<int, Precargado> precarga_;
+  int precargaProveedor_ = 0;
+  int precargaMoneda_ = 0;
+  bool precargaCostos_ = false;
+  bool precargaProveedores_ = false;
+  QDate precargaFecha_;
 };
 
 }  // namespace compras

@@ -167,6 +167,53 @@ TEST_F(ImportaExcelTest, CountsWhatWasImportedInWords) {
   }
 }
 
+// The workbook is looked up and its articles read a batch at a time; each
+// line must still get its own article's price, discount and tax, across
+// the batches' edges, and nothing read for the import may answer later.
+TEST_F(ImportaExcelTest, AWorkbookOfManyBatchesGivesEachLineItsOwnArticlesReads) {
+  constexpr int kArticulos = 7;
+  for (int i = 0; i < kArticulos; ++i) {
+    const QByteArray precio = QByteArray::number(10 + i);
+    articulo({.clave = QStringLiteral("K%1").arg(i), .precio = precio.constData(), .descuento = double(i),
+              .impuestos = {i % 2 ? 30 : 32}});
+  }
+  articulo({.clave = QStringLiteral("OTRO"), .precio = "50", .proveedor = kProveedor + 1});
+  std::vector<Renglon> renglones{{"Clave"}};
+  int esperados = 0;
+  for (int f = 0; f < 250; ++f) {
+    const int a = (f * 3) % kArticulos;
+    if (f % 11 == 5) renglones.push_back({"NADA", QVariant(), 1, 1});  // found by neither
+    else if (f % 2) renglones.push_back({QVariant(), QStringLiteral("ART K%1").arg(a), 1 + f % 4, 1});
+    else renglones.push_back({QStringLiteral("75K%1").arg(a), QVariant(), 1 + f % 4, 1});
+    esperados += f % 11 == 5 ? 0 : 1;
+  }
+  renglones.push_back({"OTRO", QVariant(), 1, 1});  // another supplier's: refused once ligar_proveedor is on
+  enc_.LigarProveedor = true;
+  elige(libro(renglones));
+  EXPECT_EQ(importa_->Importar(), esperados);
+  EXPECT_EQ(guion_.textos().size(), 2) << guion_.textos().join('|').toStdString();  // the refusal, then the count
+  ASSERT_EQ(conArticulo(), esperados);
+  int l = 0;
+  for (int f = 0; f < 250; ++f) {
+    if (f % 11 == 5) continue;
+    SCOPED_TRACE(f);
+    const int a = (f * 3) % kArticulos;
+    const compras::LineaCompra& m = linea(l++);
+    EXPECT_EQ(m.Clave, QStringLiteral("K%1").arg(a));
+    EXPECT_EQ(m.CostoInicial, Dinero::deDouble(10 + a));
+    EXPECT_EQ(m.Descuento, a);
+    EXPECT_EQ(m.porc_impuesto, a % 2 ? 16 : 8);
+    EXPECT_EQ(m.Cantidad, 1 + f % 4);
+  }
+  // Afterwards an article is read afresh: a price changed since reaches the next line.
+  ejecuta(QStringLiteral("UPDATE PRECIOS_COMPRA SET PRECIO_UNITARIO = 99 WHERE ARTICULO_ID = "
+                         "(SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'K0')"));
+  enc_.LigarProveedor = false;
+  panel_->lineas().nuevo();
+  ASSERT_TRUE(panel_->lineas().AgregaArt(store_->BuscaClave(QStringLiteral("K0")), 1, QString(), QString()));
+  EXPECT_EQ(linea(0).CostoInicial, D("99"));
+}
+
 TEST_F(ImportaExcelTest, RefusesOutsideEditModeWithoutSupplierOrWithoutCurrency) {
   struct Caso {
     std::function<void(compras::EncabezadoCompra&)> prepara;
