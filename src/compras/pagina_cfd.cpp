@@ -12,6 +12,7 @@
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/rejilla.h"
+#include "plataforma/vista/visor_texto.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -194,7 +195,8 @@ QWidget* PaginaCfd::creaDocumento() {
 QWidget* PaginaCfd::creaXml() {
   auto* pagina = new QWidget(this);
   pagina->setObjectName(QStringLiteral("tsXML"));
-  vCFD = memo(pagina, QStringLiteral("vCFD"));
+  // Invoices of thousands of concepts are megabytes of text: a viewer that paints only the lines in sight.
+  vCFD = componente<vista::VisorTexto>(pagina, QStringLiteral("vCFD"));
   vCFD->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   auto* rotulo = new QLabel(QStringLiteral("Comprobante fiscal digital en formato XML:"), pagina);
   rotulo->setBuddy(vCFD);
@@ -283,7 +285,7 @@ void PaginaCfd::CargaCfdi(int idDoc, bool tieneCfd) {
   if (!bytes) return;
   // Kept whether it reads or not: the document keeps its stored invoice.
   xml_ = *bytes;
-  vCFD->setPlainText(QString::fromUtf8(*bytes));
+  vCFD->setTexto(*bytes);
   botones(true);
   try {
     muestra(LeeCfdi(*bytes));
@@ -383,7 +385,7 @@ void PaginaCfd::vImportarXMLClick() {
     f_.XmlPorGuardar = *bytes;
   }
   xml_ = *bytes;
-  vCFD->setPlainText(QString::fromUtf8(*bytes));
+  vCFD->setTexto(*bytes);
   NomXML = QFileInfo(ruta).fileName();
   aplica(*c);
   botones(true);

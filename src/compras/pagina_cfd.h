@@ -38,6 +38,7 @@ class MemTable;
 }
 namespace vista {
 class Rejilla;
+class VisorTexto;
 }
 
 namespace compras {
@@ -61,7 +62,7 @@ class PaginaCfd : public QWidget {
   QPlainTextEdit* vDatosXML = nullptr;     // the stamp lines
   QPlainTextEdit* vTotalesXML1 = nullptr;  // the totals' captions
   QPlainTextEdit* vTotalesXML2 = nullptr;  // and their amounts, line by line
-  QPlainTextEdit* vCFD = nullptr;
+  vista::VisorTexto* vCFD = nullptr;  // the file's text
   QPushButton* vImportarXML = nullptr;
   QPushButton* vExportarXML = nullptr;
   QPushButton* vEliminarXML = nullptr;

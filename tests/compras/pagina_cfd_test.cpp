@@ -21,6 +21,7 @@
 #include "plataforma/datos/memtable.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/rejilla.h"
+#include "plataforma/vista/visor_texto.h"
 
 #include <QApplication>
 #include <QDateEdit>
