@@ -290,6 +290,8 @@ TEST_F(PaginaCfdTest, UnaCompraVistaGuardaElComprobanteAlImportarloYLoMuestraAlA
   ASSERT_EQ(f.panel().lineas().totales().Total.texto(2), kTotal);
   // As a supplier sends it: byte-order mark, CRLF line ends, an accented name.
   const QByteArray bytes = "\xEF\xBB\xBF" + factura(kTotal).replace("\n", "\r\n");
+  // The list behind is no longer on this document: the invoice is still this document's.
+  lista_.fila.docto_cm_id = 7777;
   importa(archivo(bytes));
 
   EXPECT_EQ(guion_.textos(), QStringList{kExito});
@@ -404,6 +406,13 @@ TEST_F(PaginaCfdTest, EliminarEnUnaCompraVistaBorraYMientrasSeEditaEsperaAlGuard
   EXPECT_EQ(*g.XmlPorGuardar, compras::XmlEnUtf8(latin));
   EXPECT_EQ(guardado(), antes);
   EXPECT_TRUE(lista_.recargas.empty());
+
+  // The edit cancelled (the document read again): the stored invoice is back, nothing for the save.
+  g.CargaDocumento();
+  EXPECT_FALSE(g.XmlPorGuardar.has_value());
+  ASSERT_TRUE(p().xml().has_value());
+  EXPECT_EQ(*p().xml(), antes);
+  soloImportar(false);
 }
 
 // Each refused file leaves the purchase and its page as they were, with one
