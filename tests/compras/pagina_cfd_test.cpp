@@ -615,6 +615,14 @@ TEST_F(PaginaCfdTest, UnComprobanteGuardadoQueNoSeLeeNoImpideAbrirLaCompra) {
   // The save leaves the stored invoice as it is.
   EXPECT_FALSE(f.XmlPorGuardar.has_value());
   EXPECT_EQ(guardado(), roto);
+  // Exporting it says why it cannot, and writes nothing.
+  const QString ruta = dir_.filePath(QStringLiteral("roto.xml"));
+  guion_.limpia();
+  guion_.respondeArchivo(ruta);
+  p().vExportarXML->click();
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral(
+                                 "El documento XML trae una declaración de tipo de documento (DOCTYPE), que no se admite.")});
+  EXPECT_FALSE(QFile::exists(ruta));
 }
 
 }  // namespace
