@@ -1,6 +1,8 @@
 // An electronic invoice of 5,000 concepts: reading it into what the page
-// "CFD" shows (the invoice value and its concepts table) against parsing
-// the same bytes with pugixml alone, and storing it on a purchase document
+// "CFD" shows (the invoice value and its concepts table) and importing it
+// into the purchase editor's page (the file read, its checks, the page
+// filled and painted) against parsing the same bytes with pugixml alone,
+// and storing it on a purchase document
 // and loading it back, embedded and, when given a server, through it and
 // through distancia.py at the distances asked for, with the round trips of
 // a store and of a load worked out from the nearest and farthest distance.
@@ -8,16 +10,24 @@
 //   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_cfdi [CONCEPTOS] [--rondas=5]
 //   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py ./bench_cfdi --distancias=1,10
 
+#include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_servidor.h"
 #include "apoyo/erp_temporal.h"
 #include "compras/cfdi.h"
 #include "compras/cfdi_muestras.h"
 #include "compras/cfdi_store.h"
+#include "compras/cmp_detalle.h"
+#include "compras/pagina_cfd.h"
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
 #include "red.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <pugixml.hpp>
 
@@ -50,19 +60,22 @@ QByteArray factura(int conceptos) {
 
 double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
+// pugixml's parse alone, with the program's loader's options; the document goes inside the time.
+double parseSolo(const QByteArray& xml) {
+  QElapsedTimer t;
+  t.start();
+  pugi::xml_document doc;
+  doc.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_doctype);
+  return ms(t);
+}
+
 // The page's read against pugixml's parse alone; false when the read lost a concept.
 bool mideLectura(const QByteArray& xml, int rondas) {
   std::vector<double> nuestro, solo;
   for (int i = 0; i < rondas; ++i) {
+    solo.push_back(parseSolo(xml));
     QElapsedTimer t;
     t.start();
-    {
-      // The same options as the program's loader; the document goes inside the time, as ours does.
-      pugi::xml_document doc;
-      doc.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_default | pugi::parse_doctype);
-    }
-    solo.push_back(ms(t));
-    t.restart();
     const compras::Cfdi c = compras::LeeCfdi(xml);
     datos::MemTable mXML;
     compras::LlenaMXML(mXML, c);
@@ -76,6 +89,56 @@ bool mideLectura(const QByteArray& xml, int rondas) {
   const double a = bench::mediana(nuestro), b = bench::mediana(solo);
   std::printf("Lectura de %d conceptos (%lld bytes): página %.1f ms, pugixml solo %.1f ms, razón %.2f (meta <= 2)\n",
               kConceptos, static_cast<long long>(xml.size()), a, b, a / b);
+  return true;
+}
+
+// "Importar..." on the page of a new purchase of the demo's supplier, the
+// file dialog answered at once: the file read, converted and checked (the
+// company's tax id read from the ERP), both sub-pages filled and the
+// visible one painted; false when the page lost a concept.
+bool midePagina(const QByteArray& xml, int rondas) {
+  apoyo::ErpTemporal erp({.conDemo = true, .instalada = true});
+  comun::Sesion sesion;
+  erp.conecta(sesion);
+  sesion.Accesos[129] = 0xFFFFFFFF;
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("factura.xml"));
+  {
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size()) return false;
+  }
+  apoyo::DialogosGuion guion;
+  std::vector<double> pagina, solo;
+  {
+    std::unique_ptr<compras::Tfcmp_detalle> f(shell::TMForm::Crea<compras::Tfcmp_detalle>());
+    f->TipoDcto() = QStringLiteral("C");
+    f->Nvo = true;
+    f->resize(810, 494);
+    f->show();
+    f->paginas->setCurrentWidget(f->tsCFD);
+    if (!f->CargaProveedor(QStringLiteral("511"), true)) return false;
+    for (int i = 0; i < rondas; ++i) {
+      f->tsCFD->Vacia();
+      QApplication::processEvents();
+      guion.limpia();
+      guion.respondeArchivo(ruta);
+      QElapsedTimer t;
+      t.start();
+      f->tsCFD->vImportarXML->click();
+      QApplication::processEvents();
+      pagina.push_back(ms(t));
+      if (f->tsCFD->mXML->recordCount() != kConceptos || guion.textos().size() != 1) {
+        std::printf("La página dejó %d conceptos de %d (%s)\n", f->tsCFD->mXML->recordCount(), kConceptos,
+                    qPrintable(guion.textos().join(u'|')));
+        return false;
+      }
+      solo.push_back(parseSolo(xml));
+    }
+  }
+  comun::Sesion::instalar(nullptr);
+  const double a = bench::mediana(pagina), b = bench::mediana(solo);
+  std::printf("Importar a la página %d conceptos: %.1f ms, pugixml solo %.1f ms, razón %.2f (meta <= 2)\n", kConceptos,
+              a, b, a / b);
   return true;
 }
 
@@ -171,8 +234,10 @@ int main(int argc, char** argv) {
   if (!red) return 2;
   if (red->resto.size() == 1) kConceptos = std::max(1, red->resto[0].toInt());
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  apoyo::aseguraAplicacion();
   const QByteArray xml = factura(kConceptos);
   if (!mideLectura(xml, red->rondas)) return 1;
+  if (!midePagina(xml, red->rondas)) return 1;
 
   apoyo::ErpTemporal erp({.conDemo = false});
   documento(erp);

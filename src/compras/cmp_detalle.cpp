@@ -10,6 +10,7 @@
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
 #include "compras/importa_excel.h"
+#include "compras/pagina_cfd.h"
 #include "compras/panel_lineas.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
@@ -153,6 +154,7 @@ void Tfcmp_detalle::creaComponentes() {
   paginas = componente<QTabWidget>(this, QStringLiteral("paginas"));
   paginas->addTab(creaGeneral(), QStringLiteral("General"));
   paginas->addTab(creaOtros(), QStringLiteral("Otros datos"));
+  paginas->addTab(tsCFD = new PaginaCfd(*this, sesion_, paginas), QStringLiteral("CFD"));
   v->addWidget(paginas, 1);
 
   tHora = componente<QTimer>(this, QStringLiteral("tHora"));
@@ -416,7 +418,6 @@ void Tfcmp_detalle::primeraMuestra() {
       if (e == QLatin1String("F") || e == QLatin1String("N")) bElaboraCM->setEnabled(false);
     }
   }
-  // The electronic-invoice page is not offered yet: its part of the window comes with the invoices.
 }
 
 void Tfcmp_detalle::cargaMonedas() {
@@ -472,6 +473,7 @@ void Tfcmp_detalle::PreparaTipo() {
     }
   }
   lbTipo->setText(windowTitle());
+  paginas->setTabVisible(paginas->indexOf(tsCFD), tipo == QLatin1String("C"));
 }
 
 // --- loading -----------------------------------------------------------------
@@ -520,6 +522,8 @@ void Tfcmp_detalle::CargaDocumento() {
   }
   if (enc_.TipoDcto == QLatin1String("R")) bElaboraR->setEnabled(false);
   vMonedas->setKeyValue(doc->moneda);
+  XmlPorGuardar.reset();
+  tsCFD->CargaCfdi(doc->id, doc->tieneCfd);
   mRelacion->emptyTable();
   panel_->lineas().mDetalle2.clear();
   LineasGuardadas l = store_.Lineas(doc->id, OrdenarAlf, enc_.moneda());
@@ -572,6 +576,7 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   mRelacionDet->emptyTable();
   mNumSeries.clear();
   XmlPorGuardar.reset();
+  tsCFD->Vacia();
   enc_.ChangeRecACom = false;
   const QString serie = ajuste(AjusteSerie(enc_.TipoDcto));
   SerieMan = serie.isEmpty();
@@ -661,6 +666,8 @@ void Tfcmp_detalle::vProvPropertiesButtonClick() {
 }
 
 void Tfcmp_detalle::vProvEnter() {
+  // A read-only box shows the supplier's name, not a key to look up.
+  if (vProv->isReadOnly()) return;
   const QString texto = vProv->text().trimmed();
   if (texto.isEmpty()) vProvPropertiesButtonClick();
   else if (texto.size() <= 20) CargaProveedor(texto, false);

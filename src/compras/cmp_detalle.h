@@ -55,6 +55,7 @@ class Tfcat_articulos_lista;
 
 namespace compras {
 
+class PaginaCfd;
 class PanelLineas;
 
 // The purchase list's focused row as the editor reads it.
@@ -204,6 +205,10 @@ class Tfcmp_detalle : public shell::TMForm {
   datos::MemTable* mProvs = nullptr;
   datos::MemTable* mAlmacenes = nullptr;
   datos::MemTable* mRelacion = nullptr;
+
+  // --- the electronic invoice ------------------------------------------------------
+  // The page "CFD" (pagina_cfd.h), offered for purchases only.
+  PaginaCfd* tsCFD = nullptr;
 
  protected:
   void FormCreate() override;

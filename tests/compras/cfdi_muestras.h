@@ -27,6 +27,16 @@ struct Muestra {
   QString conceptos;  // the children of cfdi:Conceptos; one hammer line when empty
 };
 
+// A trigger that refuses every store of an invoice with the text "comprobante rechazado".
+inline const QString kStoreFalla = QStringLiteral(
+    "CREATE EXCEPTION E_CFD 'comprobante rechazado';\n"
+    "SET TERM ^;\n"
+    "CREATE TRIGGER CFD_RECIBIDOS_FALLA FOR CFD_RECIBIDOS ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS\n"
+    "BEGIN\n"
+    "  EXCEPTION E_CFD;\n"
+    "END^\n"
+    "SET TERM ;^\n");
+
 inline QString atr(const char* nombre, const QString& valor) {
   return valor.isEmpty() ? QString() : QStringLiteral(" %1=\"%2\"").arg(QString::fromLatin1(nombre), valor);
 }

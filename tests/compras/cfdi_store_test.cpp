@@ -144,14 +144,7 @@ TEST_F(CfdiStoreTest, AFailedStoreIsOneErrorAndLeavesEverythingAsItWas) {
                               "VALUES (-1, 'CM', %1, CURRENT_DATE - 3, '<antes/>');\n"
                               "UPDATE DOCTOS_CM SET TIENE_CFD = 'S' WHERE DOCTO_CM_ID = %1;").arg(kOtroDocto));
   const int idAntes = id(kOtroDocto)->aInt();
-  erp_.ejecuta(erp::Base::Empresa, QStringLiteral(
-      "CREATE EXCEPTION E_CFD 'comprobante rechazado';\n"
-      "SET TERM ^;\n"
-      "CREATE TRIGGER CFD_RECIBIDOS_FALLA FOR CFD_RECIBIDOS ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS\n"
-      "BEGIN\n"
-      "  EXCEPTION E_CFD;\n"
-      "END^\n"
-      "SET TERM ;^\n"));
+  erp_.ejecuta(erp::Base::Empresa, cfdi_test::kStoreFalla);
   for (int docto : {kDocto, kOtroDocto}) {
     SCOPED_TRACE(docto);
     const QString flag = tieneCfd(docto);
