@@ -226,6 +226,7 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   vFactura->setValidator(new vista::Mayusculas(vFactura));
   Label5 = rotulo(QStringLiteral("Fa&ctura:"), vFactura);
   Label5->setObjectName(QStringLiteral("Label5"));
+  Label5->setMinimumWidth(Label5->fontMetrics().horizontalAdvance(QStringLiteral("Remisión:")) + 6);
   vFactura->hide();
   Label5->hide();
   vFecha = componente<QDateEdit>(pagina, QStringLiteral("vFecha"));
@@ -262,6 +263,8 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   grande.setBold(true);
   lbTipo->setFont(grande);
   lbTipo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // "Recepción de mercancía" is wider than the header leaves it: it wraps rather than being cut.
+  lbTipo->setWordWrap(true);
   iPendiente = imagenEstatus(pagina, QStringLiteral("iPendiente"), QStringLiteral("PENDIENTE"), "#e6961e");
   iRecibida = imagenEstatus(pagina, QStringLiteral("iRecibida"), QStringLiteral("RECIBIDA"), "#2896c8");
   iCancelada = imagenEstatus(pagina, QStringLiteral("iCancelada"), QStringLiteral("CANCELADA"), "#c82828");

@@ -57,14 +57,16 @@ QString Tfcmp_detalle::revisaIntegracion(bool& creditos) {
   AccionesCompraStore store(sesion_);
   enc_.sInteg_in_cm = store.RegistroVista(QStringLiteral("INTEG_IN_CM"));
   sInteg_cp_cm = store.RegistroVista(QStringLiteral("INTEG_CP_CM"));
-  iIntegIN = store.DocumentosIntegrados(FolioX, QStringLiteral("IN"));
-  iIntegCP = store.DocumentosIntegrados(FolioX, QStringLiteral("CP"));
-  creditos = RevisarCreditos(FolioX);
+  // The stored document itself: after a save FolioX may still name the one it was made from.
+  const int documento = Id_Doc() != 0 ? Id_Doc() : FolioX;
+  iIntegIN = store.DocumentosIntegrados(documento, QStringLiteral("IN"));
+  iIntegCP = store.DocumentosIntegrados(documento, QStringLiteral("CP"));
+  creditos = RevisarCreditos(documento);
   if (creditos) return QStringLiteral("El documento tiene creditos aplicados, No es posible modificarlo.");
   const bool ligada = enc_.bTieneLigs && (enc_.sLigaTD == QLatin1String("R") || enc_.sLigaTD == QLatin1String("O"));
   if (ligada) {
     iIDDOCF = DocumentoIntegrado(
-        {enc_.TipoDcto, enc_.bTieneLigs, enc_.sLigaTD, FolioX, iIDdocdest, iIDDOCF});
+        {enc_.TipoDcto, enc_.bTieneLigs, enc_.sLigaTD, documento, iIDdocdest, iIDDOCF});
     iIntegIN = store.DocumentosIntegrados(iIDDOCF, QStringLiteral("IN"));
   }
   return IntegracionCompra({enc_.TipoDcto, bNoALmac, enc_.sInteg_in_cm, sInteg_cp_cm, iIntegIN, iIntegCP});
@@ -96,8 +98,10 @@ void Tfcmp_detalle::sueltaBloqueo() {
 
 void Tfcmp_detalle::sueltaEdicion() {
   bEdit->setChecked(false);
+  // The check of a lock released goes with it; that of a document being
+  // made from another stays for when the toggle is pressed again.
+  if (bloqueo_) VerificaAlGuardar = nullptr;
   sueltaBloqueo();
-  VerificaAlGuardar = nullptr;
   Editando = false;
   panel_->setEditando(false);
 }
