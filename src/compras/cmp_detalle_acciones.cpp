@@ -238,9 +238,9 @@ void Tfcmp_detalle::consulta() {
 }
 
 void Tfcmp_detalle::mueve(int paso) {
-  if (!CancelaEdicion()) return;
+  // Opened without a list there is nowhere to move: the edit is not offered up for nothing.
+  if (!lista_ || !CancelaEdicion()) return;
   Editando = false;
-  if (!lista_) return;
   // Past either end the list stays where it is: that document is loaded again.
   const FilaCompra fila = lista_->mueve(paso).value_or(lista_->filaActual());
   if (fila.folio.trimmed().isEmpty()) return;
@@ -299,6 +299,7 @@ void Tfcmp_detalle::bImprimirClick() {
   const AccionesTipo& t = AccionesDe(enc_.TipoDcto);
   if (!comun::TienePermiso(kModulo, t.imprimir, t.accionImprimir)) return;
   if ((Modificado() || bEdit->isChecked()) && !Guardando && !GuardaDocumento()) return;
+  if (Id_Doc() == 0) return;  // nothing stored to print
   LineasCompra& lineas = panel_->lineas();
   const int linea = lineas.actual();
   panel_->setUpdatesEnabled(false);

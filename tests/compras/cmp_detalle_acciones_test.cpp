@@ -317,15 +317,19 @@ TEST_F(CmpAccionesTest, NuevoMiraElDerechoDelUsuarioYPregunta) {
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("No tiene permisos para hacer una orden de compra nueva.")});
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso del sistema"));
 
-  derechos(0x80);
+  derechos(0x80 | 0x100);
   Tfcmp_detalle& g = abreDocumento(orden);
+  g.bEdit->click();  // being edited, the order is locked until the new document begins
+  ASSERT_TRUE(g.bEdit->isChecked());
   for (int respuesta : {7, 6}) {
+    EXPECT_FALSE(otraBloquea(orden));
     guion_.limpia();
     guion_.responde(respuesta);
     g.bNew->click();
     EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("¿Desea iniciar una orden de compra nueva?"));
     EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Nueva orden de compra"));
   }
+  EXPECT_TRUE(otraBloquea(orden));
   EXPECT_TRUE(g.Nvo);
   EXPECT_EQ(g.Id_Doc(), 0);
   EXPECT_TRUE(g.vFolio->text().isEmpty());
@@ -436,6 +440,13 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
   EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Folio")), QStringLiteral("OC0000071"));
   EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Documento")), QStringLiteral("O"));
 
+  // Released and pressed again, it is still the reception made from the order.
+  f.bEdit->click();
+  EXPECT_FALSE(f.panel().lineas().AgregaArt(l.linea(0).ID, 1, QString(), QString()));
+  EXPECT_EQ(guion_.ultimoTexto(), compras::texto::kNoModificando);
+  f.bEdit->click();
+  EXPECT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(f.Change);
   // The save locks the order and finds its pending units as carried...
   EXPECT_EQ(verificaAlGuardar(), QString());
   // ...unless another reception took some meanwhile.
