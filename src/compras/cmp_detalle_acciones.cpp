@@ -40,6 +40,11 @@ void avisa(const QString& texto, const QString& titulo = kAviso) {
 
 void Tfcmp_detalle::conectaAcciones() {
   connect(bEdit, &QToolButton::clicked, this, &Tfcmp_detalle::bEditClick);
+  // However the toggle goes up (a save releases it too), the stored document
+  // is no longer being edited, and "Modificar" may be pressed again.
+  connect(bEdit, &QToolButton::toggled, this, [this](bool abajo) {
+    if (!abajo) Editando = false;
+  });
   connect(bCancelar, &QToolButton::clicked, this, &Tfcmp_detalle::bCancelarClick);
   connect(bUp, &QToolButton::clicked, this, [this] { mueve(-1); });
   connect(bDown, &QToolButton::clicked, this, [this] { mueve(1); });

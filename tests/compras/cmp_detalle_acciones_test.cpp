@@ -210,9 +210,14 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   EXPECT_FALSE(f.bEdit->isChecked());
   EXPECT_FALSE(f.VerificaAlGuardar);
   EXPECT_TRUE(otraBloquea(id));
-  // Edit mode again, then closing with Yes frees it too.
+  // Edit mode again, also after a save has released the toggle; then closing with Yes frees it too.
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
+  sesion_.CommitUpdate();
+  f.bEdit->setChecked(false);  // as a save leaves it
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(f.Editando);
   EXPECT_FALSE(otraBloquea(id));
   guion_.responde(6);
   f.close();
