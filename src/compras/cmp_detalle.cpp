@@ -96,6 +96,7 @@ Tfcmp_detalle::Tfcmp_detalle(ContextoCompras* lista, QWidget* owner)
   setWindowTitle(QStringLiteral("Compras"));
   vista::fijaTag(this, kModulo);
   creaComponentes();
+  conectaAcciones();
   resize(810, 494);
   setMinimumSize(725, 300);
 }
@@ -201,10 +202,9 @@ QWidget* Tfcmp_detalle::creaBarra() {
   for (QToolButton* b : {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bListaArt, bElabora,
                          bDoExcel})
     h->addWidget(b);
-  // Saving, printing, new, edit, cancel, moving and elaborating are the
-  // document's actions, which this window does not run yet: their commands
-  // stay disabled rather than offer what does nothing.
-  sinAccion_ = {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bElabora};
+  // Saving is the document's action this window does not run yet: its
+  // commands stay disabled rather than offer what does nothing.
+  sinAccion_ = {bSaveClose, bSaveNew};
   for (QAbstractButton* b : sinAccion_) b->setEnabled(false);
   bListaArt->setEnabled(false);
   connect(bListaArt, &QToolButton::clicked, this, &Tfcmp_detalle::bListaArtClick);
@@ -228,6 +228,7 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   vFactura->setValidator(new vista::Mayusculas(vFactura));
   Label5 = rotulo(QStringLiteral("Fa&ctura:"), vFactura);
   Label5->setObjectName(QStringLiteral("Label5"));
+  Label5->setMinimumWidth(Label5->fontMetrics().horizontalAdvance(QStringLiteral("Remisión:")) + 6);
   vFactura->hide();
   Label5->hide();
   vFecha = componente<QDateEdit>(pagina, QStringLiteral("vFecha"));
@@ -264,6 +265,8 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   grande.setBold(true);
   lbTipo->setFont(grande);
   lbTipo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // "Recepción de mercancía" is wider than the header leaves it: it wraps rather than being cut.
+  lbTipo->setWordWrap(true);
   iPendiente = imagenEstatus(pagina, QStringLiteral("iPendiente"), QStringLiteral("PENDIENTE"), "#e6961e");
   iRecibida = imagenEstatus(pagina, QStringLiteral("iRecibida"), QStringLiteral("RECIBIDA"), "#2896c8");
   iCancelada = imagenEstatus(pagina, QStringLiteral("iCancelada"), QStringLiteral("CANCELADA"), "#c82828");
@@ -390,7 +393,10 @@ void Tfcmp_detalle::FormShow() {
   PreparaTipo();
   if (puedeEnfocar(vFactura)) vFactura->setFocus();
   if (lbTipo->text() == CaptionTipo(QStringLiteral("O")) && !iPendiente->isHidden()) panel_->muestraRecibidas(true);
-  enc_.ChangeRecACom = false;
+  bCredApl = bCambio = false;
+  // Shown again by the article picker, a purchase being made from a
+  // reception stays one: its lines must not become editable.
+  if (PrimeraV) enc_.ChangeRecACom = false;
 }
 
 void Tfcmp_detalle::primeraMuestra() {
@@ -578,6 +584,7 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   XmlPorGuardar.reset();
   tsCFD->Vacia();
   enc_.ChangeRecACom = false;
+  olvidaCadena();
   const QString serie = ajuste(AjusteSerie(enc_.TipoDcto));
   SerieMan = serie.isEmpty();
   Serie = serie;
@@ -849,6 +856,7 @@ void Tfcmp_detalle::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
+  if (!entregando_) sueltaBloqueo();
   if (panel_->rejilla()->editor()) panel_->rejilla()->cierraCelda(false);
   // A window the opener no longer holds (shown again by the picker) goes
   // when it closes; a modal one is released by its opener.

@@ -15,6 +15,7 @@
 //   vista::Dialogos::actual().modal(*f);
 //   if (f->PrimeraV) delete f;   // else the article picker holds it
 
+#include "compras/bloqueo_compra.h"
 #include "compras/cmp_detalle_store.h"
 #include "compras/discretos.h"
 #include "compras/linea_compra.h"
@@ -260,6 +261,50 @@ class Tfcmp_detalle : public shell::TMForm {
   bool entregando_ = false;  // closing to hand the window to the article picker
   bool enModal_ = false;
   int clave_ = 0;            // the text given to DoIt
+
+  // --- the document's actions and its chaining (cmp_detalle_acciones.cpp, cmp_detalle_cadena.cpp) ---
+ public:
+  bool bCredApl = false;  // payables credits are applied: the save commands close the window
+  int iIntegIN = 0;       // inventory documents made from the document (or from its reception)
+  int iIntegCP = 0;       // payables documents made from the document
+  bool bCambio = false;   // an elaboration was started (cleared at every show)
+  // Whether the stored document may still be changed: the integration modes
+  // in force and the payables credits applied. Tells the user why not.
+  bool ValidarIntegracion();
+  bool RevisarCreditos(int documento);
+  // The source document recorded in mRelacion.
+  void FolioRelacion();
+
+ private:
+  void conectaAcciones();
+  void bEditClick();
+  void bCancelarClick();
+  void bNewClick();
+  void bImprimirClick();
+  void bElaboraRClick();
+  void bElaboraCMClick();
+  // "Arriba" (-1) and "Abajo" (+1).
+  void mueve(int paso);
+  bool CancelaEdicion();
+  void CantidadLetra();
+  void CopiaPendientes();
+  void CapturaSeguimiento();
+  // The refusal of the integration rule (credits first); empty when the
+  // document may be changed. `creditos` tells whether credits refused it.
+  QString revisaIntegracion(bool& creditos);
+  // Edit mode left unsaved: the toggle up and, when the lock was held, the
+  // update transaction rolled back so that other stations may edit at once.
+  void sueltaEdicion();
+  void sueltaBloqueo();
+  // The link state and the save's check of a window given another document.
+  void olvidaCadena();
+  void muestraPaginaCfd(bool si);
+  void muestraOtrosDatos(bool si);
+  void consulta();  // the boxes and lines as a stored document is viewed
+  // The new document an elaboration made, in edit mode.
+  void edicionElaborada(bool listaSysdba);
+
+  std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while it holds the lock
 };
 
 // The ribbon's "Compras" until the purchase list exists: a new purchase in

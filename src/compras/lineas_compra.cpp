@@ -493,6 +493,19 @@ void LineasCompra::SeriesDeLinea() {
   filaCambiada(actual_);
 }
 
+void LineasCompra::CapturaSeguimiento() {
+  for (int fila = 0; fila < filas(); ++fila) {
+    LineaCompra& m = mDetalle[static_cast<std::size_t>(fila)];
+    const bool series = m.Seguimiento == QLatin1String("S") && enc_.sInteg_in_cm == QLatin1String("S");
+    if (!series && m.Seguimiento != QLatin1String("L")) continue;
+    setActual(fila);
+    if (series) dialogos_->CapturaSeries(m);
+    else dialogos_->CapturaLotes(m);
+    filaCambiada(fila);
+  }
+  CalculaTotales();
+}
+
 void LineasCompra::NotaDeLinea() {
   if (!conArticulo(actual_)) return;
   dialogos_->mNotasArtClick(mDetalle[static_cast<std::size_t>(actual_)]);

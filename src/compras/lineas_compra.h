@@ -129,6 +129,9 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   // Ctrl+L / Ctrl+S and Ctrl+N on the current line: its lots or serials, its note.
   void SeriesDeLinea();
   void NotaDeLinea();
+  // The lot or serial dialog of every tracked line in turn, before a
+  // document made from another is saved.
+  void CapturaSeguimiento();
   // Ctrl+Delete / Ctrl+B in edit mode.
   void EliminaLinea();
   // Entering the grid: a blank row on an empty table, the prices into the

@@ -175,7 +175,7 @@ TEST_F(Instalacion, EmpresaSinRegistroQuedaInstaladaConSuVersion) {
                   QStringLiteral("select f.name, p.name from rb_folder f left join rb_folder p "
                                  "on p.folder_id = f.parent_id order by f.folder_id")),
             (QStringList{"Inventarios|-", "Formas|Inventarios", "Dornalux|-", "Inventarios|Dornalux",
-                         "Formas|Inventarios"}));
+                         "Formas|Inventarios", "Compras|Dornalux", "Formas|Compras"}));
 }
 
 TEST_F(Instalacion, FilasDelCatalogoDePermisos) {
@@ -228,7 +228,7 @@ TEST_F(Instalacion, SegundaCorridaDejaEsquemaFilasYCarpetasComoLaPrimera) {
   EXPECT_EQ(segunda, primera);
   EXPECT_EQ(filas(erp_, Base::Config,
                   QStringLiteral("select count(*) from rb_folder where name in ('Dornalux', 'Formas')")),
-            QStringList{"3"}) << "one Dornalux, its Formas and the ERP's own";
+            QStringList{"4"}) << "one Dornalux, the Formas of its counts and purchases, and the ERP's own";
 }
 
 TEST_F(Instalacion, SentenciaQueFallaSeAnotaYLaVersionNoSeEscribe) {

@@ -1,0 +1,116 @@
+#include "compras/acciones_compra.h"
+
+namespace compras {
+
+namespace {
+
+bool es(const QString& s, const char* v) { return s == QLatin1String(v); }
+
+}  // namespace
+
+const AccionesTipo& AccionesDe(const QString& tipo) {
+  static const AccionesTipo compra{0x4,
+                                   0x8,
+                                   0x10,
+                                   0x20,
+                                   QStringLiteral("compra"),
+                                   QStringLiteral("No tiene permisos para hacer una compra nueva."),
+                                   QStringLiteral("modificar la compra"),
+                                   QStringLiteral("cancelar la compra"),
+                                   QStringLiteral("imprimir la compra")};
+  static const AccionesTipo orden{0x80,
+                                  0x100,
+                                  0x200,
+                                  0x400,
+                                  QStringLiteral("orden de compra"),
+                                  QStringLiteral("No tiene permisos para hacer una orden de compra nueva."),
+                                  QStringLiteral("modificar la orden de compra"),
+                                  QStringLiteral("cancelar la orden de compra"),
+                                  QStringLiteral("imprimir la orden de compra")};
+  static const AccionesTipo recepcion{0x1000,
+                                      0x2000,
+                                      0x4000,
+                                      0x8000,
+                                      QStringLiteral("recepción de mercancía"),
+                                      QStringLiteral("No tiene permisos para hacer una recepción de mercancía nueva."),
+                                      QStringLiteral("modificar la recepción de compra"),
+                                      QStringLiteral("cancelar la recepción de compra"),
+                                      QStringLiteral("imprimir la recepción de compra")};
+  if (es(tipo, "O")) return orden;
+  if (es(tipo, "R")) return recepcion;
+  return compra;
+}
+
+QString RechazoEdicion(const QString& tipo, const QString& estatus, bool deRecepcion) {
+  if (es(estatus, "C")) return QStringLiteral("No es posible modificar un documento cancelado.");
+  if (deRecepcion) return QStringLiteral("No es posible modificar una compra elaborada de una recepción.");
+  if (es(estatus, "F")) return QStringLiteral("No es posible modificar un documento facturado.");
+  if (es(tipo, "O") && es(estatus, "R")) return QStringLiteral("No es posible modificar una orden de compra recibida.");
+  return {};
+}
+
+QString RechazoCancelacion(const QString& estatus) {
+  if (es(estatus, "C")) return QStringLiteral("No es posible cancelar un documento que ya ha sido cancelado.");
+  if (es(estatus, "F")) return QStringLiteral("No es posible cancelar un documento facturado.");
+  if (es(estatus, "R")) return QStringLiteral("No es posible cancelar un documento recibido.");
+  return {};
+}
+
+namespace {
+
+// "N" with documents, or "S" without: made under the other mode.
+bool otroModo(const QString& modo, int documentos) {
+  return (es(modo, "N") && documentos > 0) || (es(modo, "S") && documentos == 0);
+}
+
+}  // namespace
+
+QString IntegracionCompra(const DatosIntegracion& d) {
+  if (es(d.tipo, "R")) {
+    if (!d.noAlmacenable && otroModo(d.integIn, d.docsIn))
+      return QStringLiteral(
+          "No es posible modificar la recepción que fue creada en modo de Integración con Inventarios diferente al "
+          "modo que está vigente.");
+    return {};
+  }
+  if (!es(d.tipo, "C") || d.noAlmacenable) return {};
+  if (otroModo(d.integIn, d.docsIn))
+    return QStringLiteral(
+        "No es posible modificar una compra que fue creada en modo de Integración con Inventarios diferente al modo "
+        "que está vigente.");
+  if (otroModo(d.integCp, d.docsCp))
+    return QStringLiteral(
+        "No es posible modificar una compra que fue creada en modo de Integración con Cuentas por Pagar diferente al "
+        "modo que está vigente.");
+  return {};
+}
+
+int DocumentoIntegrado(const LigaIntegracion& l) {
+  if (!l.tieneLigas || !(es(l.tipoLigado, "R") || es(l.tipoLigado, "O"))) return l.documento;
+  if (es(l.tipo, "R") || (es(l.tipo, "C") && es(l.tipoLigado, "O"))) return l.destino;
+  return l.origen;
+}
+
+std::vector<LineaCompra> CopiaPendientes(const std::vector<LineaCompra>& copia) {
+  std::vector<LineaCompra> r;
+  for (const LineaCompra& o : copia) {
+    if (!(o.Recibido < o.Cantidad)) continue;
+    LineaCompra l;
+    l.ID = o.ID;
+    l.Clave = o.Clave;
+    l.Articulo = o.Articulo;
+    l.Unidad = o.Unidad;
+    l.Importe = o.Importe;
+    l.Descuento = o.Descuento;
+    l.Partida = o.Partida;
+    l.Contenido = o.Contenido;
+    l.Seguimiento = o.Seguimiento;
+    l.Id_det = o.Id_det;
+    l.Cantidad = o.Cantidad - o.Recibido;
+    l.Recibido = 0;
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+}  // namespace compras

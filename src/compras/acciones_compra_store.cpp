@@ -1,0 +1,93 @@
+#include "compras/acciones_compra_store.h"
+
+#include "comun/generales.h"
+#include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
+#include "plataforma/fb/fb.h"
+
+namespace compras {
+
+namespace {
+
+// A failure worded as "<prefijo>" + the error's own text, captioned "Error".
+comun::UnidadTrabajo::Mapeo conPrefijo(const QString& prefijo) {
+  return [prefijo](const std::exception& e) {
+    return comun::Rechazo(comun::Rechazo::Tipo::Error, prefijo + comun::TextoExcepcion(e));
+  };
+}
+
+}  // namespace
+
+AccionesCompraStore::AccionesCompraStore(comun::Sesion& sesion) : s_(sesion) {}
+
+QString AccionesCompraStore::RegistroVista(const QString& nombre) {
+  if (!s_.fbViewTrans.activa()) s_.fbViewTrans.start();
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setSql(QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = :N"));
+  q.bind(QStringLiteral("N"), nombre);
+  const auto f = q.unaFila();
+  return f ? (*f)[0].aString().trimmed() : QString();
+}
+
+int AccionesCompraStore::DocumentosIntegrados(int documento, const QString& destino) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_ENTRE_SIS WHERE CLAVE_SIS_FTE = 'CM' AND DOCTO_FTE_ID = :D "
+                          "AND CLAVE_SIS_DEST = :S"));
+  q.bind(QStringLiteral("D"), documento);
+  q.bind(QStringLiteral("S"), destino);
+  return q.unaFila()->campos.at(0).aInt();
+}
+
+bool AccionesCompraStore::RevisarCreditos(int documento) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral(
+      "SELECT COUNT(*) FROM IMPORTES_DOCTOS_CP I WHERE I.TIPO_IMPTE = 'R' AND I.CANCELADO IN ('N', 'S') "
+      "AND I.DOCTO_CP_ACR_ID IN (SELECT E.DOCTO_DEST_ID FROM DOCTOS_ENTRE_SIS E WHERE E.CLAVE_SIS_FTE = 'CM' "
+      "AND E.CLAVE_SIS_DEST = 'CP' AND E.DOCTO_FTE_ID = :D)"));
+  q.bind(QStringLiteral("D"), documento);
+  return q.unaFila()->campos.at(0).aInt() > 0;
+}
+
+void AccionesCompraStore::Cancela(int documento) {
+  comun::UnidadTrabajo(s_, conPrefijo(QStringLiteral("Error: \r"))).corre([&] {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE DOCTO_CM_ID = :ID"));
+    q.bind(QStringLiteral("ID"), documento);
+    q.exec();
+    q.setSql(QStringLiteral("DELETE FROM DOCTOS_CM_LIGAS WHERE DOCTO_CM_DEST_ID = :ID OR DOCTO_CM_FTE_ID = :ID"));
+    q.bind(QStringLiteral("ID"), documento);
+    q.exec();
+  });
+}
+
+QString AccionesCompraStore::CantidadLetra(int documento) {
+  return comun::UnidadTrabajo(s_, conPrefijo(QStringLiteral("Hubo un error al insertar la cantidad con letra al "
+                                                            "reporte. ")))
+      .corre([&] {
+        fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+        q.setSql(QStringLiteral("SELECT * FROM CALC_TOTALES_DOCTO_CM(:docto_id, 'S')"));
+        q.bind(QStringLiteral("docto_id"), documento);
+        const auto f = q.unaFila();
+        const valores::Dinero total = f ? (*f)[13].aDinero() : valores::Dinero();
+        const QString letra = QLatin1Char('(') + comun::NumeroALetras(QLatin1Char('M'), total) + QLatin1Char(')');
+        q.setSql(QStringLiteral("UPDATE OR INSERT INTO KVR_CANT_LETRA (ID_DOCTO, CANTIDAD_LETRA) "
+                                "VALUES (:docto_id, :cant_letra) MATCHING (ID_DOCTO)"));
+        q.bind(QStringLiteral("docto_id"), documento);
+        q.bind(QStringLiteral("cant_letra"), letra);
+        q.exec();
+        return letra;
+      });
+}
+
+void AccionesCompraStore::MarcaEmitida(int documento) {
+  comun::UnidadTrabajo(s_).corre([&] {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("UPDATE DOCTOS_CM SET FORMA_EMITIDA = 'S' WHERE DOCTO_CM_ID = :ID"));
+    q.bind(QStringLiteral("ID"), documento);
+    q.exec();
+  });
+}
+
+}  // namespace compras

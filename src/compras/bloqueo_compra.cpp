@@ -1,0 +1,79 @@
+#include "compras/bloqueo_compra.h"
+
+#include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
+#include "plataforma/fb/fb.h"
+
+#include <cmath>
+#include <optional>
+
+namespace compras {
+
+namespace {
+
+const QString kBloqueo = QStringLiteral(
+    "SELECT ESTATUS, FECHA_HORA_ULT_MODIF FROM DOCTOS_CM WHERE DOCTO_CM_ID = :ID FOR UPDATE WITH LOCK");
+
+comun::Rechazo conflicto() { return comun::Rechazo(comun::Rechazo::Tipo::ErrorDatos, kConflictoDatos); }
+
+// The header row locked; nullopt when the document is gone. A lock held
+// elsewhere reaches the caller as the database's error.
+std::optional<EstadoBloqueo> bloquea(comun::Sesion& s, int documento) {
+  s.StartUpdate();
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setSql(kBloqueo);
+  q.bind(QStringLiteral("ID"), documento);
+  const auto f = q.unaFila();
+  if (!f) return std::nullopt;
+  return EstadoBloqueo{(*f)[0].aString().trimmed(), (*f)[1].esNulo() ? QDateTime() : (*f)[1].aFechaHora()};
+}
+
+}  // namespace
+
+BloqueoCompra::BloqueoCompra(comun::Sesion& sesion) : s_(sesion) {}
+
+EstadoBloqueo BloqueoCompra::Bloquea(int documento, const QString& folio) {
+  std::optional<EstadoBloqueo> e;
+  try {
+    e = bloquea(s_, documento);
+  } catch (const fb::Error&) {
+    throw comun::Rechazo(comun::Rechazo::Tipo::Error, kOtroUsuario, QStringLiteral("Aviso del sistema"));
+  }
+  if (!e) throw comun::Rechazo::Aviso(QStringLiteral("No se encontró la compra con folio: ") + folio);
+  return *e;
+}
+
+void BloqueoCompra::Verifica(int documento, const EstadoBloqueo& visto) {
+  std::optional<EstadoBloqueo> e;
+  try {
+    e = bloquea(s_, documento);
+  } catch (const fb::Error&) {
+    throw conflicto();
+  }
+  if (!e || *e != visto) throw conflicto();
+}
+
+void BloqueoCompra::VerificaOrigen(const OrigenCarga& origen, const QList<int>& llevadas) {
+  std::optional<EstadoBloqueo> e;
+  try {
+    e = bloquea(s_, origen.documento);
+  } catch (const fb::Error&) {
+    throw conflicto();
+  }
+  if (!e || e->estatus != origen.estatus) throw conflicto();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral(
+      "SELECT DOCTO_CM_DET_ID, UNIDADES - COALESCE(UNIDADES_REC_DEV, 0) FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :ID"));
+  q.bind(QStringLiteral("ID"), origen.documento);
+  q.exec();
+  QHash<int, double> ahora;
+  while (q.fetch()) ahora.insert(q.campo(0).aInt(), q.campo(1).aDouble());
+  for (int linea : llevadas) {
+    const auto antes = origen.pendientes.constFind(linea);
+    if (antes == origen.pendientes.cend()) continue;  // not a line of that source
+    const auto hoy = ahora.constFind(linea);
+    if (hoy == ahora.cend() || std::abs(*hoy - *antes) > 1e-6) throw conflicto();
+  }
+}
+
+}  // namespace compras

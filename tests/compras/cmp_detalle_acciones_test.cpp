@@ -1,0 +1,510 @@
+// The purchase editor's document actions as a user meets them, with a
+// second station on the same company: "Modificar" and its lock, "Cancelar
+// la compra", "Arriba"/"Abajo" along a small list, "Nuevo", "Imprimir" to a
+// PDF file, and the documents "Elaborar" makes from the one on screen.
+
+#include "acciones_fixture.h"
+#include "compras/bloqueo_compra.h"
+#include "compras/cmp_detalle.h"
+#include "compras/lineas_compra.h"
+#include "compras/panel_lineas.h"
+#include "comun/imprimir_reporte1.h"
+#include "comun/unidad_trabajo.h"
+#include "plataforma/datos/memtable.h"
+#include "plataforma/informes/impresoras_pdf.h"
+#include "plataforma/informes/pdf_texto.h"
+#include "plataforma/vista/rejilla_lineas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace acciones_test {
+namespace {
+
+using compras::FilaCompra;
+using compras::Tfcmp_detalle;
+
+// The browser as the editor reaches it: a few rows and a current one.
+class ListaFalsa : public compras::ContextoCompras {
+ public:
+  std::vector<FilaCompra> filas;
+  int actual = 0;
+  int recargas = 0;
+  FilaCompra filaActual() const override { return filas.at(static_cast<std::size_t>(actual)); }
+  std::optional<FilaCompra> mueve(int paso) override {
+    const int n = actual + paso;
+    if (n < 0 || n >= static_cast<int>(filas.size())) return std::nullopt;
+    actual = n;
+    return filaActual();
+  }
+  void recarga() override { ++recargas; }
+};
+
+// The lot and serial dialogs as the lines open them.
+class DialogosGrabados : public compras::DialogosLinea {
+ public:
+  QStringList vistos;
+  void CapturaLotes(compras::LineaCompra& l) override { vistos << QStringLiteral("L ") + l.Clave; }
+  void CapturaSeries(compras::LineaCompra& l) override { vistos << QStringLiteral("S ") + l.Clave; }
+};
+
+class CmpAccionesTest : public AccionesFixture {
+ protected:
+  CmpAccionesTest() {
+    ajuste("serie", "A");
+    ajuste("serieOC", "OC");
+    ajuste("serieR", "RM");
+    ajuste("almacen", "19");
+    derechos(0xFFFFFFFF);
+  }
+  ~CmpAccionesTest() override { delete f_.data(); }
+
+  void derechos(std::uint32_t d) { sesion_.Accesos[129] = d; }
+  // A row of the list for document `id`.
+  FilaCompra fila(int id) const {
+    const auto c = [&](const char* col) {
+      return valor(QStringLiteral("SELECT %1 FROM DOCTOS_CM WHERE DOCTO_CM_ID = :i").arg(QLatin1String(col)),
+                   {{QStringLiteral("i"), id}})
+          .aString()
+          .trimmed();
+    };
+    return {id, c("FOLIO"), c("TIPO_DOCTO"), c("ESTATUS")};
+  }
+  // The editor opened by the list on its row `i`, as the browser hands a stored document over.
+  Tfcmp_detalle& abre(int i = 0) {
+    delete f_.data();
+    lista_.actual = i;
+    const FilaCompra r = lista_.filaActual();
+    f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
+    f_->vFolio->setText(r.folio);
+    f_->FolioX = r.docto_cm_id;
+    f_->sFolioDoc = r.folio;
+    f_->sTipoDoc = r.Tipo;
+    f_->FechaFol = QDateTime::currentDateTime();
+    muestra();
+    return *f_;
+  }
+  Tfcmp_detalle& abreDocumento(int id) {
+    lista_.filas = {fila(id)};
+    return abre(0);
+  }
+  Tfcmp_detalle& abreNuevo(const char* tipo) {
+    delete f_.data();
+    f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
+    f_->TipoDcto() = QString::fromLatin1(tipo);
+    f_->Nvo = true;
+    muestra();
+    return *f_;
+  }
+  void muestra() {
+    f_->show();
+    if (f_->isVisible()) EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
+    QApplication::processEvents();
+  }
+  // Whether station B can lock the document right now (it lets go again).
+  bool otraBloquea(int id) {
+    try {
+      compras::BloqueoCompra(otra_).Bloquea(id);
+    } catch (const comun::Rechazo&) {
+      return false;
+    }
+    otra_.RollbackUpdate();
+    return true;
+  }
+  // The save's check as the save runs it: inside its unit of work.
+  QString verificaAlGuardar() {
+    if (!f_->VerificaAlGuardar) return QStringLiteral("<sin revisión>");
+    try {
+      comun::UnidadTrabajo(sesion_).corre([&] { f_->VerificaAlGuardar(); });
+    } catch (const comun::Rechazo& r) {
+      return r.texto();
+    }
+    return {};
+  }
+
+  ListaFalsa lista_;
+  QPointer<Tfcmp_detalle> f_;
+};
+
+// --- edit mode --------------------------------------------------------------------------------
+
+TEST_F(CmpAccionesTest, ModificarRehusaCadaCasoYSueltaElRenglonAlMomento) {
+  struct Caso {
+    const char* nombre;
+    const char* tipo;
+    const char* estatus;
+    std::function<void(int)> prepara;
+    std::uint32_t derechos;
+    const char* texto;
+  };
+  const auto nada = [](int) {};
+  const Caso casos[] = {
+      {"cancelada", "C", "C", nada, 0xFFFFFFFF, "No es posible modificar un documento cancelado."},
+      {"facturada", "R", "F", nada, 0xFFFFFFFF, "No es posible modificar un documento facturado."},
+      {"orden recibida", "O", "R", nada, 0xFFFFFFFF, "No es posible modificar una orden de compra recibida."},
+      {"créditos", "C", "N",
+       [this](int id) {
+         importeCp(integrado(id, "CP"), "R", "S");
+       },
+       0xFFFFFFFF, "El documento tiene creditos aplicados, No es posible modificarlo."},
+      {"integración", "C", "N", [this](int) { registroErp("INTEG_IN_CM", "S"); }, 0xFFFFFFFF,
+       "No es posible modificar una compra que fue creada en modo de Integración con Inventarios diferente al modo "
+       "que está vigente."},
+      {"derecho", "C", "N", nada, ~0x8u,
+       "No tiene permisos para modificar la compra\r¿Desea que otro usuario lo autorice?"},
+  };
+  int n = 20;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const int id = documento(c.tipo, QStringLiteral("A%1").arg(++n, 8, 10, QLatin1Char('0')).toLatin1().constData(),
+                             c.estatus, {{}});
+    c.prepara(id);
+    derechos(c.derechos);
+    Tfcmp_detalle& f = abreDocumento(id);
+    guion_.limpia();
+    f.bEdit->click();
+    EXPECT_EQ(guion_.ultimoTexto(), QString::fromUtf8(c.texto));
+    EXPECT_FALSE(f.bEdit->isChecked());
+    EXPECT_FALSE(f.Editando);
+    EXPECT_FALSE(f.VerificaAlGuardar);
+    EXPECT_TRUE(otraBloquea(id)) << "the refusal kept the row locked";
+    EXPECT_EQ(f.bCredApl, QLatin1String(c.nombre) == QLatin1String("créditos"));
+    registroErp("INTEG_IN_CM", "N");
+  }
+}
+
+TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) {
+  const int id = documento("C", "A00000031", "N", {{"A0001", 2}});
+  Tfcmp_detalle& f = abreDocumento(id);
+  QTest::keyClick(f.vObs, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(f.Editando);
+  EXPECT_FALSE(f.vObs->isReadOnly());
+  EXPECT_TRUE(f.bImprimir->isEnabled());
+  // B is told at once that A edits it.
+  try {
+    compras::BloqueoCompra(otra_).Bloquea(id);
+    ADD_FAILURE();
+  } catch (const comun::Rechazo& r) {
+    EXPECT_EQ(r.texto(), compras::kOtroUsuario);
+  }
+  otra_.RollbackUpdate();
+  EXPECT_EQ(verificaAlGuardar(), QString());  // nothing moved
+  // The commit of the check (as of a lot dialog) ends A's lock: B saves the document meanwhile.
+  ASSERT_TRUE(otraBloquea(id));
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FECHA_HORA_ULT_MODIF = DATEADD(5 SECOND TO FECHA_HORA_ULT_MODIF) "
+                         "WHERE DOCTO_CM_ID = %1").arg(id));
+  EXPECT_EQ(verificaAlGuardar(), compras::kConflictoDatos);
+  // Released unsaved: the row is free at once and the save checks nothing of it.
+  f.bEdit->click();
+  EXPECT_FALSE(f.bEdit->isChecked());
+  EXPECT_FALSE(f.VerificaAlGuardar);
+  EXPECT_TRUE(otraBloquea(id));
+  // Edit mode again, also after a save has released the toggle; then closing with Yes frees it too.
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  sesion_.CommitUpdate();
+  f.bEdit->setChecked(false);  // as a save leaves it
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(f.Editando);
+  EXPECT_FALSE(otraBloquea(id));
+  guion_.responde(6);
+  f.close();
+  EXPECT_TRUE(otraBloquea(id));
+}
+
+// --- cancelling ---------------------------------------------------------------------------------
+
+TEST_F(CmpAccionesTest, CancelarUnaOrdenConRecepcionQuitaSusLigasYCierra) {
+  const int orden = documento("O", "OC0000031", "P", {{"A0001", 10}});
+  const int recepcion = documento("R", "RM0000031", "P", {{"A0001", 4}});
+  const int recibida = documento("O", "OC0000032", "R", {{"A0001", 1}});
+  liga(orden, recepcion, {{lineasDe(orden)[0], lineasDe(recepcion)[0]}});
+  lista_.filas = {fila(orden), fila(recibida)};
+
+  Tfcmp_detalle& r = abre(1);
+  r.bCancelar->click();
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("No es posible cancelar un documento recibido."));
+
+  Tfcmp_detalle& f = abre(0);
+  // Held by another station: its error, and the order as it was.
+  compras::BloqueoCompra(otra_).Bloquea(orden);
+  guion_.limpia();
+  guion_.responde(6);
+  f.bCancelar->click();
+  ASSERT_EQ(guion_.textos().size(), 2);
+  EXPECT_EQ(guion_.textos()[0], QStringLiteral("¿Desea cancelar el documento?"));
+  EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Error: \r"))) << guion_.ultimoTexto().toStdString();
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error"));
+  EXPECT_EQ(guion_.ultimoMensaje()->flags & 0xFF, 16);
+  otra_.RollbackUpdate();
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("P"));
+  EXPECT_TRUE(f.isVisible());
+
+  guion_.responde(6);
+  f.bCancelar->click();
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("C"));
+  EXPECT_EQ(ligasDe(orden), 0);
+  EXPECT_EQ(lista_.recargas, 1);
+  EXPECT_TRUE(!f_ || !f_->isVisible());
+}
+
+// --- moving along the list --------------------------------------------------------------------
+
+TEST_F(CmpAccionesTest, ArribaYAbajoCarganLosDocumentosDeLaLista) {
+  const int orden = documento("O", "OC0000041", "P", {{"A0001", 10, 4}, {"A0002", 5}});
+  const int compra = documento("C", "A00000041", "N", {{"A0003", 1}});
+  const int recepcion = documento("R", "RM0000041", "P", {{"A0001", 2}});
+  lista_.filas = {fila(orden), fila(compra), fila(recepcion)};
+  Tfcmp_detalle& f = abre(0);
+  EXPECT_TRUE(f.bElaboraR->isEnabled());
+  struct Paso {
+    int tecla;
+    int documento;
+    const char* titulo;
+    int lineas;
+    bool compraActiva;
+    bool recepcionActiva;
+  };
+  const Paso pasos[] = {
+      {Qt::Key_Down, compra, "Compra", 1, false, false},  // not pending: nothing to elaborate
+      {Qt::Key_Down, recepcion, "Recepción de mercancía", 1, true, false},
+      {Qt::Key_Down, recepcion, "Recepción de mercancía", 1, true, false},  // past the end: the last again
+      {Qt::Key_Up, compra, "Compra", 1, false, false},
+      {Qt::Key_Up, orden, "Orden de compra", 2, true, true},
+  };
+  for (const Paso& p : pasos) {
+    QTest::keyClick(f.vObs, static_cast<Qt::Key>(p.tecla), Qt::ControlModifier | Qt::ShiftModifier);
+    SCOPED_TRACE(p.titulo);
+    EXPECT_EQ(f.Id_Doc(), p.documento);
+    EXPECT_EQ(f.FolioX, p.documento);
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(p.titulo));
+    EXPECT_EQ(f.panel().lineas().filas(), p.lineas);
+    EXPECT_EQ(f.bElaboraCM->isEnabled(), p.compraActiva);
+    EXPECT_EQ(f.bElaboraR->isEnabled(), p.recepcionActiva);
+    EXPECT_FALSE(f.bEdit->isChecked());
+  }
+  EXPECT_FALSE(f.panel().rejilla()->isColumnHidden(compras::LineasCompra::Recibido));  // a pending order
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+
+  // In edit mode the move asks first; No stays, Yes frees the row and moves.
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  for (int respuesta : {7, 6}) {
+    guion_.responde(respuesta);
+    f.bDown->click();
+    EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("¿Desea cancelar la edición de la compra?"));
+    EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Advertencia"));
+  }
+  EXPECT_EQ(f.Id_Doc(), compra);
+  EXPECT_TRUE(otraBloquea(orden));
+}
+
+// --- a new document ----------------------------------------------------------------------------
+
+TEST_F(CmpAccionesTest, NuevoMiraElDerechoDelUsuarioYPregunta) {
+  const int orden = documento("O", "OC0000051", "P", {{"A0001", 3}});
+  derechos(0xFFFFFFFF & ~0x80u);
+  Tfcmp_detalle& f = abreDocumento(orden);
+  f.bNew->click();
+  // Without the right, no other user is offered.
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("No tiene permisos para hacer una orden de compra nueva.")});
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso del sistema"));
+
+  derechos(0x80 | 0x100);
+  Tfcmp_detalle& g = abreDocumento(orden);
+  g.bEdit->click();  // being edited, the order is locked until the new document begins
+  ASSERT_TRUE(g.bEdit->isChecked());
+  for (int respuesta : {7, 6}) {
+    EXPECT_FALSE(otraBloquea(orden));
+    guion_.limpia();
+    guion_.responde(respuesta);
+    g.bNew->click();
+    EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("¿Desea iniciar una orden de compra nueva?"));
+    EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Nueva orden de compra"));
+  }
+  EXPECT_TRUE(otraBloquea(orden));
+  EXPECT_TRUE(g.Nvo);
+  EXPECT_EQ(g.Id_Doc(), 0);
+  EXPECT_TRUE(g.vFolio->text().isEmpty());
+  EXPECT_EQ(g.Serie, QStringLiteral("OC"));
+  EXPECT_TRUE(g.bEdit->isChecked());
+  EXPECT_EQ(g.panel().lineas().totales().Partidas, 0);
+}
+
+// --- printing ---------------------------------------------------------------------------------
+
+TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {
+  informes::ImpresorasPdf impresoras;
+  const QString pdf = erp_.carpetaTemporal() + QStringLiteral("/compra.pdf");
+  impresoras.agrega(QStringLiteral("PDF"), pdf, {});
+  informes::Impresoras::instalar(&impresoras);
+  const int compra = documento("C", "A00000061", "N", {{"A0001", 2, 0, 1, "617.25"}});
+  const QString letra = QStringLiteral("(Son: mil doscientos treinta y cuatro pesos 50/100 M.N.)");
+  Tfcmp_detalle& f = abreDocumento(compra);
+  ASSERT_GT(f.FolderID, 0) << "the shipped folder Dornalux/Compras/Formas";
+
+  for (int resultado : {1, 2}) {
+    SCOPED_TRACE(resultado);
+    ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FORMA_EMITIDA = 'N' WHERE DOCTO_CM_ID = %1").arg(compra));
+    QStringList visto;
+    guion_.respondeModal([&](QDialog& d) {
+      auto& dlg = static_cast<comun::TfImprimirReporte1&>(d);
+      visto << dlg.Sistema << dlg.Ventana << dlg.Documento << QString::number(dlg.ID)
+            << QString::number(dlg.FolderID == f.FolderID);
+      // Another station, as the report, reads the words already.
+      visto << valor(QStringLiteral("SELECT CANTIDAD_LETRA FROM KVR_CANT_LETRA WHERE ID_DOCTO = %1").arg(compra))
+                   .aString();
+      if (resultado != 1) return 2;
+      dlg.Pages->setCurrentWidget(dlg.tabForma);
+      dlg.vListaFormas->setCurrentIndex(dlg.vListaFormas->model()->index(0, 0));
+      EXPECT_EQ(dlg.vForma->text(), QStringLiteral("Compra"));
+      dlg.bPrint->click();
+      return dlg.result();
+    });
+    f.bImprimir->click();
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("Inventarios"), QStringLiteral("Compras"),
+                                  QStringLiteral("Compra A00000061"), QString::number(compra), QStringLiteral("1"),
+                                  letra}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT FORMA_EMITIDA FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(compra)).aString(),
+              resultado == 1 ? QStringLiteral("S") : QStringLiteral("N"));
+  }
+  const QString texto = prueba::plano(prueba::textoPdf(pdf));
+  for (const char* se : {"Son: mil doscientos treinta y cuatro pesos 50/100 M.N.", "A00000061", "1,234.50",
+                         "Ferretera del Norte"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(se))) << se << "\n" << texto.toStdString();
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+
+  // A document in edit mode is saved first; when that fails nothing is printed.
+  abreNuevo("C");
+  guion_.limpia();
+  f_->bImprimir->click();
+  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Modal).empty());
+  // Without the right, and no other user authorising, nothing either.
+  derechos(0xFFFFFFFF & ~0x20u);
+  Tfcmp_detalle& g = abreDocumento(compra);
+  guion_.limpia();
+  g.bImprimir->click();
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("No tiene permisos para imprimir la compra\r¿Desea que otro usuario lo autorice?"));
+  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Modal).empty());
+  informes::Impresoras::instalar(nullptr);
+}
+
+// --- documents made from another --------------------------------------------------------------
+
+TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuardar) {
+  ejecuta(QStringLiteral("UPDATE ARTICULOS SET SEGUIMIENTO = 'L' WHERE ARTICULO_ID = (SELECT ARTICULO_ID FROM "
+                         "CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'A0001')"));
+  const int orden = documento("O", "OC0000071", "P",
+                              {{"A0001", 10, 4, 3}, {"A0002", 10, 10, 5}, {"A0003", 10, 12, 6}, {"A0004", 2, 0, 9}});
+  const std::vector<int> det = lineasDe(orden);
+  Tfcmp_detalle& f = abreDocumento(orden);
+  DialogosGrabados dialogos;
+  f.panel().lineas().setDialogos(&dialogos);
+  f.bElaboraR->trigger();
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  const auto& l = f.panel().lineas();
+  ASSERT_EQ(l.filas(), 2);
+  EXPECT_EQ(l.linea(0).Clave, QStringLiteral("A0001"));
+  EXPECT_DOUBLE_EQ(l.linea(0).Cantidad, 6);
+  EXPECT_EQ(l.linea(0).Id_det, det[0]);
+  EXPECT_EQ(l.linea(0).Partida, 3);
+  EXPECT_EQ(l.linea(1).Id_det, det[3]);
+  EXPECT_EQ(l.mDetalle2.size(), 4u);
+  EXPECT_EQ(dialogos.vistos, QStringList{QStringLiteral("L A0001")});
+  EXPECT_EQ(f.encabezado().TipoDcto, QStringLiteral("R"));
+  EXPECT_EQ(f.encabezado().TipoDctoA, QStringLiteral("O"));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Recepción de mercancía"));
+  EXPECT_TRUE(f.Change);
+  EXPECT_TRUE(f.Nvo);
+  EXPECT_TRUE(f.bCambio);
+  EXPECT_EQ(f.idAnterior, orden);
+  EXPECT_EQ(f.Serie, QStringLiteral("RM"));
+  EXPECT_EQ(f.estatus, QStringLiteral("P"));
+  EXPECT_TRUE(f.vFolio->text().isEmpty());
+  EXPECT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(f.vFactura->isVisible());
+  for (QToolButton* b : {f.bCancelar, f.bImprimir, f.bUp, f.bDown, f.bNew})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_FALSE(f.bElaboraR->isEnabled());
+  EXPECT_FALSE(f.bElaboraCM->isEnabled());
+  ASSERT_EQ(f.mRelacion->recordCount(), 1);
+  f.mRelacion->first();
+  EXPECT_EQ(f.mRelacion->asInteger(QStringLiteral("docto_fte_id")), orden);
+  EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Folio")), QStringLiteral("OC0000071"));
+  EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Documento")), QStringLiteral("O"));
+
+  // Released and pressed again, it is still the reception made from the order.
+  f.bEdit->click();
+  EXPECT_FALSE(f.panel().lineas().AgregaArt(l.linea(0).ID, 1, QString(), QString()));
+  EXPECT_EQ(guion_.ultimoTexto(), compras::texto::kNoModificando);
+  f.bEdit->click();
+  EXPECT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(f.Change);
+  // The save locks the order and finds its pending units as carried...
+  EXPECT_EQ(verificaAlGuardar(), QString());
+  // ...unless another reception took some meanwhile.
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM_DET SET UNIDADES_REC_DEV = 5 WHERE DOCTO_CM_DET_ID = %1").arg(det[0]));
+  EXPECT_EQ(verificaAlGuardar(), compras::kConflictoDatos);
+
+  // "Recepción" on a purchase changes nothing.
+  const int compra = documento("C", "A00000071", "P", {{"A0001", 1}});
+  Tfcmp_detalle& g = abreDocumento(compra);
+  guion_.limpia();
+  g.bElaboraR->trigger();
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("Este documento ya es un compra")});
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso"));
+  EXPECT_EQ(g.encabezado().TipoDcto, QStringLiteral("C"));
+  EXPECT_EQ(g.panel().lineas().filas(), 1);
+  EXPECT_FALSE(g.Change);
+}
+
+TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
+  const int recepcion = documento("R", "RM0000081", "P", {{"A0001", 4, 0, 1}, {"A0002", 3, 0, 2}});
+  Tfcmp_detalle& f = abreDocumento(recepcion);
+  f.bElaboraCM->trigger();
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(f.encabezado().TipoDcto, QStringLiteral("C"));
+  EXPECT_EQ(f.encabezado().TipoDctoA, QStringLiteral("R"));
+  EXPECT_TRUE(f.encabezado().ChangeRecACom);
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Compra"));
+  EXPECT_EQ(f.estatus, QStringLiteral("N"));
+  EXPECT_EQ(f.Serie, QStringLiteral("A"));
+  EXPECT_EQ(f.idAnterior, recepcion);
+  EXPECT_FALSE(f.vProv->isEnabled());
+  EXPECT_EQ(f.Label5->text(), QStringLiteral("Factura:"));
+  EXPECT_EQ(f.mRelacion->recordCount(), 1);
+  auto& l = f.panel().lineas();
+  ASSERT_EQ(l.filas(), 2);
+  // Shown again (as the article picker does) it stays a purchase made from a reception.
+  f.PrimeraV = false;
+  f.hide();
+  f.show();
+  QApplication::processEvents();
+  f.PrimeraV = true;
+  EXPECT_TRUE(f.encabezado().ChangeRecACom);
+  guion_.limpia();
+  EXPECT_FALSE(l.tomaCantidad(0, 2));
+  l.setActual(1);
+  l.EliminaLinea();
+  const int otro = valor(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'A0003'")).aInt();
+  EXPECT_FALSE(l.AgregaArt(otro, 1, QString(), QString()));
+  EXPECT_EQ(guion_.textos(), (QStringList{compras::texto::kDesdeRecepcion, compras::texto::kEliminaRecepcion,
+                                          compras::texto::kConRecepciones}));
+  EXPECT_EQ(l.filas(), 2);
+  EXPECT_DOUBLE_EQ(l.linea(0).Cantidad, 4);
+}
+
+}  // namespace
+}  // namespace acciones_test
