@@ -202,10 +202,12 @@ QWidget* Tfcmp_detalle::creaBarra() {
   // Saving, printing, new, edit, cancel, moving and elaborating are the
   // document's actions, which this window does not run yet: their commands
   // stay disabled rather than offer what does nothing.
-  sinAccion_ = {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bElabora};
+  sinAccion_ = {bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bElabora};
   for (QAbstractButton* b : sinAccion_) b->setEnabled(false);
   bListaArt->setEnabled(false);
   connect(bListaArt, &QToolButton::clicked, this, &Tfcmp_detalle::bListaArtClick);
+  connect(bSaveClose, &QToolButton::clicked, this, &Tfcmp_detalle::bSaveCloseClick);
+  connect(bSaveNew, &QToolButton::clicked, this, &Tfcmp_detalle::bSaveNewClick);
   return barra;
 }
 
@@ -340,6 +342,9 @@ QWidget* Tfcmp_detalle::creaOtros() {
                                   {QStringLiteral("Folio"), QStringLiteral("Folio")},
                                   {QStringLiteral("Fecha"), QStringLiteral("Fecha")}});
   gRelacion->setAnchos({220, 120, 100});
+  gRelacion->setTextoCelda([](const QModelIndex& i, const QString& mostrado) {
+    return i.column() == 0 ? NombreDocumento(mostrado) : mostrado;
+  });
   v->addWidget(gRelacion, 1);
   return pagina;
 }
@@ -524,6 +529,7 @@ void Tfcmp_detalle::CargaDocumento() {
   panel_->lineas().mDetalle2.clear();
   LineasGuardadas l = store_.Lineas(doc->id, OrdenarAlf, enc_.moneda());
   bNoALmac = l.noAlmacenable;
+  cargaGuardados(l.lineas);
   panel_->lineas().carga(std::move(l.lineas));
   panel_->lineas().CalculaTotales();
   sesion_.CommitUpdate();
@@ -581,9 +587,6 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   CveAlmacen = almacen.isEmpty() ? 0 : comun::ValEntero(almacen);
   panel_->rejilla()->enfocaClave();
 }
-
-// Not saved yet: no save is reported as done.
-bool Tfcmp_detalle::GuardaDocumento() { return false; }
 
 void Tfcmp_detalle::FechaServidor() { vFecha->setDate(store_.FechaServidor().date()); }
 

@@ -17,6 +17,7 @@
 
 #include "compras/cmp_detalle_store.h"
 #include "compras/discretos.h"
+#include "compras/guarda_compra.h"
 #include "compras/linea_compra.h"
 #include "compras/lineas_compra_store.h"
 #include "shell/tmform.h"
@@ -242,6 +243,23 @@ class Tfcmp_detalle : public shell::TMForm {
   void habilita(QAbstractButton* b, bool on);
   QString ajuste(const QString& nombre) const;
   bool derecho(std::uint32_t bit) const;
+
+  // --- the save and what a load reads for it (cmp_detalle_guarda.cpp) ----------
+ public:
+  // The links of the stored document into mRelacion, mRelacionDet and the link state.
+  void DocRelacion();
+  // The stored lots and serials into mNumSeries; the lines of their articles marked.
+  void CargaDiscretos(std::vector<LineaCompra>& lineas);
+
+ private:
+  void cargaGuardados(std::vector<LineaCompra>& lineas);
+  void bSaveCloseClick();
+  void bSaveNewClick();
+  bool ValidaDocumento();
+  void enfocaRechazo(const RechazoCompra& r);
+  void devuelveSelector();
+  bool ligadaSinCambio() const;
+  DescuentoExtra descGuardado_;  // the extra discount of the document as loaded
 
   ContextoCompras* lista_;
   comun::Sesion& sesion_;
