@@ -55,11 +55,14 @@ class CmpDetalleGuardaTest : public ::testing::Test {
     QApplication::processEvents();
     return *f_;
   }
+  // A person's typing: a pause before each key, "\r" for Enter, each to
+  // whatever has the focus then (Enter moves it).
   static void teclea(const QString& texto) {
-    for (QChar ch : texto) {
-      QTest::qWait(60);
-      if (ch == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    for (const QChar ch : texto) {
+      QTest::qWait(60);  // the last key's events run first: the widget to type into may be another
+      QWidget* w = QApplication::focusWidget();
+      if (ch == u'\r') QTest::keyClick(w, Qt::Key_Return);
+      else QTest::keyClick(w, ch.toLatin1());
     }
     QApplication::processEvents();
   }
