@@ -194,15 +194,15 @@ void escribeSolo(fb::Database& db, const compras::CompraPorGuardar& c) {
   tr.commit();
 }
 
-// What opening reads, bare: header, lines, links, details, lots.
+// What opening reads, bare: header, lines (through the program's own
+// procedure, as the editor reads them), links, details, lots.
 int leeSolo(fb::Database& db, int id) {
   fb::Transaction tr(db);
   fb::Query q(db, tr);
   int filas = 0;
   for (const char* sql :
        {"SELECT * FROM DOCTOS_CM WHERE DOCTO_CM_ID = :d",
-        "SELECT T.*, A.NOMBRE FROM DOCTOS_CM_DET T JOIN ARTICULOS A ON A.ARTICULO_ID = T.ARTICULO_ID "
-        "WHERE T.DOCTO_CM_ID = :d ORDER BY T.DOCTO_CM_DET_ID",
+        "SELECT D.*, A.SEGUIMIENTO FROM KVR_LEE_DOCTOCM_DET(:d) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID",
         "SELECT L.*, D.FOLIO FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID "
         "WHERE L.DOCTO_CM_DEST_ID = :d",
         "SELECT T.* FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID "
