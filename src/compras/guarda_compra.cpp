@@ -7,6 +7,7 @@
 #include "plataforma/fb/fb.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace compras {
@@ -100,23 +101,18 @@ PlanLigas PlanLigas::de(bool nuevo, const EstadoLigas& ligas, const std::vector<
   }
   if (!ligas.cambio || ligas.idAnterior == 0 || !TieneLineasLigadas(lineas)) return p;
   p.desde = ligas.idAnterior;
+  // The copy by position, or the details by destination line: the first of each.
+  std::unordered_map<int, int> fuenteDe;
+  if (!ligas.mDetalle2.empty())
+    for (const LineaCompra& c : ligas.mDetalle2) fuenteDe.try_emplace(c.Partida, c.Id_det);
+  else
+    for (const DetalleLiga& d : ligas.mRelacionDet) fuenteDe.try_emplace(d.dest, d.fte);
+  const bool porPartida = !ligas.mDetalle2.empty();
   for (std::size_t i = 0; i < escritas.size(); ++i) {
     const LineaCompra& l = *escritas[i];
-    int fuente = 0;
-    if (!ligas.mDetalle2.empty()) {
-      for (const LineaCompra& c : ligas.mDetalle2)
-        if (c.Partida == l.Partida) {
-          fuente = c.Id_det;
-          break;
-        }
-    } else if (l.Id_det != 0) {
-      for (const DetalleLiga& d : ligas.mRelacionDet)
-        if (d.dest == l.Id_det) {
-          fuente = d.fte;
-          break;
-        }
-    }
-    if (fuente > 0) p.fuentes[i] = fuente;
+    if (!porPartida && l.Id_det == 0) continue;
+    const auto f = fuenteDe.find(porPartida ? l.Partida : l.Id_det);
+    if (f != fuenteDe.end() && f->second > 0) p.fuentes[i] = f->second;
   }
   return p;
 }
