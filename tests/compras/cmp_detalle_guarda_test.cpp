@@ -138,6 +138,29 @@ TEST_F(CmpDetalleGuardaTest, GuardarYNuevoPideElDerechoDeNuevo) {
   EXPECT_TRUE(f.bEdit->isChecked());
 }
 
+TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {
+  Tfcmp_detalle& f = abre(QStringLiteral("R"));
+  proveedorYArticulos(f);
+  f.vFactura->setText(QStringLiteral("R1"));
+  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_TRUE(f.Guardando);
+  EXPECT_FALSE(f.Nvo);
+  EXPECT_FALSE(f.bEdit->isChecked());
+  EXPECT_EQ(f.vFolio->text(), QStringLiteral("RM0000001"));
+  const int id = f.Id_Doc();
+  const QString lineas = QStringLiteral("SELECT LIST(DOCTO_CM_DET_ID) FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(id);
+  const auto antes = erp_.valor(erp::Base::Empresa, lineas)->aString();
+  // The lines on screen carry their stored ids: saving again (as the print
+  // of a changed document does) rewrites the same document and lines.
+  for (int i = 0; i < 2; ++i) EXPECT_GT(f.panel().lineas().linea(i).Id_det, 0);
+  f.bEdit->setChecked(true);
+  f.panel().setEditando(true);
+  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(f.Id_Doc(), id);
+  EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE TIPO_DOCTO = 'R'")), 1);
+  EXPECT_EQ(erp_.valor(erp::Base::Empresa, lineas)->aString(), antes);
+}
+
 TEST_F(CmpDetalleGuardaTest, UnaCompraHechaDeLaOrdenCargaSusLigasYLotes) {
   // A purchase made from the demo order, with a lot on a tracked line, stored through the save.
   comun::Sesion::instalar(&sesion_);
