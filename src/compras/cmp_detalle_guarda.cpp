@@ -175,18 +175,21 @@ bool Tfcmp_detalle::GuardaDocumento() {
   c.verifica = VerificaAlGuardar;
 
   CompraGuardada g;
+  std::optional<comun::Rechazo> rechazo;
   {
     vista::CursorEspera espera;
     panel_->setUpdatesEnabled(false);
     try {
       g = GuardaCompraStore(sesion_).Guarda(c);
     } catch (const comun::Rechazo& r) {
-      panel_->setUpdatesEnabled(true);
-      comun::MuestraRechazo(r);
-      // Nothing was stored: the document stays on screen as it was, in edit mode.
-      return false;
+      rechazo = r;
     }
     panel_->setUpdatesEnabled(true);
+  }
+  if (rechazo) {
+    // Nothing was stored: the document stays on screen as it was, in edit mode.
+    comun::MuestraRechazo(*rechazo);
+    return false;
   }
   // The document is now a stored one: it is read back, so its lines carry
   // their ids and its links and lots are those stored.
