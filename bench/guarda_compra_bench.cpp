@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     Tiempos t;
     if (!mide(lugar(0, QStringLiteral("servidor")), red->rondas, t)) return 1;
     enServidor = t;
-    int puerto = 3101;
+    int puerto = 3141;
     for (double d : red->distancias) {
       bench::Relevo relevo(red->relevo, puerto, d);
       if (!mide(lugar(puerto++, QStringLiteral("a %1 ms").arg(d)), red->rondas, t)) return 1;
