@@ -202,12 +202,10 @@ QWidget* Tfcmp_detalle::creaBarra() {
   for (QToolButton* b : {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bListaArt, bElabora,
                          bDoExcel})
     h->addWidget(b);
-  // Saving is the document's action this window does not run yet: its
-  // commands stay disabled rather than offer what does nothing.
-  sinAccion_ = {bSaveClose, bSaveNew};
-  for (QAbstractButton* b : sinAccion_) b->setEnabled(false);
   bListaArt->setEnabled(false);
   connect(bListaArt, &QToolButton::clicked, this, &Tfcmp_detalle::bListaArtClick);
+  connect(bSaveClose, &QToolButton::clicked, this, &Tfcmp_detalle::bSaveCloseClick);
+  connect(bSaveNew, &QToolButton::clicked, this, &Tfcmp_detalle::bSaveNewClick);
   return barra;
 }
 
@@ -345,6 +343,9 @@ QWidget* Tfcmp_detalle::creaOtros() {
                                   {QStringLiteral("Folio"), QStringLiteral("Folio")},
                                   {QStringLiteral("Fecha"), QStringLiteral("Fecha")}});
   gRelacion->setAnchos({220, 120, 100});
+  gRelacion->setTextoCelda([](const QModelIndex& i, const QString& mostrado) {
+    return i.column() == 0 ? NombreDocumento(mostrado) : mostrado;
+  });
   v->addWidget(gRelacion, 1);
   return pagina;
 }
@@ -370,7 +371,7 @@ QString Tfcmp_detalle::ajuste(const QString& nombre) const {
   return comun::LeeRegistro({}, kAjustes, {}, nombre);
 }
 
-void Tfcmp_detalle::habilita(QAbstractButton* b, bool on) { b->setEnabled(on && !sinAccion_.contains(b)); }
+void Tfcmp_detalle::habilita(QAbstractButton* b, bool on) { b->setEnabled(on); }
 
 // --- showing ---------------------------------------------------------------------
 
@@ -534,6 +535,7 @@ void Tfcmp_detalle::CargaDocumento() {
   panel_->lineas().mDetalle2.clear();
   LineasGuardadas l = store_.Lineas(doc->id, OrdenarAlf, enc_.moneda());
   bNoALmac = l.noAlmacenable;
+  cargaGuardados(l.lineas);
   panel_->lineas().carga(std::move(l.lineas));
   panel_->lineas().CalculaTotales();
   sesion_.CommitUpdate();
@@ -593,9 +595,6 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   CveAlmacen = almacen.isEmpty() ? 0 : comun::ValEntero(almacen);
   panel_->rejilla()->enfocaClave();
 }
-
-// Not saved yet: no save is reported as done.
-bool Tfcmp_detalle::GuardaDocumento() { return false; }
 
 void Tfcmp_detalle::FechaServidor() { vFecha->setDate(store_.FechaServidor().date()); }
 

@@ -18,6 +18,7 @@
 #include "compras/bloqueo_compra.h"
 #include "compras/cmp_detalle_store.h"
 #include "compras/discretos.h"
+#include "compras/guarda_compra.h"
 #include "compras/linea_compra.h"
 #include "compras/lineas_compra_store.h"
 #include "shell/tmform.h"
@@ -25,7 +26,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QPointer>
-#include <QSet>
 
 #include <functional>
 
@@ -249,6 +249,23 @@ class Tfcmp_detalle : public shell::TMForm {
   QString ajuste(const QString& nombre) const;
   bool derecho(std::uint32_t bit) const;
 
+  // --- the save and what a load reads for it (cmp_detalle_guarda.cpp) ----------
+ public:
+  // The links of the stored document into mRelacion, mRelacionDet and the link state.
+  void DocRelacion();
+  // The stored lots and serials into mNumSeries; the lines of their articles marked.
+  void CargaDiscretos(std::vector<LineaCompra>& lineas);
+
+ private:
+  void cargaGuardados(std::vector<LineaCompra>& lineas);
+  void bSaveCloseClick();
+  void bSaveNewClick();
+  bool ValidaDocumento();
+  void enfocaRechazo(const RechazoCompra& r);
+  void devuelveSelector();
+  bool ligadaSinCambio() const;
+  DescuentoExtra descGuardado_;  // the extra discount of the document as loaded
+
   ContextoCompras* lista_;
   comun::Sesion& sesion_;
   CmpDetalleStore store_;
@@ -256,7 +273,6 @@ class Tfcmp_detalle : public shell::TMForm {
   EncabezadoCompra enc_;
   PanelLineas* panel_ = nullptr;
   QPointer<catalogo::Tfcat_articulos_lista> selector_;
-  QSet<QAbstractButton*> sinAccion_;  // commands whose actions come with later work
   bool fechaEditable_ = false;
   bool entregando_ = false;  // closing to hand the window to the article picker
   bool enModal_ = false;

@@ -167,9 +167,8 @@ TEST_F(CmpDetalleTest, CadaTipoNuevoTieneSuTituloFacturaYFolio) {
     EXPECT_EQ(f.vFecha->date(), QDate::currentDate());
     EXPECT_EQ(f.panel().lineas().filas(), 1);
     EXPECT_TRUE(f.tHora->isActive());  // the clock runs for a new document
-    // The save comes with the document's actions: its commands are not offered yet.
-    EXPECT_FALSE(f.bSaveClose->isEnabled());
-    EXPECT_FALSE(f.bSaveNew->isEnabled());
+    EXPECT_TRUE(f.bSaveClose->isEnabled());
+    EXPECT_TRUE(f.bSaveNew->isEnabled());
     EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
     delete f_.data();
   }

@@ -1,0 +1,346 @@
+// Saving a purchase of 2,000 lines made from an order (100 of its lines
+// lot-tracked, one lot each): the save (GuardaCompraStore: folio, header,
+// link, lines with their details, lots, prices, totals, applied mark, one
+// commit), saving it again as a stored document, and opening it (header,
+// lines, links with their details, lots: what the editor's load reads),
+// against the same rows written and read through the Firebird layer alone.
+// Embedded, and when given a server through it and through distancia.py at
+// the distances asked for; round trips per line from the farthest and the
+// nearest distance.
+//
+//   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_guarda_compra [LINEAS] [--rondas=5]
+//   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py
+//     ./bench_guarda_compra --distancias=1,10
+
+#include "apoyo/dialogos_guion.h"
+#include "apoyo/erp_servidor.h"
+#include "apoyo/erp_temporal.h"
+#include "comun/sesion.h"
+#include "compras/cmp_detalle_store.h"
+#include "compras/discretos.h"
+#include "compras/guarda_compra_store.h"
+#include "plataforma/fb/lote.h"
+#include "red.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+int kLineas = 2000;
+constexpr int kRastreadas = 100;
+constexpr int kProveedor = 9100;
+constexpr int kOrden = 9200;
+
+double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// A supplier, the purchase series, the first 100 articles lot-tracked with
+// one lot each, and a pending order of one line per article.
+template <class Erp>
+void prepara(const Erp& erp) {
+  bench::llenaArticulos(erp, kLineas);
+  erp.ejecuta(erp::Base::Empresa, QStringLiteral(
+      "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, ESTATUS, MONEDA_ID, COND_PAGO_ID) VALUES (%1, 'Proveedor', 'N', 1, 36);\n"
+      "INSERT INTO FOLIOS_COMPRAS (FOLIO_COMPRAS_ID, TIPO_DOCTO, SERIE, CONSECUTIVO) VALUES (-1, 'C', 'A', 1);\n"
+      "UPDATE ARTICULOS SET SEGUIMIENTO = 'L' WHERE ARTICULO_ID IN (SELECT FIRST %3 ARTICULO_ID FROM ARTICULOS "
+      "  WHERE NOMBRE STARTING WITH 'ARTICULO ' ORDER BY ARTICULO_ID);\n"
+      "INSERT INTO ARTICULOS_DISCRETOS (ART_DISCRETO_ID, CLAVE, ARTICULO_ID, TIPO, FECHA) "
+      "  SELECT -1, 'L-' || ARTICULO_ID, ARTICULO_ID, 'L', CURRENT_DATE FROM ARTICULOS WHERE SEGUIMIENTO = 'L';\n"
+      "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, PROVEEDOR_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, "
+      "  APLICADO) VALUES (%2, 'O', 'OC0000001', CURRENT_DATE, %1, 19, 1, 'P', 'S');\n"
+      "INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UMED, "
+      "  CONTENIDO_UMED, PRECIO_UNITARIO, PRECIO_TOTAL_NETO, POSICION) "
+      "  SELECT -1, %2, K.CLAVE_ARTICULO, K.ARTICULO_ID, 10, 'PZA', 1, 12.5, 125, K.ARTICULO_ID "
+      "  FROM CLAVES_ARTICULOS K WHERE K.CLAVE_ARTICULO STARTING WITH 'B';")
+      .arg(kProveedor).arg(kOrden).arg(kRastreadas));
+}
+
+// The purchase as "Elaborar" → "Compra" leaves it: the order's lines with
+// their ids and positions, the copy, the lots of the tracked lines.
+compras::CompraPorGuardar compraDeOrden(fb::Database& db) {
+  compras::CompraPorGuardar c;
+  c.tipo = QStringLiteral("C");
+  c.serie = QStringLiteral("A");
+  c.fecha = QDate::currentDate();
+  c.proveedor = kProveedor;
+  c.almacen = 19;
+  c.moneda = 1;
+  c.estatus = QStringLiteral("N");
+  c.condPago = 36;
+  c.factura = QStringLiteral("F1");
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  q.setSql(QStringLiteral(
+      "SELECT T.DOCTO_CM_DET_ID, T.ARTICULO_ID, T.CLAVE_ARTICULO, A.NOMBRE, T.POSICION, A.SEGUIMIENTO, "
+      "  (SELECT FIRST 1 ART_DISCRETO_ID FROM ARTICULOS_DISCRETOS D WHERE D.ARTICULO_ID = T.ARTICULO_ID) "
+      "FROM DOCTOS_CM_DET T JOIN ARTICULOS A ON A.ARTICULO_ID = T.ARTICULO_ID WHERE T.DOCTO_CM_ID = :o "
+      "ORDER BY T.POSICION"));
+  q.bind(QStringLiteral("o"), kOrden);
+  q.exec();
+  while (q.fetch()) {
+    compras::LineaCompra l;
+    l.Id_det = q.campo(0).aInt();
+    l.ID = q.campo(1).aInt();
+    l.Clave = q.campo(2).aString();
+    l.Articulo = q.campo(3).aString();
+    l.Partida = q.campo(4).aInt();
+    l.Seguimiento = q.campo(5).aString();
+    l.Cantidad = 10;
+    l.Unidad = QStringLiteral("PZA");
+    l.Contenido = 1;
+    l.Importe = valores::Dinero::dePesos(12);
+    c.lineas.push_back(l);
+    if (!q.campo(6).esNulo()) {
+      compras::FilaDiscreto d;
+      d.idNum = q.campo(6).aInt();
+      d.articulo_id = l.ID;
+      d.unidades = 10;
+      d.tipo = QStringLiteral("L");
+      c.discretos.push_back(d);
+    }
+  }
+  tr.commit();
+  c.ligas = {.cambio = true, .idAnterior = kOrden, .mDetalle2 = c.lineas, .mRelacionDet = {}};
+  return c;
+}
+
+// The stored purchase as the editor holds it after loading it.
+void comoGuardada(fb::Database& db, compras::CompraPorGuardar& c, const compras::CompraGuardada& g) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  q.setSql(QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :d ORDER BY POSICION"));
+  q.bind(QStringLiteral("d"), g.id);
+  q.exec();
+  for (compras::LineaCompra& l : c.lineas)
+    if (q.fetch()) l.Id_det = q.campo(0).aInt();
+  tr.commit();
+  c.nuevo = false;
+  c.id = g.id;
+  c.folio = g.folio;
+  c.ligas = {.cambio = true, .idAnterior = 0, .mDetalle2 = {}, .mRelacionDet = {}};
+}
+
+void borra(fb::Database& db) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  for (const char* sql : {"DELETE FROM DOCTOS_CM WHERE DOCTO_CM_ID <> 9200", "DELETE FROM DOCTOS_IN_DET_COMPRAS",
+                          "UPDATE FOLIOS_COMPRAS SET CONSECUTIVO = 1"}) {
+    q.setSql(QString::fromLatin1(sql));
+    q.exec();
+  }
+  tr.commit();
+}
+
+// --- the same rows through the Firebird layer alone -------------------------------------
+
+const QString kLineaSola = QStringLiteral(
+    "INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES, UMED,\n"
+    "  CONTENIDO_UMED, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, POSICION, NOTAS)\n"
+    "VALUES (-1, :DOC, :CLAVE, :ARTICULO, :UNIDADES, :UMED, 1, :PRECIO, 0, :NETO, :POSICION, :NOTAS)\n"
+    "RETURNING DOCTO_CM_DET_ID INTO :FTE;\n"
+    "INSERT INTO DOCTOS_CM_LIGAS_DET VALUES (:LIGA, :ORIGEN, :FTE);");
+
+void escribeSolo(fb::Database& db, const compras::CompraPorGuardar& c) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  q.setSql(QStringLiteral(
+      "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, PROVEEDOR_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, "
+      "APLICADO) VALUES (-1, 'C', 'X00000001', CURRENT_DATE, :p, 19, 1, 'N', 'N') RETURNING DOCTO_CM_ID"));
+  q.bind(QStringLiteral("p"), kProveedor);
+  const int id = (*q.unaFila())[0].aInt();
+  q.setSql(QStringLiteral("INSERT INTO DOCTOS_CM_LIGAS VALUES (-1, :f, :d) RETURNING DOCTO_CM_LIGA_ID"));
+  q.bind(QStringLiteral("f"), kOrden);
+  q.bind(QStringLiteral("d"), id);
+  const int liga = (*q.unaFila())[0].aInt();
+  fb::Lote lineas(db, tr, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}, {QStringLiteral("LIGA"), QStringLiteral("INTEGER")}},
+                  {{QStringLiteral("CLAVE"), QStringLiteral("VARCHAR(20)")},
+                   {QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")},
+                   {QStringLiteral("UNIDADES"), QStringLiteral("NUMERIC(18,5)")},
+                   {QStringLiteral("UMED"), QStringLiteral("VARCHAR(15)")},
+                   {QStringLiteral("PRECIO"), QStringLiteral("NUMERIC(18,6)")},
+                   {QStringLiteral("NETO"), QStringLiteral("NUMERIC(15,2)")},
+                   {QStringLiteral("POSICION"), QStringLiteral("INTEGER")},
+                   {QStringLiteral("NOTAS"), QStringLiteral("VARCHAR(250)")},
+                   {QStringLiteral("ORIGEN"), QStringLiteral("INTEGER")},
+                   {QStringLiteral("FTE"), QStringLiteral("INTEGER")}},
+                  kLineaSola, 120);
+  lineas.inicia({id, liga});
+  for (const compras::LineaCompra& l : c.lineas)
+    lineas.agrega({l.Clave, l.ID, l.Cantidad, l.Unidad, l.Importe, l.Neto(), l.Partida, fb::Valor(fb::nulo), l.Id_det,
+                   fb::Valor(fb::nulo)});
+  lineas.termina();
+  fb::Lote lotes(db, tr, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}},
+                 {{QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")}, {QStringLiteral("DISCRETO"), QStringLiteral("INTEGER")},
+                  {QStringLiteral("UNIDADES"), QStringLiteral("NUMERIC(18,5)")}},
+                 QStringLiteral("INSERT INTO DESGLOSE_EN_DISCRETOS_CM SELECT -1, T.DOCTO_CM_DET_ID, :DISCRETO, :UNIDADES "
+                                "FROM DOCTOS_CM_DET T WHERE T.DOCTO_CM_ID = :DOC AND T.ARTICULO_ID = :ARTICULO;"),
+                 300);
+  lotes.inicia({id});
+  for (const compras::FilaDiscreto& d : c.discretos) lotes.agrega({d.articulo_id, d.idNum, d.unidades});
+  lotes.termina();
+  // The ERP's own work on a saved purchase: last purchase prices, totals, the applied mark.
+  q.setParamCheck(false);
+  q.setSql(QStringLiteral(
+      "EXECUTE BLOCK (DOC INTEGER = ?) AS DECLARE DET INTEGER; DECLARE T NUMERIC(15,2); BEGIN "
+      "FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC INTO :DET DO "
+      "EXECUTE PROCEDURE AFECTA_PRECIO_ULTCOM(:DET); "
+      "SELECT TOTAL FROM CALC_TOTALES_DOCTO_CM(:DOC, 'N') INTO :T; "
+      "UPDATE DOCTOS_CM SET APLICADO = 'S' WHERE DOCTO_CM_ID = :DOC; END"));
+  q.bind(0, id);
+  q.exec();
+  tr.commit();
+}
+
+// What opening reads, bare: header, lines (through the program's own
+// procedure, as the editor reads them), links, details, lots.
+int leeSolo(fb::Database& db, int id) {
+  fb::Transaction tr(db);
+  fb::Query q(db, tr);
+  int filas = 0;
+  for (const char* sql :
+       {"SELECT * FROM DOCTOS_CM WHERE DOCTO_CM_ID = :d",
+        "SELECT D.*, A.SEGUIMIENTO FROM KVR_LEE_DOCTOCM_DET(:d) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID",
+        "SELECT L.*, D.FOLIO FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID "
+        "WHERE L.DOCTO_CM_DEST_ID = :d",
+        "SELECT T.* FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID "
+        "WHERE L.DOCTO_CM_DEST_ID = :d",
+        "SELECT B.*, A.CLAVE FROM DOCTOS_CM_DET T JOIN DESGLOSE_EN_DISCRETOS_CM B ON B.DOCTO_CM_DET_ID = "
+        "T.DOCTO_CM_DET_ID JOIN ARTICULOS_DISCRETOS A ON A.ART_DISCRETO_ID = B.ART_DISCRETO_ID WHERE T.DOCTO_CM_ID = :d"}) {
+    q.setSql(QString::fromLatin1(sql));
+    q.bind(QStringLiteral("d"), id);
+    q.exec();
+    while (q.fetch()) ++filas;
+  }
+  tr.commit();
+  return filas;
+}
+
+// --- the measure ---------------------------------------------------------------------------
+
+struct Tiempos {
+  double guarda = 0, reguarda = 0, abre = 0;
+  double guardaSolo = 0, abreSolo = 0;
+};
+
+struct Lugar {
+  QString nombre;
+  std::function<void(comun::Sesion&)> conecta;
+};
+
+bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
+  comun::Sesion sesion;
+  lugar.conecta(sesion);
+  fb::Database db;
+  db.conectar(sesion.fbDatabase.parametros());
+  std::vector<double> guarda, reguarda, abre, guardaSolo, abreSolo;
+  for (int i = 0; i < rondas; ++i) {
+    compras::CompraPorGuardar c = compraDeOrden(db);
+    compras::GuardaCompraStore store(sesion);
+    QElapsedTimer t;
+    compras::CompraGuardada g;
+    try {
+      t.start();
+      g = store.Guarda(c);
+      guarda.push_back(ms(t));
+      comoGuardada(db, c, g);
+      t.restart();
+      store.Guarda(c);
+      reguarda.push_back(ms(t));
+    } catch (const comun::Rechazo& e) {
+      std::printf("%s: el guardado falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
+      return false;
+    }
+    t.restart();
+    {
+      compras::CmpDetalleStore lectura(sesion);
+      const auto doc = lectura.Documento(g.folio, QStringLiteral("C"));
+      const auto lineas = lectura.Lineas(doc ? doc->id : 0, false, 1);
+      const auto rel = compras::LeeRelacion(sesion, g.id, QStringLiteral("C"));
+      const auto lotes = compras::DiscretosStore(sesion).CargaDiscretos(g.id);
+      sesion.CommitUpdate();
+      abre.push_back(ms(t));
+      if (static_cast<int>(lineas.lineas.size()) != kLineas || static_cast<int>(rel.detalles.size()) != kLineas ||
+          static_cast<int>(lotes.size()) != kRastreadas) {
+        std::printf("%s: se leyeron %zu líneas, %zu detalles, %zu lotes\n", qPrintable(lugar.nombre),
+                    lineas.lineas.size(), rel.detalles.size(), lotes.size());
+        return false;
+      }
+    }
+    borra(db);
+    t.restart();
+    escribeSolo(db, c);
+    guardaSolo.push_back(ms(t));
+    int id = 0;
+    {
+      fb::Transaction tr(db);
+      id = fb::valorUnico(db, tr, QStringLiteral("SELECT MAX(DOCTO_CM_ID) FROM DOCTOS_CM"))->aInt();
+      tr.commit();
+    }
+    t.restart();
+    leeSolo(db, id);
+    abreSolo.push_back(ms(t));
+    borra(db);
+    std::printf("%s, ronda %d: guardar %.0f ms (capa sola %.0f), guardar de nuevo %.0f ms, abrir %.0f ms (%.0f)\n",
+                qPrintable(lugar.nombre), i + 1, guarda.back(), guardaSolo.back(), reguarda.back(), abre.back(),
+                abreSolo.back());
+  }
+  comun::Sesion::instalar(nullptr);
+  r = {bench::mediana(guarda), bench::mediana(reguarda), bench::mediana(abre), bench::mediana(guardaSolo),
+       bench::mediana(abreSolo)};
+  return true;
+}
+
+void parte(const char* que, double Tiempos::*campo, const Tiempos& incrustado, const std::optional<Tiempos>& servidor,
+           const std::vector<std::pair<double, Tiempos>>& lejos) {
+  std::printf("\n%s:\n", que);
+  std::vector<std::pair<double, double>> d;
+  for (const auto& [dist, t] : lejos) d.emplace_back(dist, t.*campo);
+  bench::resumen(incrustado.*campo, servidor ? std::optional<double>((*servidor).*campo) : std::nullopt, d, kLineas);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto red = bench::Red::lee(argc, argv);
+  if (!red) return 2;
+  if (red->resto.size() == 1) kLineas = std::max(kRastreadas, red->resto[0].toInt());
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  apoyo::aseguraAplicacion();
+  apoyo::DialogosGuion guion;
+  std::printf("Preparando: una orden de %d líneas...\n", kLineas);
+  apoyo::ErpTemporal erp({.conDemo = false, .conSucursales = false, .instalada = true});
+  prepara(erp);
+  Tiempos incrustado;
+  if (!mide({QStringLiteral("incrustado"), [&](comun::Sesion& s) { erp.conecta(s); }}, red->rondas, incrustado))
+    return 1;
+  std::unique_ptr<apoyo::ErpEnServidor> servidor;
+  std::optional<Tiempos> enServidor;
+  std::vector<std::pair<double, Tiempos>> lejos;
+  if (red->servidor) {
+    servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
+    prepara(*servidor);
+    const auto lugar = [&](int puerto, const QString& nombre) {
+      return Lugar{nombre, [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); }};
+    };
+    Tiempos t;
+    if (!mide(lugar(0, QStringLiteral("servidor")), red->rondas, t)) return 1;
+    enServidor = t;
+    int puerto = 3141;
+    for (double d : red->distancias) {
+      bench::Relevo relevo(red->relevo, puerto, d);
+      if (!mide(lugar(puerto++, QStringLiteral("a %1 ms").arg(d)), red->rondas, t)) return 1;
+      lejos.emplace_back(d, t);
+    }
+  }
+  std::printf("\nUna compra de %d líneas (%d con lote) hecha de una orden, medianas de %d rondas.\n", kLineas,
+              kRastreadas, red->rondas);
+  std::printf("Incrustado contra la capa de Firebird sola: guardar %.2f ×, abrir %.2f × (meta: 1.3 o menos)\n",
+              incrustado.guarda / incrustado.guardaSolo, incrustado.abre / incrustado.abreSolo);
+  parte("Guardar", &Tiempos::guarda, incrustado, enServidor, lejos);
+  parte("Guardar de nuevo", &Tiempos::reguarda, incrustado, enServidor, lejos);
+  parte("Abrir", &Tiempos::abre, incrustado, enServidor, lejos);
+  return 0;
+}

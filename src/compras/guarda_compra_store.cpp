@@ -1,0 +1,361 @@
+#include "compras/guarda_compra_store.h"
+
+#include "comun/folios.h"
+#include "comun/folios_compras.h"
+#include "comun/generales.h"
+#include "comun/registro.h"
+#include "comun/sesion.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace compras {
+namespace {
+
+const QString kExisteFolio =
+    QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE TIPO_DOCTO = :tipo AND FOLIO = :folio");
+const QString kTipoCambio = QStringLiteral("EXECUTE PROCEDURE GET_TIPO_CAMBIO(:moneda, :fecha)");
+const QString kInserta = QStringLiteral(
+    "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, SUBTIPO_DOCTO, FOLIO, FECHA, CLAVE_PROV, PROVEEDOR_ID,\n"
+    "  FOLIO_PROV, ALMACEN_ID, MONEDA_ID, TIPO_CAMBIO, TIPO_DSCTO, DSCTO_PCTJE, DSCTO_IMPORTE, ESTATUS, APLICADO,\n"
+    "  DESCRIPCION, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, GASTOS_ADUANALES,\n"
+    "  OTROS_GASTOS, FORMA_EMITIDA, CONTABILIZADO, ACREDITAR_CXP, SISTEMA_ORIGEN, COND_PAGO_ID, PCTJE_DSCTO_PPAG,\n"
+    "  CARGAR_SUN, ENVIADO, TIENE_CFD, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF,\n"
+    "  FECHA_HORA_ULT_MODIF, SUCURSAL_ID)\n"
+    "VALUES (-1, :tipo, 'N', :folio, :fecha, :clave_prov, :proveedor, :folio_prov, :almacen, :moneda, :tc,\n"
+    "  :tipo_dscto, :dscto_pctje, :dscto_importe, :estatus, 'N', :descripcion, :importe_neto, 0, 0, 0, 0, 0, 0,\n"
+    "  'N', 'N', 'S', 'CM', :cond, 0, 'S', 'N', 'N', CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER,\n"
+    "  CURRENT_TIMESTAMP, :sucursal)\n"
+    "RETURNING DOCTO_CM_ID");
+// The stored invoice and its flag are left to the invoice's own statements.
+const QString kActualiza = QStringLiteral(
+    "UPDATE DOCTOS_CM SET TIPO_DOCTO = :tipo, SUBTIPO_DOCTO = 'N', FOLIO = :folio, FECHA = :fecha,\n"
+    "  CLAVE_PROV = :clave_prov, PROVEEDOR_ID = :proveedor, FOLIO_PROV = :folio_prov, ALMACEN_ID = :almacen,\n"
+    "  MONEDA_ID = :moneda, TIPO_CAMBIO = :tc, TIPO_DSCTO = :tipo_dscto, DSCTO_PCTJE = :dscto_pctje,\n"
+    "  DSCTO_IMPORTE = :dscto_importe, ESTATUS = :estatus, APLICADO = 'N', DESCRIPCION = :descripcion,\n"
+    "  IMPORTE_NETO = :importe_neto, FLETES = 0, OTROS_CARGOS = 0, TOTAL_IMPUESTOS = 0, TOTAL_RETENCIONES = 0,\n"
+    "  GASTOS_ADUANALES = 0, OTROS_GASTOS = 0, FORMA_EMITIDA = 'N', CONTABILIZADO = 'N', ACREDITAR_CXP = 'S',\n"
+    "  SISTEMA_ORIGEN = 'CM', COND_PAGO_ID = :cond, PCTJE_DSCTO_PPAG = 0, CARGAR_SUN = 'S', ENVIADO = 'N',\n"
+    "  USUARIO_CREADOR = CURRENT_USER, FECHA_HORA_CREACION = CURRENT_TIMESTAMP, USUARIO_ULT_MODIF = CURRENT_USER,\n"
+    "  FECHA_HORA_ULT_MODIF = CURRENT_TIMESTAMP, SUCURSAL_ID = :sucursal\n"
+    "WHERE DOCTO_CM_ID = :id\n"
+    "RETURNING DOCTO_CM_ID");
+const QString kLiga = QStringLiteral(
+    "INSERT INTO DOCTOS_CM_LIGAS (DOCTO_CM_LIGA_ID, DOCTO_CM_FTE_ID, DOCTO_CM_DEST_ID) VALUES (-1, :fte, :dest)\n"
+    "RETURNING DOCTO_CM_LIGA_ID");
+const QString kGuardadas = QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :id");
+const QString kQuitaDiscretos = QStringLiteral(
+    "DELETE FROM DESGLOSE_EN_DISCRETOS_CM WHERE DOCTO_CM_DET_ID IN\n"
+    "  (SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :id)");
+
+// A removed line goes with the details that name it, from either end.
+const QString kQuitada = QStringLiteral(
+    "DELETE FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_DET_FTE_ID = :ID OR DOCTO_CM_DET_DEST_ID = :ID;\n"
+    "DELETE FROM DOCTOS_CM_DET WHERE DOCTO_CM_DET_ID = :ID AND DOCTO_CM_ID = :DOCUMENTO;");
+const std::vector<fb::ParametroLote> kComunDocumento = {{QStringLiteral("DOCUMENTO"), QStringLiteral("INTEGER")}};
+const std::vector<fb::ParametroLote> kColumnasQuitada = {{QStringLiteral("ID"), QStringLiteral("INTEGER")}};
+
+// A line's row: DET is its id (-1: the ERP numbers it) and then the id it
+// got, so its link detail is written in the same statement. The detail's
+// source line must be a line of the source document of the same article at
+// the same position: found by its key, so a long source is not read again
+// for every line.
+const QString kLinea = QStringLiteral(
+    "UPDATE OR INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES,\n"
+    "  UNIDADES_REC_DEV, UNIDADES_A_REC, UMED, CONTENIDO_UMED, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_PRO,\n"
+    "  PCTJE_DSCTO_VOL, PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_ARANCEL, POSICION, NOTAS)\n"
+    "VALUES (:DET, :DOCUMENTO, :CLAVE, :ARTICULO, :UNIDADES, :RECIBIDO, 0, :UMED, :CONTENIDO, :PRECIO, :DSCTO,\n"
+    "  0, 0, 0, :NETO, 0, :POSICION, :NOTAS)\n"
+    "MATCHING (DOCTO_CM_DET_ID) RETURNING DOCTO_CM_DET_ID INTO :DET;\n"
+    "IF (FTE IS NOT NULL AND EXISTS (SELECT 1 FROM DOCTOS_CM_DET O WHERE O.DOCTO_CM_DET_ID = :FTE\n"
+    "    AND O.DOCTO_CM_ID = :ANTERIOR AND O.ARTICULO_ID = :ARTICULO AND O.POSICION = :POSICION)) THEN\n"
+    "  INSERT INTO DOCTOS_CM_LIGAS_DET (DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID)\n"
+    "  VALUES (:LIGA, :FTE, :DET);");
+const std::vector<fb::ParametroLote> kComunesLinea = {{QStringLiteral("DOCUMENTO"), QStringLiteral("INTEGER")},
+                                                      {QStringLiteral("LIGA"), QStringLiteral("INTEGER")},
+                                                      {QStringLiteral("ANTERIOR"), QStringLiteral("INTEGER")}};
+const std::vector<fb::ParametroLote> kColumnasLinea = {
+    {QStringLiteral("DET"), QStringLiteral("INTEGER")},
+    {QStringLiteral("CLAVE"), QStringLiteral("VARCHAR(20)")},
+    {QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")},
+    {QStringLiteral("UNIDADES"), QStringLiteral("NUMERIC(18,5)")},
+    {QStringLiteral("RECIBIDO"), QStringLiteral("NUMERIC(18,5)")},
+    {QStringLiteral("UMED"), QStringLiteral("VARCHAR(15)")},
+    {QStringLiteral("CONTENIDO"), QStringLiteral("NUMERIC(18,5)")},
+    {QStringLiteral("PRECIO"), QStringLiteral("NUMERIC(18,6)")},
+    {QStringLiteral("DSCTO"), QStringLiteral("NUMERIC(9,6)")},
+    {QStringLiteral("NETO"), QStringLiteral("NUMERIC(15,2)")},
+    {QStringLiteral("POSICION"), QStringLiteral("INTEGER")},
+    {QStringLiteral("NOTAS"), QStringLiteral("VARCHAR(250)")},
+    {QStringLiteral("FTE"), QStringLiteral("INTEGER")}};
+// A line's row takes about 300 bytes of the block's text and, with its
+// 250-character note, about 420 of its input message: 120 rows stay under
+// both 64 KB limits.
+constexpr int kLineasPorLote = 120;
+
+// Every line of the article gets the article's lots or serials.
+const QString kDiscreto = QStringLiteral(
+    "INSERT INTO DESGLOSE_EN_DISCRETOS_CM (DESGLOSE_DISCRETO_CM_ID, DOCTO_CM_DET_ID, ART_DISCRETO_ID, UNIDADES)\n"
+    "SELECT -1, T.DOCTO_CM_DET_ID, :DISCRETO, :UNIDADES FROM DOCTOS_CM_DET T\n"
+    "WHERE T.DOCTO_CM_ID = :DOCUMENTO AND T.ARTICULO_ID = :ARTICULO;");
+const std::vector<fb::ParametroLote> kColumnasDiscreto = {{QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")},
+                                                          {QStringLiteral("DISCRETO"), QStringLiteral("INTEGER")},
+                                                          {QStringLiteral("UNIDADES"), QStringLiteral("NUMERIC(18,5)")}};
+
+// What follows the lines, in one statement: the ERP's last purchase prices
+// of every line, a purchase's due dates from its payment condition, the
+// totals the ERP stores, and the applied mark (its integrations run then).
+const QString kCierre = QStringLiteral(
+    "EXECUTE BLOCK (DOC INTEGER = ?, TIPO CHAR(1) = ?, FECHA DATE = ?, COND INTEGER = ?)\n"
+    "AS\n"
+    "DECLARE VARIABLE DET INTEGER;\n"
+    "DECLARE VARIABLE TOTAL NUMERIC(15,2);\n"
+    "BEGIN\n"
+    "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC ORDER BY DOCTO_CM_DET_ID\n"
+    "      INTO :DET DO\n"
+    "    EXECUTE PROCEDURE AFECTA_PRECIO_ULTCOM(:DET);\n"
+    "  IF (TIPO = 'C') THEN\n"
+    "  BEGIN\n"
+    "    DELETE FROM VENCIMIENTOS_CARGOS_CM WHERE DOCTO_CM_ID = :DOC;\n"
+    "    INSERT INTO VENCIMIENTOS_CARGOS_CM (DOCTO_CM_ID, FECHA_VENCIMIENTO, PCTJE_VEN)\n"
+    "      SELECT :DOC, :FECHA + P.DIAS_PLAZO, P.PCTJE_VEN\n"
+    "      FROM CONDICIONES_PAGO_CP C JOIN PLAZOS_COND_PAG_CP P ON P.COND_PAGO_ID = C.COND_PAGO_ID\n"
+    "      WHERE C.COND_PAGO_ID = :COND;\n"
+    "  END\n"
+    "  SELECT TOTAL FROM CALC_TOTALES_DOCTO_CM(:DOC, 'N') INTO :TOTAL;\n"
+    "  UPDATE DOCTOS_CM SET APLICADO = 'S' WHERE DOCTO_CM_ID = :DOC;\n"
+    "END");
+
+fb::Valor textoONulo(const QString& t) { return t.isEmpty() ? fb::Valor(fb::nulo) : fb::Valor(t); }
+fb::Valor idONulo(int id) { return id > 0 ? fb::Valor(id) : fb::Valor(fb::nulo); }
+// Units kept as a currency value: four decimals.
+fb::Numerico comoMoneda(double v) { return {static_cast<std::int64_t>(std::llround(v * 10000.0)), 4}; }
+
+}  // namespace
+
+GuardaCompraStore::GuardaCompraStore(comun::Sesion& sesion)
+    : s_(sesion),
+      cfdi_(sesion),
+      qExisteFolio_(s_.fbDatabase, s_.fbUpdateTrans),
+      qTipoCambio_(s_.fbDatabase, s_.fbUpdateTrans),
+      qInserta_(s_.fbDatabase, s_.fbUpdateTrans),
+      qActualiza_(s_.fbDatabase, s_.fbUpdateTrans),
+      qLiga_(s_.fbDatabase, s_.fbUpdateTrans),
+      qGuardadas_(s_.fbDatabase, s_.fbUpdateTrans),
+      qQuitaDiscretos_(s_.fbDatabase, s_.fbUpdateTrans),
+      qCierre_(s_.fbDatabase, s_.fbUpdateTrans),
+      lQuitadas_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasQuitada, kQuitada, 300),
+      lLineas_(s_.fbDatabase, s_.fbUpdateTrans, kComunesLinea, kColumnasLinea, kLinea, kLineasPorLote),
+      lDiscretos_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasDiscreto, kDiscreto, 300) {
+  qExisteFolio_.setSql(kExisteFolio);
+  qTipoCambio_.setSql(kTipoCambio);
+  qInserta_.setSql(kInserta);
+  qActualiza_.setSql(kActualiza);
+  qLiga_.setSql(kLiga);
+  qGuardadas_.setSql(kGuardadas);
+  qQuitaDiscretos_.setSql(kQuitaDiscretos);
+  qCierre_.setParamCheck(false);
+  qCierre_.setSql(kCierre);
+}
+
+int GuardaCompraStore::Sucursal() {
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
+  const auto fila = q.unaFila();
+  int suc = fila ? (*fila)[0].aInt() : 0;
+  const bool porSucursal =
+      comun::LeeRegistro({}, QStringLiteral("Inventarios"), {}, QStringLiteral("UsarSucursales")) == QLatin1String("S");
+  const QString sucursal = comun::LeeRegistro({}, QStringLiteral("ComprasHarnelo"), {}, QStringLiteral("Sucursal"));
+  if (porSucursal && !sucursal.isEmpty()) suc = comun::ValEntero(sucursal);
+  return suc;
+}
+
+int GuardaCompraStore::FacturasRegistradas(const QString& factura9, int proveedor, int idDoc) {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT EXISTE FROM KVR_REVISA_FACTURA_PROV(:f, :p, :id)"));
+  q.bind(QStringLiteral("f"), factura9);
+  q.bind(QStringLiteral("p"), proveedor);
+  q.bind(QStringLiteral("id"), idDoc);
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt() : 0;
+}
+
+QString GuardaCompraStore::folioDe(const CompraPorGuardar& c) {
+  const QString folio9 = comun::FormateaFolio(c.folio.trimmed(), 9);
+  if (!c.nuevo) return folio9;
+  if (!c.serieMan) return comun::TomaFolioCompra(s_, c.tipo, c.serie).folio;
+  // Taken: the new header would otherwise stand for that document.
+  qExisteFolio_.bind(QStringLiteral("tipo"), c.tipo);
+  qExisteFolio_.bind(QStringLiteral("folio"), folio9);
+  const auto fila = qExisteFolio_.unaFila();
+  if (fila && (*fila)[0].aInt() > 0)
+    throw comun::Rechazo(comun::Rechazo::Tipo::Error, TextoFolioExistente(folio9), QStringLiteral("Error"));
+  return folio9;
+}
+
+int GuardaCompraStore::escribeEncabezado(const CompraPorGuardar& c, const QString& folio9, int sucursal) {
+  qTipoCambio_.bind(QStringLiteral("moneda"), c.moneda);
+  qTipoCambio_.bind(QStringLiteral("fecha"), c.fecha);
+  const auto tc = qTipoCambio_.unaFila();
+  fb::Query& q = c.nuevo ? qInserta_ : qActualiza_;
+  const QString factura = c.factura.trimmed();
+  const bool porcentaje = c.extra.tipo == TipoDescuento::Porcentaje;
+  q.bind(QStringLiteral("tipo"), c.tipo);
+  q.bind(QStringLiteral("folio"), folio9);
+  q.bind(QStringLiteral("fecha"), c.fecha);
+  q.bind(QStringLiteral("clave_prov"), textoONulo(c.claveProv));
+  q.bind(QStringLiteral("proveedor"), c.proveedor);
+  q.bind(QStringLiteral("folio_prov"), textoONulo(factura.isEmpty() ? QString() : comun::FormateaFolio(factura, 9)));
+  q.bind(QStringLiteral("almacen"), c.almacen);
+  q.bind(QStringLiteral("moneda"), c.moneda);
+  q.bind(QStringLiteral("tc"), tc ? (*tc)[0].aNumerico() : fb::Numerico{1, 0});
+  q.bind(QStringLiteral("tipo_dscto"), porcentaje ? QStringLiteral("P") : QStringLiteral("I"));
+  q.bind(QStringLiteral("dscto_pctje"), c.totales.DescPor);
+  q.bind(QStringLiteral("dscto_importe"), c.totales.DescImp);
+  q.bind(QStringLiteral("estatus"), c.estatus);
+  q.bind(QStringLiteral("descripcion"), c.descripcion);
+  q.bind(QStringLiteral("importe_neto"), c.totales.SubTotal);
+  q.bind(QStringLiteral("cond"), idONulo(c.condPago));
+  q.bind(QStringLiteral("sucursal"), idONulo(sucursal));
+  if (!c.nuevo) q.bind(QStringLiteral("id"), c.id);
+  const auto fila = q.unaFila();
+  if (!fila || (*fila)[0].esNulo())
+    throw comun::Rechazo::Aviso(QStringLiteral("El documento ya no existe, vuelva a cargar la información"));
+  return (*fila)[0].aInt();
+}
+
+std::vector<int> GuardaCompraStore::lineasGuardadas(int idDoc) {
+  std::vector<int> r;
+  qGuardadas_.bind(QStringLiteral("id"), idDoc);
+  qGuardadas_.exec();
+  while (qGuardadas_.fetch()) r.push_back(qGuardadas_.campo(0).aInt());
+  return r;
+}
+
+void GuardaCompraStore::escribeLineas(const CompraPorGuardar& c, int idDoc, int liga, const PlanLigas& plan,
+                                      const std::vector<int>& guardadas) {
+  if (!plan.quitadas.empty()) {
+    lQuitadas_.inicia({idDoc});
+    for (int id : plan.quitadas) lQuitadas_.agrega({id});
+    lQuitadas_.termina();
+  }
+  // Only the document's own line ids are kept: any other id the editor
+  // holds (a source's line) gives a new line.
+  const std::unordered_set<int> propias(guardadas.begin(), guardadas.end());
+  const std::vector<const LineaCompra*> escritas = LineasEscritas(c.lineas);
+  lLineas_.inicia({idDoc, idONulo(liga), idONulo(plan.desde)});
+  for (std::size_t i = 0; i < escritas.size(); ++i) {
+    const LineaCompra& l = *escritas[i];
+    const std::optional<int>& fte = plan.fuentes[i];
+    lLineas_.agrega({!c.nuevo && propias.contains(l.Id_det) ? l.Id_det : -1, l.Clave, l.ID, l.Cantidad,
+                     comoMoneda(l.Recibido), l.Unidad, l.Contenido, l.Importe, l.Descuento, l.Neto(), l.Partida,
+                     textoONulo(l.Nota), liga > 0 && fte ? fb::Valor(*fte) : fb::Valor(fb::nulo)});
+  }
+  lLineas_.termina();
+}
+
+void GuardaCompraStore::escribeDiscretos(const CompraPorGuardar& c, int idDoc) {
+  std::unordered_set<std::int64_t> rastreados;
+  for (const LineaCompra* l : LineasEscritas(c.lineas))
+    if (l->rastreada()) rastreados.insert(l->ID);
+  bool alguno = false;
+  for (const FilaDiscreto& d : c.discretos) {
+    if (d.idNum <= 0 || !rastreados.contains(d.articulo_id)) continue;
+    if (!alguno) lDiscretos_.inicia({idDoc});
+    alguno = true;
+    lDiscretos_.agrega({d.articulo_id, d.idNum, comoMoneda(d.unidades)});
+  }
+  if (alguno) lDiscretos_.termina();
+}
+
+CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
+  const int sucursal = Sucursal();
+  QString folioMostrado = comun::FormateaFolio(c.folio.trimmed(), 9);
+  CompraGuardada g;
+  comun::UnidadTrabajo(s_, [&](const std::exception& e) {
+    return RechazoGuardado(e, c.factura, folioMostrado);
+  }).corre([&] {
+    if (c.verifica) c.verifica();
+    const QString folio9 = folioDe(c);
+    folioMostrado = folio9;
+    const int id = escribeEncabezado(c, folio9, sucursal);
+    if (c.xml) {
+      if (c.xml->isEmpty()) cfdi_.EliminaXml(id);
+      else cfdi_.GuardaXml(id, *c.xml);
+    }
+    const std::vector<int> guardadas = c.nuevo ? std::vector<int>{} : lineasGuardadas(id);
+    const PlanLigas plan = PlanLigas::de(c.nuevo, c.ligas, c.lineas, guardadas);
+    int liga = 0;
+    if (plan.desde > 0) {
+      qLiga_.bind(QStringLiteral("fte"), plan.desde);
+      qLiga_.bind(QStringLiteral("dest"), id);
+      const auto fila = qLiga_.unaFila();
+      liga = fila ? (*fila)[0].aInt() : 0;
+    }
+    if (!c.nuevo) {
+      qQuitaDiscretos_.bind(QStringLiteral("id"), id);
+      qQuitaDiscretos_.exec();
+    }
+    escribeLineas(c, id, liga, plan, guardadas);
+    escribeDiscretos(c, id);
+    qCierre_.bind(0, id);
+    qCierre_.bind(1, c.tipo);
+    qCierre_.bind(2, c.fecha);
+    qCierre_.bind(3, idONulo(c.condPago));
+    qCierre_.exec();
+    g = {id, folio9, liga, sucursal};
+  });
+  return g;
+}
+
+RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
+  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  q.setAutoStart(true);
+  // Both directions at once; the type chooses below.
+  q.setSql(QStringLiteral(
+      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
+      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :id\n"
+      "UNION ALL\n"
+      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
+      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :id\n"
+      "ORDER BY 1"));
+  q.bind(QStringLiteral("id"), idDoc);
+  q.exec();
+  std::vector<DocumentoRelacionado> comoDestino;
+  std::vector<DocumentoRelacionado> comoFuente;
+  while (q.fetch()) {
+    DocumentoRelacionado d{q.campo(0).aInt(), q.campo(1).aString(), comun::NormalizaFolio(q.campo(2).aString()),
+                           q.campo(3).aFecha(), q.campo(4).aInt(), q.campo(5).aInt()};
+    (q.campo(6).aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
+  }
+  RelacionCompra r;
+  if (tipo == QLatin1String("C") || comoFuente.empty()) {
+    r.documentos = comoDestino;
+  } else {
+    r.documentos = comoFuente;
+    if (tipo == QLatin1String("R"))
+      for (DocumentoRelacionado d : comoDestino) {
+        d.liga = 0;
+        r.documentos.push_back(std::move(d));
+      }
+  }
+  std::unordered_set<int> ligas;
+  for (const DocumentoRelacionado& d : r.documentos)
+    if (d.liga > 0) ligas.insert(d.liga);
+  if (ligas.empty()) return r;
+  q.setSql(QStringLiteral(
+      "SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
+      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
+      "WHERE L.DOCTO_CM_FTE_ID = :id OR L.DOCTO_CM_DEST_ID = :id"));
+  q.bind(QStringLiteral("id"), idDoc);
+  q.exec();
+  while (q.fetch()) {
+    const int liga = q.campo(0).aInt();
+    if (ligas.contains(liga)) r.detalles.push_back({liga, q.campo(1).aInt(), q.campo(2).aInt()});
+  }
+  return r;
+}
+
+}  // namespace compras
