@@ -257,9 +257,9 @@ class Tfcmp_detalle : public shell::TMForm {
   int clave_ = 0;            // the text given to DoIt
 };
 
-// The ribbon's "Compras" until the purchase list exists: a new purchase in
-// the editor, shown modally; the window lives on when the article picker
-// took it.
+// The shell's command for a new purchase (Comando::NuevaCompra): a new
+// purchase in the editor, shown modally; the window lives on when the
+// article picker took it.
 shell::TMForm* AbreNuevaCompra();
 
 }  // namespace compras
