@@ -312,6 +312,24 @@ TEST_F(CmpMaestroTest, UnTipoRechazadoDejaLaMarcaYLaListaComoEstaban) {
   EXPECT_EQ(l.tipo(), u'T');
 }
 
+// The status the count and movement lists keep is theirs: choosing one
+// here neither follows nor changes it.
+TEST_F(CmpMaestroTest, ElEstatusElegidoNoTocaElDeLasListasDeInventario) {
+  QString guardado = QStringLiteral("3");
+  const QString usuario = comun::UsuarioActual();
+  comun::ValorRegistro(usuario, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                       QStringLiteral("FiltroEstatusFis"), guardado, false);
+  Tfcmp_maestro& l = abre();
+  EXPECT_TRUE(l.bTodos->isChecked());
+  l.bPendiente->trigger();
+  EXPECT_EQ(comun::LeeRegistro(usuario, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                               QStringLiteral("FiltroEstatusFis")),
+            QStringLiteral("3"));
+  l.close();
+  abre();
+  EXPECT_TRUE(lista_->bTodos->isChecked());  // every opening starts from every status
+}
+
 TEST_F(CmpMaestroTest, ElOrdenDeLaRejillaSeConservaAlReabrir) {
   abre();
   clicCabecera("proveedor");
