@@ -271,6 +271,212 @@ void ajustesCompras() {
   }
 }
 
+// --- purchase documents ------------------------------------------------------------
+
+// A line of a demo purchase document: the article's key and its units, at
+// the supplier's purchase price.
+struct LineaCompra {
+  const char* clave;
+  double unidades;
+};
+
+// Each document is written as a save writes it: the header not applied, its
+// lines and its links to its source, then the totals and the header applied,
+// which settles the source's status in the ERP.
+class DocumentosCompra {
+ public:
+  explicit DocumentosCompra(comun::Sesion& s) : s_(s) {}
+
+  int documento(char tipo, const QString& folio, int dias, const QString& descripcion,
+                const std::vector<LineaCompra>& lineas, int fuente = 0) {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral(
+        "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, SUBTIPO_DOCTO, FOLIO, FECHA, CLAVE_PROV, PROVEEDOR_ID,\n"
+        "  FOLIO_PROV, ALMACEN_ID, MONEDA_ID, TIPO_CAMBIO, TIPO_DSCTO, DSCTO_PCTJE, DSCTO_IMPORTE, ESTATUS, APLICADO,\n"
+        "  DESCRIPCION, FORMA_EMITIDA, CONTABILIZADO, ACREDITAR_CXP, SISTEMA_ORIGEN, COND_PAGO_ID, CARGAR_SUN,\n"
+        "  ENVIADO, TIENE_CFD, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF)\n"
+        "VALUES (-1, :tipo, 'N', :folio, :fecha, 'FERNOR', 511, :factura, 19, 1, 1, 'P', 0, 0, :estatus, 'N',\n"
+        "  :descripcion, 'N', 'N', 'S', 'CM', 502, 'S', 'N', 'N', :usuario, :momento, :usuario, :momento)\n"
+        "RETURNING DOCTO_CM_ID"));
+    const QDateTime momento(sistema::Hoy().addDays(-dias), QTime(10, 30));
+    q.bind(QStringLiteral("tipo"), QString(QChar::fromLatin1(tipo)));
+    q.bind(QStringLiteral("folio"), folio);
+    q.bind(QStringLiteral("fecha"), momento.date());
+    q.bind(QStringLiteral("factura"), tipo == 'C' ? fb::Valor(QStringLiteral("B") + folio.right(4)) : fb::Valor(fb::nulo));
+    q.bind(QStringLiteral("estatus"), tipo == 'C' ? QStringLiteral("N") : QStringLiteral("P"));
+    q.bind(QStringLiteral("descripcion"), descripcion);
+    q.bind(QStringLiteral("usuario"), s_.Usuario);
+    q.bind(QStringLiteral("momento"), momento);
+    const int id = q.unaFila()->campos.at(0).aInt();
+
+    fb::Query linea(s_.fbDatabase, s_.fbUpdateTrans);
+    linea.setSql(QStringLiteral(
+        "INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES,\n"
+        "  UNIDADES_REC_DEV, UNIDADES_A_REC, UMED, CONTENIDO_UMED, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO,\n"
+        "  POSICION)\n"
+        "SELECT -1, :documento, K.CLAVE_ARTICULO, K.ARTICULO_ID, CAST(:unidades AS NUMERIC(18,5)), 0, 0, 'PZA', 1,\n"
+        "  C.PRECIO_UNITARIO, C.PCTJE_DSCTO,\n"
+        "  ROUND(CAST(:unidades AS DOUBLE PRECISION) * C.PRECIO_UNITARIO * (100 - C.PCTJE_DSCTO) / 100, 2),\n"
+        "  CAST(:posicion AS INTEGER)\n"
+        "FROM CLAVES_ARTICULOS K JOIN PRECIOS_COMPRA C ON C.ARTICULO_ID = K.ARTICULO_ID AND C.PROVEEDOR_ID = 511\n"
+        "WHERE K.CLAVE_ARTICULO = :clave"));
+    int posicion = 0;
+    for (const LineaCompra& l : lineas) {
+      linea.bind(QStringLiteral("documento"), id);
+      linea.bind(QStringLiteral("unidades"), l.unidades);
+      linea.bind(QStringLiteral("posicion"), ++posicion);
+      linea.bind(QStringLiteral("clave"), QLatin1String(l.clave));
+      linea.exec();
+    }
+    if (fuente > 0) liga(fuente, id);
+    aplica(id);
+    return id;
+  }
+
+  int porFolio(char tipo, const QString& folio) {
+    const auto v = fb::valorUnico(s_.fbDatabase, s_.fbUpdateTrans,
+                                  QStringLiteral("SELECT DOCTO_CM_ID FROM DOCTOS_CM WHERE TIPO_DOCTO = :t AND FOLIO = :f"),
+                                  {{QStringLiteral("t"), QString(QChar::fromLatin1(tipo))}, {QStringLiteral("f"), folio}});
+    return v ? v->aInt() : 0;
+  }
+
+  // The document's payables document, and a credit note applied to it.
+  void acredita(int compra, double importe) {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, PROVEEDOR_ID, FOLIO, FECHA, IMPORTE, CANCELADO,\n"
+                            "  SISTEMA_ORIGEN) VALUES (-1, 511, :folio, :fecha, :importe, 'N', :origen)\n"
+                            "RETURNING DOCTO_CP_ID"));
+    auto cargo = [&](const QString& folio, double monto, const QString& origen) {
+      q.bind(QStringLiteral("folio"), folio);
+      q.bind(QStringLiteral("fecha"), sistema::Hoy());
+      q.bind(QStringLiteral("importe"), monto);
+      q.bind(QStringLiteral("origen"), origen);
+      return q.unaFila()->campos.at(0).aInt();
+    };
+    const int cxp = cargo(QStringLiteral("B0002"), importe, QStringLiteral("CM"));
+    const int nota = cargo(QStringLiteral("NC0000001"), 100, QStringLiteral("CP"));
+    fb::Query e(s_.fbDatabase, s_.fbUpdateTrans);
+    e.setSql(QStringLiteral("INSERT INTO DOCTOS_ENTRE_SIS (DOCTO_ENTRE_SIS_ID, CLAVE_SIS_FTE, DOCTO_FTE_ID,\n"
+                            "  CLAVE_SIS_DEST, DOCTO_DEST_ID) VALUES (-1, 'CM', :compra, 'CP', :cxp)"));
+    e.bind(QStringLiteral("compra"), compra);
+    e.bind(QStringLiteral("cxp"), cxp);
+    e.exec();
+    e.setSql(QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, DOCTO_CP_ACR_ID,\n"
+                            "  TIPO_IMPTE, IMPORTE, CANCELADO) VALUES (GEN_ID(ID_DOCTOS, 1), :nota, :cxp, 'R', 100, 'N')"));
+    e.bind(QStringLiteral("nota"), nota);
+    e.bind(QStringLiteral("cxp"), cxp);
+    e.exec();
+  }
+
+  void cancela(int id) {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE DOCTO_CM_ID = :id"));
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+  }
+
+  double total(int id) {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("SELECT TOTAL FROM CALC_TOTALES_DOCTO_CM(:id, 'S')"));
+    q.bind(QStringLiteral("id"), id);
+    return q.unaFila()->campos.at(0).aDouble();
+  }
+
+  // The series' next numbers past the folios the demo took.
+  void siguientesFolios() {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("UPDATE FOLIOS_COMPRAS SET CONSECUTIVO = 3 WHERE SERIE IN ('OC', 'RM', 'A')"));
+    q.exec();
+  }
+
+ private:
+  // Every destination line is linked to the source's line of its article.
+  void liga(int fuente, int destino) {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("INSERT INTO DOCTOS_CM_LIGAS (DOCTO_CM_LIGA_ID, DOCTO_CM_FTE_ID, DOCTO_CM_DEST_ID)\n"
+                            "VALUES (-1, :fuente, :destino) RETURNING DOCTO_CM_LIGA_ID"));
+    q.bind(QStringLiteral("fuente"), fuente);
+    q.bind(QStringLiteral("destino"), destino);
+    const int id = q.unaFila()->campos.at(0).aInt();
+    q.setSql(QStringLiteral(
+        "INSERT INTO DOCTOS_CM_LIGAS_DET (DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID)\n"
+        "SELECT :liga, F.DOCTO_CM_DET_ID, D.DOCTO_CM_DET_ID FROM DOCTOS_CM_DET D\n"
+        "  JOIN DOCTOS_CM_DET F ON F.DOCTO_CM_ID = :fuente AND F.ARTICULO_ID = D.ARTICULO_ID\n"
+        "WHERE D.DOCTO_CM_ID = :destino"));
+    q.bind(QStringLiteral("liga"), id);
+    q.bind(QStringLiteral("fuente"), fuente);
+    q.bind(QStringLiteral("destino"), destino);
+    q.exec();
+  }
+
+  void aplica(int id) {
+    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+    q.setSql(QStringLiteral("SELECT TOTAL FROM CALC_TOTALES_DOCTO_CM(:id, 'N')"));
+    q.bind(QStringLiteral("id"), id);
+    q.unaFila();
+    q.setSql(QStringLiteral("UPDATE DOCTOS_CM SET APLICADO = 'S' WHERE DOCTO_CM_ID = :id"));
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+  }
+
+  comun::Sesion& s_;
+};
+
+// Beside the pending order OC0000001 of the ERP's demo rows: a part of it
+// received (RM0000001: 4 of the 10 hammers A0001 and all of A0002), a
+// cancelled order, a reception invoiced by the purchase made from it, and a
+// purchase whose payables document has a credit applied. Only in a company
+// without them; the number of documents stored.
+int guardaCompras(comun::Sesion& s) {
+  s.StartUpdate();
+  try {
+    DocumentosCompra d(s);
+    const int orden = d.porFolio('O', QStringLiteral("OC0000001"));
+    if (orden == 0 || d.porFolio('R', QStringLiteral("RM0000001")) != 0) {
+      s.CommitUpdate();
+      return 0;
+    }
+    d.documento('R', QStringLiteral("RM0000001"), 5, QStringLiteral("Primera entrega de martillos"),
+                {{"A0001", 4}, {"A0002", 10}}, orden);
+    d.cancela(d.documento('O', QStringLiteral("OC0000002"), 4, QStringLiteral("Pedido duplicado"), {{"A0003", 5}}));
+    const int recepcion = d.documento('R', QStringLiteral("RM0000002"), 3, QStringLiteral("Entrega sin pedido"),
+                                      {{"A0004", 6}, {"A0005", 2}});
+    d.documento('C', QStringLiteral("A00000001"), 2, QStringLiteral("Factura de la entrega sin pedido"),
+                {{"A0004", 6}, {"A0005", 2}}, recepcion);
+    const int acreditada = d.documento('C', QStringLiteral("A00000002"), 1, QStringLiteral("Compra con nota de crédito"),
+                                       {{"A0006", 3}});
+    d.acredita(acreditada, d.total(acreditada));
+    d.siguientesFolios();
+    s.CommitUpdate();
+    return 5;
+  } catch (...) {
+    s.RollbackUpdate();
+    throw;
+  }
+}
+
+// CAJERO works in purchases: sees, begins, changes, prints and makes every
+// type from another, but cancels none (a supervisor authorises that). The
+// rights row is written only while CAJERO has none.
+void derechosCompras(comun::Sesion& s) {
+  constexpr std::uint32_t kCajero = 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800 | 0x1000 |
+                                    0x2000 | 0x8000 | 0x10000 | 0x20000 | 0x200000;
+  s.StartUpdate();
+  try {
+    fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+    q.setSql(QStringLiteral("INSERT INTO KVR_PERMISOS (MODULO, USUARIO, ACCESO)\n"
+                            "SELECT 129, :usuario, :acceso FROM RDB$DATABASE\n"
+                            "WHERE NOT EXISTS (SELECT 1 FROM KVR_PERMISOS WHERE MODULO = 129 AND USUARIO = :usuario)"));
+    q.bind(QStringLiteral("usuario"), QLatin1String(erp::kUsuarioDemo));
+    q.bind(QStringLiteral("acceso"), static_cast<std::int32_t>(kCajero));
+    q.exec();
+    s.CommitUpdate();
+  } catch (...) {
+    s.RollbackUpdate();
+    throw;
+  }
+}
+
 }  // namespace
 
 ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
@@ -287,6 +493,8 @@ ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
   r.conteos = guardaConteos(s);
   plantillasDiferencias(s);
   ajustesCompras();
+  r.compras = guardaCompras(s);
+  derechosCompras(s);
   r.folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);
   if (r.folio.isEmpty()) {
     // Counts made before without a folio (by hand): the next one takes the first folio.

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     const demo::ResultadoPreparacion r = demo::PreparaDemo(args.at(1));
     if (r.instalo) salida << "Se instaló el esquema del programa\n";
     if (r.conteos > 0) salida << "Se guardaron " << r.conteos << " conteos de ejemplo\n";
+    if (r.compras > 0) salida << "Se guardaron " << r.compras << " documentos de compras de ejemplo\n";
     salida << "El siguiente conteo toma el folio " << r.folio << '\n';
   } catch (const std::exception& e) {
     errores << "Error: " << QString::fromUtf8(e.what()) << '\n';

@@ -323,9 +323,9 @@ class Tfcmp_detalle : public shell::TMForm {
   std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while it holds the lock
 };
 
-// The ribbon's "Compras" until the purchase list exists: a new purchase in
-// the editor, shown modally; the window lives on when the article picker
-// took it.
+// The shell's command for a new purchase (Comando::NuevaCompra): a new
+// purchase in the editor, shown modally; the window lives on when the
+// article picker took it.
 shell::TMForm* AbreNuevaCompra();
 
 }  // namespace compras

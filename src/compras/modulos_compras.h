@@ -1,7 +1,8 @@
 #pragma once
-// Plugs the purchase windows into the module launcher: until the purchase
-// list exists, module 129 ("Compras" on the ribbon) opens a new purchase in
-// the purchase editor through the shell's command Comando::NuevaCompra.
+// Plugs the purchase windows into the module launcher: module 129
+// ("Compras" on the ribbon) opens the list of purchase documents; the
+// shell's command Comando::NuevaCompra begins a new purchase in the purchase
+// editor without it.
 
 namespace shell {
 class Lanzador;

@@ -36,8 +36,6 @@ namespace inventario {
 
 namespace {
 
-const QString kTodos = QStringLiteral("Todos");
-
 // The characters besides letters that start a search from the grid.
 const QString kSignosBusqueda = QStringLiteral("!#%+-.?@_");
 
@@ -218,7 +216,7 @@ void ListaDocumentos::FormShow() {
   Closing = true;
   intenta([this] { leePeriodos(); });
   llenaAlmacenes();
-  intenta([this] { leeEstatusGuardado(); });
+  if (recuerdaEstatus()) intenta([this] { leeEstatusGuardado(); });
   calculaEstatus();
   antesDeCargar();
   Closing = false;
@@ -230,7 +228,7 @@ void ListaDocumentos::leePeriodos() {
   const QDate hoy = sistema::Hoy();
   store.LeePeriodoCaptura(periodo_, hoy);
   // With nothing stored the list shows every date and no period text.
-  if (store.LeePeriodo(periodo_, comun::VistaPeriodo::Entradas, hoy)) comun::MuestraPeriodo(vPeriodo, periodo_);
+  if (store.LeePeriodo(periodo_, vistaPeriodo(), hoy)) comun::MuestraPeriodo(vPeriodo, periodo_);
 }
 
 void ListaDocumentos::llenaAlmacenes() {
@@ -239,7 +237,7 @@ void ListaDocumentos::llenaAlmacenes() {
   comun::LlenaTabla(QStringLiteral("almacenes"), QStringLiteral("almacen_id"), QStringLiteral("nombre"), *mAlmacenes, q);
   const QSignalBlocker quieto(vAlmacen);
   vAlmacen->clear();
-  vAlmacen->addItem(kTodos);
+  vAlmacen->addItem(textoTodosAlmacenes());
   for (int i = 0; i < mAlmacenes->recordCount(); ++i)
     vAlmacen->addItem(mAlmacenes->valueAt(i, 1).toString(), mAlmacenes->valueAt(i, 0));
   vAlmacen->setCurrentIndex(0);
@@ -259,7 +257,7 @@ void ListaDocumentos::calculaEstatus() {
     QAction* a = itemEstatus(o.tag);
     if (!a || !a->isChecked()) continue;
     cEstatus = o.codigo;
-    bEstatus->setText(o.titulo);
+    bEstatus->setText(leyendaEstatus(o));
     // The pop-up arrow is drawn in the button's corner but left out of its
     // size: without room of its own it runs into the text and the label beside.
     bEstatus->setMinimumWidth(bEstatus->sizeHint().width() +
@@ -269,7 +267,7 @@ void ListaDocumentos::calculaEstatus() {
 }
 
 void ListaDocumentos::DoEstatusClick(QAction* item) {
-  intenta([item] {
+  if (recuerdaEstatus()) intenta([item] {
     QString valor = QString::number(vista::tagDe(item));
     comun::ValorRegistro(comun::UsuarioActual(), QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
                          QStringLiteral("FiltroEstatusFis"), valor, false);
@@ -286,7 +284,7 @@ void ListaDocumentos::vAlmacenChange() {
 }
 
 void ListaDocumentos::bPeriodoClick() {
-  if (comun::EligePeriodo(this, periodo_, comun::VistaPeriodo::Entradas, vPeriodo) == comun::EleccionPeriodo::Guardada)
+  if (comun::EligePeriodo(this, periodo_, vistaPeriodo(), vPeriodo) == comun::EleccionPeriodo::Guardada)
     SetDate();
 }
 

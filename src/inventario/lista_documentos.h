@@ -9,6 +9,7 @@
 // columns, its status items, what it loads and what its buttons open.
 
 #include "comun/periodo.h"
+#include "comun/periodo_store.h"
 #include "inventario/reglas_lista_inventarios.h"
 #include "plataforma/datos/memtable_model.h"
 #include "shell/tmform.h"
@@ -96,6 +97,14 @@ class ListaDocumentos : public shell::TMForm {
   virtual void dxBarButton8Click() = 0;
   // Just before the first load (a list's own combos).
   virtual void antesDeCargar() {}
+  // Where the list's view period is stored.
+  virtual comun::VistaPeriodo vistaPeriodo() const { return comun::VistaPeriodo::Entradas; }
+  // The warehouse combo's first item, which lists every warehouse.
+  virtual QString textoTodosAlmacenes() const { return QStringLiteral("Todos"); }
+  // Whether the status choice is kept in FiltroEstatusFis for the next opening.
+  virtual bool recuerdaEstatus() const { return true; }
+  // The "Estatus" sub-menu's caption for the status worked out (the item's own caption unless told).
+  virtual QString leyendaEstatus(const OpcionEstatus& o) const { return o.titulo; }
 
   // The filters as chosen: the period (none: every date) and the warehouse (none: every one).
   std::optional<comun::RangoFechas> periodoElegido() const;

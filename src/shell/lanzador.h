@@ -33,8 +33,7 @@ struct ModuloLanzable {
   bool modal = false;
   std::function<TMForm*()> crea;
   std::function<void(TMForm& forma, bool nueva)> prepara;
-  // A module that runs a command instead of opening a window of its own
-  // (the ribbon's "Compras" until the purchase list exists).
+  // A module that runs a command instead of opening a window of its own.
   std::function<void()> abre;
 };
 

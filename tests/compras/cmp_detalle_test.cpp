@@ -448,7 +448,7 @@ TEST_F(CmpDetalleTest, OtroProveedorDeLaListaPreguntaYVaciaLasLineas) {
   EXPECT_TRUE(!f_ || !f_->isVisible());
 }
 
-// The ribbon's "Compras" opens a new purchase in the editor, modally, and
+// The shell's command opens a new purchase in the editor, modally, and
 // lets it go when it closes.
 TEST(ComprasEnLaCinta, AbreUnaCompraNuevaEnElEditor) {
   apoyo::aseguraAplicacion();
@@ -457,7 +457,7 @@ TEST(ComprasEnLaCinta, AbreUnaCompraNuevaEnElEditor) {
   principal.revisaBaseDatos = [](bool) { return true; };
   compras::RegistraModulosCompras(*principal.lanzador);
   principal.sesion().Accesos[129] = 0x1;
-  shell::AbreModulo(129, QString());
+  EXPECT_EQ(shell::EjecutaComando(shell::Comando::NuevaCompra), nullptr);
   const auto modales = guion.llamadas(apoyo::Llamada::Tipo::Modal);
   ASSERT_EQ(modales.size(), 1u);
   EXPECT_EQ(modales[0].nombre, QStringLiteral("fcmp_detalle"));

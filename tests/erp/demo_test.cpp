@@ -217,6 +217,41 @@ TEST_F(DemoPreparada, LasComprasTienenSeriesYAlmacen) {
             (QStringList{"almacen|19", "serie|A", "serieOC|OC", "serieR|RM"}));
 }
 
+// Purchases have a document in each state the list shows: the order partly
+// received by its reception, a cancelled order, a reception invoiced by the
+// purchase made from it, a purchase whose payables document has a credit;
+// CAJERO works in module 129.
+TEST_F(DemoPreparada, LasComprasTienenUnDocumentoEnCadaEstado) {
+  EXPECT_EQ(r_->compras, 5);
+  EXPECT_EQ(filas(QStringLiteral("select d.tipo_docto, d.folio, d.estatus, d.aplicado, (select count(*) from "
+                                 "doctos_cm_det l where l.docto_cm_id = d.docto_cm_id) from doctos_cm d "
+                                 "order by d.tipo_docto, d.folio")),
+            (QStringList{"C|A00000001|N|S|2", "C|A00000002|N|S|1", "O|OC0000001|P|S|3", "O|OC0000002|C|S|1",
+                         "R|RM0000001|P|S|2", "R|RM0000002|F|S|2"}));
+  EXPECT_EQ(filas(QStringLiteral("select t.clave_articulo, cast(t.unidades as integer), "
+                                 "cast(t.unidades_rec_dev as integer) from doctos_cm_det t join doctos_cm d "
+                                 "on d.docto_cm_id = t.docto_cm_id where d.folio = 'OC0000001' order by 1")),
+            (QStringList{"A0001|10|4", "A0002|10|10", "A0003|10|0"}));
+  EXPECT_EQ(filas(QStringLiteral("select f.folio, d.folio, (select count(*) from doctos_cm_ligas_det x "
+                                 "where x.docto_cm_liga_id = l.docto_cm_liga_id) from doctos_cm_ligas l "
+                                 "join doctos_cm f on f.docto_cm_id = l.docto_cm_fte_id "
+                                 "join doctos_cm d on d.docto_cm_id = l.docto_cm_dest_id order by 1")),
+            (QStringList{"OC0000001|RM0000001|2", "RM0000002|A00000001|2"}));
+  EXPECT_EQ(filas(QStringLiteral("select d.folio, i.tipo_impte, i.cancelado from importes_doctos_cp i "
+                                 "join doctos_entre_sis e on e.docto_dest_id = i.docto_cp_acr_id "
+                                 "and e.clave_sis_fte = 'CM' and e.clave_sis_dest = 'CP' "
+                                 "join doctos_cm d on d.docto_cm_id = e.docto_fte_id")),
+            QStringList{"A00000002|R|N"});
+  EXPECT_EQ(filas(QStringLiteral("select serie, consecutivo from folios_compras where serie in ('OC', 'RM', 'A') "
+                                 "order by serie")),
+            (QStringList{"A|3", "OC|3", "RM|3"}));
+  const QStringList cajero = filas(QStringLiteral("select acceso from kvr_permisos where modulo = 129 and usuario = 'CAJERO'"));
+  ASSERT_EQ(cajero.size(), 1);
+  const std::uint32_t acceso = cajero.front().toUInt();
+  for (std::uint32_t ver : {0x2u, 0x40u, 0x800u, 0x4u, 0x80u, 0x1000u}) EXPECT_EQ(acceso & ver, ver) << ver;
+  EXPECT_EQ(acceso & (0x10u | 0x200u | 0x4000u), 0u) << "cancelling is a supervisor's";
+}
+
 TEST_F(DemoPreparada, ElConteoAbreSinOtroPaso) {
   EXPECT_TRUE(r_->instalo);
   EXPECT_EQ(r_->conteos, 4);
@@ -297,9 +332,11 @@ TEST_F(Demo, PrepararDeNuevoNoCambiaNada) {
   const demo::ResultadoPreparacion segunda = demo::PreparaDemo(datos);
   EXPECT_FALSE(segunda.instalo);
   EXPECT_EQ(segunda.conteos, 0);
+  EXPECT_EQ(segunda.compras, 0);
   EXPECT_EQ(segunda.folio, QStringLiteral("F00000042")) << "a folio already set is kept";
   EXPECT_EQ(valor(empresa, QStringLiteral("select count(*) from kvr_inventario_fisico"))->aInt(), 4);
   EXPECT_EQ(valor(empresa, QStringLiteral("select count(*) from doctos_invfis"))->aInt(), 2);
+  EXPECT_EQ(valor(empresa, QStringLiteral("select count(*) from doctos_cm"))->aInt(), 6);
 }
 
 TEST(Conexiones, VariasConexionesYNombresQueNoPuedenSerElementos) {
