@@ -95,6 +95,7 @@ Tfcmp_detalle::Tfcmp_detalle(ContextoCompras* lista, QWidget* owner)
   setWindowTitle(QStringLiteral("Compras"));
   vista::fijaTag(this, kModulo);
   creaComponentes();
+  preparaDiscretos();
   resize(810, 494);
   setMinimumSize(725, 300);
 }

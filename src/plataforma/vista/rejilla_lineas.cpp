@@ -373,7 +373,11 @@ void RejillaLineas::celdaDada(QWidget*, const QModelIndex& i, const QString& tex
 
 int RejillaLineas::decimalesCelda(int columna) const {
   if (!lineas_) return -1;
-  if (columna == lineas_->columnaCantidad()) return 2;
+  if (columna == lineas_->columnaCantidad()) {
+    // Two decimals unless the lines keep their quantities finer.
+    const int d = lineas_->decimalesDe(columna);
+    return d >= 0 ? d : 2;
+  }
   return columna == lineas_->columnaClave() ? -1 : lineas_->decimalesDe(columna);
 }
 
