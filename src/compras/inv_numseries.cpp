@@ -92,6 +92,7 @@ int Tfinv_numseries::tomaClave(int fila, const QString& clave) {
 }
 
 void Tfinv_numseries::enterEnSerie(int fila) {
+  if (!editable()) return;
   if (fila < 0 || !lista().filas()[static_cast<std::size_t>(fila)].Id) {
     enterSinClave();
     return;
