@@ -100,6 +100,7 @@ Tfinv_lotes::Tfinv_lotes(DiscretosStore& store, std::int64_t articulo, std::int6
   cxGrid->setColumnWidth(Lote, kAnchoLote);
   cxGrid->setColumnWidth(Unidades, kAnchoUnidades);
   cxGrid->setColumnWidth(Caducidad, kAnchoCaducidad);
+  cxGrid->horizontalHeader()->setStretchLastSection(true);
   lPieLotes->setFixedWidth(kAnchoLote + cxGrid->frameWidth());
   lPieUnidades->setFixedWidth(kAnchoUnidades);
   resize(kAnchoLote + kAnchoUnidades + kAnchoCaducidad + 60, 380);

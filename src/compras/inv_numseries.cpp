@@ -4,6 +4,7 @@
 #include "plataforma/datos/memtable.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,7 @@ Tfinv_numseries::Tfinv_numseries(DiscretosStore& store, std::int64_t articulo, s
   arma(modelo_.get(), pie, bAgregar);
   cxGrid->setColumnHidden(Confirmado, true);
   cxGrid->setColumnWidth(Serie, kAnchoSerie);
+  cxGrid->horizontalHeader()->setSectionResizeMode(Serie, QHeaderView::Stretch);
   resize(kAnchoSerie + 90, 380);
   pies();
 }
