@@ -238,11 +238,15 @@ TEST_F(CmpDetalleDiscretosTest, LaLineaQuedaConLasUnidadesDeSusLotesOSeries) {
 
 TEST_F(CmpDetalleDiscretosTest, UnaAceptacionRechazadaNoTocaLaLineaNiElDesglose) {
   Tfcmp_detalle& f = abre(QStringLiteral("C"), QStringLiteral("S"));
+  // The article's key typed into the lines grid: the dialog it opens takes its own keys.
   enElDialogo([](compras::DialogoDiscretos& d) {
     teclea(QStringLiteral("L0126-1\r2\r"));
     d.bAceptar->click();
   });
-  agrega(kPintura);
+  f.panel().rejilla()->setFocus();
+  QApplication::processEvents();
+  teclea(kPintura + u'\r');
+  ASSERT_EQ(guion_.pendientes(), 0u);
   ASSERT_EQ(desglose(kPintura), QStringList{QStringLiteral("L0126-1:L:2")});
   ejecuta(QStringLiteral("CREATE EXCEPTION E_LOTE 'Lote rechazado';\n"
                          "SET TERM ^;\n"
@@ -258,7 +262,7 @@ TEST_F(CmpDetalleDiscretosTest, UnaAceptacionRechazadaNoTocaLaLineaNiElDesglose)
   });
   ctrlS(kPintura);
   EXPECT_TRUE(abierto);
-  ASSERT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Mensaje).size(), 1u);
+  ASSERT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Mensaje).size(), 1u) << guion_.textos().join(u'|').toStdString();
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error"));
   EXPECT_EQ(guion_.ultimoMensaje()->flags & 0xF0, comun::caja::error);
   EXPECT_EQ(linea(kPintura).Cantidad, 2);
