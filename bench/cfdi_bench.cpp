@@ -220,13 +220,6 @@ void documento(const Erp& erp) {
       "TIENE_CFD) VALUES (%1, 'C', 'A00009001', CURRENT_DATE, 9100, 19, 1, 'N', 'N');\n").arg(kDocto));
 }
 
-void viajes(const char* que, const std::vector<std::pair<double, Tiempos>>& lejos, double Tiempos::*campo) {
-  if (lejos.size() < 2 || lejos.back().first <= lejos.front().first) return;
-  const double v = (lejos.back().second.*campo - lejos.front().second.*campo) /
-                   (lejos.back().first - lejos.front().first);
-  std::printf("  viajes de ida y vuelta al %s: %.1f\n", que, v);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,7 +268,7 @@ int main(int argc, char** argv) {
   linea(QStringLiteral("incrustado"), incrustado);
   if (servidor) linea(QStringLiteral("servidor"), enServidor);
   for (const auto& [d, t] : lejos) linea(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t);
-  viajes("guardar", lejos, &Tiempos::guarda);
-  viajes("cargar", lejos, &Tiempos::carga);
+  bench::viajes("guardar", lejos, &Tiempos::guarda);
+  bench::viajes("cargar", lejos, &Tiempos::carga);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,6 +73,17 @@ void llenaArticulos(const Erp& erp, int articulos) {
 void borraRonda(fb::Database& db, const std::vector<int>& conteos, const std::vector<int>& erp = {});
 
 double mediana(std::vector<double> v);
+
+// The round trips of one run of a workload, worked out from its time at the
+// nearest and at the farthest distance (`lejos`: round trip in ms and the
+// times there, ascending); prints nothing with fewer than two distances.
+template <class Tiempos>
+void viajes(const char* que, const std::vector<std::pair<double, Tiempos>>& lejos, double Tiempos::*campo) {
+  if (lejos.size() < 2 || lejos.back().first <= lejos.front().first) return;
+  const double v = (lejos.back().second.*campo - lejos.front().second.*campo) /
+                   (lejos.back().first - lejos.front().first);
+  std::printf("  viajes de ida y vuelta al %s: %.1f\n", que, v);
+}
 
 // The medians of a workload of `lineas` lines: embedded, through the server
 // (when it ran there) and at each distance (round trip in ms, median), each

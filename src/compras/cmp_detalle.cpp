@@ -97,6 +97,7 @@ Tfcmp_detalle::Tfcmp_detalle(ContextoCompras* lista, QWidget* owner)
   vista::fijaTag(this, kModulo);
   creaComponentes();
   conectaAcciones();
+  preparaDiscretos();
   resize(810, 494);
   setMinimumSize(725, 300);
 }

@@ -86,7 +86,10 @@ class ContextoCompras {
   virtual void recargaEn(int docto_cm_id) { (void)docto_cm_id; }
 };
 
-class Tfcmp_detalle : public shell::TMForm {
+// It is its lines' DialogosLinea: the lots, serial numbers and note of a
+// line and the clean-up of a deleted line are the editor's (their code is
+// cmp_detalle_discretos.cpp).
+class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   Q_OBJECT
  public:
   explicit Tfcmp_detalle(ContextoCompras* lista = nullptr, QWidget* owner = nullptr);
@@ -321,6 +324,23 @@ class Tfcmp_detalle : public shell::TMForm {
   void edicionElaborada(bool listaSysdba);
 
   std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while it holds the lock
+  // --- lots, serial numbers and notes of the lines (cmp_detalle_discretos.cpp) ---
+ public:
+  // The lot or serial dialog of `linea`, its result in mNumSeries and in
+  // the line's units and cDetalle.
+  void CapturaLotes(LineaCompra& linea) override;
+  void CapturaSeries(LineaCompra& linea) override;
+  // "Números de Serie" (Ctrl+S) of the grid's menu, and Ctrl+L / Ctrl+S in a cell.
+  void pmNumSeriesClick(LineaCompra& linea) override;
+  // Ctrl+N in a cell: "Notas adicionales del artículo".
+  void mNotasArtClick(LineaCompra& linea) override;
+  // Before a line goes: its article's lots or serials and its link details go too.
+  void mDetalleBeforeDelete(const LineaCompra& linea);
+  void antesDeEliminar(const LineaCompra& linea) override { mDetalleBeforeDelete(linea); }
+  QAction* pmNumSeries = nullptr;
+
+ private:
+  void preparaDiscretos();
 };
 
 // The shell's command for a new purchase (Comando::NuevaCompra): a new

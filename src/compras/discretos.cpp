@@ -23,17 +23,12 @@ const QString kCargaDiscretos = QStringLiteral(
     "WHERE T.DOCTO_CM_ID = :id\n"
     "ORDER BY A.CLAVE, D.DESGLOSE_DISCRETO_CM_ID");
 
-// Keys looked up per statement: through a server every statement is a round
-// trip, so a dialog's keys go a hundred at a time, not one by one.
-constexpr int kClavesPorBusqueda = 100;
-// Rows per batched insert: three small columns a row keep the block's input
-// message far below the server's 64 KB.
-constexpr int kFilasPorInsercion = 200;
+}  // namespace
 
 // The catalogue rows among the article's keys K0..Kn (a NULL key, the last
 // batch's unused places, finds nothing). One key may name both a lot and a
 // serial: the first row answers, as a single lookup would.
-QString sqlBusqueda() {
+QString SqlBusquedaDiscretos() {
   QString params = QStringLiteral("A INTEGER = ?");
   QString cuerpo;
   for (int i = 0; i < kClavesPorBusqueda; ++i) {
@@ -51,9 +46,13 @@ QString sqlBusqueda() {
 }
 
 // A lot keeps the date typed for it, the server's date when none; a serial has none.
-const QString kInsercion = QStringLiteral(
-    "INSERT INTO ARTICULOS_DISCRETOS (ART_DISCRETO_ID, CLAVE, ARTICULO_ID, TIPO, FECHA)\n"
-    "VALUES (:ID, :CLAVE, :ARTICULO, :TIPO, IIF(:TIPO = 'L', COALESCE(:FECHA, CURRENT_DATE), NULL));");
+QString SqlInsercionDiscreto() {
+  return QStringLiteral(
+      "INSERT INTO ARTICULOS_DISCRETOS (ART_DISCRETO_ID, CLAVE, ARTICULO_ID, TIPO, FECHA)\n"
+      "VALUES (:ID, :CLAVE, :ARTICULO, :TIPO, IIF(:TIPO = 'L', COALESCE(:FECHA, CURRENT_DATE), NULL));");
+}
+
+namespace {
 
 fb::Valor fecha(const QDate& d) { return d.isValid() ? fb::Valor(d) : fb::Valor(fb::Nulo{}); }
 
@@ -152,7 +151,7 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
     comun::UnidadTrabajo(s_, error).corre([&] {
       fb::Query busca(s_.fbDatabase, s_.fbUpdateTrans);
       busca.setParamCheck(false);
-      busca.setSql(sqlBusqueda());
+      busca.setSql(SqlBusquedaDiscretos());
       for (std::size_t desde = 0; desde < distintas.size(); desde += kClavesPorBusqueda) {
         busca.bind(0, articulo);
         for (int i = 0; i < kClavesPorBusqueda; ++i) {
@@ -174,7 +173,7 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
                        {{QStringLiteral("ID"), QStringLiteral("INTEGER")},
                         {QStringLiteral("CLAVE"), QStringLiteral("VARCHAR(%1)").arg(kLargoClaveDiscreto)},
                         {QStringLiteral("FECHA"), QStringLiteral("DATE")}},
-                       kInsercion, std::min<int>(kFilasPorInsercion, static_cast<int>(nuevas)));
+                       SqlInsercionDiscreto(), std::min<int>(kFilasPorInsercion, static_cast<int>(nuevas)));
       inserta.inicia({articulo, tipo});
       for (std::size_t k = 0; k < ids.size(); ++k)
         if (ids[k] == 0) {

@@ -29,6 +29,20 @@ namespace compras {
 // The catalogue's key column is 20 characters long.
 inline constexpr int kLargoClaveDiscreto = 20;
 
+// Keys looked up per statement: through a server every statement is a round
+// trip, so a dialog's keys go a hundred at a time, not one by one.
+inline constexpr int kClavesPorBusqueda = 100;
+// Rows per batched insert: three small columns a row keep the block's input
+// message far below the server's 64 KB.
+inline constexpr int kFilasPorInsercion = 200;
+// The statements of ObtenerLotes and ObtenerSeries (a benchmark runs them
+// bare): the lookup, an EXECUTE BLOCK of the article A and the keys
+// K0..K99 (NULL: none) returning each found key's place I and its ID; and
+// the insert of one row of an fb::Lote (ARTICULO and TIPO for the run; ID,
+// CLAVE and FECHA a row).
+QString SqlBusquedaDiscretos();
+QString SqlInsercionDiscreto();
+
 // A lot or serial assigned to an article of the document (one row of the
 // editor's breakdown, mNumSeries).
 struct FilaDiscreto {

@@ -395,6 +395,7 @@ bool LineasCompra::tomaCantidad(int fila, double cantidad) {
     if (m.Seguimiento == QLatin1String("S") && enc_.sInteg_in_cm == QLatin1String("S")) dialogos_->CapturaSeries(m);
     else if (m.Seguimiento == QLatin1String("L")) dialogos_->CapturaLotes(m);
     filaCambiada(fila);
+    CalculaTotales();  // the footer shows the units the dialog left
   }
   NoEdit = false;
   return true;
@@ -491,6 +492,7 @@ void LineasCompra::SeriesDeLinea() {
   if (!conArticulo(actual_)) return;
   dialogos_->pmNumSeriesClick(mDetalle[static_cast<std::size_t>(actual_)]);
   filaCambiada(actual_);
+  CalculaTotales();
 }
 
 void LineasCompra::CapturaSeguimiento() {

@@ -155,7 +155,7 @@ class RetencionTeclas : public QObject {
     if (!o->isWidgetType()) return false;  // the window's copy of the event; its widget's comes next
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (!seGuarda(k)) return false;
+    if (deOtraRejilla(o) || !seGuarda(k)) return false;
     if (e->type() == QEvent::ShortcutOverride) {
       e->accept();  // a key kept is no shortcut of the notice either
       return true;
@@ -172,6 +172,17 @@ class RetencionTeclas : public QObject {
     const auto& r = rejilla_->retenidas_;
     return esEnter(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !r.empty() &&
            !esEnter(r.back().key);
+  }
+
+  // A key for another window with lines of its own: a dialog the cell being
+  // taken opened (the lots of a line) takes its keys, and so does its
+  // window when a key it forwarded to a cell comes back up to it.
+  bool deOtraRejilla(QObject* o) const {
+    auto* w = static_cast<QWidget*>(o);
+    QWidget* ventana = w->window();
+    if (ventana == rejilla_->window()) return false;
+    const auto rejillas = ventana->findChildren<RejillaLineas*>();
+    return std::any_of(rejillas.begin(), rejillas.end(), [this](RejillaLineas* g) { return g != rejilla_; });
   }
 
   RejillaLineas* rejilla_;
@@ -373,7 +384,11 @@ void RejillaLineas::celdaDada(QWidget*, const QModelIndex& i, const QString& tex
 
 int RejillaLineas::decimalesCelda(int columna) const {
   if (!lineas_) return -1;
-  if (columna == lineas_->columnaCantidad()) return 2;
+  if (columna == lineas_->columnaCantidad()) {
+    // Two decimals unless the lines keep their quantities finer.
+    const int d = lineas_->decimalesDe(columna);
+    return d >= 0 ? d : 2;
+  }
   return columna == lineas_->columnaClave() ? -1 : lineas_->decimalesDe(columna);
 }
 

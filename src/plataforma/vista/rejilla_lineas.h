@@ -76,7 +76,8 @@ class LineasEditables {
   virtual bool dejaCantidad(int fila) = 0;
   // Further numeric cells of a line (a price, a discount, a unit cost) typed as text and
   // handed to the line model like the quantity: the decimals the cell takes,
-  // or -1 for a cell the model stores itself.
+  // or -1 for a cell the model stores itself. For the quantity cell: its
+  // decimals, -1 for two.
   virtual int decimalesDe(int columna) const {
     (void)columna;
     return -1;
