@@ -37,16 +37,20 @@ const QChar kCR = u'\r';
 
 void error(const QString& texto, const QString& titulo = kError) { comun::Mensaje(texto, titulo, comun::caja::error); }
 
-// The grid stops painting while a source adds many rows; it paints again when the source ends, however it ends.
-class GridQuieto {
+// The list and its grid are locked while a source adds many rows: the
+// grid does not paint and the list tells it of the change once, at the end,
+// however the source ends (else the grid and its sorted view would follow
+// every single addition).
+class ListaQuieta {
  public:
-  explicit GridQuieto(QWidget* grid) : grid_(grid) { grid_->setUpdatesEnabled(false); }
-  ~GridQuieto() { grid_->setUpdatesEnabled(true); }
-  GridQuieto(const GridQuieto&) = delete;
-  GridQuieto& operator=(const GridQuieto&) = delete;
+  ListaQuieta(QWidget* grid, datos::MemTable& lista) : grid_(grid), avisos_(lista) { grid_->setUpdatesEnabled(false); }
+  ~ListaQuieta() { grid_->setUpdatesEnabled(true); }
+  ListaQuieta(const ListaQuieta&) = delete;
+  ListaQuieta& operator=(const ListaQuieta&) = delete;
 
  private:
   QWidget* grid_;
+  datos::SuspendeAvisos avisos_;
 };
 
 }  // namespace
@@ -92,7 +96,7 @@ void Tfcol_Cenefa::bBuscarClick() {
       return;
     const int id = mArts.fieldIndex(QStringLiteral("ARTICULO_ID")), activo = mArts.fieldIndex(QStringLiteral("Activo")),
               clave = mArts.fieldIndex(QStringLiteral("Clave"));
-    GridQuieto quieto(cxGrid1);
+    ListaQuieta quieta(cxGrid1, lista_->mArt);
     for (int r = 0; r < mArts.recordCount(); ++r)
       if (mArts.valueAt(r, activo).toBool())
         lista_->AgregaArticulo(mArts.valueAt(r, clave).toString(), mArts.valueAt(r, id).toInt(), 1);
@@ -118,7 +122,7 @@ void Tfcol_Cenefa::AgregaPorCriterio(const Criterio& c) {
   try {
     std::optional<vista::CursorEspera> espera(std::in_place);
     {
-      GridQuieto quieto(cxGrid1);
+      ListaQuieta quieta(cxGrid1, lista_->mArt);
       paso = 2;
       const std::vector<ArticuloCriterio> filas = fuentes().ArticulosPorCriterio(c);
       for (const ArticuloCriterio& f : filas) {
@@ -150,7 +154,7 @@ void Tfcol_Cenefa::bColectoraClick() {
     }
     // A program that ended well without a count leaves the list as it is.
     if (lineas) {
-      GridQuieto quieto(cxGrid1);
+      ListaQuieta quieta(cxGrid1, lista_->mArt);
       lista_->Vacia();
       for (const Solicitud& s : SolicitudesConteo(*lineas)) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
     }
@@ -168,7 +172,7 @@ void Tfcol_Cenefa::dxBtextoClick() {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) throw ErrorFuente(f.errorString());
     const QStringList lineas = LineasTexto(f.readAll());
-    GridQuieto quieto(cxGrid1);
+    ListaQuieta quieta(cxGrid1, lista_->mArt);
     lista_->Vacia();
     for (const QString& texto : lineas) {
       const std::optional<LineaTextoEtiqueta> l = LineaTexto(texto, Artnagreg);
@@ -187,7 +191,7 @@ void Tfcol_Cenefa::dxBinvtClick() {
     Tfcmp_buscacompraEti fcmp_buscacompraEti(this);
     if (vista::Dialogos::actual().modal(fcmp_buscacompraEti) != QDialog::Accepted) return;
     const std::vector<Solicitud> solicitudes = SolicitudesEntrada(fcmp_buscacompraEti.Lineas());
-    GridQuieto quieto(cxGrid1);
+    ListaQuieta quieta(cxGrid1, lista_->mArt);
     lista_->Vacia();
     for (const Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
   } catch (const std::exception& e) {
@@ -220,7 +224,7 @@ void Tfcol_Cenefa::dxBarButton3Click() {
   QString falla, resumen, portapapeles;
   {
     vista::CursorEspera espera;
-    GridQuieto quieto(cxGrid1);
+    ListaQuieta quieta(cxGrid1, lista_->mArt);
     try {
       const QString letrasUbicacion = elegidas->extra.trimmed();
       if (!letrasUbicacion.isEmpty()) {

@@ -41,9 +41,12 @@ void FuentesEtiquetasStore::CreaCamposListaArticulos(datos::MemTable& mArts) {
 int FuentesEtiquetasStore::CargaListaArticulos(datos::MemTable& mArts, int rol) {
   if (!tr_.activa()) tr_.start();
   fb::Query q(db_, tr_);
+  // The key is found by the article's index alone ("+ 0" keeps the role's
+  // index out): a role tells few keys apart, and an engine that takes the
+  // role's index too reads every key of the role for each article.
   q.setSql(QStringLiteral(
       "select r.clave_articulo, a.nombre, a.articulo_id from articulos a"
-      " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id = :rol"));
+      " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id + 0 = :rol"));
   q.bind(QStringLiteral("rol"), rol);
   q.exec();
   std::vector<datos::Fila> filas;
