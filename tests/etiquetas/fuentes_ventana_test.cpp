@@ -147,6 +147,7 @@ TEST_F(ColectoraTest, AFailedFetchIsSaidAndKeepsTheListAndAStaleCountIsNeverTake
   } casos[] = {
       {"exits 0 writing nothing", "exit 0", nullptr},
       {"exits 2", "exit 2", "código 2"},
+      {"crashes", "kill -9 $$", "anormal"},
       {"missing", {}, "no existe el archivo"},
   };
   for (const Caso& c : casos) {
