@@ -129,6 +129,15 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
   existencia.almacen = 19;
   existencia.rol = kRol;
 
+  // A first pass unmeasured, so that no measure pays for a cold cache.
+  const auto calienta = [&](comun::Sesion& s) {
+    fb::Query q(s.fbDatabase, s.fbViewTrans);
+    q.setSql(etiquetas::SentenciaCriterio(todos));
+    etiquetas::LigaCriterio(q, todos);
+    lee(q);
+    return 0.0;
+  };
+  rondas(conecta, 1, calienta);
   m.criterio = bench::mediana(rondas(conecta, n, [&](comun::Sesion&) {
     etiquetas::Tfcol_Cenefa v;
     v.lista().sRol = kRol;
@@ -206,8 +215,15 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
       while (const sistema::RenglonLibro* r = lector.siguiente()) {
         const QString n = r->celdas[1].comoTexto().trimmed();
         std::optional<fb::Fila> f;
-        if (!n.isEmpty()) f = nombre.bind(QStringLiteral("nom"), n).unaFila();
-        if (!f) f = clave.bind(QStringLiteral("nom"), r->celdas[0].comoTexto().trimmed()).unaFila();
+        // As the store runs a statement again: its parameters cleared, then bound.
+        if (!n.isEmpty()) {
+          nombre.clearBindings();
+          f = nombre.bind(QStringLiteral("nom"), n).unaFila();
+        }
+        if (!f) {
+          clave.clearBindings();
+          f = clave.bind(QStringLiteral("nom"), r->celdas[0].comoTexto().trimmed()).unaFila();
+        }
         (void)r->celdas[2].comoNumero();
         if (agrega && f) {
           a.bind(QStringLiteral("rol"), kRol).bind(QStringLiteral("id"), (*f)[0].aInt());
