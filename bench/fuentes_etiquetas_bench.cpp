@@ -7,7 +7,8 @@
 //    alone with and without the stock subselect, to show what the
 //    subselect costs when the stock does not decide.
 // 2. "Importar" of a 5,000-row workbook (half the rows found by name, half
-//    by key), through the window with the column dialog scripted, against
+//    by key), through the window with the column dialog scripted (timed
+//    from the dialog's OK to the summary), against
 //    reading the workbook bare plus its two prepared lookups, and against
 //    that plus the additions' statements bare.
 // 3. The search list: 100,000 articles into mArts, against the bare
@@ -129,29 +130,7 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
   existencia.almacen = 19;
   existencia.rol = kRol;
 
-  // A first pass unmeasured, so that no measure pays for a cold cache.
-  const auto calienta = [&](comun::Sesion& s) {
-    fb::Query q(s.fbDatabase, s.fbViewTrans);
-    q.setSql(etiquetas::SentenciaCriterio(todos));
-    etiquetas::LigaCriterio(q, todos);
-    lee(q);
-    return 0.0;
-  };
-  rondas(conecta, 1, calienta);
-  m.criterio = bench::mediana(rondas(conecta, n, [&](comun::Sesion&) {
-    etiquetas::Tfcol_Cenefa v;
-    v.lista().sRol = kRol;
-    QElapsedTimer t;
-    t.start();
-    v.AgregaPorCriterio(todos);
-    const double r = ms(t);
-    if (v.lista().mArt.recordCount() != kCriterio) {
-      std::fprintf(stderr, "criterio: %d artículos (%s)\n", v.lista().mArt.recordCount(), qPrintable(guion.ultimoTexto()));
-      bien = false;
-    }
-    return r;
-  }));
-  m.criterioDesnudo = bench::mediana(rondas(conecta, n, [&](comun::Sesion& s) {
+  const auto criterioDesnudo = [&](comun::Sesion& s) {
     QElapsedTimer t;
     t.start();
     fb::Query q(s.fbDatabase, s.fbViewTrans), a(s.fbDatabase, s.fbViewTrans);
@@ -165,11 +144,28 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
       (void)q.campo(1).aString();
     }
     for (int id : ids) {
+      a.clearBindings();
       a.bind(QStringLiteral("rol"), kRol).bind(QStringLiteral("id"), id);
       (void)a.unaFila();
     }
     return ms(t);
+  };
+  // A first pass unmeasured, so that no measure pays for a cold cache.
+  rondas(conecta, 1, criterioDesnudo);
+  m.criterio = bench::mediana(rondas(conecta, n, [&](comun::Sesion&) {
+    etiquetas::Tfcol_Cenefa v;
+    v.lista().sRol = kRol;
+    QElapsedTimer t;
+    t.start();
+    v.AgregaPorCriterio(todos);
+    const double r = ms(t);
+    if (v.lista().mArt.recordCount() != kCriterio) {
+      std::fprintf(stderr, "criterio: %d artículos (%s)\n", v.lista().mArt.recordCount(), qPrintable(guion.ultimoTexto()));
+      bien = false;
+    }
+    return r;
   }));
+  m.criterioDesnudo = bench::mediana(rondas(conecta, n, criterioDesnudo));
   const auto sentencia = [&](const etiquetas::Criterio& c) {
     return bench::mediana(rondas(conecta, n, [&](comun::Sesion& s) {
       QElapsedTimer t;
@@ -187,13 +183,14 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
   m.importa = bench::mediana(rondas(conecta, n, [&](comun::Sesion&) {
     etiquetas::Tfcol_Cenefa v;
     v.lista().sRol = kRol;
+    // The import's own time: from the column dialog's OK to the summary.
+    QElapsedTimer t;
     guion.respondeArchivo(archivo);
-    guion.respondeModal([](QDialog& d) {
+    guion.respondeModal([&t](QDialog& d) {
       d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
+      t.start();
       return d.result();
     });
-    QElapsedTimer t;
-    t.start();
     v.dxBarButton3Click();
     const double r = ms(t);
     if (v.lista().mArt.recordCount() != kLibro) {
