@@ -285,8 +285,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   listas_->alCerrar = [this] { CambiaListas(); };
   connect(bNuevo, &QToolButton::clicked, this, &Tfcol_Cenefa::bNuevoClick);
   connect(vClave2, &QLineEdit::returnPressed, this, &Tfcol_Cenefa::vClave2Enter);
-  for (QToolButton* b : {bBuscar, bAddArts, bColectora})
-    connect(b, &QToolButton::clicked, this, [this] { refusaNoRegistrados(); });
+  conectaFuentes();
   connect(bPrint, &QToolButton::clicked, this, &Tfcol_Cenefa::bPrintClick);
   connect(dxBarButton4, &QAction::triggered, this, &Tfcol_Cenefa::ExportaClick);
   connect(bExcel, &QToolButton::clicked, this, &Tfcol_Cenefa::ExportaClick);

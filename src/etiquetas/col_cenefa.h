@@ -8,6 +8,8 @@
 // OpcionesEtiquetas, the program's command bartender.h.
 
 #include "etiquetas/etiquetas_store.h"
+#include "etiquetas/fuentes_etiquetas.h"
+#include "etiquetas/fuentes_store.h"
 #include "etiquetas/lista_etiquetas.h"
 #include "etiquetas/opciones_etiquetas.h"
 #include "shell/tmform.h"
@@ -77,6 +79,19 @@ class Tfcol_Cenefa : public shell::TMForm {
   void CargaEtiquetasColectora();
   void CambiaListas();  // the price-list box closed
 
+  // The article sources besides a typed key (col_cenefa_fuentes.cpp): the
+  // search over all articles, the criteria dialog, the collector's count,
+  // a text file, an inventory entry and an Excel workbook.
+  void bBuscarClick();       // "Buscar", F4
+  void bAddArtsClick();      // "Artículos"
+  void bColectoraClick();    // "Colectora"
+  void dxBtextoClick();      // "Texto"
+  void dxBinvtClick();       // "Inventario"
+  void dxBarButton3Click();  // "Importar"
+  void CargaListaArticulos();
+  void AgregaPorCriterio(const Criterio& c);
+  datos::MemTable mArts;  // the search list: every article, loaded once
+
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -93,6 +108,10 @@ class Tfcol_Cenefa : public shell::TMForm {
   void mArtAfterScroll();
   void seleccion(int modo);  // 0 all, 1 none, 2 invert
   void columnas();
+  void conectaFuentes();
+  void alPrimero();  // the list and the grid to their first row
+  FuentesEtiquetasStore& fuentes();
+  std::unique_ptr<FuentesEtiquetasStore> fuentes_;
 
   ComboListas* listas_ = nullptr;  // cPrecios itself
   std::unique_ptr<EtiquetasStore> store_;

@@ -99,7 +99,8 @@ QString SentenciaCriterio(const Criterio& c) {
       " left join clasificadores_cat_valores v on v.valor_clasif_id = e.valor_clasif_id"
       " left join clasificadores_cat c on c.clasificador_id = v.clasificador_id"
       " left join precios_articulos p on p.articulo_id = a.articulo_id"
-      " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id = :rol");
+      // The key by the article's index alone, as the search list finds it.
+      " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id + 0 = :rol");
   if (c.todos) return sql;
   QStringList condiciones;
   if (c.ultimos) condiciones << QStringLiteral("cast (p.fecha_hora_ult_modif as date) between :fecha1 and :fecha2");

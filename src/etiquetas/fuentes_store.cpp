@@ -1,0 +1,105 @@
+#include "etiquetas/fuentes_store.h"
+
+namespace etiquetas {
+
+namespace {
+
+using datos::TipoCampo;
+
+std::optional<int> primerId(fb::Query& q, const QString& valor) {
+  q.bind(QStringLiteral("nom"), valor);
+  const auto fila = q.unaFila();
+  if (!fila) return std::nullopt;
+  return (*fila)[0].aInt();
+}
+
+}  // namespace
+
+FuentesEtiquetasStore::FuentesEtiquetasStore(fb::Database& db, fb::Transaction& tr) : db_(db), tr_(tr) {}
+FuentesEtiquetasStore::~FuentesEtiquetasStore() = default;
+
+fb::Query& FuentesEtiquetasStore::prepara(std::unique_ptr<fb::Query>& q, const QString& sql) {
+  if (!tr_.activa()) tr_.start();
+  if (!q) {
+    q = std::make_unique<fb::Query>(db_, tr_);
+    q->setSql(sql);
+  } else {
+    q->close();
+    q->clearBindings();
+  }
+  return *q;
+}
+
+void FuentesEtiquetasStore::CreaCamposListaArticulos(datos::MemTable& mArts) {
+  mArts.clearFields();
+  mArts.addField(QStringLiteral("ARTICULO_ID"), TipoCampo::Integer);
+  mArts.addField(QStringLiteral("Activo"), TipoCampo::Boolean);
+  mArts.addField(QStringLiteral("Clave"), TipoCampo::String, 50);
+  mArts.addField(QStringLiteral("Nombre"), TipoCampo::String, 100);
+}
+
+int FuentesEtiquetasStore::CargaListaArticulos(datos::MemTable& mArts, int rol) {
+  if (!tr_.activa()) tr_.start();
+  fb::Query q(db_, tr_);
+  // The key is found by the article's index alone ("+ 0" keeps the role's
+  // index out): a role tells few keys apart, and an engine that takes the
+  // role's index too reads every key of the role for each article.
+  q.setSql(QStringLiteral(
+      "select r.clave_articulo, a.nombre, a.articulo_id from articulos a"
+      " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id + 0 = :rol"));
+  q.bind(QStringLiteral("rol"), rol);
+  q.exec();
+  std::vector<datos::Fila> filas;
+  while (q.fetch())
+    filas.push_back({q.campo(2).aInt(), false, q.campo(0).aString(), q.campo(1).aString()});
+  mArts.emptyTable();
+  const int n = static_cast<int>(filas.size());
+  mArts.appendRecords(std::move(filas));
+  return n;
+}
+
+std::vector<ArticuloCriterio> FuentesEtiquetasStore::ArticulosPorCriterio(const Criterio& c) {
+  if (!tr_.activa()) tr_.start();
+  fb::Query q(db_, tr_);
+  q.setSql(SentenciaCriterio(c));
+  LigaCriterio(q, c);
+  q.exec();
+  const bool conExistencia = c.cuentaExistencia();
+  std::vector<ArticuloCriterio> r;
+  while (q.fetch())
+    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), conExistencia ? q.campo(4).aDouble() : 0.0});
+  return r;
+}
+
+void FuentesEtiquetasStore::CreaCamposCatalogo(datos::MemTable& m) {
+  m.clearFields();
+  m.addField(QStringLiteral("ID"), TipoCampo::Integer);
+  m.addField(QStringLiteral("Nombre"), TipoCampo::String, 50);
+}
+
+void FuentesEtiquetasStore::CargaCatalogo(Catalogo cual, datos::MemTable& m) {
+  // Fixed texts: no outside value ever reaches these statements.
+  const QString sql = cual == Catalogo::Lineas ? QStringLiteral("select linea_articulo_id, nombre from lineas_articulos")
+                      : cual == Catalogo::Almacenes
+                          ? QStringLiteral("select almacen_id, nombre from almacenes")
+                          : QStringLiteral("select clasificador_id, nombre from clasificadores_cat");
+  if (!tr_.activa()) tr_.start();
+  fb::Query q(db_, tr_);
+  q.setSql(sql + QStringLiteral(" order by 2"));
+  q.exec();
+  std::vector<datos::Fila> filas;
+  while (q.fetch()) filas.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  m.emptyTable();
+  m.appendRecords(std::move(filas));
+}
+
+std::optional<int> FuentesEtiquetasStore::IdPorNombre(const QString& nombre) {
+  return primerId(prepara(qNombre_, QStringLiteral("select articulo_id from articulos where nombre = :nom")), nombre);
+}
+
+std::optional<int> FuentesEtiquetasStore::IdPorClave(const QString& clave) {
+  return primerId(prepara(qClave_, QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :nom")),
+                  clave);
+}
+
+}  // namespace etiquetas
