@@ -241,7 +241,7 @@ void Tfcmp_detalle::bSaveCloseClick() {
     return;
   }
   if (!GuardaDocumento()) return;
-  pulsa(bImprimir);
+  bImprimirClick();  // also when the command is disabled, as while a document is made from another
   devuelveSelector();
   const int id = Id_Doc();
   ContextoCompras* lista = lista_;
@@ -270,7 +270,7 @@ void Tfcmp_detalle::bSaveNewClick() {
     return;
   }
   if (!GuardaDocumento()) return;
-  pulsa(bImprimir);
+  bImprimirClick();  // also when the command is disabled, as while a document is made from another
   NuevoDocumento(true);
   Nvo = true;
   PrimeraV = true;

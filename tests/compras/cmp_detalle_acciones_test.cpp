@@ -6,6 +6,7 @@
 #include "acciones_fixture.h"
 #include "compras/bloqueo_compra.h"
 #include "compras/cmp_detalle.h"
+#include "comun/mensaje.h"
 #include "compras/lineas_compra.h"
 #include "compras/panel_lineas.h"
 #include "comun/imprimir_reporte1.h"
@@ -504,6 +505,54 @@ TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
                                           compras::texto::kConRecepciones}));
   EXPECT_EQ(l.filas(), 2);
   EXPECT_DOUBLE_EQ(l.linea(0).Cantidad, 4);
+}
+
+// The chain as a user walks it, through the real save: an order received in
+// two parts ("Guardar y cerrar" each time, which also sends it to print),
+// then the second reception cancelled.
+TEST_F(CmpAccionesTest, UnaOrdenRecibidaEnDosPartesYLaSegundaCanceladaVuelveAPendiente) {
+  const int orden = documento("O", "OC0000091", "P", {{"A0001", 10, 0, 1}, {"A0002", 10, 0, 2}});
+  const auto recibidas = [&](const char* clave) {
+    return valor(QStringLiteral("SELECT T.UNIDADES_REC_DEV FROM DOCTOS_CM_DET T JOIN CLAVES_ARTICULOS K ON "
+                                "K.ARTICULO_ID = T.ARTICULO_ID WHERE T.DOCTO_CM_ID = :o AND K.CLAVE_ARTICULO = :c"),
+                 {{QStringLiteral("o"), orden}, {QStringLiteral("c"), QString::fromLatin1(clave)}})
+        .aDouble();
+  };
+  const auto ultimaRecepcion = [&] {
+    return valor(QStringLiteral("SELECT MAX(DOCTO_CM_ID) FROM DOCTOS_CM WHERE TIPO_DOCTO = 'R'")).aInt();
+  };
+  const auto recibe = [&](const std::function<void(compras::LineasCompra&)>& ajusta) {
+    Tfcmp_detalle& f = abreDocumento(orden);
+    f.bElaboraR->trigger();
+    ajusta(f.panel().lineas());
+    f.vFactura->setText(QStringLiteral("R9"));
+    guion_.limpia();
+    f.bSaveClose->click();
+    QApplication::processEvents();
+    EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Mensaje).size(), 0u) << guion_.textos().join('|').toStdString();
+    EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size(), 1u);  // the print dialog
+  };
+  recibe([](compras::LineasCompra& l) { l.tomaCantidad(0, 4); });
+  EXPECT_DOUBLE_EQ(recibidas("A0001"), 4);
+  EXPECT_DOUBLE_EQ(recibidas("A0002"), 10);
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("P"));
+
+  recibe([](compras::LineasCompra& l) {
+    ASSERT_EQ(l.filas(), 1);  // only what is still pending
+    EXPECT_DOUBLE_EQ(l.linea(0).Cantidad, 6);
+  });
+  EXPECT_DOUBLE_EQ(recibidas("A0001"), 10);
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("R"));
+
+  const int segunda = ultimaRecepcion();
+  Tfcmp_detalle& g = abreDocumento(segunda);
+  guion_.limpia();
+  guion_.responde(comun::kSi);
+  g.bCancelar->click();
+  QApplication::processEvents();
+  EXPECT_EQ(estatusDe(segunda), QStringLiteral("C"));
+  EXPECT_DOUBLE_EQ(recibidas("A0001"), 4);
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("P"));
 }
 
 }  // namespace

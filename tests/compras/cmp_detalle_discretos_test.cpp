@@ -332,4 +332,60 @@ TEST_F(CmpDetalleDiscretosTest, UnaLineaBorradaSeLlevaSuDesgloseYLaNotaGuardaDos
   EXPECT_EQ(f.mRelacionDet->asInteger(QStringLiteral("id_det_fte")), 8);
 }
 
+// What the user gave in the dialogs is what a reopened document shows: the
+// save writes the breakdown and the load reads it back, numbered in key order.
+TEST_F(CmpDetalleDiscretosTest, UnaRecepcionGuardadaYReabiertaMuestraSusLotesYSeries) {
+  Tfcmp_detalle& f = abre(QStringLiteral("R"), QStringLiteral("S"));
+  enElDialogo([](compras::DialogoDiscretos& d) {
+    teclea(QStringLiteral("NUEVO-7\r1.5\rL0126-1\r2\r"));
+    d.bAceptar->click();
+  });
+  agrega(kPintura);
+  enElDialogo([](compras::DialogoDiscretos& d) {
+    teclea(QStringLiteral("SN-C\rSN-A\rSN-B\r"));
+    d.bAceptar->click();
+  });
+  agrega(kPinzas);
+  enElDialogo([](compras::DialogoDiscretos& d) { d.bAceptar->click(); });  // lots of a line deleted below
+  agrega(QStringLiteral("A0127"));
+  vista::RejillaLineas* g = f.panel().rejilla();
+  g->setCurrentIndex(lineas().index(lineas().filaDe(articulo(QStringLiteral("A0127"))), compras::LineasCompra::Clave));
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+  f.vFactura->setText(QStringLiteral("R7"));
+  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join(u'|').toStdString();
+  const QString folio = f.vFolio->text();
+  ASSERT_FALSE(folio.isEmpty());
+  delete f_.data();
+
+  f_ = shell::TMForm::Crea<Tfcmp_detalle>();
+  f_->TipoDcto() = QStringLiteral("R");
+  f_->Nvo = false;
+  f_->vFolio->setText(folio);
+  f_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
+  QApplication::processEvents();
+  ASSERT_EQ(f_->mNumSeries.size(), 5u) << guion_.textos().join(u'|').toStdString();
+  QStringList claves;
+  for (std::size_t i = 0; i < f_->mNumSeries.size(); ++i) {
+    const compras::FilaDiscreto& d = f_->mNumSeries[i];
+    claves << QStringLiteral("%1:%2:%3").arg(d.clave, d.tipo).arg(d.unidades);
+    EXPECT_EQ(d.cons, static_cast<int>(i) + 1);
+    EXPECT_TRUE(d.DesgloseID.has_value());
+  }
+  EXPECT_EQ(claves, QStringList({QStringLiteral("L0126-1:L:2"), QStringLiteral("NUEVO-7:L:1.5"),
+                                 QStringLiteral("SN-A:S:1"), QStringLiteral("SN-B:S:1"), QStringLiteral("SN-C:S:1")}));
+  EXPECT_DOUBLE_EQ(linea(kPintura).Cantidad, 3.5);
+  EXPECT_EQ(linea(kPintura).cDetalle, 1);
+  EXPECT_EQ(linea(kPinzas).Cantidad, 3);
+  EXPECT_EQ(lineas().filaDe(articulo(QStringLiteral("A0127"))), -1);
+  // Nothing of the deleted line reached the ERP.
+  EXPECT_EQ(erp_.valor(erp::Base::Empresa,
+                       QStringLiteral("SELECT COUNT(*) FROM DESGLOSE_EN_DISCRETOS_CM B JOIN DOCTOS_CM_DET T ON "
+                                      "T.DOCTO_CM_DET_ID = B.DOCTO_CM_DET_ID WHERE T.ARTICULO_ID = %1")
+                           .arg(articulo(QStringLiteral("A0127"))))
+                ->aInt(),
+            0);
+}
+
 }  // namespace
