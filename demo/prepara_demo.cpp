@@ -269,6 +269,13 @@ void ajustesCompras() {
     QString v = QString::fromLatin1(valor);
     comun::ValorRegistro(QString(), compras, QString(), QString::fromLatin1(nombre), v, false);
   }
+  // The label window refuses to open until a role is chosen for the labels'
+  // key; the demo's labels carry the principal key.
+  const QString rol = QStringLiteral("Rol_clave_etiquetas");
+  if (comun::LeeRegistro(QString(), kInventarios, QString(), rol).isEmpty()) {
+    QString principal = QStringLiteral("17");
+    comun::ValorRegistro(QString(), kInventarios, QString(), rol, principal, false);
+  }
 }
 
 // --- purchase documents ------------------------------------------------------------

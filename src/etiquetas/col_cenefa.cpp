@@ -9,6 +9,7 @@
 #include "etiquetas/exporta_excel.h"
 #include "plataforma/datos/memtable_model.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/capa_flujo.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
 
@@ -190,7 +191,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   store_ = std::make_unique<EtiquetasStore>(s.fbDatabase, s.fbViewTrans);
   lista_ = std::make_unique<ListaEtiquetas>(*store_);
 
-  // The tool bar "Etiquetas": one row of items.
+  // The tool bar "Etiquetas".
   barra = new QWidget(this);
   barra->setObjectName(QStringLiteral("dxBarManager1Bar1"));
   bNuevo = boton(barra, "bNuevo", QStringLiteral("Nuevo"), QStringLiteral("Limpiar la lista"), QStyle::SP_FileIcon);
@@ -241,13 +242,28 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   bExcel = boton(this, "bExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"), QStyle::SP_FileDialogDetailedView);
   bExcel->hide();
 
-  auto* fila = new QHBoxLayout(barra);
+  // The tool bar wraps onto a second row in a narrow window instead of
+  // cutting its last items off; a caption travels with its box and the key
+  // box with its search, so a wrap never leaves "Clave:" or "Precio" alone.
+  auto grupo = [this](std::initializer_list<QWidget*> ws) {
+    auto* g = new QWidget(barra);
+    auto* h = new QHBoxLayout(g);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    for (QWidget* w : ws) {
+      w->setParent(g);
+      h->addWidget(w);
+    }
+    return g;
+  };
+  QWidget* grupoClave = grupo({etiquetaClave, vClave2, bBuscar});
+  QWidget* grupoPrecio = grupo({etiquetaPrecio, cPrecios});
+  auto* fila = new vista::CapaFlujo(barra);
   fila->setContentsMargins(4, 2, 4, 2);
   fila->setSpacing(4);
-  for (QWidget* w : std::initializer_list<QWidget*>{bNuevo, etiquetaClave, vClave2, bBuscar, bAddArts, etiquetaPrecio, cPrecios,
-                                                    cFormato, bColectora, bPrint, bImpExp, bDocumentos, chNoRegistrados, btnDate})
+  for (QWidget* w : std::initializer_list<QWidget*>{bNuevo, grupoClave, bAddArts, grupoPrecio, cFormato, bColectora, bPrint,
+                                                    bImpExp, bDocumentos, chNoRegistrados, btnDate})
     fila->addWidget(w);
-  fila->addStretch(1);
 
   modelo_ = new ModeloEtiquetas(this);
   modelo_->setTable(&lista_->mArt);

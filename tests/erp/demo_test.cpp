@@ -217,6 +217,14 @@ TEST_F(DemoPreparada, LasComprasTienenSeriesYAlmacen) {
             (QStringList{"almacen|19", "serie|A", "serieOC|OC", "serieR|RM"}));
 }
 
+// The label window opens from the ribbon: the labels' key has its role, the principal key.
+TEST_F(DemoPreparada, LasEtiquetasTienenElRolDeSuClave) {
+  EXPECT_EQ(filas(QStringLiteral("select v.valor from kvr_registro v join kvr_registro f on "
+                                 "f.registro_id = v.padre_id where f.nombre = 'Inventarios' and f.padre_id = 0 "
+                                 "and v.nombre = 'Rol_clave_etiquetas'")),
+            (QStringList{"17"}));
+}
+
 // Purchases have a document in each state the list shows: the order partly
 // received by its reception, a cancelled order, a reception invoiced by the
 // purchase made from it, a purchase whose payables document has a credit;

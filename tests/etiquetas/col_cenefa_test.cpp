@@ -19,12 +19,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace etiquetas_test {
 namespace {
@@ -114,6 +117,28 @@ TEST_F(ColCenefaTest, EachRightEnablesItsItems) {
     // not governed by rights
     EXPECT_TRUE(v.bNuevo->isEnabled() && v.btnDate->isEnabled() && v.bImpExp->isEnabled()) << que;
   }
+}
+
+// At the main window's usual width the tool bar wraps: every item stays
+// whole inside the window and "Clave:" stays beside its box.
+TEST_F(ColCenefaTest, ANarrowWindowWrapsItsToolBarWithoutCuttingItems) {
+  Tfcol_Cenefa& v = abre(0x3f);
+  v.resize(640, 500);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  const QRect ventana = v.rect();
+  for (QWidget* w : std::initializer_list<QWidget*>{v.bNuevo, v.vClave2, v.bBuscar, v.bAddArts, v.cPrecios, v.bColectora,
+                                                    v.bPrint, v.bImpExp, v.bDocumentos, v.chNoRegistrados, v.btnDate}) {
+    const QRect r(w->mapTo(&v, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(ventana.contains(r)) << w->objectName().toStdString();
+  }
+  QLabel* clave = nullptr;
+  for (QLabel* l : v.barra->findChildren<QLabel*>())
+    if (l->buddy() == v.vClave2) clave = l;
+  ASSERT_NE(clave, nullptr);
+  const auto centro = [&v](QWidget* w) { return w->mapTo(&v, w->rect().center()).y(); };
+  EXPECT_LE(std::abs(centro(clave) - centro(v.vClave2)), 6);
+  EXPECT_GT(v.btnDate->mapTo(&v, QPoint(0, 0)).y(), v.bNuevo->mapTo(&v, QPoint(0, 0)).y());  // a second row
 }
 
 TEST_F(ColCenefaTest, StoredUnregisteredModeNeedsItsRight) {
