@@ -5,8 +5,8 @@
 
    Deleting a purchase header deletes everything that hangs on it (lines with
    their breakdown, links in both directions with their line details, due
-   dates) and its stored electronic invoice: the program writes a document
-   again by deleting its header and inserting it anew.
+   dates) and its stored electronic invoice. The program writes a stored
+   document again by updating its header in place, so its links stay.
 
    Chains: a source line's UNIDADES_REC_DEV is the sum of the units of the
    destination lines linked to it (DOCTOS_CM_LIGAS_DET) whose documents are

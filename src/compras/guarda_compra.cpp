@@ -101,17 +101,24 @@ PlanLigas PlanLigas::de(bool nuevo, const EstadoLigas& ligas, const std::vector<
   }
   if (!ligas.cambio || ligas.idAnterior == 0 || !TieneLineasLigadas(lineas)) return p;
   p.desde = ligas.idAnterior;
-  // The copy by position, or the details by destination line: the first of each.
+  // A line carried from the copy names its source line itself (Id_det): a
+  // position can repeat in a source, and a line the user added may stand at
+  // a source line's position without coming from it. Without a copy the
+  // details read give the source of each destination line.
+  if (!ligas.mDetalle2.empty()) {
+    std::unordered_set<int> deLaCopia;
+    for (const LineaCompra& c : ligas.mDetalle2)
+      if (c.Id_det > 0) deLaCopia.insert(c.Id_det);
+    for (std::size_t i = 0; i < escritas.size(); ++i)
+      if (deLaCopia.contains(escritas[i]->Id_det)) p.fuentes[i] = escritas[i]->Id_det;
+    return p;
+  }
   std::unordered_map<int, int> fuenteDe;
-  if (!ligas.mDetalle2.empty())
-    for (const LineaCompra& c : ligas.mDetalle2) fuenteDe.try_emplace(c.Partida, c.Id_det);
-  else
-    for (const DetalleLiga& d : ligas.mRelacionDet) fuenteDe.try_emplace(d.dest, d.fte);
-  const bool porPartida = !ligas.mDetalle2.empty();
+  for (const DetalleLiga& d : ligas.mRelacionDet) fuenteDe.try_emplace(d.dest, d.fte);
   for (std::size_t i = 0; i < escritas.size(); ++i) {
     const LineaCompra& l = *escritas[i];
-    if (!porPartida && l.Id_det == 0) continue;
-    const auto f = fuenteDe.find(porPartida ? l.Partida : l.Id_det);
+    if (l.Id_det == 0) continue;
+    const auto f = fuenteDe.find(l.Id_det);
     if (f != fuenteDe.end() && f->second > 0) p.fuentes[i] = f->second;
   }
   return p;

@@ -7,7 +7,7 @@
 //
 //   const auto r = compras::ValidaCompra(entrada, [&](const QString& f) { return store.FacturasRegistradas(...); });
 //   if (r) { comun::Mensaje(r->texto, r->titulo, r->icono); ...focus r->campo... }
-//   const auto plan = compras::PlanLigas::de(ligas, lineas, guardadas);
+//   const auto plan = compras::PlanLigas::de(nuevo, ligas, lineas, guardadas);
 
 #include "comun/unidad_trabajo.h"
 #include "compras/importes_compra.h"
@@ -84,9 +84,9 @@ bool TieneLineasLigadas(const std::vector<LineaCompra>& lineas);
 // details it has (the header is updated in place, so nothing hanging on it
 // goes); only the details of its removed lines go, with those lines. A new
 // document made from another gets one link from it and, per written line,
-// a detail to its source line (the line of mDetalle2 at the same position,
-// or through mRelacionDet when there is no copy); the server still checks
-// that the source has a line of that article at that position.
+// a detail to its source line (the line of mDetalle2 the line carries as
+// Id_det, or through mRelacionDet when there is no copy); the server still
+// checks that the source line is of the source document and the article.
 struct PlanLigas {
   int desde = 0;                          // the source of the one link to make (0: none)
   std::vector<std::optional<int>> fuentes;  // per written line, in order: its source line

@@ -57,9 +57,8 @@ const std::vector<fb::ParametroLote> kColumnasQuitada = {{QStringLiteral("ID"), 
 
 // A line's row: DET is its id (-1: the ERP numbers it) and then the id it
 // got, so its link detail is written in the same statement. The detail's
-// source line must be a line of the source document of the same article at
-// the same position: found by its key, so a long source is not read again
-// for every line.
+// source line must be a line of the source document of the same article:
+// found by its key, so a long source is not read again for every line.
 const QString kLinea = QStringLiteral(
     "UPDATE OR INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES,\n"
     "  UNIDADES_REC_DEV, UNIDADES_A_REC, UMED, CONTENIDO_UMED, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_PRO,\n"
@@ -68,7 +67,7 @@ const QString kLinea = QStringLiteral(
     "  0, 0, 0, :NETO, 0, :POSICION, :NOTAS)\n"
     "MATCHING (DOCTO_CM_DET_ID) RETURNING DOCTO_CM_DET_ID INTO :DET;\n"
     "IF (FTE IS NOT NULL AND EXISTS (SELECT 1 FROM DOCTOS_CM_DET O WHERE O.DOCTO_CM_DET_ID = :FTE\n"
-    "    AND O.DOCTO_CM_ID = :ANTERIOR AND O.ARTICULO_ID = :ARTICULO AND O.POSICION = :POSICION)) THEN\n"
+    "    AND O.DOCTO_CM_ID = :ANTERIOR AND O.ARTICULO_ID = :ARTICULO)) THEN\n"
     "  INSERT INTO DOCTOS_CM_LIGAS_DET (DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID)\n"
     "  VALUES (:LIGA, :FTE, :DET);");
 const std::vector<fb::ParametroLote> kComunesLinea = {{QStringLiteral("DOCUMENTO"), QStringLiteral("INTEGER")},

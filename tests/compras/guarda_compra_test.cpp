@@ -152,6 +152,14 @@ TEST(PlanLigas, LigaUnaVezLoHechoDeOtroYQuitaSoloLoQuitado) {
   EXPECT_EQ(p.fuentes[1], 503);
   EXPECT_FALSE(p.fuentes[2]);
 
+  // The source line is the one a line carries: a repeated position in the
+  // source, or a line added at a source line's position, does not decide it.
+  ligas.mDetalle2 = {lineaDe(1, "Martillo", 10, 1, 501), lineaDe(2, "Pinza", 2, 1, 502)};
+  const std::vector<LineaCompra> mismaPartida{lineaDe(2, "Pinza", 2, 1, 502), lineaDe(4, "Agregada", 1, 1),
+                                              lineaDe(1, "Martillo", 3, 7, 501)};
+  p = compras::PlanLigas::de(true, ligas, mismaPartida, {});
+  EXPECT_EQ(p.fuentes, (std::vector<std::optional<int>>{502, std::nullopt, 501}));
+
   // Without the copy the source line comes from the details read.
   ligas.mDetalle2.clear();
   ligas.mRelacionDet = {{9, 401, 501}};
@@ -497,19 +505,27 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {
     l.Id_det = v[0].toInt();
     hecha.lineas.push_back(l);
   }
-  hecha.lineas[2].Partida = 9;  // moved: the order has no such line there
   hecha.ligas = {.cambio = true, .idAnterior = orden, .mDetalle2 = hecha.lineas, .mRelacionDet = {}};
+  hecha.lineas[2].Partida = 9;  // moved: it still comes from the line it carries
+  // A line whose article was changed to another keeps no detail to its old source line.
+  const LineaCompra cambiada = linea("A0005", 4, "10", 2);
+  ASSERT_NE(hecha.lineas[1].Clave, cambiada.Clave);
+  hecha.lineas[1].Clave = cambiada.Clave;
+  hecha.lineas[1].ID = cambiada.ID;
   const auto gh = store_->Guarda(hecha);
   ASSERT_GT(gh.liga, 0);
   const QString detalles = QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_LIGA_ID = %1");
   EXPECT_EQ(entero(detalles.arg(gh.liga)), 2);
+  EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_DET_FTE_ID = %1")
+                       .arg(hecha.lineas[2].Id_det)),
+            1);
   EXPECT_EQ(texto(QStringLiteral("SELECT CAST(UNIDADES_REC_DEV AS DOUBLE PRECISION) FROM DOCTOS_CM_DET WHERE DOCTO_CM_DET_ID = %1")
                       .arg(hecha.lineas[0].Id_det)),
             QStringLiteral("4"));
 
   // Saved again as a stored document with a line less: the link and the other detail stay, with its due dates.
   comoGuardada(hecha, gh);
-  hecha.lineas.erase(hecha.lineas.begin() + 1);
+  hecha.lineas.erase(hecha.lineas.begin() + 2);
   store_->Guarda(hecha);
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_LIGAS WHERE DOCTO_CM_DEST_ID = %1").arg(gh.id)), 1);
   EXPECT_EQ(entero(detalles.arg(gh.liga)), 1);
