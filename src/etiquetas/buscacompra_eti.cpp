@@ -185,7 +185,11 @@ void Tfcmp_buscacompraEti::conecta() {
   connect(mFacturas, &datos::MemTable::reset, this, &Tfcmp_buscacompraEti::cambiaEntrada);
   connect(bAceptar, &QPushButton::clicked, this, &Tfcmp_buscacompraEti::aceptar);
   connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+  // Enter or a double click on an entry accepts it; on an empty list (no
+  // entry in the period, or the search hides them all) there is nothing to
+  // hand over, and "Aceptar" stays as it is.
   connect(cxFacturas, &vista::Rejilla::activada, this, [this] {
+    if (mFacturas->isEmpty()) return;
     if (bAceptar->isEnabled()) bAceptar->click();
     bAceptar->setEnabled(true);
   });

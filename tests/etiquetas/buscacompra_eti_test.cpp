@@ -247,6 +247,9 @@ TEST_F(PickerTest, AnEmptyPeriodOrASearchThatHidesEveryEntryLeavesAceptarDisable
   EXPECT_TRUE(picker_->mFacturas->isEmpty());
   EXPECT_TRUE(picker_->mDetalle->isEmpty());
   EXPECT_FALSE(aceptable());
+  // Enter on the empty list accepts nothing and leaves "Aceptar" off.
+  QTest::keyClick(picker_->cxFacturas, Qt::Key_Return);
+  EXPECT_FALSE(aceptable());
 }
 
 TEST_F(PickerTest, TheSearchBoxKeysMoveOverTheEntriesAndOkHandsOverTheCurrentLines) {
