@@ -395,7 +395,7 @@ void Tfcmp_detalle::FormShow() {
   PreparaTipo();
   if (puedeEnfocar(vFactura)) vFactura->setFocus();
   if (lbTipo->text() == CaptionTipo(QStringLiteral("O")) && !iPendiente->isHidden()) panel_->muestraRecibidas(true);
-  bCredApl = bCambio = false;
+  bCredApl = bCambio = Guardando = false;
   // Shown again by the article picker, a purchase being made from a
   // reception stays one: its lines must not become editable.
   if (PrimeraV) enc_.ChangeRecACom = false;
@@ -591,6 +591,11 @@ void Tfcmp_detalle::NuevoDocumento(bool NuevoFolio) {
   const QString serie = ajuste(AjusteSerie(enc_.TipoDcto));
   SerieMan = serie.isEmpty();
   Serie = serie;
+  // Without a series the folio is typed: "Nuevo" must leave its box open,
+  // as the window's first show does.
+  if (SerieMan) vFolio->setReadOnly(false);
+  // No save was just made of the new document: its print saves it first.
+  Guardando = false;
   // After a stored document the new one would otherwise go, unseen, into that document's warehouse.
   const QString almacen = ajuste(QStringLiteral("almacen"));
   CveAlmacen = almacen.isEmpty() ? 0 : comun::ValEntero(almacen);

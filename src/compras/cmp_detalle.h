@@ -267,6 +267,7 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   void enfocaRechazo(const RechazoCompra& r);
   void devuelveSelector();
   bool ligadaSinCambio() const;
+  void cierraPorCreditos();
   DescuentoExtra descGuardado_;  // the extra discount of the document as loaded
 
   ContextoCompras* lista_;

@@ -225,6 +225,15 @@ void Tfcmp_detalle::devuelveSelector() {
   PrimeraV = true;
 }
 
+// A document whose payables credits are applied can no longer be changed:
+// once the refusal is read the window closes, its edit dropped unasked.
+void Tfcmp_detalle::cierraPorCreditos() {
+  if (!bCredApl) return;
+  sueltaEdicion();
+  enc_.Modificado = false;
+  close();
+}
+
 void Tfcmp_detalle::bSaveCloseClick() {
   if (panel_->rejilla()->editor()) panel_->rejilla()->cierraCelda(true);
   if (panel_->lineas().hayOtraMoneda()) panel_->lineas().CambioCostos();
@@ -240,7 +249,10 @@ void Tfcmp_detalle::bSaveCloseClick() {
     close();
     return;
   }
-  if (!GuardaDocumento()) return;
+  if (!GuardaDocumento()) {
+    cierraPorCreditos();
+    return;
+  }
   bImprimirClick();  // also when the command is disabled, as while a document is made from another
   devuelveSelector();
   const int id = Id_Doc();
@@ -269,7 +281,10 @@ void Tfcmp_detalle::bSaveNewClick() {
     comun::Mensaje(texto::kConRecepciones, texto::kAviso, comun::caja::informacion);
     return;
   }
-  if (!GuardaDocumento()) return;
+  if (!GuardaDocumento()) {
+    cierraPorCreditos();
+    return;
+  }
   bImprimirClick();  // also when the command is disabled, as while a document is made from another
   NuevoDocumento(true);
   Nvo = true;

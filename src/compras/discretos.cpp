@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace compras {
 namespace {
 
@@ -147,20 +149,34 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
   const comun::UnidadTrabajo::Mapeo error = [](const std::exception& e) {
     return comun::Rechazo(comun::Rechazo::Tipo::Error, comun::TextoExcepcion(e), QStringLiteral("Error"));
   };
-  if (!distintas.empty())
-    comun::UnidadTrabajo(s_, error).corre([&] {
-      fb::Query busca(s_.fbDatabase, s_.fbUpdateTrans);
-      busca.setParamCheck(false);
-      busca.setSql(SqlBusquedaDiscretos());
-      for (std::size_t desde = 0; desde < distintas.size(); desde += kClavesPorBusqueda) {
-        busca.bind(0, articulo);
-        for (int i = 0; i < kClavesPorBusqueda; ++i) {
-          const std::size_t k = desde + static_cast<std::size_t>(i);
-          busca.bind(i + 1, k < distintas.size() ? fb::Valor(distintas[k]->clave) : fb::Valor(fb::Nulo{}));
-        }
-        busca.exec();
-        while (busca.fetch()) ids[desde + static_cast<std::size_t>(busca.campo(0).aInt())] = busca.campo(1).aInt64();
+  // The keys' ids, read on `tr`, batch by batch.
+  const auto busca = [&](fb::Transaction& tr) {
+    fb::Query q(s_.fbDatabase, tr);
+    q.setParamCheck(false);
+    q.setSql(SqlBusquedaDiscretos());
+    for (std::size_t desde = 0; desde < distintas.size(); desde += kClavesPorBusqueda) {
+      q.bind(0, articulo);
+      for (int i = 0; i < kClavesPorBusqueda; ++i) {
+        const std::size_t k = desde + static_cast<std::size_t>(i);
+        q.bind(i + 1, k < distintas.size() ? fb::Valor(distintas[k]->clave) : fb::Valor(fb::Nulo{}));
       }
+      q.exec();
+      while (q.fetch()) ids[desde + static_cast<std::size_t>(q.campo(0).aInt())] = q.campo(1).aInt64();
+    }
+  };
+  // Keys the catalogue has already need no write: read on the view
+  // transaction, they leave the update transaction, and the header's row
+  // lock it holds, alone. Only new keys commit (and so end that lock).
+  if (distintas.empty()) return {};
+  try {
+    busca(s_.fbViewTrans);
+  } catch (const std::exception& e) {
+    throw error(e);
+  }
+  if (std::find(ids.begin(), ids.end(), 0) != ids.end())
+    comun::UnidadTrabajo(s_, error).corre([&] {
+      // Read again where the inserts go: a key stored meanwhile is reused, not inserted twice.
+      busca(s_.fbUpdateTrans);
 
       std::int64_t nuevas = 0;
       for (const std::int64_t id : ids) nuevas += id == 0;

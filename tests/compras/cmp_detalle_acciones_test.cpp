@@ -344,6 +344,41 @@ TEST_F(CmpAccionesTest, NuevoMiraElDerechoDelUsuarioYPregunta) {
   EXPECT_EQ(g.panel().lineas().totales().Partidas, 0);
 }
 
+// After a stored document, "Nuevo" begins in the configured warehouse, and
+// without a series its folio box takes the typed folio.
+TEST_F(CmpAccionesTest, NuevoTrasUnGuardadoTomaElAlmacenYElFolioDeLaConfiguracion) {
+  ajuste("serieR", "");
+  const int id = documento("R", "RM0000061", "N", {{"A0001", 2}});
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET ALMACEN_ID = 442 WHERE DOCTO_CM_ID = %1").arg(id));
+  Tfcmp_detalle& f = abreDocumento(id);
+  ASSERT_EQ(f.CveAlmacen, 442);
+  guion_.responde(6);
+  f.bNew->click();
+  EXPECT_TRUE(f.Nvo);
+  EXPECT_EQ(f.CveAlmacen, 19);
+  EXPECT_TRUE(f.SerieMan);
+  EXPECT_FALSE(f.vFolio->isReadOnly());
+}
+
+// A save refused because payables credits were applied meanwhile closes the
+// window, without asking to drop the edit, and leaves the row free.
+TEST_F(CmpAccionesTest, UnaGuardaRehusadaPorCreditosCierraLaVentana) {
+  registroErp("INTEG_CP_CM", "S");
+  const int id = documento("C", "A00000071", "N", {{"A0001", 2}});
+  const int cp = integrado(id, "CP");
+  Tfcmp_detalle& f = abreDocumento(id);
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked()) << guion_.textos().join('|').toStdString();
+  importeCp(cp, "R", "N");
+  f.vFactura->setText(QStringLiteral("F71"));
+  guion_.limpia();
+  f.bSaveClose->click();
+  QApplication::processEvents();
+  EXPECT_EQ(guion_.textos().join('|').toStdString(), "El documento tiene creditos aplicados, No es posible modificarlo.");
+  EXPECT_TRUE(!f_ || !f_->isVisible());
+  EXPECT_TRUE(otraBloquea(id));
+}
+
 // --- printing ---------------------------------------------------------------------------------
 
 TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {

@@ -7,6 +7,7 @@
 #include "apoyo/erp_temporal.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "compras/acciones_compra.h"
 #include "compras/cmp_detalle.h"
 #include "compras/guarda_compra_store.h"
 #include "compras/lineas_compra.h"
@@ -141,6 +142,13 @@ TEST_F(CmpDetalleGuardaTest, GuardarYNuevoPideElDerechoDeNuevo) {
   EXPECT_EQ(f.CveProv, 0);
   EXPECT_EQ(f.panel().lineas().totales().Partidas, 0);
   EXPECT_TRUE(f.bEdit->isChecked());
+  // No save was just made of the new order: its print saves it first.
+  proveedorYArticulos(f);
+  sesion_.Accesos[129] = 0x80 | compras::AccionesDe(QStringLiteral("O")).imprimir;
+  guion_.limpia();
+  f.bImprimir->click();
+  EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE FOLIO = 'OC0000003'")), 1)
+      << guion_.textos().join('|').toStdString();
 }
 
 TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {

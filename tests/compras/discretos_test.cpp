@@ -94,8 +94,17 @@ TEST_F(DiscretosTest, LasSeriesNuevasSeGuardanSinFechaYLasConocidasDeCualquierTi
                                  "ART_DISCRETO_ID = %1")
                       .arg(antes + 1)),
             QStringList{QStringLiteral("X-1|7001|S|-")});
+  // Keys the catalogue knows write nothing and leave the update transaction
+  // (and the document's row lock it holds) open; a new key commits it.
+  sesion_.StartUpdate();
+  ASSERT_TRUE(sesion_.fbUpdateTrans.activa());
+  EXPECT_EQ(store_.ObtenerSeries(kArticulo, {QStringLiteral("S-2"), QStringLiteral("X-1")}),
+            (std::vector<std::int64_t>{8012, antes + 1}));
+  EXPECT_TRUE(sesion_.fbUpdateTrans.activa());
+  EXPECT_EQ(catalogo(), antes + 1);
   // The same key of another article is another serial.
   EXPECT_EQ(store_.ObtenerSerie(kOtroArticulo, QStringLiteral("X-1")), antes + 2);
+  EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
   EXPECT_TRUE(store_.ObtenerSeries(kArticulo, {}).empty());
 }
 

@@ -392,6 +392,8 @@ TEST_F(GuardaCompraTest, UnaCompraNuevaSeLeeColumnaPorColumna) {
   martillo.Recibido = 0.123456;
   martillo.Nota = QStringLiteral("Entregar en bodega");
   LineaCompra lotes = linea(r.clave.toLatin1().constData(), 7, "100", 2);
+  // The longest note the note dialog keeps goes whole into the line.
+  lotes.Nota = QString(249, u'n') + QStringLiteral("ñ");
   CompraPorGuardar c = compra(QStringLiteral("C"), {martillo, lotes, LineaCompra{}});
   c.proveedor = 513;
   c.claveProv = QStringLiteral("IMPGLO");
@@ -444,7 +446,7 @@ TEST_F(GuardaCompraTest, UnaCompraNuevaSeLeeColumnaPorColumna) {
   ASSERT_EQ(lineas.size(), 2);
   EXPECT_EQ(lineas[0], QStringLiteral("A0001|%1|3|0.1235|0|PZA|1|12.5|10|0|33.75|0|1|Entregar en bodega")
                            .arg(martillo.ID));
-  EXPECT_EQ(lineas[1], QStringLiteral("%1|%2|7|0|0|PZA|1|100|0|0|700|0|2|").arg(r.clave).arg(r.articulo));
+  EXPECT_EQ(lineas[1], QStringLiteral("%1|%2|7|0|0|PZA|1|100|0|0|700|0|2|").arg(r.clave).arg(r.articulo) + lotes.Nota);
   // Only the lots with an id, of an article the document has.
   EXPECT_EQ(filas(QStringLiteral("SELECT B.ART_DISCRETO_ID, B.UNIDADES FROM DESGLOSE_EN_DISCRETOS_CM B "
                                  "JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = B.DOCTO_CM_DET_ID "
@@ -480,9 +482,16 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {
   c.lineas.erase(c.lineas.begin() + 1);
   c.lineas.push_back(linea("A0004", 4, "40", 4));
   c.discretos.clear();
+  // Printed and made by another user long ago: the rewrite stamps it as a new write does.
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FORMA_EMITIDA = 'S', USUARIO_CREADOR = 'OTRO', "
+                         "FECHA_HORA_CREACION = TIMESTAMP '2020-01-01 10:00:00' WHERE DOCTO_CM_ID = %1").arg(g.id));
   const auto g2 = store_->Guarda(c);
   EXPECT_EQ(g2.id, g.id);
   EXPECT_EQ(g2.folio, g.folio);
+  EXPECT_EQ(texto(QStringLiteral("SELECT FORMA_EMITIDA || '|' || TRIM(USUARIO_CREADOR) || '|' || "
+                                 "IIF(FECHA_HORA_CREACION > TIMESTAMP '2021-01-01 00:00:00', 'nueva', 'vieja') "
+                                 "FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(g.id)),
+            QStringLiteral("N|SYSDBA|nueva"));
   const QStringList ids = filas(
       QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 ORDER BY POSICION").arg(g.id));
   ASSERT_EQ(ids.size(), 3);
