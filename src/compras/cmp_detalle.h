@@ -149,9 +149,11 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   int iIDdest = 0;
   int iDLiga = 0;
   int iIDDOCF = 0;
-  // What the next save does with the document's electronic invoice: none
-  // leaves the stored one as it is; empty bytes remove it; other bytes are
-  // stored, as read from the file.
+  // What this edit's save does with the document's electronic invoice, set
+  // by an import or delete while editing: empty bytes remove the stored one;
+  // other bytes are stored, as read from the file. None: the save of a
+  // stored purchase writes what its page holds. Dropped when the edit is
+  // released without a save.
   std::optional<QByteArray> XmlPorGuardar;
   // Run first inside the save's unit of work, on its update transaction: the
   // document's lock taken again and checked. It refuses the save by throwing

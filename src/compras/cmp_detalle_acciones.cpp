@@ -5,6 +5,7 @@
 #include "compras/acciones_compra.h"
 #include "compras/acciones_compra_store.h"
 #include "compras/cmp_detalle.h"
+#include "compras/pagina_cfd.h"
 #include "compras/panel_lineas.h"
 #include "comun/folios.h"
 #include "comun/imprimir_reporte1.h"
@@ -109,6 +110,13 @@ void Tfcmp_detalle::sueltaEdicion() {
   sueltaBloqueo();
   Editando = false;
   panel_->setEditando(false);
+  // An invoice imported or deleted in this edit was for its save: given up
+  // with the edit, the page shows the stored one again, and a later import
+  // or delete in view starts from it.
+  if (XmlPorGuardar) {
+    XmlPorGuardar.reset();
+    tsCFD->Recarga(Id_Doc());
+  }
 }
 
 void Tfcmp_detalle::bEditClick() {

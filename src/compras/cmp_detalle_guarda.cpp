@@ -9,6 +9,7 @@
 #include "comun/sesion.h"
 #include "compras/cmp_detalle.h"
 #include "compras/guarda_compra_store.h"
+#include "compras/pagina_cfd.h"
 #include "compras/panel_lineas.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/vista/cursor_espera.h"
@@ -172,6 +173,11 @@ bool Tfcmp_detalle::GuardaDocumento() {
     c.ligas.mRelacionDet.push_back({mRelacionDet->valueAt(i, 0).toInt(), mRelacionDet->valueAt(i, 1).toInt(),
                                     mRelacionDet->valueAt(i, 2).toInt()});
   c.xml = XmlPorGuardar;
+  // Nothing imported or deleted in this edit: a stored purchase stores again
+  // the invoice its page holds, from the kept bytes (also one that does not
+  // read), and one whose page holds none keeps no stored row. A new one has
+  // nothing stored, and its page nothing of its own but what was imported.
+  if (!c.xml && !Nvo && enc_.TipoDcto == QLatin1String("C")) c.xml = tsCFD->ParaGuardar();
   c.verifica = VerificaAlGuardar;
 
   CompraGuardada g;

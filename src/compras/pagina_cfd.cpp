@@ -260,12 +260,23 @@ void PaginaCfd::botones(bool hay) {
   vEliminarXML->setEnabled(hay);
 }
 
-void PaginaCfd::Vacia() {
+void PaginaCfd::limpia() {
   limpiaDocumento();
   vCFD->clear();
   xml_.reset();
   NomXML.clear();
+  sinCargar_ = false;
   botones(false);
+}
+
+void PaginaCfd::Vacia() {
+  limpia();
+  guardado_ = false;
+}
+
+std::optional<QByteArray> PaginaCfd::ParaGuardar() const {
+  if (sinCargar_) return std::nullopt;
+  return xml_.value_or(QByteArray());
 }
 
 bool PaginaCfd::editando() const { return f_.bEdit->isChecked(); }
@@ -275,10 +286,13 @@ bool PaginaCfd::editando() const { return f_.bEdit->isChecked(); }
 void PaginaCfd::CargaCfdi(int idDoc, bool tieneCfd) {
   Vacia();
   if (!tieneCfd || idDoc <= 0) return;
+  guardado_ = true;
   std::optional<QByteArray> bytes;
   try {
     bytes = store_.CargaCfdi(idDoc);
   } catch (const comun::Rechazo& r) {
+    // Not known to be missing: a save must not take it for removed.
+    sinCargar_ = true;
     comun::MuestraRechazo(r);
     return;
   }
@@ -293,6 +307,13 @@ void PaginaCfd::CargaCfdi(int idDoc, bool tieneCfd) {
     limpiaDocumento();
     error(e.texto());
   }
+}
+
+void PaginaCfd::Recarga(int idDoc) {
+  // Left as it was: an edit's lock is held on the update transaction.
+  const bool activa = sesion_.fbUpdateTrans.activa();
+  CargaCfdi(idDoc, guardado_);
+  if (!activa) sesion_.CommitUpdate();
 }
 
 // --- import -------------------------------------------------------------------------
@@ -381,10 +402,15 @@ void PaginaCfd::vImportarXMLClick() {
       comun::MuestraRechazo(r);
       return;
     }
+    // What is stored now is the document's invoice: nothing of an earlier
+    // edit may replace it at the next save.
+    f_.XmlPorGuardar.reset();
+    guardado_ = true;
   } else {
     f_.XmlPorGuardar = *bytes;
   }
   xml_ = *bytes;
+  sinCargar_ = false;
   vCFD->setTexto(*bytes);
   NomXML = QFileInfo(ruta).fileName();
   aplica(*c);
@@ -417,14 +443,17 @@ void PaginaCfd::vEliminarXMLClick() {
   if (!editando()) {
     try {
       store_.EliminaXmlUnidad(f_.Id_Doc());
+      guardado_ = false;
     } catch (const comun::Rechazo& r) {
       comun::MuestraRechazo(r);
     }
+    // Nothing of an earlier edit may store an invoice again at the next save.
+    f_.XmlPorGuardar.reset();
   } else {
     // The edit's save removes the stored one; a cancelled edit keeps it.
     f_.XmlPorGuardar = QByteArray();
   }
-  Vacia();
+  limpia();
 }
 
 }  // namespace compras

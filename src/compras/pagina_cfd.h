@@ -9,7 +9,8 @@
 // stored row), never as the text its memo shows: what is checked is what is
 // stored and exported. A viewed document stores or deletes at once, in a
 // unit of work of its own; a new or edited one hands the bytes to the
-// editor's XmlPorGuardar for its save (empty bytes: remove the stored one).
+// editor's XmlPorGuardar for its save (empty bytes: remove the stored one),
+// which an edit released without a save drops, the stored one shown again.
 //
 //   auto* p = new PaginaCfd(editor, sesion, paginas);   // the editor creates it
 //   p->CargaCfdi(doc.id, doc.tieneCfd);                 // a stored document loaded
@@ -82,6 +83,14 @@ class PaginaCfd : public QWidget {
   // A stored document loaded: its stored invoice when `tieneCfd`. An invoice
   // that does not read is kept as it is (the user is told once).
   void CargaCfdi(int idDoc, bool tieneCfd);
+  // An edit given up: the invoice stored for the document shown again, as
+  // the last load, or import or delete in view, left it.
+  void Recarga(int idDoc);
+  // What a save writes of the invoice when nothing of this edit is pending:
+  // the bytes the page holds (kept as stored, whether they read or not), or
+  // empty bytes when it holds none, so no stored row outlives the page;
+  // nullopt when the stored one could not be loaded, which leaves it alone.
+  std::optional<QByteArray> ParaGuardar() const;
 
   // --- the buttons --------------------------------------------------------------
   void vImportarXMLClick();
@@ -95,6 +104,8 @@ class PaginaCfd : public QWidget {
   void muestra(const Cfdi& c);
   // The page "Documento" and the kept tax ids and totals emptied.
   void limpiaDocumento();
+  // Both pages emptied, "Importar..." offered alone.
+  void limpia();
   // The buttons for a page that holds an invoice or none.
   void botones(bool hay);
   // The file's bytes read once; nullopt (the user told) when it cannot be read.
@@ -110,6 +121,8 @@ class PaginaCfd : public QWidget {
   comun::Sesion& sesion_;
   CfdiStore store_;
   std::optional<QByteArray> xml_;
+  bool guardado_ = false;  // the document has a stored invoice, as this page last saw it
+  bool sinCargar_ = false;  // the stored invoice could not be loaded
 };
 
 }  // namespace compras

@@ -2,9 +2,9 @@
 // importing a supplier's invoice into a new, a viewed and an edited
 // purchase, the refusals and questions of the checks, the stored invoice
 // loaded when a purchase opens, exporting and deleting it, and the rights of
-// each button. What the save of an edited purchase does with the invoice is
-// the save's own (it writes XmlPorGuardar in its unit of work): here the
-// page is followed up to what it hands the save.
+// each button. Most tests follow the page up to what it hands the save
+// (XmlPorGuardar); the last ones go through "Modificar" and "Guardar y
+// cerrar" to what is stored.
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
@@ -144,6 +144,25 @@ class PaginaCfdTest : public ::testing::Test {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
     return ruta;
+  }
+  // "Modificar" pressed (the lock, the checks, the rights) and released, as the user does.
+  void modifica() {
+    f_->bEdit->click();
+    EXPECT_TRUE(f_->bEdit->isChecked()) << guion_.textos().join('|').toStdString();
+  }
+  void suelta() {
+    f_->bEdit->click();
+    EXPECT_FALSE(f_->bEdit->isChecked());
+  }
+  // "Guardar y cerrar": the save, the print it presses (its dialog declined), the window closed.
+  void guardaYCierra() {
+    f_->bSaveClose->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(f_ && f_->isVisible()) << guion_.textos().join('|').toStdString();
+  }
+  void elimina() {
+    guion_.responde(6);
+    p().vEliminarXML->click();
   }
   void importa(const QString& ruta) {
     guion_.respondeArchivo(ruta);
@@ -612,7 +631,7 @@ TEST_F(PaginaCfdTest, UnComprobanteGuardadoQueNoSeLeeNoImpideAbrirLaCompra) {
   EXPECT_EQ(*p().xml(), roto);
   EXPECT_FALSE(p().vCFD->toPlainText().isEmpty());
   soloImportar(false);
-  // The save leaves the stored invoice as it is.
+  // Nothing pending: a save stores the kept bytes again (ElGuardadoDejaGuardadoLoQueLaPaginaTiene).
   EXPECT_FALSE(f.XmlPorGuardar.has_value());
   EXPECT_EQ(guardado(), roto);
   // Exporting it says why it cannot, and writes nothing.
@@ -623,6 +642,125 @@ TEST_F(PaginaCfdTest, UnComprobanteGuardadoQueNoSeLeeNoImpideAbrirLaCompra) {
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral(
                                  "El documento XML trae una declaración de tipo de documento (DOCTYPE), que no se admite.")});
   EXPECT_FALSE(QFile::exists(ruta));
+}
+
+// What the save of an edited purchase stores is the file as it came; a
+// later save stores it again unchanged, and a delete in the edit removes it.
+TEST_F(PaginaCfdTest, ElGuardadoDeUnaCompraModificadaGuardaElComprobanteComoLlego) {
+  compraGuardada();
+  const QByteArray bytes = "\xEF\xBB\xBF" + factura(kTotal).replace("\n", "\r\n");
+  abreGuardada();
+  modifica();
+  importa(archivo(bytes, QStringLiteral("Ferretería A-1234.xml")));
+  EXPECT_EQ(guion_.textos(), QStringList{kExito});
+  EXPECT_EQ(filasCfd(), 0);
+  guardaYCierra();
+  EXPECT_EQ(guardado(), bytes);
+  EXPECT_EQ(tieneCfd(), QStringLiteral("S"));
+
+  abreGuardada();
+  ASSERT_TRUE(p().xml().has_value());
+  EXPECT_EQ(*p().xml(), bytes);
+  modifica();
+  guardaYCierra();
+  EXPECT_EQ(guardado(), bytes);
+  EXPECT_EQ(filasCfd(), 1);
+
+  abreGuardada();
+  modifica();
+  elimina();
+  EXPECT_EQ(guardado(), bytes);
+  guardaYCierra();
+  EXPECT_EQ(filasCfd(), 0);
+  EXPECT_EQ(tieneCfd(), QStringLiteral("N"));
+}
+
+// "Modificar" released without a save gives up what that edit imported or
+// deleted: the page shows the stored invoice again, and what an import or
+// delete in view then stores is what a later edit's save keeps.
+TEST_F(PaginaCfdTest, SoltarModificarOlvidaLoQueLaEdicionHizoConElComprobante) {
+  compraGuardada();
+  const QByteArray antes = factura(kTotal);
+  const QByteArray otra = factura(kTotal, QStringLiteral("2026-12-01T18:30:00"));
+  guardaCfdi(antes);
+
+  // Deleted in the edit, the edit released: the stored one is back.
+  abreGuardada();
+  modifica();
+  elimina();
+  suelta();
+  EXPECT_FALSE(f_->XmlPorGuardar.has_value());
+  ASSERT_TRUE(p().xml().has_value());
+  EXPECT_EQ(*p().xml(), antes);
+  EXPECT_FALSE(p().vEmisorXML->toPlainText().isEmpty());
+  soloImportar(false);
+  EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
+  // Replaced in view, the next edit's save keeps the replacement.
+  elimina();
+  importa(archivo(otra));
+  EXPECT_EQ(guardado(), otra);
+  modifica();
+  guardaYCierra();
+  EXPECT_EQ(guardado(), otra);
+  EXPECT_EQ(tieneCfd(), QStringLiteral("S"));
+
+  // Replaced in the edit, the edit released: the stored one is back; deleted
+  // in view, the next edit's save stores nothing.
+  abreGuardada();
+  modifica();
+  elimina();
+  importa(archivo(antes));
+  ASSERT_TRUE(f_->XmlPorGuardar.has_value());
+  suelta();
+  EXPECT_FALSE(f_->XmlPorGuardar.has_value());
+  ASSERT_TRUE(p().xml().has_value());
+  EXPECT_EQ(*p().xml(), otra);
+  elimina();
+  EXPECT_EQ(filasCfd(), 0);
+  modifica();
+  guardaYCierra();
+  EXPECT_EQ(filasCfd(), 0);
+  EXPECT_EQ(tieneCfd(), QStringLiteral("N"));
+}
+
+// A save leaves stored what the page holds: a stored invoice that does not
+// read survives with its bytes, and a page that holds none leaves no row
+// behind, whatever the row or the flag said.
+TEST_F(PaginaCfdTest, ElGuardadoDejaGuardadoLoQueLaPaginaTiene) {
+  const QByteArray roto = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY e \"e\">]><cfdi:Comprobante/>";
+  struct Caso {
+    const char* nombre;
+    std::optional<QByteArray> xml;  // the stored row's XML (nullopt: null)
+    const char* marca;              // TIENE_CFD
+    QByteArray queda;               // the row's XML after the save (empty: no row)
+  };
+  const Caso casos[] = {
+      {"fila sin XML", std::nullopt, "S", {}},
+      {"fila con la marca en N", factura(kTotal), "N", {}},
+      {"comprobante que no se lee", roto, "S", roto},
+  };
+  compraGuardada();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecuta(QStringLiteral("DELETE FROM CFD_RECIBIDOS; INSERT INTO CFD_RECIBIDOS (CFD_RECIBIDO_ID, CLAVE_SISTEMA, "
+                           "DOCTO_ID, FECHA, XML) VALUES (-1, 'CM', %1, CURRENT_DATE, NULL)")
+                .arg(kDocto));
+    if (c.xml) guardaCfdi(*c.xml);
+    ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET TIENE_CFD = '%1', FOLIO_PROV = 'A00001234' WHERE DOCTO_CM_ID = %2")
+                .arg(QLatin1String(c.marca))
+                .arg(kDocto));
+    guion_.limpia();
+    abreGuardada();
+    modifica();
+    guardaYCierra();
+    if (c.queda.isEmpty()) {
+      EXPECT_EQ(filasCfd(), 0);
+      EXPECT_EQ(tieneCfd(), QStringLiteral("N"));
+    } else {
+      EXPECT_EQ(guardado(), c.queda);
+      EXPECT_EQ(tieneCfd(), QStringLiteral("S"));
+    }
+  }
 }
 
 }  // namespace
