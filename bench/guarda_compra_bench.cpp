@@ -3,7 +3,9 @@
 // link, lines with their details, lots, prices, totals, applied mark, one
 // commit), saving it again as a stored document, and opening it (header,
 // lines, links with their details, lots: what the editor's load reads),
-// against the same rows written and read through the Firebird layer alone.
+// against the same rows written and read through the Firebird layer alone,
+// and the save against the same purchase saved without its source (the
+// links' own cost).
 // Embedded, and when given a server through it and through distancia.py at
 // the distances asked for; round trips per line from the farthest and the
 // nearest distance.
@@ -223,6 +225,7 @@ int leeSolo(fb::Database& db, int id) {
 struct Tiempos {
   double guarda = 0, reguarda = 0, abre = 0;
   double guardaSolo = 0, abreSolo = 0;
+  double sinLigas = 0;  // the same purchase saved typed, without a source
 };
 
 struct Lugar {
@@ -235,7 +238,7 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
   lugar.conecta(sesion);
   fb::Database db;
   db.conectar(sesion.fbDatabase.parametros());
-  std::vector<double> guarda, reguarda, abre, guardaSolo, abreSolo;
+  std::vector<double> guarda, reguarda, abre, guardaSolo, abreSolo, sinLigas;
   for (int i = 0; i < rondas; ++i) {
     compras::CompraPorGuardar c = compraDeOrden(db);
     compras::GuardaCompraStore store(sesion);
@@ -270,6 +273,22 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
       }
     }
     borra(db);
+    // The links' own cost: the same lines and lots saved as a purchase made from nothing.
+    {
+      compras::CompraPorGuardar tecleada = compraDeOrden(db);
+      for (compras::LineaCompra& l : tecleada.lineas) l.Id_det = 0;
+      tecleada.ligas = {};
+      compras::GuardaCompraStore store(sesion);
+      t.restart();
+      try {
+        store.Guarda(tecleada);
+      } catch (const comun::Rechazo& e) {
+        std::printf("%s: el guardado sin ligas falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
+        return false;
+      }
+      sinLigas.push_back(ms(t));
+      borra(db);
+    }
     t.restart();
     escribeSolo(db, c);
     guardaSolo.push_back(ms(t));
@@ -283,13 +302,14 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
     leeSolo(db, id);
     abreSolo.push_back(ms(t));
     borra(db);
-    std::printf("%s, ronda %d: guardar %.0f ms (capa sola %.0f), guardar de nuevo %.0f ms, abrir %.0f ms (%.0f)\n",
-                qPrintable(lugar.nombre), i + 1, guarda.back(), guardaSolo.back(), reguarda.back(), abre.back(),
-                abreSolo.back());
+    std::printf("%s, ronda %d: guardar %.0f ms (capa sola %.0f, sin ligas %.0f), guardar de nuevo %.0f ms, "
+                "abrir %.0f ms (%.0f)\n",
+                qPrintable(lugar.nombre), i + 1, guarda.back(), guardaSolo.back(), sinLigas.back(), reguarda.back(),
+                abre.back(), abreSolo.back());
   }
   comun::Sesion::instalar(nullptr);
   r = {bench::mediana(guarda), bench::mediana(reguarda), bench::mediana(abre), bench::mediana(guardaSolo),
-       bench::mediana(abreSolo)};
+       bench::mediana(abreSolo), bench::mediana(sinLigas)};
   return true;
 }
 
@@ -339,6 +359,10 @@ int main(int argc, char** argv) {
               kRastreadas, red->rondas);
   std::printf("Incrustado contra la capa de Firebird sola: guardar %.2f ×, abrir %.2f × (meta: 1.3 o menos)\n",
               incrustado.guarda / incrustado.guardaSolo, incrustado.abre / incrustado.abreSolo);
+  std::printf("Guardar con ligas contra sin ligas (meta: 1.3 o menos): incrustado %.2f ×", incrustado.guarda / incrustado.sinLigas);
+  if (enServidor) std::printf(", servidor %.2f ×", enServidor->guarda / enServidor->sinLigas);
+  for (const auto& [d, t] : lejos) std::printf(", a %g ms %.2f ×", d, t.guarda / t.sinLigas);
+  std::printf("\n");
   parte("Guardar", &Tiempos::guarda, incrustado, enServidor, lejos);
   parte("Guardar de nuevo", &Tiempos::reguarda, incrustado, enServidor, lejos);
   parte("Abrir", &Tiempos::abre, incrustado, enServidor, lejos);

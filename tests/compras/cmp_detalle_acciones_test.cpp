@@ -391,6 +391,12 @@ TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {
   Tfcmp_detalle& f = abreDocumento(compra);
   ASSERT_GT(f.FolderID, 0) << "the shipped folder Dornalux/Compras/Formas";
 
+  // An unchanged document is printed as stored, not saved again first.
+  const QString creada =
+      QStringLiteral("SELECT FECHA_HORA_CREACION FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(compra);
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FECHA_HORA_CREACION = TIMESTAMP '2020-01-01 10:00:00' "
+                         "WHERE DOCTO_CM_ID = %1").arg(compra));
+  const QString antes = valor(creada).aString();
   for (int resultado : {1, 2}) {
     SCOPED_TRACE(resultado);
     ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FORMA_EMITIDA = 'N' WHERE DOCTO_CM_ID = %1").arg(compra));
@@ -416,6 +422,7 @@ TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {
     EXPECT_EQ(valor(QStringLiteral("SELECT FORMA_EMITIDA FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(compra)).aString(),
               resultado == 1 ? QStringLiteral("S") : QStringLiteral("N"));
   }
+  EXPECT_EQ(valor(creada).aString(), antes);
   const QString texto = prueba::plano(prueba::textoPdf(pdf));
   for (const char* se : {"Son: mil doscientos treinta y cuatro pesos 50/100 M.N.", "A00000061", "1,234.50",
                          "Ferretera del Norte"})
@@ -540,6 +547,19 @@ TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
                                           compras::texto::kConRecepciones}));
   EXPECT_EQ(l.filas(), 2);
   EXPECT_DOUBLE_EQ(l.linea(0).Cantidad, 4);
+  // As it came, it saves: the purchase invoices the whole reception.
+  f.vFactura->setText(QStringLiteral("F81"));
+  guion_.limpia();
+  f.bSaveClose->click();
+  QApplication::processEvents();
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = "
+                                 "L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = %1 AND D.TIPO_DOCTO = 'C'")
+                .arg(recepcion))
+                .aInt(),
+            1)
+      << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(valor(QStringLiteral("SELECT ESTATUS FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(recepcion)).aString(),
+            QStringLiteral("F"));
 }
 
 // The chain as a user walks it, through the real save: an order received in
