@@ -262,10 +262,11 @@ TEST_F(ExcelTest, SummaryWordsForOneAndNone) {
   EXPECT_TRUE(uno.Portapapeles().isEmpty());
   auto ninguno = importacion(false);
   ninguno.Importa(libro([](lxw_worksheet* ws) {
-    fila(ws, 1, "A", "B", -1);
-    fila(ws, 2, "A", "B", 0);
+    fila(ws, 1, "A", "B", std::nullopt, "muchas");  // a first row's text units are 0
+    fila(ws, 2, "A", "B", -1);
+    fila(ws, 3, "A", "B", 0);
   }));
-  EXPECT_EQ(ninguno.Resumen(), u"No se importaron artículos en 2 renglones\r\n\r\nSe ignoraron 2 artículos\r\n\r\n"
+  EXPECT_EQ(ninguno.Resumen(), u"No se importaron artículos en 3 renglones\r\n\r\nSe ignoraron 3 artículos\r\n\r\n"
                                "El detalle está en el portapapeles de Windows"_qs);
 }
 
