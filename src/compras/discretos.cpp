@@ -164,18 +164,23 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
       while (q.fetch()) ids[desde + static_cast<std::size_t>(q.campo(0).aInt())] = q.campo(1).aInt64();
     }
   };
-  // Keys the catalogue has already need no write: read on the view
-  // transaction, they leave the update transaction, and the header's row
-  // lock it holds, alone. Only new keys commit (and so end that lock).
+  // While the update transaction holds the document's row lock, keys the
+  // catalogue has already need no write: read first on the view
+  // transaction, they leave that transaction, and the lock, alone. Only new
+  // keys commit (and so end the lock). Without a lock held, one pass where
+  // the inserts go is enough.
   if (distintas.empty()) return {};
-  try {
-    busca(s_.fbViewTrans);
-  } catch (const std::exception& e) {
-    throw error(e);
+  const bool abierta = s_.fbUpdateTrans.activa();
+  if (abierta) {
+    try {
+      busca(s_.fbViewTrans);
+    } catch (const std::exception& e) {
+      throw error(e);
+    }
   }
-  if (std::find(ids.begin(), ids.end(), 0) != ids.end())
+  if (!abierta || std::find(ids.begin(), ids.end(), 0) != ids.end())
     comun::UnidadTrabajo(s_, error).corre([&] {
-      // Read again where the inserts go: a key stored meanwhile is reused, not inserted twice.
+      // Read (again) where the inserts go: a key stored meanwhile is reused, not inserted twice.
       busca(s_.fbUpdateTrans);
 
       std::int64_t nuevas = 0;
