@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -68,6 +69,17 @@ class SesionPrestada {
 void InstalaEsquema(const std::function<fb::ParametrosConexion(erp::Base)>& parametros) {
   QStringList bitacora;
   config::Instalador::Resultado resultado;
+  // The installer also writes the label templates into the program data
+  // folder: without one the test named, they go to a folder of the install's
+  // own, never to the machine's.
+  QTemporaryDir propia;
+  struct CarpetaDatos {
+    bool puesta;
+    ~CarpetaDatos() {
+      if (puesta) qunsetenv("PROGRAMDATA");
+    }
+  } carpeta{!qEnvironmentVariableIsSet("PROGRAMDATA")};
+  if (carpeta.puesta) qputenv("PROGRAMDATA", propia.path().toUtf8());
   {
     SesionPrestada prestada;
     comun::Sesion sesion;

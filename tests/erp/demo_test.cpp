@@ -53,7 +53,11 @@ std::optional<fb::Campo> valor(const QString& ruta, const QString& sql, const QS
 
 class Demo : public ::testing::Test {
  protected:
+  // The demo's installer writes into the program data folder: the test's own.
+  Demo() { qputenv("PROGRAMDATA", programa_.path().toUtf8()); }
+  ~Demo() override { qunsetenv("PROGRAMDATA"); }
   QTemporaryDir dir_;
+  QTemporaryDir programa_;
 };
 
 // The checks that only read share one demo folder.
@@ -178,9 +182,12 @@ class DemoPreparada : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new QTemporaryDir();
     datos_ = new QString(erp::creaDemo(dir_->path()).carpetaDatos);
+    // As scripts/demo: the program data folder is the demo's own.
+    qputenv("PROGRAMDATA", QDir(dir_->path()).filePath(QStringLiteral("ProgramData")).toUtf8());
     r_ = new demo::ResultadoPreparacion(demo::PreparaDemo(*datos_));
   }
   static void TearDownTestSuite() {
+    qunsetenv("PROGRAMDATA");
     delete r_;
     delete datos_;
     delete dir_;
@@ -217,12 +224,16 @@ TEST_F(DemoPreparada, LasComprasTienenSeriesYAlmacen) {
             (QStringList{"almacen|19", "serie|A", "serieOC|OC", "serieR|RM"}));
 }
 
-// The label window opens from the ribbon: the labels' key has its role, the principal key.
-TEST_F(DemoPreparada, LasEtiquetasTienenElRolDeSuClave) {
+// The label window opens from the ribbon (the labels' key has its role, the
+// principal key) and prints with the shipped templates of the program data folder.
+TEST_F(DemoPreparada, LasEtiquetasTienenElRolDeSuClaveYSusFormas) {
   EXPECT_EQ(filas(QStringLiteral("select v.valor from kvr_registro v join kvr_registro f on "
                                  "f.registro_id = v.padre_id where f.nombre = 'Inventarios' and f.padre_id = 0 "
                                  "and v.nombre = 'Rol_clave_etiquetas'")),
             (QStringList{"17"}));
+  const QDir formas(QDir(dir_->path()).filePath(QStringLiteral("ProgramData/Dornalux/Formatos")));
+  EXPECT_EQ(formas.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("Anaquel.fr3"), QStringLiteral("Precio.fr3")}));
 }
 
 // Purchases have a document in each state the list shows: the order partly

@@ -216,8 +216,13 @@ TEST_F(ConteoDePuntaAPunta, EntraCuentaGuardaPrevisualizaYEnviaUnInventarioFisic
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(guion_.pendientes(), 0u) << "the count window and the print dialog after its save were shown";
 
-  // The list shows the saved count as pending, on its row; the user opens it.
+  // The list shows the saved count as pending; the user clicks its row and opens it.
+  // (Where the row stands depends on the time of day: the demo has a count of today at 9:00.)
   QApplication::processEvents();
+  const int fila = celdas(*lista->cxGrid1DB, {QStringLiteral("Folio")}).indexOf(QStringLiteral("F5"));
+  ASSERT_GE(fila, 0) << celdas(*lista->cxGrid1DB, {QStringLiteral("Folio")}).join(u',').toStdString();
+  QTest::mouseClick(lista->cxGrid1DB->viewport(), Qt::LeftButton, {},
+                    lista->cxGrid1DB->visualRect(lista->cxGrid1DB->model()->index(fila, 0)).center());
   const inventario::FilaConteo guardado = lista->filaActual();
   ASSERT_GT(guardado.ID, 0);
   EXPECT_EQ(guardado.Folio_Completo, QStringLiteral("F00000005"));
