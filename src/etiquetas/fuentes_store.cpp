@@ -13,6 +13,24 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
   return (*fila)[0].aInt();
 }
 
+// One lookup per place of `columna` in `tabla` (fixed names), each the
+// first row as a one-row read takes it; the places take the column's own
+// type, so a value compares as it does bound to the single lookup. A NULL
+// place, the last batch's unused ones, reads nothing.
+QString TextoBusqueda(const QString& tabla, const QString& columna, int filas) {
+  QStringList parametros;
+  QString cuerpo;
+  for (int i = 0; i < filas; ++i) {
+    parametros << QStringLiteral("V%1 TYPE OF COLUMN %2.%3 = ?").arg(i).arg(tabla, columna);
+    cuerpo += QStringLiteral("  IF (V%1 IS NOT NULL) THEN BEGIN ID = NULL; SELECT FIRST 1 ARTICULO_ID FROM %2 WHERE %3 = :V%1 "
+                             "INTO :ID; IF (ID IS NOT NULL) THEN BEGIN I = %1; SUSPEND; END END\n")
+                  .arg(i)
+                  .arg(tabla, columna);
+  }
+  return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(", ")) +
+         QStringLiteral(") RETURNS (I INTEGER, ID INTEGER) AS\nBEGIN\n") + cuerpo + QStringLiteral("END");
+}
+
 }  // namespace
 
 FuentesEtiquetasStore::FuentesEtiquetasStore(fb::Database& db, fb::Transaction& tr) : db_(db), tr_(tr) {}
@@ -100,6 +118,34 @@ std::optional<int> FuentesEtiquetasStore::IdPorNombre(const QString& nombre) {
 std::optional<int> FuentesEtiquetasStore::IdPorClave(const QString& clave) {
   return primerId(prepara(qClave_, QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :nom")),
                   clave);
+}
+
+std::map<QString, int> FuentesEtiquetasStore::IdsPorNombres(const QStringList& nombres) {
+  return ids(qNombres_, QStringLiteral("ARTICULOS"), QStringLiteral("NOMBRE"), nombres);
+}
+
+std::map<QString, int> FuentesEtiquetasStore::IdsPorClaves(const QStringList& claves) {
+  return ids(qClaves_, QStringLiteral("CLAVES_ARTICULOS"), QStringLiteral("CLAVE_ARTICULO"), claves);
+}
+
+std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q, const QString& tabla,
+                                                  const QString& columna, const QStringList& valores) {
+  std::map<QString, int> r;
+  if (valores.isEmpty()) return r;
+  if (!tr_.activa()) tr_.start();
+  if (!q) {
+    q = std::make_unique<fb::Query>(db_, tr_);
+    q->setParamCheck(false);
+    q->setSql(TextoBusqueda(tabla, columna, kPorLote));
+  }
+  for (qsizetype desde = 0; desde < valores.size(); desde += kPorLote) {
+    q->close();
+    for (int i = 0; i < kPorLote; ++i)
+      q->bind(i, desde + i < valores.size() ? fb::Valor(valores[desde + i]) : fb::Valor(fb::nulo));
+    q->exec();
+    while (q->fetch()) r[valores[desde + q->campo(0).aInt()]] = q->campo(1).aInt();
+  }
+  return r;
 }
 
 }  // namespace etiquetas
