@@ -353,7 +353,7 @@ void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
     q.exec();
     while (q.fetch()) {
       Precargado& p = precarga_[q.campo(campoId).aInt()];
-      // The first row of an article, as its one-row read takes it.
+      // An article of two rows (two keys of the label role) keeps the first, as its one-row read does.
       if (p.leido) continue;
       p.articulo = ArticuloDe([&q](int i) { return q.campo(i); }, c);
       p.leido = true;
@@ -381,6 +381,11 @@ void EtiquetasStore::precargaClavesAlternas(const std::vector<int>& ids) {
 }
 
 QString EtiquetasStore::textoPrecios() {
+  if (!textoPrecios_) textoPrecios_ = leeTextoPrecios();
+  return *textoPrecios_;
+}
+
+QString EtiquetasStore::leeTextoPrecios() {
   // The block's parameters and outputs take the procedure's own types (the
   // domains the catalogue names), so each value converts as in one call.
   fb::Query& t = consulta(QStringLiteral(

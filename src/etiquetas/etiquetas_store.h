@@ -125,7 +125,10 @@ class EtiquetasStore {
   void precargaArticulos(const std::vector<int>& ids);
   void precargaClavesAlternas(const std::vector<int>& ids);
   void precargaPrecios(const std::vector<int>& ids);
+  // The block of kPorLote calls of PRECIO_CON_IMPTO_SI (read once); empty
+  // when its inputs are of a shape it cannot declare.
   QString textoPrecios();
+  QString leeTextoPrecios();
 
   fb::Query& consulta(const QString& sql);
   // With `lote`, for the kPorLote articles :a0 .. and the id read last.
@@ -135,6 +138,7 @@ class EtiquetasStore {
   fb::Transaction& tr_;
   std::vector<std::pair<QString, std::unique_ptr<fb::Query>>> consultas_;
   std::optional<int> entradas_;
+  std::optional<QString> textoPrecios_;
   fb::Query* qArticulo_ = nullptr;
   int formaArticulo_ = -1;
   fb::Query* qPrecio_ = nullptr;

@@ -3,8 +3,8 @@
 // on the connection and transaction they are given (the view transaction):
 // the search list of every article, the articles that meet the criteria of
 // "Agregar artículos", the lists of that dialog and the two lookups of the
-// Excel import. It writes nothing. Each statement is prepared once and run
-// again with new values, so an import of many rows prepares two lookups.
+// Excel import (one value, or many to a statement). It writes nothing. Each
+// statement is prepared once and run again with new values.
 
 #include "etiquetas/fuentes_etiquetas.h"
 #include "plataforma/datos/memtable.h"
