@@ -22,19 +22,22 @@ ArticuloLeido ArticuloDe(const Campo& campo, const ConsultaArticulo& c) {
   return a;
 }
 
-// The marks :a0 .. :a(n-1) of a batch of articles.
-QString Marcas(int filas) {
-  QStringList marcas;
-  for (int i = 0; i < filas; ++i) marcas << QStringLiteral(":a%1").arg(i);
-  return marcas.join(QStringLiteral(", "));
+// A batch of articles as the rows of a table `x` (its column id, from
+// :a0 .. :a(n-1)) to join on: the engine then finds each article by its
+// index, where an IN list of the marks is tested again against every row
+// found, a cost that grows with the batch.
+QString TablaLote(int filas) {
+  QStringList filasLote;
+  for (int i = 0; i < filas; ++i) filasLote << QStringLiteral("select cast(:a%1 as integer) as id from rdb$database").arg(i);
+  return u'(' + filasLote.join(QStringLiteral(" union all ")) + QStringLiteral(") x");
 }
 
-// Binds a batch of `ids` from `desde` to the marks of Marcas; the last
-// batch repeats its first article where it has none.
+// Binds a batch of `ids` from `desde` to the marks of TablaLote; a NULL
+// place, the last batch's unused ones, joins nothing.
 void LigaLote(fb::Query& q, const std::vector<int>& ids, std::size_t desde) {
   for (int i = 0; i < EtiquetasStore::kPorLote; ++i) {
     const std::size_t j = desde + static_cast<std::size_t>(i);
-    q.bind(QStringLiteral("a%1").arg(i), ids[j < ids.size() ? j : desde]);
+    q.bind(QStringLiteral("a%1").arg(i), j < ids.size() ? fb::Valor(ids[j]) : fb::Valor(fb::nulo));
   }
 }
 
@@ -119,11 +122,14 @@ QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) 
   }
   // A batch reads the id last, after the fields ArticuloDe reads.
   if (lote) columnas += QStringLiteral(", a.articulo_id");
-  return columnas + QStringLiteral(" from articulos a") + uniones +
+  return columnas +
+         (lote ? QStringLiteral(" from ") + TablaLote(kPorLote) + QStringLiteral(" join articulos a on a.articulo_id = x.id")
+               : QStringLiteral(" from articulos a")) +
+         uniones +
          QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
                         " left join claves_articulos c on c.articulo_id = a.articulo_id"
-                        " and c.rol_clave_art_id = :rol where a.articulo_id ") +
-         (lote ? QStringLiteral("in (") + Marcas(kPorLote) + u')' : QStringLiteral("= :id"));
+                        " and c.rol_clave_art_id = :rol") +
+         (lote ? QString() : QStringLiteral(" where a.articulo_id = :id"));
 }
 
 int EtiquetasStore::EntradasPrecio() {
@@ -364,9 +370,10 @@ void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
 
 void EtiquetasStore::precargaClavesAlternas(const std::vector<int>& ids) {
   fb::Query& q = consulta(QStringLiteral(
-      "select c.articulo_id, c.clave_articulo from claves_articulos c "
-      "join roles_claves_articulos r on r.rol_clave_art_id = c.rol_clave_art_id "
-      "where c.rol_clave_art_id = :idrol and c.articulo_id in (") + Marcas(kPorLote) + u')');
+      "select c.articulo_id, c.clave_articulo from ") + TablaLote(kPorLote) +
+      QStringLiteral(" join claves_articulos c on c.articulo_id = x.id "
+                     "join roles_claves_articulos r on r.rol_clave_art_id = c.rol_clave_art_id "
+                     "where c.rol_clave_art_id = :idrol"));
   std::set<int> vistos;
   for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
     q.close();

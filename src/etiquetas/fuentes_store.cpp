@@ -13,22 +13,19 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
   return (*fila)[0].aInt();
 }
 
-// One lookup per place of `columna` in `tabla` (fixed names), each the
-// first row as a one-row read takes it; the places take the column's own
-// type, so a value compares as it does bound to the single lookup. A NULL
-// place, the last batch's unused ones, reads nothing.
+// The lookup of `filas` values of `columna` in `tabla` (fixed names) in one
+// statement: the values as the rows of a table joined on the column, so
+// each is found by the column's index. They take the column's own type, so
+// a value compares as it does bound to the single lookup. A NULL place, the
+// last batch's unused ones, finds nothing.
 QString TextoBusqueda(const QString& tabla, const QString& columna, int filas) {
-  QStringList parametros;
-  QString cuerpo;
-  for (int i = 0; i < filas; ++i) {
-    parametros << QStringLiteral("V%1 TYPE OF COLUMN %2.%3 = ?").arg(i).arg(tabla, columna);
-    cuerpo += QStringLiteral("  IF (V%1 IS NOT NULL) THEN BEGIN ID = NULL; SELECT FIRST 1 ARTICULO_ID FROM %2 WHERE %3 = :V%1 "
-                             "INTO :ID; IF (ID IS NOT NULL) THEN BEGIN I = %1; SUSPEND; END END\n")
-                  .arg(i)
-                  .arg(tabla, columna);
-  }
-  return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(", ")) +
-         QStringLiteral(") RETURNS (I INTEGER, ID INTEGER) AS\nBEGIN\n") + cuerpo + QStringLiteral("END");
+  QStringList valores;
+  for (int i = 0; i < filas; ++i)
+    valores << QStringLiteral("select %1 as i, cast(? as type of column %2.%3) as v from rdb$database")
+                   .arg(i)
+                   .arg(tabla, columna);
+  return QStringLiteral("select x.i, t.articulo_id from (%1) x join %2 t on t.%3 = x.v")
+      .arg(valores.join(QStringLiteral(" union all ")), tabla, columna);
 }
 
 }  // namespace
