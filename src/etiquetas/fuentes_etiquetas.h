@@ -140,7 +140,7 @@ class ImportacionExcel {
   // articles looked up together.
   void Renglones(const std::vector<std::vector<sistema::CeldaLibro>>& renglones);
   // Rows Importa reads before it looks them up.
-  static constexpr int kPorLote = 100;
+  static constexpr int kPorLote = 200;
 
   // The summary shown under "Importar de Excel"; the clipboard text (empty
   // when nothing was ignored or not found).

@@ -54,7 +54,7 @@ class FuentesEtiquetasStore {
   // its own lookup finds it; a value that finds nothing is left out.
   std::map<QString, int> IdsPorNombres(const QStringList& nombres);
   std::map<QString, int> IdsPorClaves(const QStringList& claves);
-  static constexpr int kPorLote = 100;
+  static constexpr int kPorLote = 200;
 
  private:
   fb::Query& prepara(std::unique_ptr<fb::Query>& q, const QString& sql);
