@@ -53,6 +53,34 @@ class ListaQuieta {
   datos::SuspendeAvisos avisos_;
 };
 
+// What a source is about to add is read ahead in a few statements rather
+// than a round trip per article (ListaEtiquetas::Precarga), and forgotten
+// however the source ends, so that no later addition answers from it.
+class Precargada {
+ public:
+  explicit Precargada(ListaEtiquetas& lista) : lista_(lista) {}
+  ~Precargada() { lista_.OlvidaPrecarga(); }
+  Precargada(const Precargada&) = delete;
+  Precargada& operator=(const Precargada&) = delete;
+  void ids(const std::vector<int>& ids) { lista_.Precarga(ids); }
+  // Keys looked up in batches; a key of no article goes in as 0.
+  void claves(FuentesEtiquetasStore& fuentes, QStringList claves) {
+    claves.removeDuplicates();
+    std::map<QString, int> ids = fuentes.IdsPorClaves(claves);
+    for (const QString& c : claves) ids.emplace(c, 0);
+    lista_.Precarga({}, ids);
+  }
+
+ private:
+  ListaEtiquetas& lista_;
+};
+
+QStringList clavesDe(const std::vector<Solicitud>& solicitudes) {
+  QStringList r;
+  for (const Solicitud& s : solicitudes) r << s.clave;
+  return r;
+}
+
 }  // namespace
 
 void Tfcol_Cenefa::conectaFuentes() {
@@ -97,6 +125,11 @@ void Tfcol_Cenefa::bBuscarClick() {
     const int id = mArts.fieldIndex(QStringLiteral("ARTICULO_ID")), activo = mArts.fieldIndex(QStringLiteral("Activo")),
               clave = mArts.fieldIndex(QStringLiteral("Clave"));
     ListaQuieta quieta(cxGrid1, lista_->mArt);
+    std::vector<int> ids;
+    for (int r = 0; r < mArts.recordCount(); ++r)
+      if (mArts.valueAt(r, activo).toBool()) ids.push_back(mArts.valueAt(r, id).toInt());
+    Precargada precargada(*lista_);
+    precargada.ids(ids);
     for (int r = 0; r < mArts.recordCount(); ++r)
       if (mArts.valueAt(r, activo).toBool())
         lista_->AgregaArticulo(mArts.valueAt(r, clave).toString(), mArts.valueAt(r, id).toInt(), 1);
@@ -125,6 +158,11 @@ void Tfcol_Cenefa::AgregaPorCriterio(const Criterio& c) {
       ListaQuieta quieta(cxGrid1, lista_->mArt);
       paso = 2;
       const std::vector<ArticuloCriterio> filas = fuentes().ArticulosPorCriterio(c);
+      std::vector<int> ids;
+      for (const ArticuloCriterio& f : filas)
+        if (AgregaPorExistencia(c, f.existencia)) ids.push_back(f.id);
+      Precargada precargada(*lista_);
+      precargada.ids(ids);
       for (const ArticuloCriterio& f : filas) {
         if (AgregaPorExistencia(c, f.existencia) && lista_->AgregaArticulo(f.clave, f.id, 1)) ++agregados;
         paso = 11;
@@ -156,7 +194,10 @@ void Tfcol_Cenefa::bColectoraClick() {
     if (lineas) {
       ListaQuieta quieta(cxGrid1, lista_->mArt);
       lista_->Vacia();
-      for (const Solicitud& s : SolicitudesConteo(*lineas)) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
+      const std::vector<Solicitud> solicitudes = SolicitudesConteo(*lineas);
+      Precargada precargada(*lista_);
+      precargada.claves(fuentes(), clavesDe(solicitudes));
+      for (const Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
     }
   } catch (const std::exception& e) {
     error(QStringLiteral("No fue posible leer los artículos en la colectora") + kCR + comun::TextoExcepcion(e));
@@ -174,6 +215,14 @@ void Tfcol_Cenefa::dxBtextoClick() {
     const QStringList lineas = LineasTexto(f.readAll());
     ListaQuieta quieta(cxGrid1, lista_->mArt);
     lista_->Vacia();
+    Precargada precargada(*lista_);
+    if (!Artnagreg) {
+      // A registered line's key reads without failing: all of them first.
+      QStringList claves;
+      for (const QString& texto : lineas)
+        if (const std::optional<LineaTextoEtiqueta> l = LineaTexto(texto, false)) claves << l->clave;
+      precargada.claves(fuentes(), claves);
+    }
     for (const QString& texto : lineas) {
       const std::optional<LineaTextoEtiqueta> l = LineaTexto(texto, Artnagreg);
       if (!l) continue;
@@ -193,6 +242,8 @@ void Tfcol_Cenefa::dxBinvtClick() {
     const std::vector<Solicitud> solicitudes = SolicitudesEntrada(fcmp_buscacompraEti.Lineas());
     ListaQuieta quieta(cxGrid1, lista_->mArt);
     lista_->Vacia();
+    Precargada precargada(*lista_);
+    precargada.claves(fuentes(), clavesDe(solicitudes));
     for (const Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
   } catch (const std::exception& e) {
     error(comun::TextoExcepcion(e));
@@ -216,6 +267,10 @@ void Tfcol_Cenefa::dxBarButton3Click() {
   destino.noRegistrados = Artnagreg;
   destino.porNombre = [&store](const QString& n) { return store.IdPorNombre(n); };
   destino.porClave = [&store](const QString& k) { return store.IdPorClave(k); };
+  destino.porNombres = [&store](const QStringList& n) { return store.IdsPorNombres(n); };
+  destino.porClaves = [&store](const QStringList& k) { return store.IdsPorClaves(k); };
+  Precargada precargada(*lista_);
+  destino.precarga = [&precargada](const std::vector<int>& ids) { precargada.ids(ids); };
   destino.agrega = [this](const QString& clave, int id, int unidades) { lista_->AgregaArticulo(clave, id, unidades); };
   destino.agregaNoRegistrado = [this](const QString& clave, const QString& nombre, const QString& unidades,
                                       const QString& ubicacion) {

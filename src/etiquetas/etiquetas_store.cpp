@@ -1,6 +1,47 @@
 #include "etiquetas/etiquetas_store.h"
 
+#include <set>
+
 namespace etiquetas {
+
+namespace {
+
+// `campo(i)` is the i-th field of a row of SentenciaArticulo for `c`.
+template <class Campo>
+ArticuloLeido ArticuloDe(const Campo& campo, const ConsultaArticulo& c) {
+  ArticuloLeido a;
+  a.nombre = campo(0).aString();
+  a.clave = campo(1).aString();
+  a.dscto = campo(2).aDouble();
+  a.costo = campo(3).aDouble();
+  a.fecha = campo(4).aFecha();
+  int i = 5;
+  if (c.almacenLocalizacion) a.localizacion = campo(i++).aString();
+  if (c.conPuntos) a.puntos = campo(i++).aVariant();
+  for (std::size_t m = 0; m < c.listas.size(); ++m) a.precios.push_back(campo(i++).aDinero());
+  return a;
+}
+
+// A batch of articles as the rows of a table `x` (its column id, from
+// :a0 .. :a(n-1)) to join on: the engine then finds each article by its
+// index, where an IN list of the marks is tested again against every row
+// found, a cost that grows with the batch.
+QString TablaLote(int filas) {
+  QStringList filasLote;
+  for (int i = 0; i < filas; ++i) filasLote << QStringLiteral("select cast(:a%1 as integer) as id from rdb$database").arg(i);
+  return u'(' + filasLote.join(QStringLiteral(" union all ")) + QStringLiteral(") x");
+}
+
+// Binds a batch of `ids` from `desde` to the marks of TablaLote; a NULL
+// place, the last batch's unused ones, joins nothing.
+void LigaLote(fb::Query& q, const std::vector<int>& ids, std::size_t desde) {
+  for (int i = 0; i < EtiquetasStore::kPorLote; ++i) {
+    const std::size_t j = desde + static_cast<std::size_t>(i);
+    q.bind(QStringLiteral("a%1").arg(i), j < ids.size() ? fb::Valor(ids[j]) : fb::Valor(fb::nulo));
+  }
+}
+
+}  // namespace
 
 EtiquetasStore::EtiquetasStore(fb::Database& db, fb::Transaction& tr) : db_(db), tr_(tr) {}
 EtiquetasStore::~EtiquetasStore() = default;
@@ -20,6 +61,7 @@ fb::Query& EtiquetasStore::consulta(const QString& sql) {
 }
 
 int EtiquetasStore::IdArticuloClave(const QString& clave) {
+  if (const auto i = precargaClaves_.find(clave); i != precargaClaves_.end()) return i->second;
   fb::Query& q = consulta(QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :clave_articulo"));
   q.bind(QStringLiteral("clave_articulo"), clave);
   const auto fila = q.unaFila();
@@ -27,6 +69,8 @@ int EtiquetasStore::IdArticuloClave(const QString& clave) {
 }
 
 QString EtiquetasStore::ClaveAlterna(int articulo, int rol) {
+  if (rol != 0 && rol == precargaRol_)
+    if (const auto i = precarga_.find(articulo); i != precarga_.end()) return i->second.claveAlterna;
   fb::Query& q = consulta(QStringLiteral(
       "select c.clave_articulo_id, c.clave_articulo, r.nombre from claves_articulos c "
       "join roles_claves_articulos r on r.rol_clave_art_id = c.rol_clave_art_id "
@@ -37,6 +81,8 @@ QString EtiquetasStore::ClaveAlterna(int articulo, int rol) {
 }
 
 std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const ConsultaArticulo& c) {
+  if (precargaConsulta_ && c == *precargaConsulta_)
+    if (const auto i = precarga_.find(articulo); i != precarga_.end() && i->second.leido) return i->second.articulo;
   // The statement depends only on the shape of the request: built once per shape.
   const int forma = static_cast<int>(c.listas.size()) * 4 + (c.almacenLocalizacion ? 2 : 0) + (c.conPuntos ? 1 : 0);
   if (!qArticulo_ || formaArticulo_ != forma) {
@@ -53,21 +99,10 @@ std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const Con
   q.bind(QStringLiteral("rol"), c.rol).bind(QStringLiteral("id"), articulo);
   const auto fila = q.unaFila();
   if (!fila) return std::nullopt;
-  const fb::Fila& f = *fila;
-  ArticuloLeido a;
-  a.nombre = f[0].aString();
-  a.clave = f[1].aString();
-  a.dscto = f[2].aDouble();
-  a.costo = f[3].aDouble();
-  a.fecha = f[4].aFecha();
-  int i = 5;
-  if (c.almacenLocalizacion) a.localizacion = f[i++].aString();
-  if (c.conPuntos) a.puntos = f[i++].aVariant();
-  for (std::size_t m = 0; m < c.listas.size(); ++m) a.precios.push_back(f[i++].aDinero());
-  return a;
+  return ArticuloDe([&f = *fila](int i) { return f[static_cast<std::size_t>(i)]; }, c);
 }
 
-QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c) {
+QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) {
   // The joins are named by the list's position, never by anything typed.
   QString columnas = QStringLiteral(
       "select a.nombre, c.clave_articulo, "
@@ -85,10 +120,16 @@ QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c) {
                               "and p%1.precio_empresa_id = :pr%1 and p%1.moneda_id = :monId")
                    .arg(m);
   }
-  return columnas + QStringLiteral(" from articulos a") + uniones +
+  // A batch reads the id last, after the fields ArticuloDe reads.
+  if (lote) columnas += QStringLiteral(", a.articulo_id");
+  return columnas +
+         (lote ? QStringLiteral(" from ") + TablaLote(kPorLote) + QStringLiteral(" join articulos a on a.articulo_id = x.id")
+               : QStringLiteral(" from articulos a")) +
+         uniones +
          QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
                         " left join claves_articulos c on c.articulo_id = a.articulo_id"
-                        " and c.rol_clave_art_id = :rol where a.articulo_id = :id");
+                        " and c.rol_clave_art_id = :rol") +
+         (lote ? QString() : QStringLiteral(" where a.articulo_id = :id"));
 }
 
 int EtiquetasStore::EntradasPrecio() {
@@ -106,6 +147,10 @@ valores::Dinero EtiquetasStore::PrecioConImpuesto(const EntradaPrecio& e) {
   const int n = EntradasPrecio();
   const auto argumentos = ArgumentosPrecio(n, e);
   if (!argumentos) return {};
+  if (precargaConsulta_ && e.moneda == precargaConsulta_->moneda && e.hoy == precargaHoy_ &&
+      e.sucursal == precargaSucursal_)
+    if (const auto i = precargaPrecios_.find({e.articulo, e.lista.diezmilesimos()}); i != precargaPrecios_.end())
+      return i->second;
   if (!qPrecio_) {
     QStringList marcas;
     for (int i = 1; i <= n; ++i) marcas << QStringLiteral(":e%1").arg(i);
@@ -250,6 +295,189 @@ std::vector<EtiquetasStore::Solicitud> EtiquetasStore::SolicitudesColectora() {
   std::vector<Solicitud> s;
   while (q.fetch()) s.push_back({q.campo(1).aString(), q.campo(0).aInt()});
   return s;
+}
+
+// --- the read-ahead ----------------------------------------------------------
+
+void EtiquetasStore::OlvidaPrecarga() {
+  precarga_.clear();
+  precargaClaves_.clear();
+  precargaConsulta_.reset();
+  precargaRol_ = 0;
+  precargaHoy_ = QDate();
+  precargaSucursal_ = 0;
+  precargaPrecios_.clear();
+}
+
+void EtiquetasStore::Precarga(const std::vector<int>& articulos, const std::map<QString, int>& claves,
+                              const ConsultaArticulo& c, int rolAlterno, const QDate& hoy, int sucursal) {
+  OlvidaPrecarga();
+  std::vector<int> ids;
+  const auto agrega = [&](int a) {
+    if (a > 0 && precarga_.emplace(a, Precargado{}).second) ids.push_back(a);
+  };
+  for (int a : articulos) agrega(a);
+  for (const auto& [clave, a] : claves) agrega(a);
+  try {
+    precargaClaves_ = claves;
+    precargaConsulta_ = c;
+    precargaHoy_ = hoy;
+    precargaSucursal_ = sucursal;
+    std::vector<int> alternas = ids;
+    // AgregaArticulo asks the alternate key of a key of no article too (of article 0).
+    for (const auto& [clave, a] : claves)
+      if (a == 0) {
+        precarga_.emplace(0, Precargado{});
+        alternas.push_back(0);
+        break;
+      }
+    if (ids.empty() && alternas.empty()) return;
+    if (!ids.empty()) precargaArticulos(ids);
+    if (rolAlterno != 0) {
+      precargaRol_ = rolAlterno;
+      precargaClavesAlternas(alternas);
+    }
+    if (!ids.empty() && !c.listas.empty()) precargaPrecios(ids);
+  } catch (...) {
+    // Half a read-ahead would answer for articles it never read.
+    OlvidaPrecarga();
+    throw;
+  }
+}
+
+void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
+  const ConsultaArticulo& c = *precargaConsulta_;
+  fb::Query& q = consulta(SentenciaArticulo(c, true));
+  const int campoId = 5 + (c.almacenLocalizacion ? 1 : 0) + (c.conPuntos ? 1 : 0) + static_cast<int>(c.listas.size());
+  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
+    q.close();
+    for (std::size_t m = 1; m <= c.listas.size(); ++m) q.bind(QStringLiteral("pr%1").arg(m), c.listas[m - 1]);
+    if (!c.listas.empty()) q.bind(QStringLiteral("monId"), c.moneda);
+    if (c.almacenLocalizacion) q.bind(QStringLiteral("alm"), *c.almacenLocalizacion);
+    q.bind(QStringLiteral("rol"), c.rol);
+    LigaLote(q, ids, desde);
+    q.exec();
+    while (q.fetch()) {
+      Precargado& p = precarga_[q.campo(campoId).aInt()];
+      // An article of two rows (two keys of the label role) keeps the first, as its one-row read does.
+      if (p.leido) continue;
+      p.articulo = ArticuloDe([&q](int i) { return q.campo(i); }, c);
+      p.leido = true;
+    }
+  }
+  for (int id : ids) precarga_[id].leido = true;  // one without a row is no article
+}
+
+void EtiquetasStore::precargaClavesAlternas(const std::vector<int>& ids) {
+  fb::Query& q = consulta(QStringLiteral(
+      "select c.articulo_id, c.clave_articulo from ") + TablaLote(kPorLote) +
+      QStringLiteral(" join claves_articulos c on c.articulo_id = x.id "
+                     "join roles_claves_articulos r on r.rol_clave_art_id = c.rol_clave_art_id "
+                     "where c.rol_clave_art_id = :idrol"));
+  std::set<int> vistos;
+  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
+    q.close();
+    q.bind(QStringLiteral("idrol"), precargaRol_);
+    LigaLote(q, ids, desde);
+    q.exec();
+    while (q.fetch()) {
+      const int a = q.campo(0).aInt();
+      if (vistos.insert(a).second) precarga_[a].claveAlterna = q.campo(1).aString();
+    }
+  }
+}
+
+QString EtiquetasStore::textoPrecios() {
+  if (!textoPrecios_) textoPrecios_ = leeTextoPrecios();
+  return *textoPrecios_;
+}
+
+QString EtiquetasStore::leeTextoPrecios() {
+  // The block's parameters and outputs take the procedure's own types (the
+  // domains the catalogue names), so each value converts as in one call.
+  fb::Query& t = consulta(QStringLiteral(
+      "select rdb$parameter_type, rdb$field_source from rdb$procedure_parameters "
+      "where rdb$procedure_name = 'PRECIO_CON_IMPTO_SI' order by rdb$parameter_type, rdb$parameter_number"));
+  t.exec();
+  QStringList entradas, salidas;
+  while (t.fetch()) {
+    const QString dominio = t.campo(1).aString().trimmed();
+    if (!fb::esIdentificador(dominio)) return {};
+    (t.campo(0).aInt() == 0 ? entradas : salidas) << QStringLiteral("TYPE OF \"%1\"").arg(dominio);
+  }
+  t.close();
+  const int n = static_cast<int>(entradas.size());
+  if (n < 2 || salidas.isEmpty() || n != EntradasPrecio()) return {};
+  // The article and the list price change per call, the other inputs are the same for all of them.
+  QStringList parametros, argumentos{QStringLiteral(":A%1"), QStringLiteral(":P%1")}, locales,
+      destinos{QStringLiteral(":PRECIO")};
+  for (int i = 2; i < n; ++i) {
+    parametros << QStringLiteral("E%1 %2 = ?").arg(i).arg(entradas[i]);
+    argumentos << QStringLiteral(":E%1").arg(i);
+  }
+  for (int i = 1; i < salidas.size(); ++i) {
+    locales << QStringLiteral("DECLARE S%1 %2;\n").arg(i).arg(salidas[i]);
+    destinos << QStringLiteral(":S%1").arg(i);
+  }
+  QString cuerpo;
+  for (int i = 0; i < kPorLote; ++i) {
+    parametros << QStringLiteral("A%1 %2 = ?, P%1 %3 = ?").arg(i).arg(entradas[0], entradas[1]);
+    cuerpo += QStringLiteral("  IF (A%1 IS NOT NULL) THEN BEGIN EXECUTE PROCEDURE PRECIO_CON_IMPTO_SI(%2) "
+                             "RETURNING_VALUES %3; I = %1; SUSPEND; END\n")
+                  .arg(i)
+                  .arg(argumentos.join(QStringLiteral(", ")).arg(i), destinos.join(QStringLiteral(", ")));
+  }
+  return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(", ")) +
+         QStringLiteral(") RETURNS (I INTEGER, PRECIO ") + salidas[0] + QStringLiteral(") AS\n") + locales.join(QString()) +
+         QStringLiteral("BEGIN\n") + cuerpo + QStringLiteral("END");
+}
+
+void EtiquetasStore::precargaPrecios(const std::vector<int>& ids) {
+  const ConsultaArticulo& c = *precargaConsulta_;
+  // Every (article, list) call, with the arguments one call would get.
+  std::vector<std::vector<fb::Valor>> llamadas;
+  std::vector<std::pair<int, std::int64_t>> llaves;
+  const int n = EntradasPrecio();
+  if (!ArgumentosPrecio(n, {})) return;  // no call: PrecioConImpuesto answers 0 by itself
+  for (int id : ids) {
+    const std::optional<ArticuloLeido>& a = precarga_[id].articulo;
+    if (!a) continue;
+    for (std::size_t m = 0; m < c.listas.size(); ++m) {
+      const auto argumentos = ArgumentosPrecio(n, {id, a->precios[m], c.moneda, precargaHoy_, precargaSucursal_});
+      if (precargaPrecios_.emplace(std::make_pair(id, a->precios[m].diezmilesimos()), valores::Dinero()).second) {
+        llamadas.push_back(*argumentos);
+        llaves.emplace_back(id, a->precios[m].diezmilesimos());
+      }
+    }
+  }
+  if (llamadas.empty()) return;
+  const QString texto = textoPrecios();
+  if (texto.isEmpty()) {
+    // Inputs of a shape the block cannot declare: each price is read by its own call.
+    precargaPrecios_.clear();
+    return;
+  }
+  if (!tr_.activa()) tr_.start();
+  if (!qPrecios_) {
+    qPrecios_ = std::make_unique<fb::Query>(db_, tr_);
+    qPrecios_->setParamCheck(false);
+    qPrecios_->setSql(texto);
+  }
+  fb::Query& q = *qPrecios_;
+  for (std::size_t desde = 0; desde < llamadas.size(); desde += kPorLote) {
+    q.close();
+    q.clearBindings();
+    const std::vector<fb::Valor>& comunes = llamadas[desde];
+    int p = 0;
+    for (int i = 2; i < n; ++i) q.bind(p++, comunes[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPorLote; ++i) {
+      const std::size_t j = desde + static_cast<std::size_t>(i);
+      q.bind(p++, j < llamadas.size() ? llamadas[j][0] : fb::Valor(fb::nulo));
+      q.bind(p++, j < llamadas.size() ? llamadas[j][1] : fb::Valor(fb::nulo));
+    }
+    q.exec();
+    while (q.fetch()) precargaPrecios_[llaves[desde + static_cast<std::size_t>(q.campo(0).aInt())]] = q.campo(1).aDinero();
+  }
 }
 
 }  // namespace etiquetas

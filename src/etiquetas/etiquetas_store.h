@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,7 @@ struct ConsultaArticulo {
   int rol = 0;               // the label key role
   std::optional<int> almacenLocalizacion;
   bool conPuntos = false;
+  bool operator==(const ConsultaArticulo&) const = default;
 };
 
 struct ArticuloLeido {
@@ -99,18 +101,57 @@ class EtiquetasStore {
   };
   std::vector<Solicitud> SolicitudesColectora();
 
+  // What the label list reads of each article it adds (the article for
+  // `c`, its key of role `rolAlterno` when that is not 0, the price with tax
+  // of each list of `c` for `hoy` and `sucursal`), read ahead for many
+  // articles: a few statements per kPorLote articles instead of two or more
+  // round trips an article. `claves` are keys looked up already, each with
+  // its article (0 for none): IdArticuloClave answers for them and their
+  // articles are read ahead too. Until OlvidaPrecarga those reads answer
+  // from memory; any other read goes to the database.
+  void Precarga(const std::vector<int>& articulos, const std::map<QString, int>& claves, const ConsultaArticulo& c,
+                int rolAlterno, const QDate& hoy, int sucursal);
+  void OlvidaPrecarga();
+
+  // Articles, or prices, per statement of the read-ahead.
+  static constexpr int kPorLote = 200;
+
  private:
+  struct Precargado {
+    bool leido = false;  // the article was read (not only its alternate key)
+    std::optional<ArticuloLeido> articulo;
+    QString claveAlterna;
+  };
+  void precargaArticulos(const std::vector<int>& ids);
+  void precargaClavesAlternas(const std::vector<int>& ids);
+  void precargaPrecios(const std::vector<int>& ids);
+  // The block of kPorLote calls of PRECIO_CON_IMPTO_SI (read once); empty
+  // when its inputs are of a shape it cannot declare.
+  QString textoPrecios();
+  QString leeTextoPrecios();
+
   fb::Query& consulta(const QString& sql);
-  static QString SentenciaArticulo(const ConsultaArticulo& c);
+  // With `lote`, for the kPorLote articles :a0 .. and the id read last.
+  static QString SentenciaArticulo(const ConsultaArticulo& c, bool lote = false);
 
   fb::Database& db_;
   fb::Transaction& tr_;
   std::vector<std::pair<QString, std::unique_ptr<fb::Query>>> consultas_;
   std::optional<int> entradas_;
+  std::optional<QString> textoPrecios_;
   fb::Query* qArticulo_ = nullptr;
   int formaArticulo_ = -1;
   fb::Query* qPrecio_ = nullptr;
+  std::unique_ptr<fb::Query> qPrecios_;  // the block of kPorLote calls, positional
   std::map<std::pair<int, int>, QVariant> entradasLista_;  // (attribute, entry) -> its display text
+  std::map<int, Precargado> precarga_;
+  std::map<QString, int> precargaClaves_;  // every key read ahead; 0: no article has it
+  std::optional<ConsultaArticulo> precargaConsulta_;
+  int precargaRol_ = 0;
+  QDate precargaHoy_;
+  int precargaSucursal_ = 0;
+  // (article, list price in ten-thousandths) -> the price with tax
+  std::map<std::pair<int, std::int64_t>, valores::Dinero> precargaPrecios_;
 };
 
 }  // namespace etiquetas

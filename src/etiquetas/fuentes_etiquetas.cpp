@@ -139,41 +139,101 @@ void ImportacionExcel::Importa(const QString& ruta) {
   if (col_.ubicacion > 0) columnas.push_back(col_.ubicacion);
   sistema::LectorLibro libro(ruta, columnas, std::max(1, col_.primerRenglon));
   ultimo_ = col_.primerRenglon - 1;
-  while (const sistema::RenglonLibro* r = libro.siguiente()) {
+  std::vector<std::vector<sistema::CeldaLibro>> lote;
+  for (;;) {
+    const sistema::RenglonLibro* r = nullptr;
+    try {
+      r = libro.siguiente();
+    } catch (...) {
+      // The rows read before a row that cannot be read are added.
+      Renglones(lote);
+      throw;
+    }
+    if (!r) break;
     ultimo_ = r->numero;
-    Renglon(r->celdas);
+    lote.push_back(r->celdas);
+    if (lote.size() == kPorLote) {
+      Renglones(lote);
+      lote.clear();
+    }
   }
+  Renglones(lote);
 }
 
-void ImportacionExcel::Renglon(const std::vector<sistema::CeldaLibro>& celdas) {
-  const QString clave = celdas.at(0).comoTexto().trimmed();
-  const QString nombre = celdas.at(1).comoTexto().trimmed();
-  const auto leidas = celdas.at(2).comoNumero();
-  if (leidas) unidades_ = *leidas;
-  const QString unidades = QString::number(unidades_);
-  const QString linea = clave + QLatin1Char('\t') + nombre + QLatin1Char('\t') + unidades + kFin;
-  if (unidades_ <= 0) {
-    textoIgnorados_ += linea;
-    ++ignorados_;
-    return;
+void ImportacionExcel::Renglon(const std::vector<sistema::CeldaLibro>& celdas) { Renglones({celdas}); }
+
+void ImportacionExcel::Renglones(const std::vector<std::vector<sistema::CeldaLibro>>& renglones) {
+  struct Leido {
+    QString clave, nombre;
+    std::optional<double> leidas;
+    double unidades = 0;  // the units in force at the row
+  };
+  std::vector<Leido> leidos;
+  for (const auto& celdas : renglones) {
+    Leido l{celdas.at(0).comoTexto().trimmed(), celdas.at(1).comoTexto().trimmed(), celdas.at(2).comoNumero()};
+    if (l.leidas) unidades_ = *l.leidas;
+    l.unidades = unidades_;
+    leidos.push_back(std::move(l));
   }
-  if (destino_.noRegistrados) {
-    const QString ubicacion = celdas.size() > 3 ? celdas[3].comoTexto().trimmed() : QString();
-    // A cell that is no number stands for the units in force, not for its own text.
-    destino_.agregaNoRegistrado(clave, nombre, leidas ? celdas[2].comoTexto().trimmed() : unidades, ubicacion);
+  // Registered rows by name, then by key the rows whose name found nothing
+  // (a name wins over another article's key): all the rows' names in one
+  // lookup, then their keys.
+  std::map<QString, int> porNombre, porClave;
+  const auto busca = [](const BuscaVarios& varios, const Busca& uno, const QStringList& valores) {
+    if (varios) return varios(valores);
+    std::map<QString, int> r;
+    for (const QString& v : valores)
+      if (const auto id = uno(v)) r[v] = *id;
+    return r;
+  };
+  if (!destino_.noRegistrados) {
+    QStringList nombres, claves;
+    for (const Leido& l : leidos)
+      if (l.unidades > 0 && !l.nombre.isEmpty()) nombres << l.nombre;
+    nombres.removeDuplicates();
+    porNombre = busca(destino_.porNombres, destino_.porNombre, nombres);
+    for (const Leido& l : leidos)
+      if (l.unidades > 0 && !porNombre.contains(l.nombre) && !l.clave.isEmpty()) claves << l.clave;
+    claves.removeDuplicates();
+    porClave = busca(destino_.porClaves, destino_.porClave, claves);
+    if (destino_.precarga) {
+      std::vector<int> ids;
+      for (const auto& [valor, id] : porNombre) ids.push_back(id);
+      for (const auto& [valor, id] : porClave) ids.push_back(id);
+      destino_.precarga(ids);
+    }
+  }
+  for (std::size_t i = 0; i < leidos.size(); ++i) {
+    const Leido& l = leidos[i];
+    unidades_ = l.unidades;
+    const QString unidades = QString::number(unidades_);
+    const QString linea = l.clave + QLatin1Char('\t') + l.nombre + QLatin1Char('\t') + unidades + kFin;
+    if (unidades_ <= 0) {
+      textoIgnorados_ += linea;
+      ++ignorados_;
+      continue;
+    }
+    if (destino_.noRegistrados) {
+      const auto& celdas = renglones[i];
+      const QString ubicacion = celdas.size() > 3 ? celdas[3].comoTexto().trimmed() : QString();
+      // A cell that is no number stands for the units in force, not for its own text.
+      destino_.agregaNoRegistrado(l.clave, l.nombre, l.leidas ? celdas[2].comoTexto().trimmed() : unidades, ubicacion);
+      ++importados_;
+      continue;
+    }
+    std::optional<int> id;
+    if (const auto n = l.nombre.isEmpty() ? porNombre.end() : porNombre.find(l.nombre); n != porNombre.end())
+      id = n->second;
+    else if (const auto k = l.clave.isEmpty() ? porClave.end() : porClave.find(l.clave); k != porClave.end())
+      id = k->second;
+    if (!id) {
+      textoNoEncontrados_ += linea;
+      ++noEncontrados_;
+      continue;
+    }
+    destino_.agrega(QString(), *id, EnteroEstricto(unidades_));
     ++importados_;
-    return;
   }
-  std::optional<int> id;
-  if (!nombre.isEmpty()) id = destino_.porNombre(nombre);
-  if (!id && !clave.isEmpty()) id = destino_.porClave(clave);
-  if (!id) {
-    textoNoEncontrados_ += linea;
-    ++noEncontrados_;
-    return;
-  }
-  destino_.agrega(QString(), *id, EnteroEstricto(unidades_));
-  ++importados_;
 }
 
 QString ImportacionExcel::Resumen() const {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -109,6 +110,8 @@ class ImportacionExcel {
  public:
   // Lookups of an article id by name and by key (nothing when none has it).
   using Busca = std::function<std::optional<int>(const QString&)>;
+  // The same for many values at once (a value that finds nothing left out).
+  using BuscaVarios = std::function<std::map<QString, int>(const QStringList&)>;
   using AgregaArticulo = std::function<void(const QString& clave, int id, int unidades)>;
   using AgregaNoRegistrado =
       std::function<void(const QString& clave, const QString& nombre, const QString& unidades,
@@ -117,6 +120,10 @@ class ImportacionExcel {
   struct Destino {
     bool noRegistrados = false;
     Busca porNombre, porClave;
+    // When set, a batch of rows is looked up at once with these, and
+    // `precarga` is told the articles the batch is about to add.
+    BuscaVarios porNombres, porClaves;
+    std::function<void(const std::vector<int>&)> precarga;
     AgregaArticulo agrega;
     AgregaNoRegistrado agregaNoRegistrado;
   };
@@ -129,6 +136,11 @@ class ImportacionExcel {
   void Importa(const QString& ruta);
   // One row, its cells in the order key, name, units[, location].
   void Renglon(const std::vector<sistema::CeldaLibro>& celdas);
+  // Consecutive rows, as Renglon takes them one after another, their
+  // articles looked up together.
+  void Renglones(const std::vector<std::vector<sistema::CeldaLibro>>& renglones);
+  // Rows Importa reads before it looks them up.
+  static constexpr int kPorLote = 200;
 
   // The summary shown under "Importar de Excel"; the clipboard text (empty
   // when nothing was ignored or not found).

@@ -13,6 +13,21 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
   return (*fila)[0].aInt();
 }
 
+// The lookup of `filas` values of `columna` in `tabla` (fixed names) in one
+// statement: the values as the rows of a table joined on the column, so
+// each is found by the column's index. They take the column's own type, so
+// a value compares as it does bound to the single lookup. A NULL place, the
+// last batch's unused ones, finds nothing.
+QString TextoBusqueda(const QString& tabla, const QString& columna, int filas) {
+  QStringList valores;
+  for (int i = 0; i < filas; ++i)
+    valores << QStringLiteral("select %1 as i, cast(? as type of column %2.%3) as v from rdb$database")
+                   .arg(i)
+                   .arg(tabla, columna);
+  return QStringLiteral("select x.i, t.articulo_id from (%1) x join %2 t on t.%3 = x.v")
+      .arg(valores.join(QStringLiteral(" union all ")), tabla, columna);
+}
+
 }  // namespace
 
 FuentesEtiquetasStore::FuentesEtiquetasStore(fb::Database& db, fb::Transaction& tr) : db_(db), tr_(tr) {}
@@ -100,6 +115,34 @@ std::optional<int> FuentesEtiquetasStore::IdPorNombre(const QString& nombre) {
 std::optional<int> FuentesEtiquetasStore::IdPorClave(const QString& clave) {
   return primerId(prepara(qClave_, QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :nom")),
                   clave);
+}
+
+std::map<QString, int> FuentesEtiquetasStore::IdsPorNombres(const QStringList& nombres) {
+  return ids(qNombres_, QStringLiteral("ARTICULOS"), QStringLiteral("NOMBRE"), nombres);
+}
+
+std::map<QString, int> FuentesEtiquetasStore::IdsPorClaves(const QStringList& claves) {
+  return ids(qClaves_, QStringLiteral("CLAVES_ARTICULOS"), QStringLiteral("CLAVE_ARTICULO"), claves);
+}
+
+std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q, const QString& tabla,
+                                                  const QString& columna, const QStringList& valores) {
+  std::map<QString, int> r;
+  if (valores.isEmpty()) return r;
+  if (!tr_.activa()) tr_.start();
+  if (!q) {
+    q = std::make_unique<fb::Query>(db_, tr_);
+    q->setParamCheck(false);
+    q->setSql(TextoBusqueda(tabla, columna, kPorLote));
+  }
+  for (qsizetype desde = 0; desde < valores.size(); desde += kPorLote) {
+    q->close();
+    for (int i = 0; i < kPorLote; ++i)
+      q->bind(i, desde + i < valores.size() ? fb::Valor(valores[desde + i]) : fb::Valor(fb::nulo));
+    q->exec();
+    while (q->fetch()) r[valores[desde + q->campo(0).aInt()]] = q->campo(1).aInt();
+  }
+  return r;
 }
 
 }  // namespace etiquetas

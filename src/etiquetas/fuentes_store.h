@@ -3,15 +3,17 @@
 // on the connection and transaction they are given (the view transaction):
 // the search list of every article, the articles that meet the criteria of
 // "Agregar artículos", the lists of that dialog and the two lookups of the
-// Excel import. It writes nothing. Each statement is prepared once and run
-// again with new values, so an import of many rows prepares two lookups.
+// Excel import (one value, or many to a statement). It writes nothing. Each
+// statement is prepared once and run again with new values.
 
 #include "etiquetas/fuentes_etiquetas.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/fb/fb.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,13 +50,21 @@ class FuentesEtiquetasStore {
   // The Excel import's lookups: an article by its exact name, by any of its keys.
   std::optional<int> IdPorNombre(const QString& nombre);
   std::optional<int> IdPorClave(const QString& clave);
+  // The same for many names or keys, kPorLote to a statement, each found as
+  // its own lookup finds it; a value that finds nothing is left out.
+  std::map<QString, int> IdsPorNombres(const QStringList& nombres);
+  std::map<QString, int> IdsPorClaves(const QStringList& claves);
+  static constexpr int kPorLote = 200;
 
  private:
   fb::Query& prepara(std::unique_ptr<fb::Query>& q, const QString& sql);
 
   fb::Database& db_;
   fb::Transaction& tr_;
-  std::unique_ptr<fb::Query> qNombre_, qClave_;
+  std::map<QString, int> ids(std::unique_ptr<fb::Query>& q, const QString& tabla, const QString& columna,
+                             const QStringList& valores);
+
+  std::unique_ptr<fb::Query> qNombre_, qClave_, qNombres_, qClaves_;
 };
 
 }  // namespace etiquetas

@@ -74,6 +74,12 @@ void ListaEtiquetas::Vacia() {
   mArtImp.emptyTable();
 }
 
+void ListaEtiquetas::Precarga(const std::vector<int>& ids, const std::map<QString, int>& claves) {
+  store_.Precarga(ids, claves, {tIDPrecio, iMoneda1, sRol, almacenLocalizacion, conPuntos}, iIDRolAlt, hoy, sucId);
+}
+
+void ListaEtiquetas::OlvidaPrecarga() { store_.OlvidaPrecarga(); }
+
 bool ListaEtiquetas::AgregaArticulo(const QString& clave, int id, int cantidad) {
   struct AlSalir {
     ListaEtiquetas& l;

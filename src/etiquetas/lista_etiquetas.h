@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,14 @@ class ListaEtiquetas {
   void AgregaNoRegistrado(const QString& clave, const QString& nombre, const QString& cantidad,
                           const QString& localizacion);
   void Vacia();
+
+  // A source that adds many articles announces them first: the ids it will
+  // add, and the keys it will add by, each with its article (0 for none).
+  // What AgregaArticulo reads of them is then read in a few statements, not
+  // per article, with the list's state as it is now; OlvidaPrecarga after
+  // the additions (a later one reads as before).
+  void Precarga(const std::vector<int>& ids, const std::map<QString, int>& claves = {});
+  void OlvidaPrecarga();
 
   // One record per label copy of every row to print; custom values read once per article.
   void PreparaImpresion();

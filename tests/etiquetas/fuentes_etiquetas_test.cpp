@@ -4,6 +4,7 @@
 // written with libxlsxwriter, with its summary and clipboard texts.
 
 #include "etiquetas/fuentes_etiquetas.h"
+#include "etiquetas/fuentes_store.h"
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -161,6 +164,39 @@ TEST_F(CriterioErpTest, TheStatementRunsWithItsParametersBound) {
   EXPECT_EQ(existencias, (std::vector<double>{2.5, 0}));
 }
 
+// Many names or keys to a statement find what each lookup finds, across a
+// batch's end: a key with trailing blanks, another case, an empty value.
+TEST_F(CriterioErpTest, BatchLookupsFindWhatEachLookupFinds) {
+  fb::Transaction tr(db_);
+  etiquetas::FuentesEtiquetasStore store(db_, tr);
+  struct Caso {
+    const char* nombre;
+    std::function<std::map<QString, int>(const QStringList&)> varios;
+    std::function<std::optional<int>(const QString&)> uno;
+    QStringList buscados;
+  } casos[] = {
+      {"names", [&](const QStringList& v) { return store.IdsPorNombres(v); },
+       [&](const QString& v) { return store.IdPorNombre(v); },
+       {u"Clavo"_qs, u"clavo"_qs, u"Pintura "_qs, QString(), u"Nada"_qs}},
+      {"keys", [&](const QStringList& v) { return store.IdsPorClaves(v); },
+       [&](const QString& v) { return store.IdPorClave(v); },
+       {u"CL1"_qs, u"CL1 "_qs, u"cl1"_qs, QString(), u"Clavo"_qs}},
+  };
+  for (const Caso& c : casos) {
+    QStringList valores;
+    for (int i = 0; i < etiquetas::FuentesEtiquetasStore::kPorLote + 50; ++i) valores << QStringLiteral("X%1").arg(i);
+    // The ones that may find something at each end of the first batch and in the second.
+    for (int i = 0; i < c.buscados.size(); ++i)
+      valores[(i * 49) % valores.size()] = c.buscados[i];
+    valores << c.buscados.first();
+    std::map<QString, int> esperado;
+    for (const QString& v : valores)
+      if (const auto id = c.uno(v)) esperado[v] = *id;
+    EXPECT_FALSE(esperado.empty()) << c.nombre;
+    EXPECT_EQ(c.varios(valores), esperado) << c.nombre;
+  }
+}
+
 // A workbook with its first sheet filled by `llena`.
 class ExcelTest : public ::testing::Test {
  protected:
@@ -179,6 +215,9 @@ class ExcelTest : public ::testing::Test {
     if (texto) worksheet_write_string(ws, r, 2, texto, nullptr);
   }
   etiquetas::ImportacionExcel importacion(bool noRegistrados, etiquetas::ColumnasExcel col = {1, 2, 3, 0, 2}) {
+    return etiquetas::ImportacionExcel(col, destino(noRegistrados));
+  }
+  etiquetas::ImportacionExcel::Destino destino(bool noRegistrados) {
     etiquetas::ImportacionExcel::Destino d;
     d.noRegistrados = noRegistrados;
     d.porNombre = [](const QString& n) -> std::optional<int> {
@@ -197,10 +236,38 @@ class ExcelTest : public ::testing::Test {
     d.agregaNoRegistrado = [this](const QString& k, const QString& n, const QString& u, const QString& ub) {
       agregados_ << QStringList{k, n, u, ub}.join(QLatin1Char('|'));
     };
-    return etiquetas::ImportacionExcel(col, d);
+    return d;
+  }
+  // The fixture's lookups by batches, counting the batches; an addition
+  // of an article its batch did not announce is counted apart.
+  etiquetas::ImportacionExcel::Destino destinoPorLotes() {
+    etiquetas::ImportacionExcel::Destino d = destino(false);
+    const auto porLote = [](etiquetas::ImportacionExcel::Busca uno) {
+      return [uno](const QStringList& valores) {
+        EXPECT_LE(valores.size(), etiquetas::ImportacionExcel::kPorLote);
+        std::map<QString, int> r;
+        for (const QString& v : valores)
+          if (const auto id = uno(v)) r[v] = *id;
+        return r;
+      };
+    };
+    d.porNombres = porLote(d.porNombre);
+    d.porClaves = porLote(d.porClave);
+    d.porNombre = d.porClave = nullptr;
+    d.precarga = [this](const std::vector<int>& ids) {
+      ++lotes_;
+      anunciados_ = ids;
+    };
+    d.agrega = [this](const QString& clave, int id, int u) {
+      if (std::find(anunciados_.begin(), anunciados_.end(), id) == anunciados_.end()) ++agregadosSinAnunciar_;
+      agregados_ << QStringLiteral("%1|%2|%3").arg(clave).arg(id).arg(u);
+    };
+    return d;
   }
   QTemporaryDir dir_;
   QStringList agregados_;
+  int lotes_ = 0, agregadosSinAnunciar_ = 0;
+  std::vector<int> anunciados_;
 };
 
 TEST_F(ExcelTest, RegisteredRowsByNameThenKeyWithIgnoredAndNotFoundOnTheClipboard) {
@@ -222,6 +289,32 @@ TEST_F(ExcelTest, RegisteredRowsByNameThenKeyWithIgnoredAndNotFoundOnTheClipboar
   EXPECT_EQ(imp.Portapapeles(), guiones + u"\r\nArtículos ignorados por cero unidades:\r\n"_qs + guiones +
                                     u"\r\nX9\tTuerca\t0\r\n\r\n"_qs + guiones + u"\r\nArtículos no encontrados: \r\n"_qs +
                                     guiones + u"\r\nZ1\tNada\t4\r\n"_qs);
+}
+
+// Rows looked up a batch at a time add what rows looked up one by one add,
+// in the same order, each batch's articles announced before it adds them.
+TEST_F(ExcelTest, BatchedLookupsAddAsRowByRowAcrossBatches) {
+  const int renglones = etiquetas::ImportacionExcel::kPorLote * 2 + 30;
+  const QString r = libro([&](lxw_worksheet* ws) {
+    for (int i = 1; i <= renglones; ++i) {
+      static const char* const claves[] = {"P1", "C1", "Z1", "P1"};
+      static const char* const nombres[] = {"Clavo", "", "Nada", "Otro"};
+      fila(ws, i, claves[i % 4], nombres[i % 4], i % 7 == 0 ? 0 : i % 5 + 1);
+    }
+  });
+  auto uno = importacion(false);
+  uno.Importa(r);
+  const QStringList porRenglon = agregados_;
+  agregados_.clear();
+
+  auto d = destinoPorLotes();
+  etiquetas::ImportacionExcel varios({1, 2, 3, 0, 2}, d);
+  varios.Importa(r);
+  EXPECT_EQ(agregados_, porRenglon);
+  EXPECT_EQ(varios.Resumen(), uno.Resumen());
+  EXPECT_EQ(varios.Portapapeles(), uno.Portapapeles());
+  EXPECT_EQ(lotes_, 3);
+  EXPECT_EQ(agregadosSinAnunciar_, 0);
 }
 
 TEST_F(ExcelTest, FractionalUnitsStopARegisteredImportAfterTheRowsBefore) {

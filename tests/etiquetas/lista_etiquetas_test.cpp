@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <map>
+
 namespace etiquetas_test {
 namespace {
 
@@ -151,6 +153,61 @@ TEST_F(ListaEtiquetasTest, KeysOfOtherRolesAndUnknownKeys) {
   EXPECT_EQ(l->mArt.recordCount(), 1);
   EXPECT_EQ(l->mArt.fieldCount(), etiquetas::kCamposDiseno);  // no list chosen: no price fields
 }
+
+// The read-ahead gives each addition what its own reads give: the same
+// rows, prices to the ten-thousandth, notices and alternate keys, for each
+// version of the price procedure (0: the company's own).
+class PrecargaTest : public ListaEtiquetasTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrecargaTest, AdditionsReadAheadMatchTheirOwnReads) {
+  const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1"), QStringLiteral("750100")},
+                         {{kLista, 100}, {kMayoreo, 80}});
+  descuento(a, 10);
+  articulo(QStringLiteral("PINZA"), {QStringLiteral("P1"), QStringLiteral("750200")}, {{kLista, 12.3456}});
+  articulo(QStringLiteral("SIN PRECIO"), {QStringLiteral("S1")});
+  const int d = articulo(QStringLiteral("DADO"), {QStringLiteral("D1")}, {{kMayoreo, 7.5}});
+  ejecuta(QStringLiteral("INSERT INTO SUCURSALES (SUCURSAL_ID, NOMBRE, ES_MATRIZ) VALUES (7, 'Matriz', TRUE)"));
+  if (GetParam() != 0) variante(GetParam());
+  struct Alta {
+    const char* clave;
+    int id;
+    int cantidad;
+  } altas[] = {{"", a, 1},  {"P1", 0, 2},        {"S1", 0, 1}, {"", 999999, 1},
+               {"NO-EXISTE", 0, 1}, {"750100", 0, 3}, {"", d, 1}, {"750200", 0, 1}};
+  const auto llena = [&](etiquetas::ListaEtiquetas& l) {
+    l.iIDRolAlt = kRolOtro;
+    l.precSP = true;
+    l.sucId = store_->SucursalMatriz();
+    l.hoy = QDate::currentDate();
+  };
+  auto propia = lista({kLista, kMayoreo});
+  llena(*propia);
+  for (const Alta& x : altas) propia->AgregaArticulo(QString::fromLatin1(x.clave), x.id, x.cantidad);
+  const int avisos = guion_.cuenta(QStringLiteral("No fue posible encontrar el artículo"));
+  EXPECT_EQ(avisos, 2);
+
+  auto leida = lista({kLista, kMayoreo});
+  llena(*leida);
+  std::vector<int> ids;
+  std::map<QString, int> claves;
+  for (const Alta& x : altas) {
+    if (x.id != 0) ids.push_back(x.id);
+    else claves[QString::fromLatin1(x.clave)] = store_->IdArticuloClave(QString::fromLatin1(x.clave));
+  }
+  leida->Precarga(ids, claves);
+  for (const Alta& x : altas) leida->AgregaArticulo(QString::fromLatin1(x.clave), x.id, x.cantidad);
+  leida->OlvidaPrecarga();
+  EXPECT_EQ(guion_.cuenta(QStringLiteral("No fue posible encontrar el artículo")), 2 * avisos);
+
+  ASSERT_EQ(leida->mArt.recordCount(), propia->mArt.recordCount());
+  ASSERT_EQ(leida->mArt.fieldCount(), propia->mArt.fieldCount());
+  for (int r = 0; r < propia->mArt.recordCount(); ++r)
+    for (int c = 0; c < propia->mArt.fieldCount(); ++c)
+      EXPECT_EQ(leida->mArt.valueAt(r, c), propia->mArt.valueAt(r, c))
+          << "row " << r << ", " << propia->mArt.fieldNames().at(c).toStdString();
+  EXPECT_EQ(leida->mArt.valueAt(1, leida->mArt.fieldIndex(QStringLiteral("ClaveAlt"))), QVariant(QStringLiteral("750200")));
+}
+INSTANTIATE_TEST_SUITE_P(Versiones, PrecargaTest, ::testing::Values(0, 12, 11, 10, 9));
 
 // --- the label data file ----------------------------------------------------------
 
