@@ -139,13 +139,22 @@ ErpTemporal::ErpTemporal() : ErpTemporal(Opciones{}) {}
 
 ErpTemporal::ErpTemporal(const Opciones& opciones) {
   if (!dir_.isValid()) throw std::runtime_error("no se pudo crear la carpeta temporal del ERP");
+  // What the program writes into its data folder (the installer's label
+  // templates, the collector's files) stays in the test's folder, never the
+  // machine's, unless the test named a folder of its own.
+  if (!qEnvironmentVariableIsSet("PROGRAMDATA")) {
+    programaPropio_ = QDir(dir_.path()).filePath(QStringLiteral("ProgramData")).toUtf8();
+    qputenv("PROGRAMDATA", programaPropio_);
+  }
   const QString datos = QDir(dir_.path()).filePath(QStringLiteral("datos"));
   copiaArbol(plantilla(opciones.conDemo, opciones.instalada), datos);
   carpeta_ = datos + u'/';
   if (opciones.conSucursales) ejecuta(erp::Base::Empresa, erp::leeScript(QLatin1String(erp::kScriptSucursales)));
 }
 
-ErpTemporal::~ErpTemporal() = default;
+ErpTemporal::~ErpTemporal() {
+  if (!programaPropio_.isEmpty() && qgetenv("PROGRAMDATA") == programaPropio_) qunsetenv("PROGRAMDATA");
+}
 
 QString ErpTemporal::ruta(erp::Base base) const {
   const erp::CarpetaErp c(carpeta_);

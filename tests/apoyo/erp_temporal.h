@@ -89,6 +89,7 @@ class ErpTemporal {
  private:
   QTemporaryDir dir_;
   QString carpeta_;
+  QByteArray programaPropio_;  // the program data folder this company set, when the test had none
 };
 
 // The first field of the first row of a statement on its own attachment and

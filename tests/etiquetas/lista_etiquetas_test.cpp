@@ -42,7 +42,9 @@ TEST(PrecioEtiqueta, ValuesByNumberOfInputs) {
     ASSERT_EQ(static_cast<int>(v->size()), c.entradas);
     EXPECT_EQ(std::get<QString>((*v)[3]), QStringLiteral("P"));
     EXPECT_EQ(std::get<QString>((*v)[8]), QStringLiteral("S"));
-    if (c.decima) EXPECT_EQ(std::get<std::int32_t>((*v)[9]), *c.decima);
+    if (c.decima) {
+      EXPECT_EQ(std::get<std::int32_t>((*v)[9]), *c.decima);
+    }
   }
   EXPECT_EQ(std::get<std::int32_t>((*etiquetas::ArgumentosPrecio(11, e))[10]), 0);
   for (int n : {0, 8, 13}) EXPECT_FALSE(etiquetas::ArgumentosPrecio(n, e)) << n;
@@ -68,7 +70,9 @@ TEST(PrecioEtiqueta, DiscountRoundedHalfToEvenOverTheWholeResult) {
     const etiquetas::PrecioEtiqueta p = etiquetas::CalculaPrecio(pesos(c.resultado), c.dscto, c.promo);
     EXPECT_EQ(p.precio, pesos(c.precio)) << c.resultado;
     EXPECT_EQ(p.precioSN.has_value(), c.sn.has_value()) << c.resultado;
-    if (c.sn && p.precioSN) EXPECT_EQ(*p.precioSN, pesos(*c.sn)) << c.resultado;
+    if (c.sn && p.precioSN) {
+      EXPECT_EQ(*p.precioSN, pesos(*c.sn)) << c.resultado;
+    }
   }
 }
 
