@@ -269,12 +269,18 @@ void ajustesCompras() {
     QString v = QString::fromLatin1(valor);
     comun::ValorRegistro(QString(), compras, QString(), QString::fromLatin1(nombre), v, false);
   }
-  // The label window refuses to open until a role is chosen for the labels'
-  // key; the demo's labels carry the principal key.
-  const QString rol = QStringLiteral("Rol_clave_etiquetas");
-  if (comun::LeeRegistro(QString(), kInventarios, QString(), rol).isEmpty()) {
-    QString principal = QStringLiteral("17");
-    comun::ValorRegistro(QString(), kInventarios, QString(), rol, principal, false);
+}
+
+// The label window refuses to open until a role is chosen for the labels'
+// key, and the shipped templates print a price: the demo's labels carry the
+// principal key and the price list "Precio de lista" in pesos.
+void ajustesEtiquetas() {
+  const std::pair<const char*, const char*> ajustes[] = {
+      {"Rol_clave_etiquetas", "17"}, {"moneda1", "1"}, {"listaprecios1", "42"}};
+  for (const auto& [nombre, valor] : ajustes) {
+    if (!comun::LeeRegistro(QString(), kInventarios, QString(), QString::fromLatin1(nombre)).isEmpty()) continue;
+    QString v = QString::fromLatin1(valor);
+    comun::ValorRegistro(QString(), kInventarios, QString(), QString::fromLatin1(nombre), v, false);
   }
 }
 
@@ -500,6 +506,7 @@ ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
   r.conteos = guardaConteos(s);
   plantillasDiferencias(s);
   ajustesCompras();
+  ajustesEtiquetas();
   r.compras = guardaCompras(s);
   derechosCompras(s);
   r.folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);

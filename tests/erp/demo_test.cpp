@@ -225,12 +225,14 @@ TEST_F(DemoPreparada, LasComprasTienenSeriesYAlmacen) {
 }
 
 // The label window opens from the ribbon (the labels' key has its role, the
-// principal key) and prints with the shipped templates of the program data folder.
+// principal key) and prints prices of the general list with the shipped
+// templates of the program data folder.
 TEST_F(DemoPreparada, LasEtiquetasTienenElRolDeSuClaveYSusFormas) {
-  EXPECT_EQ(filas(QStringLiteral("select v.valor from kvr_registro v join kvr_registro f on "
+  EXPECT_EQ(filas(QStringLiteral("select v.nombre, v.valor from kvr_registro v join kvr_registro f on "
                                  "f.registro_id = v.padre_id where f.nombre = 'Inventarios' and f.padre_id = 0 "
-                                 "and v.nombre = 'Rol_clave_etiquetas'")),
-            (QStringList{"17"}));
+                                 "and v.nombre in ('Rol_clave_etiquetas', 'moneda1', 'listaprecios1') "
+                                 "order by v.nombre")),
+            (QStringList{"Rol_clave_etiquetas|17", "listaprecios1|42", "moneda1|1"}));
   const QDir formas(QDir(dir_->path()).filePath(QStringLiteral("ProgramData/Dornalux/Formatos")));
   EXPECT_EQ(formas.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("Anaquel.fr3"), QStringLiteral("Precio.fr3")}));
