@@ -1,5 +1,7 @@
 #include "etiquetas/etiquetas_store.h"
 
+#include "etiquetas/tabla_lote.h"
+
 #include <set>
 
 namespace etiquetas {
@@ -22,17 +24,12 @@ ArticuloLeido ArticuloDe(const Campo& campo, const ConsultaArticulo& c) {
   return a;
 }
 
-// A batch of articles as the rows of a table `x` (its column id, from
-// :a0 .. :a(n-1)) to join on: the engine then finds each article by its
-// index, where an IN list of the marks is tested again against every row
-// found, a cost that grows with the batch.
-QString TablaLote(int filas) {
-  QStringList filasLote;
-  for (int i = 0; i < filas; ++i) filasLote << QStringLiteral("select cast(:a%1 as integer) as id from rdb$database").arg(i);
-  return u'(' + filasLote.join(QStringLiteral(" union all ")) + QStringLiteral(") x");
+// A batch of articles as the table `x` of TablaLote, marks :a0 .. :a(n-1).
+QString TablaArticulos(int filas) {
+  return TablaLote(filas, QStringLiteral("integer"), [](int i) { return QStringLiteral(":a%1").arg(i); });
 }
 
-// Binds a batch of `ids` from `desde` to the marks of TablaLote; a NULL
+// Binds a batch of `ids` from `desde` to the marks of TablaArticulos; a NULL
 // place, the last batch's unused ones, joins nothing.
 void LigaLote(fb::Query& q, const std::vector<int>& ids, std::size_t desde) {
   for (int i = 0; i < EtiquetasStore::kPorLote; ++i) {
@@ -123,7 +120,7 @@ QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) 
   // A batch reads the id last, after the fields ArticuloDe reads.
   if (lote) columnas += QStringLiteral(", a.articulo_id");
   return columnas +
-         (lote ? QStringLiteral(" from ") + TablaLote(kPorLote) + QStringLiteral(" join articulos a on a.articulo_id = x.id")
+         (lote ? QStringLiteral(" from ") + TablaArticulos(kPorLote) + QStringLiteral(" join articulos a on a.articulo_id = x.v")
                : QStringLiteral(" from articulos a")) +
          uniones +
          QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
@@ -370,8 +367,8 @@ void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
 
 void EtiquetasStore::precargaClavesAlternas(const std::vector<int>& ids) {
   fb::Query& q = consulta(QStringLiteral(
-      "select c.articulo_id, c.clave_articulo from ") + TablaLote(kPorLote) +
-      QStringLiteral(" join claves_articulos c on c.articulo_id = x.id "
+      "select c.articulo_id, c.clave_articulo from ") + TablaArticulos(kPorLote) +
+      QStringLiteral(" join claves_articulos c on c.articulo_id = x.v "
                      "join roles_claves_articulos r on r.rol_clave_art_id = c.rol_clave_art_id "
                      "where c.rol_clave_art_id = :idrol"));
   std::set<int> vistos;

@@ -1,5 +1,7 @@
 #include "etiquetas/fuentes_store.h"
 
+#include "etiquetas/tabla_lote.h"
+
 namespace etiquetas {
 
 namespace {
@@ -14,18 +16,12 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
 }
 
 // The lookup of `filas` values of `columna` in `tabla` (fixed names) in one
-// statement: the values as the rows of a table joined on the column, so
-// each is found by the column's index. They take the column's own type, so
-// a value compares as it does bound to the single lookup. A NULL place, the
-// last batch's unused ones, finds nothing.
+// statement, the values as the table of TablaLote. They take the column's
+// own type, so a value compares as it does bound to the single lookup.
 QString TextoBusqueda(const QString& tabla, const QString& columna, int filas) {
-  QStringList valores;
-  for (int i = 0; i < filas; ++i)
-    valores << QStringLiteral("select %1 as i, cast(? as type of column %2.%3) as v from rdb$database")
-                   .arg(i)
-                   .arg(tabla, columna);
-  return QStringLiteral("select x.i, t.articulo_id from (%1) x join %2 t on t.%3 = x.v")
-      .arg(valores.join(QStringLiteral(" union all ")), tabla, columna);
+  const QString valores =
+      TablaLote(filas, QStringLiteral("type of column %1.%2").arg(tabla, columna), [](int) { return QStringLiteral("?"); });
+  return QStringLiteral("select x.i, t.articulo_id from %1 join %2 t on t.%3 = x.v").arg(valores, tabla, columna);
 }
 
 }  // namespace
