@@ -258,30 +258,26 @@ void plantillasDiferencias(comun::Sesion& s) {
   }
 }
 
-// The purchase settings the demo's folio series and warehouse need, each
-// written only while empty so that the configuration window's choice stays.
-void ajustesCompras() {
-  const QString compras = QStringLiteral("ComprasHarnelo");
-  const std::pair<const char*, const char*> ajustes[] = {
-      {"serie", "A"}, {"serieOC", "OC"}, {"serieR", "RM"}, {"almacen", "19"}};
+// The settings under the root folder `carpeta`, each written only while
+// empty so that the configuration window's choice stays.
+void ajustaSiFaltan(const QString& carpeta, std::initializer_list<std::pair<const char*, const char*>> ajustes) {
   for (const auto& [nombre, valor] : ajustes) {
-    if (!comun::LeeRegistro(QString(), compras, QString(), QString::fromLatin1(nombre)).isEmpty()) continue;
+    if (!comun::LeeRegistro(QString(), carpeta, QString(), QString::fromLatin1(nombre)).isEmpty()) continue;
     QString v = QString::fromLatin1(valor);
-    comun::ValorRegistro(QString(), compras, QString(), QString::fromLatin1(nombre), v, false);
+    comun::ValorRegistro(QString(), carpeta, QString(), QString::fromLatin1(nombre), v, false);
   }
+}
+
+// The purchase settings the demo's folio series and warehouse need.
+void ajustesCompras() {
+  ajustaSiFaltan(QStringLiteral("ComprasHarnelo"), {{"serie", "A"}, {"serieOC", "OC"}, {"serieR", "RM"}, {"almacen", "19"}});
 }
 
 // The label window refuses to open until a role is chosen for the labels'
 // key, and the shipped templates print a price: the demo's labels carry the
 // principal key and the price list "Precio de lista" in pesos.
 void ajustesEtiquetas() {
-  const std::pair<const char*, const char*> ajustes[] = {
-      {"Rol_clave_etiquetas", "17"}, {"moneda1", "1"}, {"listaprecios1", "42"}};
-  for (const auto& [nombre, valor] : ajustes) {
-    if (!comun::LeeRegistro(QString(), kInventarios, QString(), QString::fromLatin1(nombre)).isEmpty()) continue;
-    QString v = QString::fromLatin1(valor);
-    comun::ValorRegistro(QString(), kInventarios, QString(), QString::fromLatin1(nombre), v, false);
-  }
+  ajustaSiFaltan(kInventarios, {{"Rol_clave_etiquetas", "17"}, {"moneda1", "1"}, {"listaprecios1", "42"}});
 }
 
 // --- purchase documents ------------------------------------------------------------
