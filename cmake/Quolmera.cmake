@@ -25,4 +25,10 @@ function(qm_test target)
     # suite gets its own folder so suites running side by side never share one.
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/fblock/${target}"
     TIMEOUT 600)
+  # Suites that build test databases copy the run's templates, built once
+  # by the fixture of tests/apoyo, instead of building their own.
+  if("qm_apoyo" IN_LIST ARG_LINKS OR "qm_apoyo_logon" IN_LIST ARG_LINKS)
+    set_property(TEST ${target} PROPERTY FIXTURES_REQUIRED plantillas_erp)
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT "QUOLMERA_PLANTILLAS_ERP=${CMAKE_BINARY_DIR}/plantillas-erp")
+  endif()
 endfunction()

@@ -121,6 +121,16 @@ fb::ParametrosConexion parametros(const QString& ruta, const QString& usuario) {
   return p;
 }
 
+namespace {
+bool& forzadas() {
+  static bool si = true;
+  return si;
+}
+}  // namespace
+
+void escriturasForzadas(bool si) { forzadas() = si; }
+bool escriturasForzadas() { return forzadas(); }
+
 void creaBase(Base base, const QString& ruta, bool conDemo) {
   QStringList lista = scripts(base);
   if (base == Base::Empresa && conDemo) {
@@ -133,6 +143,7 @@ void creaBase(Base base, const QString& ruta, bool conDemo) {
 
   fb::ParametrosConexion p = parametros(ruta);
   p.rol.clear();  // the role is one of the things the scripts create
+  p.escrituraForzada = escriturasForzadas();
   fb::Database db;
   db.crear(p);
   try {

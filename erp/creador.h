@@ -43,6 +43,12 @@ void ejecutaScript(const fb::ParametrosConexion& p, const QString& texto);
 // and a server caller sets its own.
 fb::ParametrosConexion parametros(const QString& ruta, const QString& usuario = kAdministrador);
 
+// Whether the databases created from now on in this process keep forced
+// writes (on unless told). The test support turns them off for its
+// throwaway databases; the demo and the program never do.
+void escriturasForzadas(bool si);
+bool escriturasForzadas();
+
 // Creates a database file of the given kind (parent folders created when
 // missing) and runs its scripts; a company also gets `scriptsDemo()` when
 // `conDemo`. A failure drops the half-built database and throws.

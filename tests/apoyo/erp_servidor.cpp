@@ -30,6 +30,7 @@ ErpEnServidor::ErpEnServidor(const ServidorFb& servidor)
     fb::ParametrosConexion p = parametros(base);
     p.rol.clear();  // the scripts create the role
     fb::Database db;
+    p.escrituraForzada = false;  // a throwaway database
     db.crear(p);
     for (const QString& s : erp::scripts(base)) erp::ejecutaScript(db, erp::leeScript(s));
   }

@@ -15,25 +15,19 @@
 namespace apoyo {
 namespace {
 
-struct Plantilla {
-  QTemporaryDir dir;
-  QString datos;
-};
-
-// The simulated ERP alone.
-std::unique_ptr<Plantilla> plantillaErp(bool conDemo) {
-  auto p = std::make_unique<Plantilla>();
-  if (!p->dir.isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
-  p->datos = QDir(p->dir.path()).filePath(QStringLiteral("datos"));
+// Builds the simulated ERP alone into `datos`. Test databases are thrown
+// away with their folder: they are made without forced writes, which would
+// only make every commit wait for the disk.
+void creaErp(const QString& datos, bool conDemo) {
+  erp::escriturasForzadas(false);
   if (conDemo) {
-    erp::creaDatosDemo(p->datos);
+    erp::creaDatosDemo(datos);
   } else {
     erp::creaCarpetaErp(
-        p->datos, {erp::Empresa{QLatin1String(erp::kEmpresaDemo), QStringLiteral("Empresa de prueba"), false}},
+        datos, {erp::Empresa{QLatin1String(erp::kEmpresaDemo), QStringLiteral("Empresa de prueba"), false}},
         {erp::Usuario{QLatin1String(erp::kUsuarioDemo), QStringLiteral("Cajero de mostrador"),
                       {QLatin1String(erp::kEmpresaDemo)}}});
   }
-  return p;
 }
 
 void copiaArbol(const QString& origen, const QString& destino) {
@@ -112,28 +106,62 @@ void instala(const QString& datos) {
   });
 }
 
-std::unique_ptr<Plantilla> construyePlantilla(bool conDemo, bool instalada);
-
-// Built on first use and kept, closed, until the test process ends.
-const QString& plantilla(bool conDemo, bool instalada) {
-  static std::unique_ptr<Plantilla> plantillas[2][2];
-  std::unique_ptr<Plantilla>& p = plantillas[conDemo][instalada];
-  if (!p) p = construyePlantilla(conDemo, instalada);
-  return p->datos;
+QString nombrePlantilla(bool conDemo, bool instalada) {
+  return QLatin1String(conDemo ? "demo" : "vacia") + QLatin1String(instalada ? "-instalada" : "");
 }
 
 // An installed template starts as a copy of the plain one.
-std::unique_ptr<Plantilla> construyePlantilla(bool conDemo, bool instalada) {
-  if (!instalada) return plantillaErp(conDemo);
-  auto p = std::make_unique<Plantilla>();
-  if (!p->dir.isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
-  p->datos = QDir(p->dir.path()).filePath(QStringLiteral("datos"));
-  copiaArbol(plantilla(conDemo, false), p->datos);
-  instala(p->datos);
-  return p;
+void construyeEn(const QString& datos, bool conDemo, bool instalada, const QString& plana) {
+  if (!instalada) return creaErp(datos, conDemo);
+  copiaArbol(plana, datos);
+  instala(datos);
+}
+
+const QString& plantilla(bool conDemo, bool instalada);
+
+// The kind's template as the test run's fixture left it under
+// QUOLMERA_PLANTILLAS_ERP, when it is there and whole (a folder appears
+// there only once it is complete).
+QString plantillaDeLaCorrida(bool conDemo, bool instalada) {
+  const QString raiz = qEnvironmentVariable("QUOLMERA_PLANTILLAS_ERP");
+  if (raiz.isEmpty()) return {};
+  const QString datos = QDir(raiz).filePath(nombrePlantilla(conDemo, instalada));
+  return QFileInfo(datos).isDir() ? datos : QString();
+}
+
+// Built on first use (or taken from the test run's fixture) and kept,
+// closed, until the test process ends.
+const QString& plantilla(bool conDemo, bool instalada) {
+  static std::unique_ptr<QTemporaryDir> propias[2][2];
+  static QString rutas[2][2];
+  QString& ruta = rutas[conDemo][instalada];
+  if (!ruta.isEmpty()) return ruta;
+  const QString compartida = plantillaDeLaCorrida(conDemo, instalada);
+  if (!compartida.isEmpty()) return ruta = compartida;
+  auto dir = std::make_unique<QTemporaryDir>();
+  if (!dir->isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
+  const QString datos = QDir(dir->path()).filePath(QStringLiteral("datos"));
+  construyeEn(datos, conDemo, instalada, instalada ? plantilla(conDemo, false) : QString());
+  propias[conDemo][instalada] = std::move(dir);
+  return ruta = datos;
 }
 
 }  // namespace
+
+void ConstruyePlantillas(const QString& raiz, bool conDemo) {
+  QDir().mkpath(raiz);
+  QString plana;
+  for (bool instalada : {false, true}) {
+    const QString destino = QDir(raiz).filePath(nombrePlantilla(conDemo, instalada));
+    QDir(destino).removeRecursively();
+    QTemporaryDir aparte(QDir(raiz).filePath(QStringLiteral(".construye-XXXXXX")));
+    if (!aparte.isValid()) throw std::runtime_error("no se pudo crear la carpeta de la plantilla del ERP");
+    const QString datos = QDir(aparte.path()).filePath(QStringLiteral("datos"));
+    construyeEn(datos, conDemo, instalada, plana);
+    if (!QDir().rename(datos, destino)) throw std::runtime_error("no se pudo dejar la plantilla del ERP en su lugar");
+    plana = destino;
+  }
+}
 
 ErpTemporal::ErpTemporal() : ErpTemporal(Opciones{}) {}
 

@@ -3,8 +3,9 @@
 // folder with System/Config.fdb, System/Metadatos.fdb and the company
 // "Demo" (Demo.fdb), built from the project's scripts.
 //
-// The databases are built once per test process into a template folder and
-// each ErpTemporal copies the closed files into its own folder, so every
+// The databases are built once per test run (or once per test process when
+// the run did not build them) into a template folder and each ErpTemporal
+// copies the closed files into its own folder, so every
 // test starts from the same state at the cost of a file copy. The template
 // registers the company "Demo" and the users SYSDBA (every company) and
 // CAJERO (only "Demo"); with `conDemo` the company holds the demo rows
@@ -100,6 +101,13 @@ std::optional<fb::Campo> ValorEn(const fb::ParametrosConexion& p, const QString&
 // Runs the program's schema installer as the administrator on the three
 // databases that `parametros` reaches.
 void InstalaEsquema(const std::function<fb::ParametrosConexion(erp::Base)>& parametros);
+
+// Builds the two templates of one kind (the plain company, with or without
+// the demo rows, and the same company installed) into <raiz>/demo and
+// <raiz>/demo-instalada, or <raiz>/vacia and <raiz>/vacia-instalada. The
+// test run does it once, before its database suites, and hands them the
+// folder in QUOLMERA_PLANTILLAS_ERP; a suite run without it builds its own.
+void ConstruyePlantillas(const QString& raiz, bool conDemo);
 
 // The settings table (with its id trigger and grant) for a company that
 // needs nothing else of the installation.

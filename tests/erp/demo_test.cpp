@@ -54,8 +54,16 @@ std::optional<fb::Campo> valor(const QString& ruta, const QString& sql, const QS
 class Demo : public ::testing::Test {
  protected:
   // The demo's installer writes into the program data folder: the test's own.
-  Demo() { qputenv("PROGRAMDATA", programa_.path().toUtf8()); }
-  ~Demo() override { qunsetenv("PROGRAMDATA"); }
+  // Its databases are thrown away: no forced writes (the shared demo below
+  // keeps them, as the user's demo does).
+  Demo() {
+    qputenv("PROGRAMDATA", programa_.path().toUtf8());
+    erp::escriturasForzadas(false);
+  }
+  ~Demo() override {
+    qunsetenv("PROGRAMDATA");
+    erp::escriturasForzadas(true);
+  }
   QTemporaryDir dir_;
   QTemporaryDir programa_;
 };
@@ -113,6 +121,14 @@ TEST_F(DemoCreada, EmpresaUsuariosYVersionRegistrados) {
                   QStringLiteral("select valor from registry where nombre = 'Nombre'"), QStringLiteral("CAJERO"))
                 ->aString(),
             QStringLiteral("Demostración, S.A. de C.V."));
+}
+
+// A user's demo company is a real database: every commit reaches the disk
+// before it is answered (only the tests' throwaway databases go without).
+TEST_F(DemoCreada, SusBasesEscribenAlDiscoEnCadaConfirmacion) {
+  const erp::CarpetaErp carpeta(r_->carpetaDatos);
+  for (const QString& ruta : {carpeta.rutaConfig(), carpeta.rutaMetadatos(), carpeta.rutaEmpresa(QStringLiteral("Demo"))})
+    EXPECT_EQ(valor(ruta, QStringLiteral("select mon$forced_writes from mon$database"))->aInt(), 1) << ruta.toStdString();
 }
 
 TEST_F(DemoCreada, CatalogoConClavesDeDosRolesYExistencias) {

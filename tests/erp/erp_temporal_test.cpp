@@ -26,6 +26,15 @@ TEST(ErpTemporal, CadaInstanciaEmpiezaDeCero) {
   EXPECT_GT(cuenta(segunda, erp::Base::Empresa, QStringLiteral("select count(*) from politicas_dscto_art")), 0);
 }
 
+// Throwaway databases do not wait for the disk at every commit.
+TEST(ErpTemporal, SinEscriturasForzadas) {
+  for (bool instalada : {false, true}) {
+    const ErpTemporal erp({.instalada = instalada});
+    for (erp::Base base : {erp::Base::Config, erp::Base::Metadatos, erp::Base::Empresa})
+      EXPECT_EQ(cuenta(erp, base, QStringLiteral("select mon$forced_writes from mon$database")), 0) << instalada;
+  }
+}
+
 TEST(ErpTemporal, SinDemoSoloLoQueTraeTodaEmpresa) {
   const ErpTemporal erp({.conDemo = false});
   EXPECT_EQ(cuenta(erp, erp::Base::Empresa, QStringLiteral("select count(*) from articulos")), 0);

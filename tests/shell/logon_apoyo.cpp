@@ -186,6 +186,7 @@ void ErpServidor::creaBase(erp::Base base, const QString& ruta) {
   fb::ParametrosConexion p = parametros(ruta);
   p.rol.clear();  // the scripts create the role
   fb::Database db;
+  p.escrituraForzada = false;  // a throwaway database
   db.crear(p);
   bases_ << ruta;
   for (const QString& s : erp::scripts(base)) erp::ejecutaScript(db, erp::leeScript(s));

@@ -20,7 +20,10 @@ QByteArray dpbDe(const ParametrosConexion& p, int dialecto, int pageSize) {
     if (!p.rol.isEmpty()) b->insertString(st, isc_dpb_sql_role_name, aWin1252(p.rol).constData());
     if (!p.lcCtype.isEmpty()) b->insertString(st, isc_dpb_lc_ctype, p.lcCtype.toLatin1().constData());
     b->insertInt(st, isc_dpb_sql_dialect, dialecto);
-    if (pageSize > 0) b->insertInt(st, isc_dpb_page_size, pageSize);
+    if (pageSize > 0) {  // a new database
+      b->insertInt(st, isc_dpb_page_size, pageSize);
+      b->insertInt(st, isc_dpb_force_write, p.escrituraForzada ? 1 : 0);
+    }
   });
 }
 

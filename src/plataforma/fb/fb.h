@@ -112,6 +112,10 @@ struct ParametrosConexion {
   QString rol;         // "USUARIO_MICROSIP" at logon
   QString lcCtype = QStringLiteral("NONE");
   int dialecto = 3;
+  // Only when the database is created: whether the engine writes every page
+  // to disk before it answers (forced writes, kept in the file's header). A
+  // real company's database needs it; a throwaway test database does not.
+  bool escrituraForzada = true;
 };
 
 class Transaction;
