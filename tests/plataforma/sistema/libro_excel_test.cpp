@@ -25,6 +25,28 @@ using sistema::ErrorLibro;
 using sistema::LectorLibro;
 using sistema::TipoCelda;
 
+// One cell of the rows a reader handed out: `renglon` indexes those rows,
+// the first being row 1.
+struct CasoCelda {
+  int renglon, celda;
+  TipoCelda tipo;
+  std::optional<double> numero;
+  QString texto;
+};
+
+template <size_t N>
+void RevisaCeldas(const std::vector<sistema::RenglonLibro>& v, const CasoCelda (&casos)[N]) {
+  for (const CasoCelda& c : casos) {
+    SCOPED_TRACE(testing::Message() << "renglón " << c.renglon + 1 << " celda " << c.celda);
+    const auto& renglon = v[static_cast<size_t>(c.renglon)];
+    EXPECT_EQ(renglon.numero, c.renglon + 1);
+    const CeldaLibro& celda = renglon.celdas[static_cast<size_t>(c.celda)];
+    EXPECT_EQ(celda.tipo, c.tipo);
+    EXPECT_EQ(celda.comoNumero(), c.numero);
+    EXPECT_EQ(celda.comoTexto(), c.texto);
+  }
+}
+
 class LibroExcel : public ::testing::Test {
  protected:
   QString ruta(const QString& nombre) const { return dir_.filePath(nombre); }
@@ -121,13 +143,7 @@ TEST_F(LibroExcel, ReadsEachKindOfCellAsExcelSavedIt) {
   const auto v = todo(l);
   ASSERT_EQ(v.size(), 3u);
 
-  struct Caso {
-    int renglon, celda;
-    TipoCelda tipo;
-    std::optional<double> numero;
-    QString texto;
-  };
-  const Caso casos[] = {
+  const CasoCelda casos[] = {
       {0, 0, TipoCelda::Numero, 12.5, "12.5"},
       {0, 1, TipoCelda::Texto, std::nullopt, "Caja de tornillos & tuercas"},
       {0, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
@@ -140,13 +156,7 @@ TEST_F(LibroExcel, ReadsEachKindOfCellAsExcelSavedIt) {
       {2, 1, TipoCelda::Numero, -0.25, "-0.25"},
       {2, 2, TipoCelda::Booleano, std::nullopt, "FALSO"},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(testing::Message() << "renglón " << c.renglon + 1 << " celda " << c.celda);
-    const CeldaLibro& celda = v[c.renglon].celdas[c.celda];
-    EXPECT_EQ(celda.tipo, c.tipo);
-    EXPECT_EQ(celda.comoNumero(), c.numero);
-    EXPECT_EQ(celda.comoTexto(), c.texto);
-  }
+  RevisaCeldas(v, casos);
 }
 
 TEST_F(LibroExcel, ReadsInlineStringsOfAConstantMemoryWorkbookAndKeepsOnlyTheAskedColumnsInTheirOrder) {
@@ -426,44 +436,30 @@ TEST_F(LibroExcel, ReadsEachKindOfCellOfAnXlsAsOfAnXlsx) {
     const auto v = todo(l);
     ASSERT_EQ(v.size(), 7u);  // row 9 holds only a styled cell
 
-    struct Caso {
-      int renglon, celda;
-      TipoCelda tipo;
-      std::optional<double> numero;
-      QString texto;
+    const CasoCelda casos[] = {
+        {0, 0, TipoCelda::Vacia, std::nullopt, ""},
+        {2, 0, TipoCelda::Numero, 12.5, "12.5"},
+        {2, 1, TipoCelda::Texto, std::nullopt, "Caja de tornillos & tuercas"},
+        {2, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
+        {2, 3, TipoCelda::Numero, 5, "5"},
+        {3, 0, TipoCelda::Numero, 7501234567890.0, "7501234567890"},
+        {3, 1, TipoCelda::Texto, 12.5, "12.5"},
+        {3, 2, TipoCelda::Texto, 3, " 3 "},
+        {3, 3, TipoCelda::Texto, std::nullopt, QString::fromUtf8("Año")},
+        {4, 0, TipoCelda::Texto, std::nullopt, "12,5"},
+        {4, 1, TipoCelda::Numero, -0.25, "-0.25"},
+        {4, 2, TipoCelda::Booleano, std::nullopt, "FALSO"},
+        {4, 3, TipoCelda::Error, std::nullopt, "#N/A"},
+        {5, 0, TipoCelda::Numero, 45366, "45366"},
+        {5, 1, TipoCelda::Numero, 45366.75, "45366.75"},
+        {5, 2, TipoCelda::Numero, 0.5, "0.5"},
+        {5, 3, TipoCelda::Vacia, std::nullopt, ""},  // a formula never computed
+        {6, 0, TipoCelda::Numero, 42, "42"},
+        {6, 1, TipoCelda::Vacia, std::nullopt, ""},
+        {6, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
+        {6, 4, TipoCelda::Vacia, std::nullopt, ""},  // past the sheet's last column
     };
-    const Caso casos[] = {
-        {1, 0, TipoCelda::Vacia, std::nullopt, ""},
-        {3, 0, TipoCelda::Numero, 12.5, "12.5"},
-        {3, 1, TipoCelda::Texto, std::nullopt, "Caja de tornillos & tuercas"},
-        {3, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
-        {3, 3, TipoCelda::Numero, 5, "5"},
-        {4, 0, TipoCelda::Numero, 7501234567890.0, "7501234567890"},
-        {4, 1, TipoCelda::Texto, 12.5, "12.5"},
-        {4, 2, TipoCelda::Texto, 3, " 3 "},
-        {4, 3, TipoCelda::Texto, std::nullopt, QString::fromUtf8("Año")},
-        {5, 0, TipoCelda::Texto, std::nullopt, "12,5"},
-        {5, 1, TipoCelda::Numero, -0.25, "-0.25"},
-        {5, 2, TipoCelda::Booleano, std::nullopt, "FALSO"},
-        {5, 3, TipoCelda::Error, std::nullopt, "#N/A"},
-        {6, 0, TipoCelda::Numero, 45366, "45366"},
-        {6, 1, TipoCelda::Numero, 45366.75, "45366.75"},
-        {6, 2, TipoCelda::Numero, 0.5, "0.5"},
-        {6, 3, TipoCelda::Vacia, std::nullopt, ""},  // a formula never computed
-        {7, 0, TipoCelda::Numero, 42, "42"},
-        {7, 1, TipoCelda::Vacia, std::nullopt, ""},
-        {7, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
-        {7, 4, TipoCelda::Vacia, std::nullopt, ""},  // past the sheet's last column
-    };
-    for (const Caso& c : casos) {
-      SCOPED_TRACE(testing::Message() << "renglón " << c.renglon << " celda " << c.celda);
-      const auto& renglon = v[static_cast<size_t>(c.renglon - 1)];
-      EXPECT_EQ(renglon.numero, c.renglon);
-      const CeldaLibro& celda = renglon.celdas[static_cast<size_t>(c.celda)];
-      EXPECT_EQ(celda.tipo, c.tipo);
-      EXPECT_EQ(celda.comoNumero(), c.numero);
-      EXPECT_EQ(celda.comoTexto(), c.texto);
-    }
+    RevisaCeldas(v, casos);
     LectorLibro desde(r, {1}, 5);
     const auto w = todo(desde);
     ASSERT_EQ(w.size(), 3u);
