@@ -6,7 +6,8 @@ ESPEC is JSON: {"fecha1904": false, "hojas": [{"nombre": "Hoja1", "celdas": [[re
 with 0-based rows and columns. Classes: "n" number, "s" text, "b" boolean, "e" an error by its code (42, 0x2A, is #N/A), "fecha",
 "fechahora" and "hora" (a serial number shown as a date, a date and time, a time), "vacia" (a styled cell without
 a value), and "f" a formula: valor is its text, and an optional fifth item is the result Excel would have saved
-(a number, a text or a boolean). xlwt saves no results of its own.
+(a number, a text or a boolean), and a sixth item true puts the record of a shared formula before a text result,
+as Excel writes it for the first cell of a shared formula. xlwt saves no results of its own.
 """
 import json
 import struct
@@ -20,7 +21,7 @@ resultados = {}
 
 def _formula_con_resultado(self):
     rpn = self.frmla.rpn()
-    r = resultados.get((self.rowx, self.colx))
+    r, compartida = resultados.get((self.rowx, self.colx), (None, False))
     texto = b""
     if r is None:
         crudo = struct.pack("<Q", 0xFFFF000000000003)  # an empty text: no result
@@ -30,6 +31,8 @@ def _formula_con_resultado(self):
         crudo = struct.pack("<BBBBHH", 0, 0, 0, 0, 0, 0xFFFF)
         datos = struct.pack("<HB", len(r), 1) + r.encode("utf-16-le")
         texto = struct.pack("<HH", 0x0207, len(datos)) + datos
+        if compartida:
+            texto = struct.pack("<HH", 0x04BC, 10) + bytes(10) + texto
     else:
         crudo = struct.pack("<d", float(r))
     datos = struct.pack("<3H", self.rowx, self.colx, self.xf_idx) + crudo + struct.pack("<HL", 0, 0) + rpn
@@ -61,7 +64,7 @@ def main():
                 hoja.write(r, c, None, xlwt.easyxf("font: bold on"))
             elif clase == "f":
                 if len(celda) > 4:
-                    resultados[(r, c)] = celda[4]
+                    resultados[(r, c)] = (celda[4], len(celda) > 5 and celda[5])
                 hoja.write(r, c, xlwt.Formula(valor))
             else:
                 raise SystemExit("clase desconocida: " + clase)

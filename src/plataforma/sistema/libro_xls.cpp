@@ -135,7 +135,10 @@ Revision Revisa(const ArchivoCompuesto& flujo, const LimitesLibro& limites) {
     }
     HojaDeclarada* const h = actual();
     const bool enLaHoja = h && indiceActual == r.hoja;
-    if (tipo != kTextoFormula && tipo != 0x003C) textoPendiente = -1;
+    // A formula's text follows it, after the shared or array formula it may
+    // head (SHRFMLA, ARRAY, TABLE) and before any other cell.
+    if (tipo != kTextoFormula && tipo != 0x003C && tipo != 0x04BC && tipo != 0x0221 && tipo != 0x0236)
+      textoPendiente = -1;
     switch (tipo) {
       case kEof:
         enBof = 0;

@@ -429,7 +429,7 @@ TEST_F(LibroExcel, ReadsEachKindOfCellOfAnXlsAsOfAnXlsx) {
         [3, 0, "n", 7501234567890], [3, 1, "s", "12.5"], [3, 2, "s", " 3 "], [3, 3, "f", "\"A\"&\"ño\"", "Año"],
         [4, 0, "s", "12,5"], [4, 1, "n", -0.25], [4, 2, "b", false], [4, 3, "e", 42],
         [5, 0, "fecha", 45366], [5, 1, "fechahora", 45366.75], [5, 2, "hora", 0.5], [5, 3, "f", "1+1"],
-        [6, 0, "n", 42], [6, 1, "vacia", null], [6, 2, "f", "1=1", true],
+        [6, 0, "n", 42], [6, 1, "vacia", null], [6, 2, "f", "1=1", true], [6, 3, "f", "\"Tor\"&\"nillo\"", "Tornillo", true],
         [8, 1, "vacia", null]]},
       {"nombre": "Otra", "celdas": [[20, 0, "n", 1]]}]})");
     LectorLibro l(r, {1, 2, 3, 4, 9});
@@ -457,6 +457,7 @@ TEST_F(LibroExcel, ReadsEachKindOfCellOfAnXlsAsOfAnXlsx) {
         {6, 0, TipoCelda::Numero, 42, "42"},
         {6, 1, TipoCelda::Vacia, std::nullopt, ""},
         {6, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
+        {6, 3, TipoCelda::Texto, std::nullopt, "Tornillo"},  // its text after a shared formula's record
         {6, 4, TipoCelda::Vacia, std::nullopt, ""},  // past the sheet's last column
     };
     RevisaCeldas(v, casos);
