@@ -1,6 +1,7 @@
 #include "apoyo/libro_prueba.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <sys/resource.h>
 #include <zlib.h>
@@ -176,6 +177,16 @@ ParteLibro HojaBomba(const QString& nombre, quint64 bytes) {
   crc = crc32(crc, reinterpret_cast<const Bytef*>(fila.constData()), static_cast<uInt>(filas % 6));
   p.crc = static_cast<quint32>(crc);
   return p;
+}
+
+QString EscribeXls(const QString& ruta, const QByteArray& espec) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_ESCRIBE_XLS), ruta, QString::fromUtf8(espec)});
+  if (!p.waitForFinished(60000)) return QStringLiteral("python3 no terminó: ") + p.errorString();
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return QStringLiteral("python3-xlwt no escribió el libro (scripts/setup lo instala): ") +
+           QString::fromUtf8(p.readAllStandardError());
+  return QString();
 }
 
 long MemoriaMaximaKiB() {

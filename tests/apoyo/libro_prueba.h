@@ -1,7 +1,8 @@
 #pragma once
 // Workbooks made by the tests: packages written part by part (so that a
 // test can put any odd thing inside), the plain workbook around one sheet,
-// and a deflate bomb of empty rows that never exists uncompressed anywhere.
+// a deflate bomb of empty rows that never exists uncompressed anywhere, and
+// Excel 97-2003 workbooks written by python3-xlwt.
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +37,10 @@ QByteArray HojaXml(const QByteArray& datos);
 // A sheet part of `bytes` bytes made of "<row/>" over and over, deflated
 // without ever being held whole.
 ParteLibro HojaBomba(const QString& nombre, quint64 bytes);
+
+// Writes the Excel 97-2003 workbook (.xls) `espec` describes (JSON, see
+// escribe_xls.py) with python3-xlwt; empty when done, else what failed.
+QString EscribeXls(const QString& ruta, const QByteArray& espec);
 
 // Peak resident memory of this process so far, in KiB.
 long MemoriaMaximaKiB();

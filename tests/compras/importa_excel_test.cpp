@@ -8,10 +8,16 @@
 #include "compras/importa_excel.h"
 #include "compras/panel_lineas.h"
 #include "comun/mensaje.h"
+#include "plataforma/sistema/libro_excel.h"
 #include "plataforma/vista/rejilla_lineas.h"
+
+#include "apoyo/libro_prueba.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -325,36 +331,57 @@ namespace {
 
 // The demo's workbook of purchase lines into a purchase from the demo's
 // hardware supplier: every row names a demo article by its name, its key
-// or its barcode (stored as a number), and the last has no units.
+// or its barcode (stored as a number), and the last has no units. The same
+// rows saved as an Excel 97-2003 workbook (.xls) import the same lines.
+QString DemoComoXls(const QString& carpeta) {
+  QJsonArray celdas;
+  sistema::LectorLibro demo(QStringLiteral(QM_DEMO_LINEAS), {1, 2, 3, 4});
+  while (const auto* r = demo.siguiente())
+    for (int c = 0; c < 4; ++c) {
+      const sistema::CeldaLibro& celda = r->celdas[static_cast<size_t>(c)];
+      if (celda.tipo == sistema::TipoCelda::Numero) celdas.append(QJsonArray{r->numero - 1, c, "n", celda.numero});
+      else if (celda.tipo == sistema::TipoCelda::Texto) celdas.append(QJsonArray{r->numero - 1, c, "s", celda.texto});
+    }
+  const QString ruta = carpeta + QStringLiteral("/lineas_compra.xls");
+  const QJsonObject hoja{{"nombre", "Hoja1"}, {"celdas", celdas}};
+  const QString error = apoyo::EscribeXls(ruta, QJsonDocument(QJsonObject{{"hojas", QJsonArray{hoja}}}).toJson());
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  return ruta;
+}
+
 TEST(ImportaExcelDemo, TheDemoWorkbookImportsIntoTheDemoCompany) {
   apoyo::aseguraAplicacion();
-  apoyo::ErpTemporal erp;
-  apoyo::CreaKvrRegistro(erp);
-  comun::Sesion sesion;
-  erp.conecta(sesion);
-  apoyo::DialogosGuion guion;
-  compras::EncabezadoCompra enc;
-  enc.CveProv = 511;
-  enc.vMonedas = QStringLiteral("1");
-  compras::LineasCompraStore store(sesion);
-  QWidget ventana;
-  auto* panel = new compras::PanelLineas(store, enc, &ventana);
-  panel->setEditando(true);
-  panel->lineas().nuevo();
-  compras::ImportaExcelCompra importa(sesion, enc, *panel);
-  guion.respondeArchivo(QStringLiteral(QM_DEMO_LINEAS));
-  guion.respondeModal([](QDialog& d) {
-    d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
-    return d.result();
-  });
-  EXPECT_EQ(importa.Importar(), 4);
-  EXPECT_EQ(guion.textos(), QStringList{QStringLiteral("Se importaron 4 partidas")});
-  QStringList claves;
-  for (const auto& l : panel->lineas().lineas())
-    if (l.conArticulo()) claves << l.Clave + u' ' + l.Importe.texto(2, compras::Dinero::Estilo::Miles);
-  EXPECT_EQ(claves, (QStringList{"A0001 82.50", "A0027 21.00", "A0076 36.40", "A0002 85.00"}));
-  sesion.RollbackUpdate();
-  comun::Sesion::instalar(nullptr);
+  QTemporaryDir carpeta;
+  for (const QString& libro : {QStringLiteral(QM_DEMO_LINEAS), DemoComoXls(carpeta.path())}) {
+    SCOPED_TRACE(libro.toStdString());
+    apoyo::ErpTemporal erp;
+    apoyo::CreaKvrRegistro(erp);
+    comun::Sesion sesion;
+    erp.conecta(sesion);
+    apoyo::DialogosGuion guion;
+    compras::EncabezadoCompra enc;
+    enc.CveProv = 511;
+    enc.vMonedas = QStringLiteral("1");
+    compras::LineasCompraStore store(sesion);
+    QWidget ventana;
+    auto* panel = new compras::PanelLineas(store, enc, &ventana);
+    panel->setEditando(true);
+    panel->lineas().nuevo();
+    compras::ImportaExcelCompra importa(sesion, enc, *panel);
+    guion.respondeArchivo(libro);
+    guion.respondeModal([](QDialog& d) {
+      d.findChild<QPushButton*>(QStringLiteral("bNext"))->click();
+      return d.result();
+    });
+    EXPECT_EQ(importa.Importar(), 4);
+    EXPECT_EQ(guion.textos(), QStringList{QStringLiteral("Se importaron 4 partidas")});
+    QStringList claves;
+    for (const auto& l : panel->lineas().lineas())
+      if (l.conArticulo()) claves << l.Clave + u' ' + l.Importe.texto(2, compras::Dinero::Estilo::Miles);
+    EXPECT_EQ(claves, (QStringList{"A0001 82.50", "A0027 21.00", "A0076 36.40", "A0002 85.00"}));
+    sesion.RollbackUpdate();
+    comun::Sesion::instalar(nullptr);
+  }
 }
 
 }  // namespace

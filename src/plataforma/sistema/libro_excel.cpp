@@ -1,6 +1,7 @@
 #include "plataforma/sistema/libro_excel.h"
 
 #include "plataforma/sistema/flujo_xml.h"
+#include "plataforma/sistema/libro_xls.h"
 #include "plataforma/sistema/xml_seguro.h"
 
 #include <QFile>
@@ -316,6 +317,7 @@ struct LectorLibro::Impl {
   zip_t* zip = nullptr;
   std::vector<QString> textos;  // shared strings
   std::unique_ptr<ParteXml> hoja;
+  std::unique_ptr<LibroXls> xls;  // instead of the package, for an .xls
   QString nombreHoja;
   std::deque<RenglonLibro> lote;  // used rows parsed ahead, in order
   bool hojaTerminada = false;
@@ -328,6 +330,7 @@ struct LectorLibro::Impl {
   ~Impl() { suelta(); }
   void suelta() {
     hoja.reset();
+    xls.reset();
     if (zip) zip_discard(zip);
     zip = nullptr;
   }
@@ -581,8 +584,10 @@ LectorLibro::LectorLibro(const QString& ruta, std::vector<int> columnas, int pri
       return;
     case Clase::Compuesto:
       if (compuestoCifrado(f)) falla(QStringLiteral("El libro está protegido con contraseña."));
-      falla(QStringLiteral("Los libros de Excel 97-2003 (.xls) no se pueden leer; guárdelo en Excel como libro "
-                           "de Excel (.xlsx)."));
+      f.close();
+      d_->xls = std::make_unique<LibroXls>(ruta, d_->limites);
+      d_->hojaTerminada = true;
+      return;
     case Clase::Otro:
       break;
   }
@@ -593,6 +598,13 @@ LectorLibro::~LectorLibro() = default;
 
 const RenglonLibro* LectorLibro::siguiente() {
   Impl& d = *d_;
+  if (d.xls) {
+    if (d.siguienteNum > d.xls->ultimoRenglon()) return nullptr;
+    d.actual.numero = d.siguienteNum++;
+    d.actual.celdas.resize(d.columnas.size());
+    for (size_t k = 0; k < d.columnas.size(); ++k) d.actual.celdas[k] = d.xls->celda(d.actual.numero, d.columnas[k]);
+    return &d.actual;
+  }
   if (d.lote.empty() && !d.hojaTerminada) d.llenaLote();
   if (d.lote.empty() && d.pendiente) {
     const ErrorLibro e = *d.pendiente;

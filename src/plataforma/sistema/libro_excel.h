@@ -1,6 +1,7 @@
 #pragma once
 // The workbook reader behind every Excel import: the first worksheet of an
-// .xlsx workbook, read row by row without Excel.
+// .xlsx workbook or of an Excel 97-2003 workbook (.xls), read row by row
+// without Excel.
 //
 // The kind of file is told by its first bytes, never by its name. The
 // reader never evaluates anything: a formula gives the value Excel cached
@@ -10,7 +11,9 @@
 // counted as they come out (a part may not pass `parteMaxima`, nor inflate
 // more than `razonMaxima` times what it was read from), the sheet is parsed
 // as a stream in batches of rows and only the asked columns are kept, and a
-// document type declaration in any part is refused. Every refusal is an
+// document type declaration in any part is refused. An .xls is held whole
+// in memory while it is read, so a workbook declaring more than `celdasXls`
+// cells is refused before any of them is loaded. Every refusal is an
 // ErrorLibro with a Spanish text for the user.
 
 #include <QString>
@@ -55,6 +58,9 @@ struct LimitesLibro {
   double razonMaxima = 100;                   // inflated / compressed, past the grace
   qint64 gracia = 1024 * 1024;                // inflated bytes before the ratio counts
   int renglonesPorLote = 256;                 // rows parsed ahead of the caller
+  // Cells an .xls may declare in all its sheets: a full sheet of 65,536 rows
+  // by 60 columns fits.
+  qint64 celdasXls = 4'000'000;
 };
 
 // One row of the sheet: its number (1-based) and the asked columns' cells

@@ -1,6 +1,8 @@
 // The workbook reader over workbooks made here: by libxlsxwriter as Excel
 // would save them, and zipped by hand for what no writer produces (cells
-// without references, formulas without a cached value, hostile files).
+// without references, formulas without a cached value, hostile files);
+// Excel 97-2003 workbooks by python3-xlwt, edited by hand where a test
+// needs what Excel would not write.
 
 #include "plataforma/sistema/libro_excel.h"
 
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -21,6 +24,28 @@ using sistema::CeldaLibro;
 using sistema::ErrorLibro;
 using sistema::LectorLibro;
 using sistema::TipoCelda;
+
+// One cell of the rows a reader handed out: `renglon` indexes those rows,
+// the first being row 1.
+struct CasoCelda {
+  int renglon, celda;
+  TipoCelda tipo;
+  std::optional<double> numero;
+  QString texto;
+};
+
+template <size_t N>
+void RevisaCeldas(const std::vector<sistema::RenglonLibro>& v, const CasoCelda (&casos)[N]) {
+  for (const CasoCelda& c : casos) {
+    SCOPED_TRACE(testing::Message() << "renglón " << c.renglon + 1 << " celda " << c.celda);
+    const auto& renglon = v[static_cast<size_t>(c.renglon)];
+    EXPECT_EQ(renglon.numero, c.renglon + 1);
+    const CeldaLibro& celda = renglon.celdas[static_cast<size_t>(c.celda)];
+    EXPECT_EQ(celda.tipo, c.tipo);
+    EXPECT_EQ(celda.comoNumero(), c.numero);
+    EXPECT_EQ(celda.comoTexto(), c.texto);
+  }
+}
 
 class LibroExcel : public ::testing::Test {
  protected:
@@ -62,6 +87,41 @@ class LibroExcel : public ::testing::Test {
     return QString();
   }
 
+  // An .xls written by python3-xlwt from `espec` (see tests/apoyo/escribe_xls.py).
+  QString xls(const QString& nombre, const QByteArray& espec) {
+    const QString r = ruta(nombre);
+    const QString error = apoyo::EscribeXls(r, espec);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return r;
+  }
+
+  static QByteArray lee(const QString& r) {
+    QFile f(r);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+  void escribeBytes(const QString& r, const QByteArray& datos) {
+    QFile f(r);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+  }
+
+  // Gives the `n`-th sheet's DIMENSION record (0-based, in the order of the
+  // file) the size of `renglones` rows by `columnas` columns; xlwt writes a
+  // small workbook's stream in consecutive sectors, so the record is found
+  // by its bytes.
+  void declara(const QString& r, int n, quint32 renglones, quint16 columnas) {
+    QByteArray d = lee(r);
+    qsizetype i = -1;
+    for (int k = 0; k <= n; ++k) i = d.indexOf(QByteArray::fromHex("00020e00"), i + 1);
+    ASSERT_GE(i, 0);
+    qToLittleEndian<quint32>(0, d.data() + i + 4);
+    qToLittleEndian<quint32>(renglones, d.data() + i + 8);
+    qToLittleEndian<quint16>(0, d.data() + i + 12);
+    qToLittleEndian<quint16>(columnas, d.data() + i + 14);
+    escribeBytes(r, d);
+  }
+
   QTemporaryDir dir_;
 };
 
@@ -83,13 +143,7 @@ TEST_F(LibroExcel, ReadsEachKindOfCellAsExcelSavedIt) {
   const auto v = todo(l);
   ASSERT_EQ(v.size(), 3u);
 
-  struct Caso {
-    int renglon, celda;
-    TipoCelda tipo;
-    std::optional<double> numero;
-    QString texto;
-  };
-  const Caso casos[] = {
+  const CasoCelda casos[] = {
       {0, 0, TipoCelda::Numero, 12.5, "12.5"},
       {0, 1, TipoCelda::Texto, std::nullopt, "Caja de tornillos & tuercas"},
       {0, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
@@ -102,13 +156,7 @@ TEST_F(LibroExcel, ReadsEachKindOfCellAsExcelSavedIt) {
       {2, 1, TipoCelda::Numero, -0.25, "-0.25"},
       {2, 2, TipoCelda::Booleano, std::nullopt, "FALSO"},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(testing::Message() << "renglón " << c.renglon + 1 << " celda " << c.celda);
-    const CeldaLibro& celda = v[c.renglon].celdas[c.celda];
-    EXPECT_EQ(celda.tipo, c.tipo);
-    EXPECT_EQ(celda.comoNumero(), c.numero);
-    EXPECT_EQ(celda.comoTexto(), c.texto);
-  }
+  RevisaCeldas(v, casos);
 }
 
 TEST_F(LibroExcel, ReadsInlineStringsOfAConstantMemoryWorkbookAndKeepsOnlyTheAskedColumnsInTheirOrder) {
@@ -364,6 +412,152 @@ TEST_F(LibroExcel, RefusesHostileAndForeignFilesWithATypedError) {
     EXPECT_TRUE(texto.contains(c.dice)) << texto.toStdString();
   }
   EXPECT_TRUE(errorDe(ruta("no_existe.xlsx")).contains("no se puede abrir"));
+}
+
+// The cells of an .xls read as the same cells of an .xlsx are: the used
+// range starts at row 3, so rows 1 and 2 come empty; a key stored as a
+// number comes back as its digits; dates come as their serial numbers in
+// either date system; a formula gives the result Excel saved; booleans and
+// error values are not numbers; the second sheet is not read.
+TEST_F(LibroExcel, ReadsEachKindOfCellOfAnXlsAsOfAnXlsx) {
+  for (const bool de1904 : {false, true}) {
+    SCOPED_TRACE(de1904 ? "1904" : "1900");
+    const QString r = xls(de1904 ? "tipos1904.xls" : "tipos.xls", QByteArray(R"({"fecha1904": )") +
+                                                                       (de1904 ? "true" : "false") + R"(, "hojas": [
+      {"nombre": "Datos", "celdas": [
+        [2, 0, "n", 12.5], [2, 1, "s", "Caja de tornillos & tuercas"], [2, 2, "b", true], [2, 3, "f", "2+3", 5],
+        [3, 0, "n", 7501234567890], [3, 1, "s", "12.5"], [3, 2, "s", " 3 "], [3, 3, "f", "\"A\"&\"ño\"", "Año"],
+        [4, 0, "s", "12,5"], [4, 1, "n", -0.25], [4, 2, "b", false], [4, 3, "e", 42],
+        [5, 0, "fecha", 45366], [5, 1, "fechahora", 45366.75], [5, 2, "hora", 0.5], [5, 3, "f", "1+1"],
+        [6, 0, "n", 42], [6, 1, "vacia", null], [6, 2, "f", "1=1", true], [6, 3, "f", "\"Tor\"&\"nillo\"", "Tornillo", true],
+        [8, 1, "vacia", null]]},
+      {"nombre": "Otra", "celdas": [[20, 0, "n", 1]]}]})");
+    LectorLibro l(r, {1, 2, 3, 4, 9});
+    const auto v = todo(l);
+    ASSERT_EQ(v.size(), 7u);  // row 9 holds only a styled cell
+
+    const CasoCelda casos[] = {
+        {0, 0, TipoCelda::Vacia, std::nullopt, ""},
+        {2, 0, TipoCelda::Numero, 12.5, "12.5"},
+        {2, 1, TipoCelda::Texto, std::nullopt, "Caja de tornillos & tuercas"},
+        {2, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
+        {2, 3, TipoCelda::Numero, 5, "5"},
+        {3, 0, TipoCelda::Numero, 7501234567890.0, "7501234567890"},
+        {3, 1, TipoCelda::Texto, 12.5, "12.5"},
+        {3, 2, TipoCelda::Texto, 3, " 3 "},
+        {3, 3, TipoCelda::Texto, std::nullopt, QString::fromUtf8("Año")},
+        {4, 0, TipoCelda::Texto, std::nullopt, "12,5"},
+        {4, 1, TipoCelda::Numero, -0.25, "-0.25"},
+        {4, 2, TipoCelda::Booleano, std::nullopt, "FALSO"},
+        {4, 3, TipoCelda::Error, std::nullopt, "#N/A"},
+        {5, 0, TipoCelda::Numero, 45366, "45366"},
+        {5, 1, TipoCelda::Numero, 45366.75, "45366.75"},
+        {5, 2, TipoCelda::Numero, 0.5, "0.5"},
+        {5, 3, TipoCelda::Vacia, std::nullopt, ""},  // a formula never computed
+        {6, 0, TipoCelda::Numero, 42, "42"},
+        {6, 1, TipoCelda::Vacia, std::nullopt, ""},
+        {6, 2, TipoCelda::Booleano, std::nullopt, "VERDADERO"},
+        {6, 3, TipoCelda::Texto, std::nullopt, "Tornillo"},  // its text after a shared formula's record
+        {6, 4, TipoCelda::Vacia, std::nullopt, ""},  // past the sheet's last column
+    };
+    RevisaCeldas(v, casos);
+    LectorLibro desde(r, {1}, 5);
+    const auto w = todo(desde);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0].numero, 5);
+    EXPECT_EQ(w[0].celdas[0].comoTexto(), "12,5");
+  }
+}
+
+// FreeXL allocates every grid a sheet declares, even when it opens a file
+// for its information only: the declared cells of all the sheets are
+// counted first and a workbook past the bound is refused without that
+// memory; a full sheet of 65,536 rows by 60 columns is read.
+TEST_F(LibroExcel, RefusesAnXlsDeclaringMoreCellsThanTheBoundWithoutTheirMemory) {
+  const QByteArray dos = R"({"hojas": [{"nombre": "Uno", "celdas": [[0, 0, "s", "clave"], [1, 0, "n", 7]]},
+                                        {"nombre": "Dos", "celdas": [[0, 0, "n", 1]]}]})";
+  struct Caso {
+    const char* archivo;
+    quint32 renglones1;
+    quint16 columnas1;
+    quint32 renglones2;
+    bool lee;
+  };
+  const Caso casos[] = {
+      {"completa.xls", 65536, 256, 1, false},
+      {"enorme.xls", 0xFFFFFFFF, 0xFFFF, 1, false},
+      {"suma.xls", 65536, 40, 65536, false},  // 40 columns in each sheet
+      {"sesenta.xls", 65536, 60, 1, true},    // last: it raises the peak it is measured by
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.archivo);
+    const QString r = xls(c.archivo, dos);
+    declara(r, 0, c.renglones1, c.columnas1);
+    declara(r, 1, c.renglones2, c.renglones2 > 1 ? 40 : 1);
+    const long antes = apoyo::MemoriaMaximaKiB();
+    QElapsedTimer t;
+    t.start();
+    const QString texto = errorDe(r, {1});
+    if (c.lee) {
+      EXPECT_EQ(texto, "");
+      LectorLibro l(r, {1});
+      const auto v = todo(l);
+      ASSERT_EQ(v.size(), 2u);
+      EXPECT_EQ(v[1].celdas[0].comoNumero(), 7);
+    } else {
+      EXPECT_TRUE(texto.contains("celdas")) << texto.toStdString();
+      EXPECT_LT(apoyo::MemoriaMaximaKiB() - antes, 16 * 1024);
+      EXPECT_LT(t.elapsed(), 1000);
+    }
+  }
+}
+
+TEST_F(LibroExcel, RefusesADamagedOrProtectedXlsInWords) {
+  const QString bueno = xls("bueno.xls", R"({"hojas": [{"celdas": [[0, 0, "s", "clave"], [1, 0, "n", 7]]}]})");
+  const QByteArray d = lee(bueno);
+  ASSERT_EQ(errorDe(bueno), "");
+  const auto variante = [&](const QString& nombre, const std::function<void(QByteArray&)>& cambia) {
+    QByteArray copia = d;
+    cambia(copia);
+    escribeBytes(ruta(nombre), copia);
+    return ruta(nombre);
+  };
+  // The first occurrence of a record's type and length, by its bytes.
+  const auto registro = [](QByteArray& b, const char* hex) {
+    const qsizetype i = b.indexOf(QByteArray::fromHex(hex));
+    EXPECT_GE(i, 0) << hex;
+    return i;
+  };
+  struct Caso {
+    QString archivo;
+    QString dice;
+  };
+  const Caso casos[] = {
+      {variante("mitad.xls", [](QByteArray& b) { b.truncate(b.size() / 2); }), "dañado"},
+      {variante("cabeza.xls", [](QByteArray& b) { b.truncate(700); }), "dañado"},
+      {variante("sector.xls", [](QByteArray& b) { b[0x1E] = 7; }), "dañado"},
+      {variante("sinlibro.xls",
+                [](QByteArray& b) {
+                  const QByteArray w("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+                  b.replace(w, QByteArray("W\0x\0r\0k\0b\0o\0o\0k\0", 16));
+                }),
+       "no es un libro"},
+      {variante("version.xls", [&](QByteArray& b) { b[registro(b, "09081000") + 5] = 0x07; }), "dañado"},
+      // FILEPASS in place of the window protection record xlwt writes
+      {variante("clave.xls", [&](QByteArray& b) { b[registro(b, "19000200")] = 0x2F; }), "contraseña"},
+      // a worksheet's first record that is not its BOF
+      {variante("hoja.xls",
+                [&](QByteArray& b) {
+                  const qsizetype primero = registro(b, "09081000");
+                  b[b.indexOf(QByteArray::fromHex("09081000"), primero + 1)] = 0x01;
+                }),
+       "dañado"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.archivo.toStdString());
+    const QString texto = errorDe(c.archivo);
+    EXPECT_TRUE(texto.contains(c.dice)) << texto.toStdString();
+  }
 }
 
 }  // namespace
