@@ -440,6 +440,16 @@ class UsuarioDelRol : public Instalacion {
     }
     tr_.commit();
   }
+  // The engine's text when it refuses `sql`; empty when the statement went through.
+  QString rechazo(const QString& sql) {
+    try {
+      corre(sql);
+      return {};
+    } catch (const fb::Error& e) {
+      tr_.rollback();
+      return e.texto();
+    }
+  }
 
   fb::Database db_;
   fb::Transaction tr_{db_};
@@ -498,14 +508,8 @@ TEST_F(UsuarioDelRol, LosPermisosSeLeenPeroNoLosEscribeQuienNoPuedeModificarlos)
       {"execute procedure kvr_guarda_permiso(132, 'CAJERO', -1)", "KVR_SIN_DERECHO_PERMISOS"},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.sentencia);
-    try {
-      corre(QLatin1String(c.sentencia));
-      ADD_FAILURE() << "the engine let the statement through";
-    } catch (const fb::Error& e) {
-      tr_.rollback();
-      EXPECT_TRUE(e.texto().contains(QLatin1String(c.rechazo))) << e.texto().toStdString();
-    }
+    const QString texto = rechazo(QLatin1String(c.sentencia));
+    EXPECT_TRUE(texto.contains(QLatin1String(c.rechazo))) << c.sentencia << ": " << texto.toStdString();
   }
   EXPECT_EQ(filas(erp_, Base::Empresa, QStringLiteral("select modulo || '|' || acceso from kvr_permisos")),
             QStringList{"132|1"});
@@ -520,13 +524,8 @@ TEST_F(UsuarioDelRol, RepetirLaInstalacionQuitaLaEscrituraDeLosPermisosAlRol) {
   ASSERT_EQ(instala(), Resultado::Completo) << bitacora_.join(u'\n').toStdString();
   sesion_.desconectar();
   db_.conectar(erp_.parametros(Base::Empresa, QLatin1String(apoyo::ErpTemporal::kUsuario)));
-  try {
-    corre(QStringLiteral("update kvr_permisos set acceso = -1"));
-    ADD_FAILURE() << "the role still writes the rights words";
-  } catch (const fb::Error& e) {
-    tr_.rollback();
-    EXPECT_TRUE(e.texto().contains(QLatin1String("no permission"))) << e.texto().toStdString();
-  }
+  EXPECT_TRUE(rechazo(QStringLiteral("update kvr_permisos set acceso = -1")).contains(QLatin1String("no permission")))
+      << "the role still writes the rights words";
   EXPECT_EQ(filas(erp_, Base::Empresa,
                   QStringLiteral("select trim(rdb$privilege) from rdb$user_privileges "
                                  "where rdb$relation_name = 'KVR_PERMISOS' and rdb$user = 'USUARIO_MICROSIP'")),

@@ -118,6 +118,13 @@ class InvMovTest : public ConteoFixture {
     return f;
   }
 
+  // A stored pending count of one line of article `clave`, the list's current row.
+  inventario::DocumentoConteo pendienteEnLaLista(const QString& clave) {
+    const auto doc = guardado({linea(articulo(clave), clave, 1)});
+    lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Pendiente"));
+    return doc;
+  }
+
   ListaFalsa lista_;
   std::unique_ptr<Tfinv_mov> forma_;
 };
@@ -310,13 +317,11 @@ TEST_F(InvMovTest, CadaDerechoHabilitaSuControl) {
 // right "Nuevo" it asks for another user's authorisation before it saves,
 // and refused it saves nothing and stays on the count being edited.
 TEST_F(InvMovTest, GuardarYNuevoPideElDerechoNuevoAntesDeGuardar) {
-  const int a = articulo(QStringLiteral("N1"));
-  const auto doc = guardado({linea(a, QStringLiteral("N1"), 1)});
+  const auto doc = pendienteEnLaLista(QStringLiteral("N1"));
   const auto lineasGuardadas = [&] {
     return numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :d"),
                   {{QStringLiteral("d"), doc.ID_Elegido}});
   };
-  lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Pendiente"));
   for (const bool conDerecho : {false, true}) {
     SCOPED_TRACE(conDerecho);
     sesion_.Accesos[132] = conDerecho ? 0x3FFu : 0x3FFu & ~0x4u;
@@ -343,13 +348,11 @@ TEST_F(InvMovTest, GuardarYNuevoPideElDerechoNuevoAntesDeGuardar) {
 // out of use; without it and without another user's authorisation the count
 // stays and no question about deleting is asked.
 TEST_F(InvMovTest, EliminarPideElDerechoCancelar) {
-  const int a = articulo(QStringLiteral("X1"));
-  const auto doc = guardado({linea(a, QStringLiteral("X1"), 1)});
+  const auto doc = pendienteEnLaLista(QStringLiteral("X1"));
   const auto existe = [&] {
     return numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :d"),
                   {{QStringLiteral("d"), doc.ID_Elegido}});
   };
-  lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Pendiente"));
   sesion_.Accesos[132] = 0x3FFu & ~0x10u;
   abre(inventario::ModoConteo::Abrir);
   guion_.limpia();
