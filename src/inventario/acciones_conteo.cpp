@@ -23,6 +23,12 @@ constexpr int kModuloConteos = 132;
 constexpr std::uint32_t kDerechoNuevo = 0x4;
 constexpr std::uint32_t kDerechoCancelar = 0x10;
 
+// The window's rights word decides first; without the right another user
+// may authorise this one action.
+bool derecho(std::uint32_t acceso, std::uint32_t mascara, const QString& accion) {
+  return comun::TieneTodos(acceso, mascara) || comun::TienePermiso(kModuloConteos, mascara, accion);
+}
+
 void llama(const std::function<void()>& f) {
   if (f) f();
 }
@@ -122,8 +128,7 @@ bool AccionesConteo::envia(DocumentoConteo& doc, const std::vector<LineaConteo>&
 
 bool AccionesConteo::Guardar(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas, bool yNuevo) {
   if (doc.Combinado || !doc.Editado) return false;
-  if (yNuevo && !comun::TienePermiso(kModuloConteos, kDerechoNuevo, QStringLiteral("hacer un nuevo inventario.")))
-    return false;
+  if (yNuevo && !derecho(acceso_, kDerechoNuevo, QStringLiteral("hacer un nuevo inventario."))) return false;
   if (sinLineas(lineas) || !permite(doc, AccionConteo::Guardar)) return false;
   if (doc.Estado == EstadoConteo::Enviado) {
     if (!intenta([&] { store_.ActualizarInventarioMicrosip(doc, lineas); })) return false;
@@ -175,7 +180,7 @@ bool AccionesConteo::Eliminar(DocumentoConteo& doc) {
   // may go, never whatever row the list happens to show.
   if (doc.ID_Elegido == 0 || (doc.Combinado && !enLaCombinacion(doc))) return false;
   if (!permite(doc, AccionConteo::Eliminar)) return false;
-  if (!comun::TienePermiso(kModuloConteos, kDerechoCancelar, QStringLiteral("eliminar un inventario."))) return false;
+  if (!derecho(acceso_, kDerechoCancelar, QStringLiteral("eliminar un inventario."))) return false;
   if (comun::Mensaje(QStringLiteral("¿Desea eliminar el documento?"), QStringLiteral("Eliminar"),
                      comun::caja::siNoSi) != comun::kSi)
     return false;
