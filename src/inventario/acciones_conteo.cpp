@@ -1,6 +1,7 @@
 #include "inventario/acciones_conteo.h"
 
 #include "comun/mensaje.h"
+#include "comun/permisos.h"
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
 #include "plataforma/vista/dialogos.h"
@@ -13,6 +14,20 @@ namespace inventario {
 namespace {
 
 const QString kSinArticulos = QStringLiteral("El inventario no tiene artículos");
+
+// Rights of module 132 asked by the window's own actions. "Guardar y nuevo"
+// leaves the window on a new count, which the list lets begin only with
+// "Nuevo"; deleting a count takes it away further than cancelling it, so it
+// needs "Cancelar".
+constexpr int kModuloConteos = 132;
+constexpr std::uint32_t kDerechoNuevo = 0x4;
+constexpr std::uint32_t kDerechoCancelar = 0x10;
+
+// The window's rights word decides first; without the right another user
+// may authorise this one action.
+bool derecho(std::uint32_t acceso, std::uint32_t mascara, const QString& accion) {
+  return comun::TieneTodos(acceso, mascara) || comun::TienePermiso(kModuloConteos, mascara, accion);
+}
 
 void llama(const std::function<void()>& f) {
   if (f) f();
@@ -113,6 +128,7 @@ bool AccionesConteo::envia(DocumentoConteo& doc, const std::vector<LineaConteo>&
 
 bool AccionesConteo::Guardar(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas, bool yNuevo) {
   if (doc.Combinado || !doc.Editado) return false;
+  if (yNuevo && !derecho(acceso_, kDerechoNuevo, QStringLiteral("hacer un nuevo inventario."))) return false;
   if (sinLineas(lineas) || !permite(doc, AccionConteo::Guardar)) return false;
   if (doc.Estado == EstadoConteo::Enviado) {
     if (!intenta([&] { store_.ActualizarInventarioMicrosip(doc, lineas); })) return false;
@@ -164,6 +180,7 @@ bool AccionesConteo::Eliminar(DocumentoConteo& doc) {
   // may go, never whatever row the list happens to show.
   if (doc.ID_Elegido == 0 || (doc.Combinado && !enLaCombinacion(doc))) return false;
   if (!permite(doc, AccionConteo::Eliminar)) return false;
+  if (!derecho(acceso_, kDerechoCancelar, QStringLiteral("eliminar un inventario."))) return false;
   if (comun::Mensaje(QStringLiteral("¿Desea eliminar el documento?"), QStringLiteral("Eliminar"),
                      comun::caja::siNoSi) != comun::kSi)
     return false;

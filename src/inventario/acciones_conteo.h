@@ -51,11 +51,13 @@ class AccionesConteo {
 
   // "Enviar inventario": checks, then saves first when the window was edited, then sends.
   bool EnviarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas);
-  // "Guardar y cerrar" (yNuevo false) and "Guardar y nuevo" (true).
+  // "Guardar y cerrar" (yNuevo false) and "Guardar y nuevo" (true), which
+  // first asks the right "Nuevo" (0x4): nothing is saved without it.
   bool Guardar(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas, bool yNuevo);
   // "Cancelar": refusals by status, the question, then the cancel; true when cancelled.
   bool Cancelar(DocumentoConteo& doc);
-  // "Eliminar": refusals by status, the question, then the deletion; true when deleted.
+  // "Eliminar": refusals by status, the right "Cancelar" (0x10), the
+  // question, then the deletion; true when deleted.
   bool Eliminar(DocumentoConteo& doc);
   // bPrint: a combination is sent first (and the window closed after
   // printing), a new count stored and a pending one rewritten first; the

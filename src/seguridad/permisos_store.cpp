@@ -9,6 +9,8 @@
 namespace seguridad {
 namespace {
 
+// The module of the rights window, whose word 0x2 lets a user edit rights.
+constexpr int kModuloPermisos = 2;
 // The group whose modules the rights window never lists.
 constexpr int kGrupoOculto = 19;
 const QString kSistema = QStringLiteral("Sistema");
@@ -121,14 +123,17 @@ void PermisosStore::Guarda(const QString& usuario, const std::vector<std::pair<i
     fb::Lote lote(s_.fbDatabase, s_.fbUpdateTrans, {{QStringLiteral("USUARIO"), QStringLiteral("VARCHAR(31)")}},
                   {{QStringLiteral("MODULO"), QStringLiteral("INTEGER")},
                    {QStringLiteral("ACCESO"), QStringLiteral("INTEGER")}},
-                  QStringLiteral("UPDATE kvr_permisos SET acceso = :ACCESO\n"
-                                 "WHERE modulo = :MODULO and usuario = :USUARIO;\n"
-                                 "IF (ROW_COUNT = 0) THEN\n"
-                                 "  INSERT INTO kvr_permisos (modulo, usuario, acceso)\n"
-                                 "  VALUES (:MODULO, :USUARIO, :ACCESO);"),
+                  // The procedure holds the write privilege and checks the
+                  // caller; the ERP's role may only read the table.
+                  QStringLiteral("EXECUTE PROCEDURE kvr_guarda_permiso(:MODULO, :USUARIO, :ACCESO);"),
                   kUltimoModulo);
     lote.inicia({usuario.toUpper()});
-    for (const auto& [modulo, acceso] : palabras) {
+    // The engine checks the caller's own word of module 2 at every row: a
+    // user who withdraws his own right to edit rights has it written last,
+    // after the other modules of the same save.
+    auto orden = palabras;
+    std::stable_partition(orden.begin(), orden.end(), [](const auto& p) { return p.first != kModuloPermisos; });
+    for (const auto& [modulo, acceso] : orden) {
       if (!EsModuloEditable(modulo)) continue;
       // ACCESO is a signed column: the word goes in with its 32 bits as they are.
       lote.agrega({modulo, static_cast<std::int32_t>(acceso)});

@@ -58,9 +58,11 @@ class PermisosStore {
   // The user's words of modules 1 to 133 (0 without a row); other rows are ignored.
   Palabras CargaPalabras(const QString& usuario);
   // Writes each (module, word) for the user in one unit of work: the row is
-  // updated, or inserted when the user has none for that module. A failure
-  // rolls back and leaves as the Rechazo "No fue posible guardar los
-  // permisos: " + the error text.
+  // updated, or inserted when the user has none for that module. The engine
+  // writes only for a caller who may edit rights (SYSDBA, or a user whose
+  // own word of module 2 has "Modificar permisos"). A failure rolls back and
+  // leaves as the Rechazo "No fue posible guardar los permisos: " + the
+  // error text.
   void Guarda(const QString& usuario, const std::vector<std::pair<int, std::uint32_t>>& palabras);
 
  private:

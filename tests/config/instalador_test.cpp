@@ -145,8 +145,8 @@ TEST_F(Instalacion, EmpresaSinRegistroQuedaInstaladaConSuVersion) {
                   QStringLiteral("select trim(rdb$procedure_name) from rdb$procedures "
                                  "where rdb$procedure_name starting with 'KVR_' and rdb$procedure_name <> "
                                  "'KVR_CMP_ART_UNO' order by 1")),
-            (QStringList{"KVR_CALC_DISP_ARTALM", "KVR_COSTO_ART_ALM", "KVR_GET_DSCTO_ART", "KVR_LEE_DOCTOCM",
-                         "KVR_LEE_DOCTOCM_DET", "KVR_REVISA_FACTURA_PROV"}));
+            (QStringList{"KVR_CALC_DISP_ARTALM", "KVR_COSTO_ART_ALM", "KVR_GET_DSCTO_ART", "KVR_GUARDA_PERMISO",
+                         "KVR_LEE_DOCTOCM", "KVR_LEE_DOCTOCM_DET", "KVR_REVISA_FACTURA_PROV"}));
   EXPECT_EQ(filas(erp_, Base::Empresa,
                   QStringLiteral("select trim(rdb$generator_name) from rdb$generators "
                                  "where rdb$generator_name containing 'KVR_' order by 1")),
@@ -440,6 +440,16 @@ class UsuarioDelRol : public Instalacion {
     }
     tr_.commit();
   }
+  // The engine's text when it refuses `sql`; empty when the statement went through.
+  QString rechazo(const QString& sql) {
+    try {
+      corre(sql);
+      return {};
+    } catch (const fb::Error& e) {
+      tr_.rollback();
+      return e.texto();
+    }
+  }
 
   fb::Database db_;
   fb::Transaction tr_{db_};
@@ -466,9 +476,7 @@ TEST_F(UsuarioDelRol, LeeLasTablasYCorreLosProcedimientosDelPrograma) {
 TEST_F(UsuarioDelRol, EscribeAjustesYConteosConLosIdsDeSusSecuencias) {
   for (const char* sql : {"insert into kvr_inventario_fisico (kvr_in_id, folio) values (-1, 'C1')",
                           "insert into kvr_inventario_fisico_det (kvr_ind_id, articulo_id, almacen_id) values (-1, 1, 19)",
-                          "insert into kvr_inventario_fisico_com (kvr_inc_id, articulo_id, almacen_id) values (-1, 1, 19)",
-                          "update or insert into kvr_permisos (modulo, usuario, acceso) values (132, 'CAJERO', 3) "
-                          "matching (modulo, usuario)"}) {
+                          "insert into kvr_inventario_fisico_com (kvr_inc_id, articulo_id, almacen_id) values (-1, 1, 19)"}) {
     SCOPED_TRACE(sql);
     EXPECT_NO_THROW(corre(QLatin1String(sql)));
   }
@@ -481,6 +489,47 @@ TEST_F(UsuarioDelRol, EscribeAjustesYConteosConLosIdsDeSusSecuencias) {
   EXPECT_EQ(filas(erp_, Base::Empresa,
                   QStringLiteral("select count(*) from kvr_registro where nombre in ('Inventarios', 'CAJERO', 'Prueba')")),
             QStringList{"3"});
+}
+
+// The rights words: read by every user, never written by one who may not
+// edit rights, neither directly nor through the procedure that writes them.
+TEST_F(UsuarioDelRol, LosPermisosSeLeenPeroNoLosEscribeQuienNoPuedeModificarlos) {
+  erp_.ejecuta(Base::Empresa, QStringLiteral("insert into kvr_permisos (modulo, usuario, acceso) values (132, 'CAJERO', 1)"));
+  EXPECT_NO_THROW(corre(QStringLiteral("select modulo, acceso from kvr_permisos where usuario = 'CAJERO'")));
+  struct Caso {
+    const char* sentencia;
+    const char* rechazo;
+  } casos[] = {
+      {"update kvr_permisos set acceso = -1 where usuario = 'CAJERO'", "no permission"},
+      {"insert into kvr_permisos (modulo, usuario, acceso) values (2, 'CAJERO', 3)", "no permission"},
+      {"update or insert into kvr_permisos (modulo, usuario, acceso) values (132, 'CAJERO', 3) matching (modulo, usuario)",
+       "no permission"},
+      {"delete from kvr_permisos", "no permission"},
+      {"execute procedure kvr_guarda_permiso(132, 'CAJERO', -1)", "KVR_SIN_DERECHO_PERMISOS"},
+  };
+  for (const Caso& c : casos) {
+    const QString texto = rechazo(QLatin1String(c.sentencia));
+    EXPECT_TRUE(texto.contains(QLatin1String(c.rechazo))) << c.sentencia << ": " << texto.toStdString();
+  }
+  EXPECT_EQ(filas(erp_, Base::Empresa, QStringLiteral("select modulo || '|' || acceso from kvr_permisos")),
+            QStringList{"132|1"});
+}
+
+// A company installed when the role could write the rights words loses that
+// grant when the installer runs again.
+TEST_F(UsuarioDelRol, RepetirLaInstalacionQuitaLaEscrituraDeLosPermisosAlRol) {
+  db_.desconectar();
+  erp_.ejecuta(Base::Empresa, QStringLiteral("GRANT ALL ON KVR_PERMISOS TO USUARIO_MICROSIP"));
+  erp_.conecta(sesion_);
+  ASSERT_EQ(instala(), Resultado::Completo) << bitacora_.join(u'\n').toStdString();
+  sesion_.desconectar();
+  db_.conectar(erp_.parametros(Base::Empresa, QLatin1String(apoyo::ErpTemporal::kUsuario)));
+  EXPECT_TRUE(rechazo(QStringLiteral("update kvr_permisos set acceso = -1")).contains(QLatin1String("no permission")))
+      << "the role still writes the rights words";
+  EXPECT_EQ(filas(erp_, Base::Empresa,
+                  QStringLiteral("select trim(rdb$privilege) from rdb$user_privileges "
+                                 "where rdb$relation_name = 'KVR_PERMISOS' and rdb$user = 'USUARIO_MICROSIP'")),
+            QStringList{"S"});
 }
 
 TEST_F(UsuarioDelRol, LasSolicitudesDeEtiquetasSoloSeLeen) {

@@ -274,7 +274,7 @@ TEST_F(StoreTest, ImprimeDespuesDeGuardarSoloConElDerecho) {
   } casos[] = {
       {"save and close, with the right", 0x20 | 0x4, false, true},
       {"save and close, without it", 0x1FF & ~0x20u, false, false},
-      {"save and new, with the right", 0x20, true, false},
+      {"save and new, with the right", 0x20 | 0x4, true, false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);

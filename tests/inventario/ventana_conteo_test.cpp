@@ -118,6 +118,13 @@ class InvMovTest : public ConteoFixture {
     return f;
   }
 
+  // A stored pending count of one line of article `clave`, the list's current row.
+  inventario::DocumentoConteo pendienteEnLaLista(const QString& clave) {
+    const auto doc = guardado({linea(articulo(clave), clave, 1)});
+    lista_.fila = fila(doc.ID_Elegido, doc.Folio, QStringLiteral("Pendiente"));
+    return doc;
+  }
+
   ListaFalsa lista_;
   std::unique_ptr<Tfinv_mov> forma_;
 };
@@ -304,6 +311,65 @@ TEST_F(InvMovTest, CadaDerechoHabilitaSuControl) {
     for (const auto& [nombre, bit] : controles)
       EXPECT_EQ(c<QWidget>(nombre)->isEnabled(), (acceso & bit) != 0) << nombre << " con " << acceso;
   }
+}
+
+// "Guardar y nuevo" (F12) leaves the window on a new count: without the
+// right "Nuevo" it asks for another user's authorisation before it saves,
+// and refused it saves nothing and stays on the count being edited.
+TEST_F(InvMovTest, GuardarYNuevoPideElDerechoNuevoAntesDeGuardar) {
+  const auto doc = pendienteEnLaLista(QStringLiteral("N1"));
+  const auto lineasGuardadas = [&] {
+    return numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET WHERE KVR_IN_ID = :d"),
+                  {{QStringLiteral("d"), doc.ID_Elegido}});
+  };
+  for (const bool conDerecho : {false, true}) {
+    SCOPED_TRACE(conDerecho);
+    sesion_.Accesos[132] = conDerecho ? 0x3FFu : 0x3FFu & ~0x4u;
+    abre(inventario::ModoConteo::Abrir);
+    c<QToolButton>("bEdit")->click();
+    escanea(QStringLiteral("N1"));
+    guion_.limpia();
+    guion_.responde(comun::kNo);  // no other user is asked to authorise
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    const int preguntas = guion_.cuenta(
+        QStringLiteral("No tiene permisos para hacer un nuevo inventario.\r¿Desea que otro usuario lo autorice?"));
+    EXPECT_EQ(preguntas, conDerecho ? 0 : 1) << guion_.textos().join('|').toStdString();
+    EXPECT_EQ(lineasGuardadas(), conDerecho ? 2 : 1);
+    EXPECT_EQ(forma_->doc.Nuevo, conDerecho) << "a new count follows only with the right";
+    if (!conDerecho) {
+      EXPECT_EQ(forma_->doc.ID_Elegido, doc.ID_Elegido);
+      EXPECT_TRUE(c<QToolButton>("bEdit")->isChecked());
+    }
+  }
+  EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO"), {}), 1);
+}
+
+// "Eliminar" needs the right "Cancelar" (0x10), the one that takes a count
+// out of use; without it and without another user's authorisation the count
+// stays and no question about deleting is asked.
+TEST_F(InvMovTest, EliminarPideElDerechoCancelar) {
+  const auto doc = pendienteEnLaLista(QStringLiteral("X1"));
+  const auto existe = [&] {
+    return numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :d"),
+                  {{QStringLiteral("d"), doc.ID_Elegido}});
+  };
+  sesion_.Accesos[132] = 0x3FFu & ~0x10u;
+  abre(inventario::ModoConteo::Abrir);
+  guion_.limpia();
+  guion_.responde(comun::kNo);
+  c<QToolButton>("dxBarButton9")->click();
+  EXPECT_EQ(guion_.textos(),
+            QStringList{QStringLiteral("No tiene permisos para eliminar un inventario.\r¿Desea que otro usuario lo autorice?")});
+  EXPECT_EQ(existe(), 1);
+  EXPECT_TRUE(forma_->isVisible());
+
+  sesion_.Accesos[132] = 0x10;
+  abre(inventario::ModoConteo::Abrir);
+  guion_.limpia();
+  guion_.responde(comun::kSi);
+  c<QToolButton>("dxBarButton9")->click();
+  EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("¿Desea eliminar el documento?")});
+  EXPECT_EQ(existe(), 0);
 }
 
 TEST_F(InvMovTest, ElEstatusMuestraSuImagenYCanceladoDeshabilitaLaRejilla) {

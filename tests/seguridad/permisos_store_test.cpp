@@ -105,6 +105,70 @@ TEST_F(PermisosStoreTest, OnlyModulesOneTo133AreLoadedAndUserNamesGoInCapitals) 
   EXPECT_EQ(filasDe(QStringLiteral("Cajero")), 0);
 }
 
+// Two users with rows of the same modules: a save writes its own user's rows
+// and no other's, and a user without a row gets one even when another user
+// has a row of that module.
+TEST_F(PermisosStoreTest, ASaveWritesOnlyTheRowsOfItsOwnUser) {
+  erp_.ejecuta(erp::Base::Empresa, QStringLiteral(
+      "insert into kvr_permisos (modulo, usuario, acceso) values (132, 'CAJERO', 1);\n"
+      "insert into kvr_permisos (modulo, usuario, acceso) values (132, 'ALMACEN', 7);\n"
+      "insert into kvr_permisos (modulo, usuario, acceso) values (131, 'ALMACEN', 5);"));
+  store_.Guarda(QStringLiteral("CAJERO"), {{132, 0x3}, {131, 0x2}});
+  const struct {
+    int modulo;
+    const char* usuario;
+    std::int64_t acceso;
+  } filas[] = {{132, "CAJERO", 3}, {131, "CAJERO", 2}, {132, "ALMACEN", 7}, {131, "ALMACEN", 5}};
+  for (const auto& f : filas)
+    EXPECT_EQ(fila(f.modulo, QLatin1String(f.usuario)), f.acceso) << f.modulo << " " << f.usuario;
+}
+
+// Each caller logged on with the ERP's role, as the rights window saves:
+// SYSDBA and a user whose own word of module 2 has "Modificar permisos"
+// (0x2) write; a user with only "Consultar permisos", or none, is refused
+// by the engine, his own rights included, and nothing changes.
+TEST_F(PermisosStoreTest, OnlyACallerWhoMayModifyRightsWritesThem) {
+  erp_.ejecuta(erp::Base::Empresa, QStringLiteral(
+      "GRANT USUARIO_MICROSIP TO SUPERVISOR;\n"
+      "GRANT USUARIO_MICROSIP TO AYUDANTE;\n"
+      "insert into kvr_permisos (modulo, usuario, acceso) values (2, 'SUPERVISOR', 3);\n"
+      "insert into kvr_permisos (modulo, usuario, acceso) values (2, 'AYUDANTE', 1);\n"
+      "insert into kvr_permisos (modulo, usuario, acceso) values (132, 'CAJERO', 1);"));
+  const struct {
+    const char* quien;
+    bool guarda;
+  } casos[] = {{"SYSDBA", true}, {"SUPERVISOR", true}, {"AYUDANTE", false}, {"CAJERO", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.quien);
+    comun::Sesion sesion;
+    erp_.conecta(sesion, QLatin1String(c.quien));
+    bool guardo = false;
+    try {
+      PermisosStore(sesion).Guarda(QStringLiteral("CAJERO"), {{132, 0x1FF}, {2, 0x3}});
+      guardo = true;
+    } catch (const comun::Rechazo& r) {
+      EXPECT_TRUE(r.texto().startsWith(QStringLiteral("No fue posible guardar los permisos: ")));
+      EXPECT_TRUE(r.texto().contains(QStringLiteral("El usuario no tiene derecho a modificar permisos")))
+          << r.texto().toStdString();
+    }
+    EXPECT_EQ(guardo, c.guarda);
+    EXPECT_EQ(fila(132, QStringLiteral("CAJERO")), c.guarda ? 0x1FF : 1);
+    EXPECT_EQ(fila(2, QStringLiteral("CAJERO")), c.guarda ? std::optional<std::int64_t>(3) : std::nullopt);
+    erp_.ejecuta(erp::Base::Empresa, QStringLiteral(
+        "update kvr_permisos set acceso = 1 where modulo = 132 and usuario = 'CAJERO';\n"
+        "delete from kvr_permisos where modulo = 2 and usuario = 'CAJERO';"));
+  }
+
+  // A user who withdraws his own right to modify rights still saves the
+  // other modules he changed with it.
+  comun::Sesion supervisor;
+  erp_.conecta(supervisor, QStringLiteral("SUPERVISOR"));
+  EXPECT_NO_THROW(PermisosStore(supervisor).Guarda(QStringLiteral("SUPERVISOR"), {{2, 0x1}, {132, 0x4}}));
+  EXPECT_EQ(fila(2, QStringLiteral("SUPERVISOR")), 1);
+  EXPECT_EQ(fila(132, QStringLiteral("SUPERVISOR")), 4);
+  comun::Sesion::instalar(&sesion_);
+}
+
 TEST_F(PermisosStoreTest, ARefusedSaveRollsBackEveryModule) {
   // A user name longer than the column: the whole save is refused and nothing stays.
   const QString largo(40, QLatin1Char('X'));

@@ -1,11 +1,20 @@
 /* Rights of the ERP's role USUARIO_MICROSIP, with which every user logs
    on, on the program's objects, and the rights that some procedures need
-   of their own. Every user works with the settings, rights and count
-   tables (the rights window writes the rights catalogue), so the role gets
-   all rights on them. Granting a right that is already held changes
-   nothing, so a second run leaves the same grants. */
+   of their own. Every user works with the settings, rights catalogue and
+   count tables (the rights window writes the rights catalogue), so the role
+   gets all rights on them. Granting a right that is already held changes
+   nothing, so a second run leaves the same grants.
 
-GRANT ALL ON KVR_PERMISOS TO USUARIO_MICROSIP;
+   The rights words are only read through the role: a user who could write
+   them could give himself any right. They are written by KVR_GUARDA_PERMISO,
+   which checks the caller. The revoke takes back what earlier versions of
+   this script granted, when the installer runs again over such a company. */
+REVOKE ALL ON KVR_PERMISOS FROM USUARIO_MICROSIP;
+GRANT SELECT ON KVR_PERMISOS TO USUARIO_MICROSIP;
+GRANT EXECUTE ON PROCEDURE KVR_GUARDA_PERMISO TO USUARIO_MICROSIP;
+GRANT SELECT, INSERT, UPDATE ON KVR_PERMISOS TO PROCEDURE KVR_GUARDA_PERMISO;
+GRANT USAGE ON EXCEPTION KVR_SIN_DERECHO_PERMISOS TO PROCEDURE KVR_GUARDA_PERMISO;
+
 GRANT ALL ON KVR_MENUBOTONDEF TO USUARIO_MICROSIP;
 GRANT ALL ON KVR_MENUBOTONES TO USUARIO_MICROSIP;
 GRANT ALL ON KVR_MENUSISTEMA TO USUARIO_MICROSIP;

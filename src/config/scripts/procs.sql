@@ -243,4 +243,28 @@ BEGIN
   SUSPEND;
 END^
 
+/* The one way a rights word is written. The ERP's role may only read
+   KVR_PERMISOS (any user can reach the database with an SQL client), so the
+   write privilege is this procedure's own and it lets through only a caller
+   who may edit rights: SYSDBA, or a user whose own word of the rights
+   window (module 2) holds "Modificar permisos" (0x2). The caller is
+   CURRENT_USER, the name the engine authenticated. The program's
+   administrator setting lives on the user's machine, out of the database's
+   reach: an administrator other than SYSDBA needs that right stored. */
+CREATE OR ALTER EXCEPTION KVR_SIN_DERECHO_PERMISOS
+  'El usuario no tiene derecho a modificar permisos'^
+
+CREATE OR ALTER PROCEDURE KVR_GUARDA_PERMISO (MODULO INTEGER, USUARIO VARCHAR(31), ACCESO INTEGER)
+AS
+BEGIN
+  IF (CURRENT_USER IS DISTINCT FROM 'SYSDBA'
+      AND NOT EXISTS (SELECT 1 FROM KVR_PERMISOS P
+                      WHERE P.MODULO = 2 AND P.USUARIO = CURRENT_USER AND BIN_AND(P.ACCESO, 2) <> 0)) THEN
+    EXCEPTION KVR_SIN_DERECHO_PERMISOS;
+  UPDATE KVR_PERMISOS SET ACCESO = :ACCESO
+  WHERE MODULO = :MODULO AND USUARIO = :USUARIO;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO KVR_PERMISOS (MODULO, USUARIO, ACCESO) VALUES (:MODULO, :USUARIO, :ACCESO);
+END^
+
 SET TERM ; ^
