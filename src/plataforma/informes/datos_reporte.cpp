@@ -76,12 +76,14 @@ void DatosReporte::lee(const Tuberia& t, fb::Database& db, fb::Transaction& tr) 
     leeFilas(t, db, tr);
   } catch (const fb::Error& e) {
     // Still the database's error, its codes kept for whoever reacts to
-    // them; the engine's own text is English and about SQL, so the user is
-    // told which pipeline failed and the administrator gets the code.
+    // them. The user reads first, in Spanish, which pipeline failed; the
+    // engine's own words follow for whoever fixes the template (they name
+    // the table or column it lacks).
     throw fb::Error(e.codigos(),
-                    QStringLiteral("La sentencia de la tubería %1 no se puede ejecutar en la base de datos (código %2).")
-                        .arg(t.nombre)
-                        .arg(e.codigo()),
+                    QStringLiteral("La sentencia de la tubería %1 no se puede ejecutar en la base de datos (código %2):\r")
+                            .arg(t.nombre)
+                            .arg(e.codigo()) +
+                        e.texto(),
                     e.sqlState());
   }
 }
