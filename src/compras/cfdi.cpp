@@ -137,13 +137,53 @@ QString decodifica(const QByteArray& bytes, QStringConverter::Encoding e) {
   return d.decode(bytes);
 }
 
+void exigeTamano(const QByteArray& xml) {
+  if (xml.size() > kLimiteCfdi)
+    throw ErrorCfdi(QStringLiteral("El comprobante fiscal digital mide más de %1 MB, más que cualquier factura: no se lee.")
+                        .arg(kLimiteCfdi / (1024 * 1024)));
+}
+
 // The safe loader's refusal as this module's one error.
 std::unique_ptr<pugi::xml_document> carga(const QByteArray& xml) {
+  exigeTamano(xml);
+  std::unique_ptr<pugi::xml_document> doc;
   try {
-    return sistema::CargaXmlSeguro(xml);
+    doc = sistema::CargaXmlSeguro(xml);
   } catch (const sistema::ErrorXml& e) {
     throw ErrorCfdi(e.texto());
   }
+  struct Atributos : pugi::xml_tree_walker {
+    const char* largo = nullptr;  // the name of the first attribute past the bound
+    bool for_each(pugi::xml_node& n) override {
+      for (const pugi::xml_attribute a : n.attributes())
+        if (std::strlen(a.value()) > static_cast<std::size_t>(kLargoAtributoCfdi)) {
+          largo = a.name();
+          return false;
+        }
+      return true;
+    }
+  } atributos;
+  doc->traverse(atributos);
+  if (atributos.largo)
+    throw ErrorCfdi(QStringLiteral("El atributo %1 del comprobante fiscal digital tiene más de %2 caracteres, "
+                                   "más que cualquier factura: no se lee.")
+                        .arg(QString::fromUtf8(atributos.largo))
+                        .arg(kLargoAtributoCfdi));
+  return doc;
+}
+
+bool esUtf8(const QByteArray& bytes) {
+  QStringDecoder d(QStringConverter::Utf8);
+  QString texto = d(bytes);
+  texto += d(QByteArrayView("\n"));  // a sequence cut at the end shows as an error
+  return !d.hasError();
+}
+
+QByteArray enUtf8Valido(const QByteArray& archivo) {
+  if (!esUtf8(archivo))
+    throw ErrorCfdi(QStringLiteral("El comprobante fiscal digital no está escrito en UTF-8 válido y no declara "
+                                   "otra codificación: no se lee."));
+  return archivo;
 }
 
 }  // namespace
@@ -207,13 +247,14 @@ Cfdi LeeCfdi(const QByteArray& xml) {
 }
 
 QByteArray XmlEnUtf8(const QByteArray& archivo) {
-  if (archivo.startsWith("\xEF\xBB\xBF")) return archivo;
+  exigeTamano(archivo);
+  if (archivo.startsWith("\xEF\xBB\xBF")) return enUtf8Valido(archivo);
   if (archivo.startsWith("\xFF\xFE") || (archivo.size() > 1 && archivo[0] == '<' && archivo[1] == '\0'))
     return declaradaEnUtf8(decodifica(archivo, QStringConverter::Utf16LE)).toUtf8();
   if (archivo.startsWith("\xFE\xFF") || (archivo.size() > 1 && archivo[0] == '\0' && archivo[1] == '<'))
     return declaradaEnUtf8(decodifica(archivo, QStringConverter::Utf16BE)).toUtf8();
   const QString cod = codificacionDeclarada(archivo);
-  if (cod.isEmpty() || cod == QStringLiteral("utf-8") || cod == QStringLiteral("utf8")) return archivo;
+  if (cod.isEmpty() || cod == QStringLiteral("utf-8") || cod == QStringLiteral("utf8")) return enUtf8Valido(archivo);
   if (cod == QStringLiteral("iso-8859-1") || cod == QStringLiteral("latin1") || cod == QStringLiteral("latin-1"))
     return declaradaEnUtf8(QString::fromLatin1(archivo)).toUtf8();
   if (cod == QStringLiteral("windows-1252") || cod == QStringLiteral("cp1252"))

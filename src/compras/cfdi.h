@@ -46,6 +46,14 @@ class ErrorCfdi : public std::runtime_error {
   QString texto_;
 };
 
+// Bounds no real invoice reaches, so that a file made to freeze the program
+// is refused in words before anything shows it. The largest invoices (tens
+// of thousands of concepts) stay within a few megabytes; the longest
+// attribute an invoice carries is the issuer's certificate, about 2,000
+// characters, and a concept's description is held to 1,000.
+inline constexpr qsizetype kLimiteCfdi = 32 * 1024 * 1024;
+inline constexpr qsizetype kLargoAtributoCfdi = 64 * 1024;
+
 // One row of the concepts grid, every value as the file writes it.
 struct ConceptoCfdi {
   QString Clave;     // NoIdentificacion
@@ -96,7 +104,8 @@ struct Cfdi {
 };
 
 // Reads an invoice file. Throws ErrorCfdi when the bytes are not an XML
-// document the safe loader accepts, and, when the file holds a voucher, when
+// document the safe loader accepts, when they or an attribute value pass
+// the bounds above, and, when the file holds a voucher, when
 // SubTotal, Total or a discount or tax total the box shows is not a number
 // ("." before the decimals) or Fecha does not start with a date
 // (yyyy-mm-dd). A document without cfdi:Comprobante reads as a value with
@@ -107,7 +116,8 @@ Cfdi LeeCfdi(const QByteArray& xml);
 // in UTF-8 (with or without its byte-order mark) exactly as it is, line ends
 // included; one in UTF-16 or declared in ISO-8859-1 / Windows-1252 converted
 // once to UTF-8, its declaration then saying so. Throws ErrorCfdi for an
-// encoding the program cannot convert.
+// encoding the program cannot convert, and for a file read as UTF-8 (it
+// declares nothing, or UTF-8) whose bytes are not valid UTF-8.
 QByteArray XmlEnUtf8(const QByteArray& archivo);
 
 // The supplier-invoice box after an import: Serie followed by Folio when

@@ -22,6 +22,13 @@ QString texto::Importados(int n) {
 
 QString texto::NoAbrioLibro(const QString& error) { return QStringLiteral("No fue posible abrir el archivo: ") + error; }
 
+QString texto::LeidoEnParte(const QString& error, int importados) {
+  const QString cuantas = importados == 1 ? QStringLiteral("Se importó un artículo")
+                                          : QStringLiteral("Se importaron %1 partidas").arg(importados);
+  return QStringLiteral("No fue posible leer todo el archivo: ") + error + QStringLiteral("\r\n") + cuantas +
+         QStringLiteral(" de los renglones anteriores al error.");
+}
+
 namespace {
 
 // The cells of a row in the order the reader is asked for them.
@@ -39,6 +46,18 @@ QString TextoDe(const std::exception& e) {
   if (const auto* f = dynamic_cast<const fb::Error*>(&e)) return f->texto();
   return QString::fromUtf8(e.what());
 }
+
+// The reader refused the workbook after rows of it had added lines, which stay.
+class LeidoEnParte : public std::runtime_error {
+ public:
+  LeidoEnParte(const QString& error, int importados)
+      : std::runtime_error(error.toStdString()), error_(error), importados_(importados) {}
+  QString texto() const { return texto::LeidoEnParte(error_, importados_); }
+
+ private:
+  QString error_;
+  int importados_;
+};
 
 // What the import changes on the panel while it runs, put back however it
 // ends: the grid on its first line with its display resumed, the
@@ -105,15 +124,17 @@ int ImportaExcelCompra::Importa(const QString& ruta, const comun::ColumnasElegid
     Restaura restaura(panel_);
     try {
       importados = ImportaLibro(ruta, columnas);
+    } catch (const LeidoEnParte& e) {
+      error = e.texto();
     } catch (const std::exception& e) {
-      error = TextoDe(e);
+      error = texto::NoAbrioLibro(TextoDe(e));
     }
     // Also after an error: the lines added before it stay, and totals left
     // behind them would be saved with the document.
     panel_.lineas().CalculaTotales();
   }
   if (error.isEmpty()) comun::Mensaje(texto::Importados(importados), texto::kAviso, comun::caja::informacion);
-  else comun::Mensaje(texto::NoAbrioLibro(error), QStringLiteral("Error"), comun::caja::error);
+  else comun::Mensaje(error, QStringLiteral("Error"), comun::caja::error);
   return error.isEmpty() ? importados : 0;
 }
 
@@ -169,10 +190,12 @@ int ImportaExcelCompra::ImportaLibro(const QString& ruta, const comun::ColumnasE
     const sistema::RenglonLibro* r = nullptr;
     try {
       r = lector.siguiente();
-    } catch (...) {
-      // The rows read before the fault are imported, as they would be one by one.
+    } catch (const std::exception& e) {
+      // The rows read before the fault are imported, as they would be one
+      // by one, and the message then says so.
       agrega();
-      throw;
+      if (importados == 0) throw;
+      throw LeidoEnParte(TextoDe(e), importados);
     }
     if (!r) break;
     if (const auto u = r->celdas[kUnidades].comoNumero()) unidades = *u;

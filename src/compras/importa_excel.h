@@ -39,6 +39,9 @@ inline const QString kFiltroExcel = QStringLiteral("Archivos de Excel (*.xlsx *.
 // "Se importaron n partidas", "Se importó un artículo", "No se importaron artículos".
 QString Importados(int n);
 QString NoAbrioLibro(const QString& error);
+// A workbook refused after some of its rows were imported: the reader's
+// error and how many lines those rows added.
+QString LeidoEnParte(const QString& error, int importados);
 }  // namespace texto
 
 class ImportaExcelCompra {
@@ -56,7 +59,8 @@ class ImportaExcelCompra {
   // The command past its dialogs: the rows of `ruta` read with `columnas`
   // into the lines, the totals, the clean-up and the count or the error
   // shown. The lines imported; 0 after an error (the lines added before it
-  // stay).
+  // stay, and when the reader refused the workbook past rows that added
+  // lines, the message says how many).
   int Importa(const QString& ruta, const comun::ColumnasElegidas& columnas);
 
  private:

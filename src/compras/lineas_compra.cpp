@@ -368,7 +368,12 @@ bool LineasCompra::tomaCantidad(int fila, double cantidad) {
   if (!conArticulo(fila)) return false;
   setActual(fila);
   const LineaCompra& l = mDetalle[static_cast<std::size_t>(fila)];
-  if (cantidad < 0) {
+  // No store buys a hundred million units of one article on one line; past
+  // that the units times their content and price leave the range of the
+  // columns the save and its inventory entry write, and the engine would
+  // refuse the whole document at save in its own words.
+  constexpr double kCantidadMaxima = 99'999'999;
+  if (cantidad < 0 || cantidad > kCantidadMaxima) {
     avisa(texto::kCantidad);
     return false;
   }

@@ -324,8 +324,8 @@ std::optional<QByteArray> PaginaCfd::leeArchivo(const QString& ruta) {
     error(QStringLiteral("No fue posible leer el archivo %1: %2").arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
     return std::nullopt;
   }
-  // One byte past the loader's limit is enough for it to refuse a file too large.
-  const QByteArray bytes = archivo.read(sistema::kLimiteXml + 1);
+  // One byte past the invoice's bound is enough for the reader to refuse a file too large.
+  const QByteArray bytes = archivo.read(kLimiteCfdi + 1);
   try {
     return XmlEnUtf8(bytes);
   } catch (const ErrorCfdi& e) {

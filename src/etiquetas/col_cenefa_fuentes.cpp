@@ -193,10 +193,11 @@ void Tfcol_Cenefa::bColectoraClick() {
     // A program that ended well without a count leaves the list as it is.
     if (lineas) {
       ListaQuieta quieta(cxGrid1, lista_->mArt);
-      lista_->Vacia();
       const std::vector<Solicitud> solicitudes = SolicitudesConteo(*lineas);
       Precargada precargada(*lista_);
       precargada.claves(fuentes(), clavesDe(solicitudes));
+      // Replaced only once the whole count has been read and looked up.
+      lista_->Vacia();
       for (const Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
     }
   } catch (const std::exception& e) {
@@ -212,9 +213,10 @@ void Tfcol_Cenefa::dxBtextoClick() {
   try {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) throw ErrorFuente(f.errorString());
-    const QStringList lineas = LineasTexto(f.readAll());
+    // The whole file is read, and its keys looked up, before the list is
+    // emptied: a file that cannot be read leaves the list as it was.
+    const QStringList lineas = LineasTexto(f);
     ListaQuieta quieta(cxGrid1, lista_->mArt);
-    lista_->Vacia();
     Precargada precargada(*lista_);
     if (!Artnagreg) {
       // A registered line's key reads without failing: all of them first.
@@ -223,6 +225,7 @@ void Tfcol_Cenefa::dxBtextoClick() {
         if (const std::optional<LineaTextoEtiqueta> l = LineaTexto(texto, false)) claves << l->clave;
       precargada.claves(fuentes(), claves);
     }
+    lista_->Vacia();
     for (const QString& texto : lineas) {
       const std::optional<LineaTextoEtiqueta> l = LineaTexto(texto, Artnagreg);
       if (!l) continue;

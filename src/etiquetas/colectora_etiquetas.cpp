@@ -35,7 +35,7 @@ std::optional<QStringList> DescargaConteo(const OrdenDescarga& orden, const QStr
   if (!f.exists()) return std::nullopt;
   if (!f.open(QIODevice::ReadOnly))
     throw ErrorFuente(QStringLiteral("No se pudo leer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
-  return LineasTexto(f.readAll());
+  return LineasTexto(f);
 }
 
 }  // namespace etiquetas

@@ -2,7 +2,9 @@
 
 #include "comun/generales.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <cmath>
 
@@ -34,15 +36,54 @@ QString plural(int n, const QString& uno, const QString& varios) {
 
 }  // namespace
 
-QStringList LineasTexto(const QByteArray& bytes) {
+namespace {
+
+// A line of the file without its line end; a line past the bound comes
+// back longer than it, whole or not.
+QByteArray siguienteLinea(QIODevice& archivo) {
+  QByteArray l = archivo.readLine(kLargoLineaTexto + 3);  // the bound's bytes and CR LF
+  if (l.endsWith('\n')) {
+    l.chop(1);
+    if (l.endsWith('\r')) l.chop(1);
+  }
+  return l;
+}
+
+}  // namespace
+
+QStringList LineasTexto(QIODevice& archivo) {
   static const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
-  const QString texto =
-      bytes.startsWith(kMarcaUtf8) ? QString::fromUtf8(bytes.mid(kMarcaUtf8.size())) : fb::deWin1252(bytes);
-  QStringList lineas = texto.split(QLatin1Char('\n'));
-  for (QString& l : lineas)
-    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-  if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+  const qint64 inicio = archivo.pos();
+  // First pass: every line within the bound, and whether the whole file is
+  // UTF-8 (the decoder is fed the lines in order, as it would the file).
+  QStringDecoder utf8(QStringConverter::Utf8);
+  for (int numero = 1; !archivo.atEnd(); ++numero) {
+    const QByteArray l = siguienteLinea(archivo);
+    if (l.size() > kLargoLineaTexto)
+      throw ErrorFuente(QStringLiteral("La línea %1 del archivo tiene más de %2 caracteres, más que cualquier renglón "
+                                       "de artículos: el archivo no se leyó.")
+                            .arg(numero)
+                            .arg(kLargoLineaTexto));
+    // Decoded (the decoder works only when its result is taken), a sequence
+    // cut at the line's end showing as an error.
+    const QString decodificada = utf8(l + '\n');
+  }
+  const bool esUtf8 = !utf8.hasError();
+  if (!archivo.seek(inicio)) throw ErrorFuente(archivo.errorString());
+  QStringList lineas;
+  for (bool primera = true; !archivo.atEnd(); primera = false) {
+    QByteArray l = siguienteLinea(archivo);
+    if (primera && l.startsWith(kMarcaUtf8)) l.remove(0, kMarcaUtf8.size());
+    lineas << (esUtf8 ? QString::fromUtf8(l) : fb::deWin1252(l));
+  }
   return lineas;
+}
+
+QStringList LineasTexto(const QByteArray& bytes) {
+  QByteArray copia(bytes);
+  QBuffer b(&copia);
+  b.open(QIODevice::ReadOnly);
+  return LineasTexto(b);
 }
 
 std::vector<Solicitud> SolicitudesConteo(const QStringList& lineas) {

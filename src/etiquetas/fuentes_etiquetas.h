@@ -10,6 +10,7 @@
 #include "plataforma/sistema/libro_excel.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -32,9 +33,18 @@ class ErrorFuente : public std::runtime_error {
   QString texto_;
 };
 
-// The lines of a text file written on Windows: Windows-1252, or UTF-8 when
-// it starts with the UTF-8 mark; CR LF or LF line ends. A last empty line
-// (after the final line end) is not a line.
+// A line of a label source longer than this is refused: a row holds a key
+// (20 characters), a name (100), a count and a location, and a file with
+// longer lines is no list of articles (a document, an image, a file whose
+// line ends were lost).
+inline constexpr qsizetype kLargoLineaTexto = 4096;
+
+// The lines of a text file written on Windows: UTF-8 when the whole file is
+// valid UTF-8 (with or without its mark), else Windows-1252; CR LF or LF
+// line ends. A last empty line (after the final line end) is not a line.
+// The device is read as a stream, twice (it must be seekable): a line
+// longer than kLargoLineaTexto throws ErrorFuente before any is given.
+QStringList LineasTexto(QIODevice& archivo);
 QStringList LineasTexto(const QByteArray& bytes);
 
 // An article and the labels asked for it.

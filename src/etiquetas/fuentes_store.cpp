@@ -8,6 +8,11 @@ namespace {
 
 using datos::TipoCampo;
 
+// The columns' lengths: a longer value is no article's, and bound to the
+// column's type it would make the engine refuse the whole lookup.
+constexpr qsizetype kLargoClave = 20;
+constexpr qsizetype kLargoNombre = 100;
+
 std::optional<int> primerId(fb::Query& q, const QString& valor) {
   q.bind(QStringLiteral("nom"), valor);
   const auto fila = q.unaFila();
@@ -105,24 +110,30 @@ void FuentesEtiquetasStore::CargaCatalogo(Catalogo cual, datos::MemTable& m) {
 }
 
 std::optional<int> FuentesEtiquetasStore::IdPorNombre(const QString& nombre) {
+  if (nombre.size() > kLargoNombre) return std::nullopt;
   return primerId(prepara(qNombre_, QStringLiteral("select articulo_id from articulos where nombre = :nom")), nombre);
 }
 
 std::optional<int> FuentesEtiquetasStore::IdPorClave(const QString& clave) {
+  if (clave.size() > kLargoClave) return std::nullopt;
   return primerId(prepara(qClave_, QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :nom")),
                   clave);
 }
 
 std::map<QString, int> FuentesEtiquetasStore::IdsPorNombres(const QStringList& nombres) {
-  return ids(qNombres_, QStringLiteral("ARTICULOS"), QStringLiteral("NOMBRE"), nombres);
+  return ids(qNombres_, QStringLiteral("ARTICULOS"), QStringLiteral("NOMBRE"), kLargoNombre, nombres);
 }
 
 std::map<QString, int> FuentesEtiquetasStore::IdsPorClaves(const QStringList& claves) {
-  return ids(qClaves_, QStringLiteral("CLAVES_ARTICULOS"), QStringLiteral("CLAVE_ARTICULO"), claves);
+  return ids(qClaves_, QStringLiteral("CLAVES_ARTICULOS"), QStringLiteral("CLAVE_ARTICULO"), kLargoClave, claves);
 }
 
 std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q, const QString& tabla,
-                                                  const QString& columna, const QStringList& valores) {
+                                                  const QString& columna, qsizetype largo,
+                                                  const QStringList& todos) {
+  QStringList valores;
+  for (const QString& v : todos)
+    if (v.size() <= largo) valores << v;
   std::map<QString, int> r;
   if (valores.isEmpty()) return r;
   if (!tr_.activa()) tr_.start();

@@ -61,8 +61,9 @@ class FuentesEtiquetasStore {
 
   fb::Database& db_;
   fb::Transaction& tr_;
+  // Values longer than `largo` (the column's) are left out: they find nothing.
   std::map<QString, int> ids(std::unique_ptr<fb::Query>& q, const QString& tabla, const QString& columna,
-                             const QStringList& valores);
+                             qsizetype largo, const QStringList& valores);
 
   std::unique_ptr<fb::Query> qNombre_, qClave_, qNombres_, qClaves_;
 };

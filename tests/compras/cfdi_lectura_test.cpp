@@ -159,6 +159,32 @@ TEST(LeeCfdi, HostileOrForeignFilesAreRefusedBeforeAnythingIsRead) {
   EXPECT_FALSE(textoDeError("<cfdi:Comprobante Total=\"1\">").isEmpty());  // not well-formed
 }
 
+TEST(LeeCfdi, WhatNoRealInvoiceReachesIsRefusedInWords) {
+  Muestra hondo;  // nested far past any invoice, a few kilobytes
+  hondo.conceptos = QStringLiteral("<cfdi:Concepto>") + QStringLiteral("<x>").repeated(1000) +
+                    QStringLiteral("</x>").repeated(1000) + QStringLiteral("</cfdi:Concepto>");
+  EXPECT_EQ(textoDeError(Xml(hondo)), QStringLiteral("El documento XML anida más de 256 niveles de elementos, que no se admiten."));
+  EXPECT_THROW(compras::XmlExportado(Xml(hondo)), ErrorCfdi);  // nor can it reach the export
+
+  Muestra largo;
+  largo.emisorNombre = QString(compras::kLargoAtributoCfdi + 1, u'N');
+  EXPECT_EQ(textoDeError(Xml(largo)), QStringLiteral("El atributo Nombre del comprobante fiscal digital tiene más de 65536 "
+                                                     "caracteres, más que cualquier factura: no se lee."));
+  largo.emisorNombre.chop(1);
+  EXPECT_EQ(LeeCfdi(Xml(largo)).EmisorNombre.size(), compras::kLargoAtributoCfdi);
+
+  // Size is the point here: made in memory, past the bound by blanks after the voucher.
+  const QByteArray grande = Xml({}) + QByteArray(compras::kLimiteCfdi, ' ');
+  const QString mide = QStringLiteral("El comprobante fiscal digital mide más de 32 MB, más que cualquier factura: no se lee.");
+  EXPECT_EQ(textoDeError(grande), mide);
+  try {
+    compras::XmlEnUtf8(grande);
+    ADD_FAILURE() << "se aceptó";
+  } catch (const ErrorCfdi& e) {
+    EXPECT_EQ(e.texto(), mide);
+  }
+}
+
 TEST(LeeCfdi, ADocumentWithoutVoucherReadsAsNothing) {
   for (const QByteArray& xml :
        {QByteArray("<?xml version=\"1.0\"?><Comprobante Total=\"1\"><Emisor Rfc=\"FNO850101AB1\"/></Comprobante>"),
@@ -294,6 +320,19 @@ TEST(XmlEnUtf8, KeepsAUtf8FileByteForByteAndConvertsOthersOnce) {
     EXPECT_EQ(compras::XmlEnUtf8(convertido), convertido);  // once converted, kept as it is
   }
   EXPECT_THROW(compras::XmlEnUtf8("<?xml version=\"1.0\" encoding=\"EBCDIC-XYZ\"?><a/>"), ErrorCfdi);
+
+  // Latin-1 that declares nothing, or says UTF-8, is not taken for UTF-8.
+  const QByteArray sinDecir = QString(texto).mid(39).toLatin1();
+  const QByteArray diceUtf8 = texto.toLatin1();
+  for (const QByteArray& archivo : {sinDecir, diceUtf8}) {
+    try {
+      compras::XmlEnUtf8(archivo);
+      ADD_FAILURE() << archivo.left(60).toStdString();
+    } catch (const ErrorCfdi& e) {
+      EXPECT_EQ(e.texto(), QStringLiteral("El comprobante fiscal digital no está escrito en UTF-8 válido y no declara "
+                                          "otra codificación: no se lee."));
+    }
+  }
 }
 
 TEST(ExportaCfdi, WritesTheInvoiceIndentedOrSaysWhyNot) {

@@ -27,6 +27,8 @@
 
 #include <xlsxwriter.h>
 
+#include "apoyo/libro_prueba.h"
+
 namespace lineas_test {
 namespace {
 
@@ -304,6 +306,28 @@ TEST_F(ImportaExcelTest, AFileThatIsNoWorkbookReachesTheUserAsTheReadersText) {
   EXPECT_EQ(ultimo().texto, QStringLiteral("No fue posible abrir el archivo: El archivo no es un libro de Excel."));
   EXPECT_EQ(conArticulo(), 0);
   EXPECT_TRUE(panel_->rejilla()->updatesEnabled());
+}
+
+// The reader refuses the sheet at row 4 (a shared text the workbook lacks),
+// after rows 2 and 3 have made lines: they stay, and the message says so.
+TEST_F(ImportaExcelTest, AWorkbookRefusedPastSomeRowsSaysHowManyLinesItAdded) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "5"});
+  articulo({.clave = QStringLiteral("K2"), .precio = "6"});
+  const auto celda = [](const char* ref, const char* clave, int unidades) {
+    return QByteArray("<c r=\"A") + ref + "\" t=\"inlineStr\"><is><t>" + clave + "</t></is></c><c r=\"C" + ref +
+           "\"><v>" + QByteArray::number(unidades) + "</v></c>";
+  };
+  const QString archivo = dir_.filePath(QStringLiteral("roto.xlsx"));
+  apoyo::EscribeZip(archivo, apoyo::PaqueteLibro(apoyo::HojaXml(
+                                 "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Clave</t></is></c></row>"
+                                 "<row r=\"2\">" + celda("2", "K1", 2) + "</row><row r=\"3\">" + celda("3", "K2", 1) +
+                                 "</row><row r=\"4\"><c r=\"A4\" t=\"s\"><v>9</v></c></row>")));
+  elige(archivo);
+  EXPECT_EQ(importa_->Importar(), 0);
+  EXPECT_EQ(conArticulo(), 2);
+  EXPECT_TRUE(ultimo().texto.startsWith(QStringLiteral("No fue posible leer todo el archivo: "))) << ultimo().texto.toStdString();
+  EXPECT_TRUE(ultimo().texto.endsWith(QStringLiteral("\r\nSe importaron 2 partidas de los renglones anteriores al error.")))
+      << ultimo().texto.toStdString();
 }
 
 // A lot-tracked article asks for its lots as it is added, with the units

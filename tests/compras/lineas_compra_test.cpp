@@ -212,6 +212,7 @@ TEST_F(LineasCompraTest, TypedValuesAreChecked) {
       {"negative discount", [&] { return lineas_->tomaDescuento(f, -1); }, texto::kDescuento},
       {"negative units", [&] { return lineas_->tomaCantidad(f, -1); }, texto::kCantidad},
       {"units past money", [&] { return lineas_->tomaCantidad(f, 1e18); }, texto::kCantidad},
+      {"absurd units", [&] { return lineas_->tomaCantidad(f, 999'999'999'999.0); }, texto::kCantidad},
   };
   for (const Caso& c : casos) {
     guion_.limpia();

@@ -488,6 +488,29 @@ TEST_F(PaginaCfdTest, UnArchivoRechazadoNoCambiaNadaDeLaCompra) {
                                     con([&](Muestra& m) { m.total = total; }).mid(38),
        QStringLiteral("El documento XML trae una declaración de tipo de documento (DOCTYPE), que no se admite."),
        QStringLiteral("Error")},
+      {"anidado sin fin",
+       con([&](Muestra& m) {
+         m.total = total;
+         m.conceptos = QStringLiteral("<x>").repeated(1000) + QStringLiteral("</x>").repeated(1000);
+       }),
+       QStringLiteral("El documento XML anida más de 256 niveles de elementos, que no se admiten."), QStringLiteral("Error")},
+      {"nombre sin fin",
+       con([&](Muestra& m) {
+         m.total = total;
+         m.emisorNombre = QString(70000, u'N');
+       }),
+       QStringLiteral("El atributo Nombre del comprobante fiscal digital tiene más de 65536 caracteres, más que cualquier "
+                      "factura: no se lee."),
+       QStringLiteral("Error")},
+      {"latin-1 sin declaración",
+       QString::fromUtf8(con([&](Muestra& m) {
+                           m.total = total;
+                           m.emisorNombre = QStringLiteral("Ferretería Peña");
+                         }).mid(39))
+           .toLatin1(),
+       QStringLiteral("El comprobante fiscal digital no está escrito en UTF-8 válido y no declara otra codificación: no se "
+                      "lee."),
+       QStringLiteral("Error")},
       {"imagen llamada xml", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 24), QString(),
        QStringLiteral("Error"), true},
       {"codificación desconocida",

@@ -73,4 +73,12 @@ TEST_F(PlantillasTest, ExportarEImportarDanLaMismaPlantillaYUnaAjenaSeRechaza) {
   EXPECT_THROW(config::ExportaPlantilla(db_, tr_, {QStringLiteral("Nada")}, QStringLiteral("Compra")), std::runtime_error);
 }
 
+TEST_F(PlantillasTest, UnaPlantillaAnidadaSinFinSeRechazaSinEscribirNada) {
+  const QStringList carpetas{QStringLiteral("Honda")};
+  const QByteArray xml =
+      "<plantilla>" + QByteArray("<bandas>").repeated(100000) + QByteArray("</bandas>").repeated(100000) + "</plantilla>";
+  EXPECT_THROW(config::ImportaPlantilla(db_, tr_, carpetas, QStringLiteral("Honda"), xml), informes::ErrorReporte);
+  EXPECT_FALSE(informes::AlmacenPlantillas(db_, tr_).carpeta(carpetas));
+}
+
 }  // namespace

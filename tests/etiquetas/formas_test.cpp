@@ -132,6 +132,12 @@ TEST(HojaEtiquetas, RefusesWhatWouldPrintAWrongLabel) {
       {"<etiquetas><campo nombre=\"kCOLOR\"/></etiquetas>", QStringLiteral("kCOLOR")},
       {"<etiquetas><codigo tipo=\"pdf417\" campo=\"clave\"/></etiquetas>", QStringLiteral("pdf417")},
       {"<etiquetas><etiqueta columnas=\"0\"/></etiquetas>", QStringLiteral("tamaño")},
+      // Sizes that overflow the layout's products, checked before any arithmetic.
+      {"<etiquetas><etiqueta columnas=\"65536\" filas=\"65536\"/></etiquetas>", QStringLiteral("tamaño")},
+      {"<etiquetas><etiqueta ancho=\"1e300\"/></etiquetas>", QStringLiteral("fuera de los límites")},
+      {"<etiquetas><texto tamano=\"1e300\">x</texto></etiquetas>", QStringLiteral("fuera de los límites")},
+      {"<etiquetas>" + QByteArray("<texto>").repeated(200000) + QByteArray("</texto>").repeated(200000) + "</etiquetas>",
+       QStringLiteral("anida más de")},
       {"<reporte/>", QStringLiteral("forma de etiquetas")},
   };
   for (const Caso& c : casos) {
@@ -223,6 +229,23 @@ TEST_F(ImprimirFormaTest, PreviewKeepsTheDialogAndAGoneFileIsNamed) {
         << b->objectName().toStdString();
   }
   EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(ImprimirFormaTest, AHostileTemplateIsRefusedInWordsAndTheLabelsStay) {
+  archivo(QStringLiteral("Enorme.fr3"), "<etiquetas><etiqueta columnas=\"65536\" filas=\"65536\"/></etiquetas>");
+  datos::MemTable datos;
+  llena(datos, 3);
+  comun::TfImprimirForma d;
+  d.setDatos(&datos);
+  abre(d);
+  d.Pages->setCurrentWidget(d.tabForma);
+  ASSERT_EQ(d.vForma->text(), QStringLiteral("Enorme"));
+  d.bPreview->click();
+  bool dicho = false;
+  for (const apoyo::Llamada& l : guion_.llamadas()) dicho = dicho || l.texto.contains(QStringLiteral("tamaño de etiqueta"));
+  EXPECT_TRUE(dicho);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(datos.recordCount(), 3);
 }
 
 TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {

@@ -27,6 +27,28 @@ TEST(LineasTexto, WindowsAndUtf8FilesWithEitherLineEnd) {
   EXPECT_EQ(etiquetas::LineasTexto("A1,Ca\xF1" "a\r\nB2,3\r\n"), (QStringList{u"A1,Caña"_qs, u"B2,3"_qs}));
   EXPECT_EQ(etiquetas::LineasTexto("\xEF\xBB\xBF" "A1,Ca\xC3\xB1" "a\nB2,3"), (QStringList{u"A1,Caña"_qs, u"B2,3"_qs}));
   EXPECT_TRUE(etiquetas::LineasTexto("").isEmpty());
+  // UTF-8 without its mark is UTF-8; one byte that is not UTF-8 makes the whole file Windows-1252.
+  EXPECT_EQ(etiquetas::LineasTexto("A1,MARTILLO DE U\xC3\x91" "A,2\r\n"), QStringList{u"A1,MARTILLO DE UÑA,2"_qs});
+  EXPECT_EQ(etiquetas::LineasTexto("A1,U\xC3\x91" "A\nB2,Ca\xF1" "a\n"), (QStringList{u"A1,UÃ‘A"_qs, u"B2,Caña"_qs}));
+}
+
+TEST(LineasTexto, ALineLongerThanAnyRowRefusesTheFileAfterReadingOnlyThatFar) {
+  EXPECT_EQ(etiquetas::LineasTexto("A1," + QByteArray(etiquetas::kLargoLineaTexto - 3, 'x') + "\r\n").size(), 1);
+  try {
+    etiquetas::LineasTexto("A1,2\n" + QByteArray(etiquetas::kLargoLineaTexto + 1, 'x'));
+    ADD_FAILURE() << "se leyó";
+  } catch (const etiquetas::ErrorFuente& e) {
+    EXPECT_TRUE(e.texto().startsWith(u"La línea 2 del archivo tiene más de 4096 caracteres"_qs)) << e.texto().toStdString();
+  }
+  // A gigabyte on one line (a sparse file: nothing is written to disk) is
+  // refused as soon as its first line passes the bound.
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("una_linea.txt")));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(qint64(1) << 30));
+  ASSERT_TRUE(f.seek(0));
+  EXPECT_THROW(etiquetas::LineasTexto(f), etiquetas::ErrorFuente);
+  EXPECT_LT(f.pos(), 64 * 1024);
 }
 
 TEST(SolicitudesConteo, CountsPerKeySummedLinesWithoutACommaSkipped) {

@@ -175,6 +175,19 @@ TEST_F(ColectoraTest, AFailedFetchIsSaidAndKeepsTheListAndAStaleCountIsNeverTake
   }
 }
 
+TEST_F(ColectoraTest, AKeyLongerThanAnyArticleKeyIsNotFoundAndTheRestIsAdded) {
+  const QString conteo = carpeta() + QStringLiteral("/conteo.txt");
+  programa("printf 'A1,2\\r\\n" + QByteArray(25, 'K') + ",1\\r\\nB2,1\\r\\n' > '" + conteo.toUtf8() + "'");
+  Tfcol_Cenefa& v = abre();
+  v.vClave2->setText(QStringLiteral("C3"));
+  QTest::keyClick(v.vClave2, Qt::Key_Return);
+  guion_.responde(comun::kSi);
+  v.bColectora->click();
+  EXPECT_EQ(filas(), (QStringList{u"A1|MARTILLO|2"_qs, u"B2|PINZA|1"_qs})) << textos().toStdString();
+  EXPECT_TRUE(textos().contains(u"No fue posible encontrar el artículo"_qs)) << textos().toStdString();
+  EXPECT_FALSE(textos().contains(u"SQL"_qs)) << textos().toStdString();
+}
+
 TEST_F(ColectoraTest, NoMeansNothingRunsAndUnregisteredModeRefusesTheRegisteredSources) {
   const QString exe = programa("exit 0");
   Tfcol_Cenefa& v = abre();
@@ -254,6 +267,31 @@ TEST_F(FuentesVentanaTest, TextFilesInBothModes) {
   ASSERT_NE(guion_.ultimoMensaje(), nullptr);
   EXPECT_EQ(guion_.ultimoMensaje()->texto, u"No fue posible leer los artículos del archivo\r'' no es un valor entero válido"_qs);
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, u"Error"_qs);
+}
+
+TEST_F(FuentesVentanaTest, ATextFileWithALongKeyOrAnEndlessLineNeverEmptiesTheList) {
+  articulo(QStringLiteral("PINZA"), {QStringLiteral("B2")});
+  articulo(QStringLiteral("SERRUCHO"), {QStringLiteral("C3")});
+  const QString ruta = datos_.path() + QStringLiteral("/articulos.txt");
+  Tfcol_Cenefa& v = abre();
+  v.vClave2->setText(QStringLiteral("C3"));
+  QTest::keyClick(v.vClave2, Qt::Key_Return);
+  // A key longer than any article's is not found; the file's other lines replace the list.
+  escribe(ruta, "B2,3\r\n" + QByteArray(25, 'K') + ",1\r\n");
+  guion_.respondeArchivo(ruta);
+  v.dxBtexto->trigger();
+  EXPECT_EQ(filas(), QStringList{u"B2|PINZA|3"_qs}) << textos().toStdString();
+  EXPECT_TRUE(textos().contains(u"No fue posible encontrar el artículo"_qs)) << textos().toStdString();
+  EXPECT_FALSE(textos().contains(u"SQL"_qs)) << textos().toStdString();
+  // A line longer than any row refuses the file in words, the list as it was.
+  escribe(ruta, "C3,1\r\n" + QByteArray(5000, 'x') + "\r\n");
+  guion_.limpia();
+  guion_.respondeArchivo(ruta);
+  v.dxBtexto->trigger();
+  EXPECT_EQ(filas(), QStringList{u"B2|PINZA|3"_qs});
+  ASSERT_NE(guion_.ultimoMensaje(), nullptr);
+  EXPECT_TRUE(guion_.ultimoMensaje()->texto.contains(u"más de 4096 caracteres"_qs))
+      << guion_.ultimoMensaje()->texto.toStdString();
 }
 
 TEST_F(FuentesVentanaTest, AnInventoryEntryReplacesTheListItsUnitsCutToWholeLabels) {

@@ -311,6 +311,10 @@ class Query {
   QStringList parametros() const;        // distinct parameter names, upper case, in order of first use
 
   void prepare();
+  // Of the prepared statement, as the engine tells its type: a select (a
+  // selectable procedure's or a select block's rows included, FOR UPDATE
+  // too), nothing that the engine runs as a change or a procedure call.
+  bool esConsulta() const;
   void exec();                            // prepares when needed; opens the cursor for selects
   bool fetch();                           // next row; false at the end (and then the cursor closes)
   // The shape of every one-row read: exec, the first row (nullopt when there

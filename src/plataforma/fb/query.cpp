@@ -219,6 +219,12 @@ static void describe(Query::Impl& q) {
   q.bufSalida.assign(q.salida.longitud, 0);
 }
 
+bool Query::esConsulta() const {
+  const Impl& q = *impl_;
+  if (!q.st) fallaUso(QStringLiteral("La sentencia no está preparada"));
+  return q.tipoSentencia == isc_info_sql_stmt_select || q.tipoSentencia == isc_info_sql_stmt_select_for_upd;
+}
+
 void Query::prepare() {
   Impl& q = *impl_;
   exigeListo(q, autoStart_);

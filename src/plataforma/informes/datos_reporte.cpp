@@ -52,8 +52,18 @@ int exigeCampo(const Tabla& t, const QString& tuberia, const QString& campo) {
 
 void DatosReporte::abre(const Plantilla& p, fb::Database& db, fb::Transaction& tr) {
   datos_.clear();
+  // Any user can store a template, so its statements are outside input:
+  // they run on a read-only transaction of their own (with the caller's
+  // isolation), where no statement, procedure or autonomous block can change
+  // the company's data, and only what the engine takes for a select runs.
+  fb::ParametrosTransaccion soloLectura = tr.parametros();
+  soloLectura.escritura = false;
+  soloLectura.reservarEscritura.clear();
+  fb::Transaction lectura(db, soloLectura);
+  lectura.start();
   for (const VistaDatos& v : p.vistas)
-    for (const Tuberia& t : v.tuberias) lee(t, db, tr);
+    for (const Tuberia& t : v.tuberias) lee(t, db, lectura);
+  lectura.commit();
   for (const VistaDatos& v : p.vistas)
     for (const Tuberia& t : v.tuberias)
       if (!t.maestro.isEmpty()) indexa(t);
@@ -62,8 +72,30 @@ void DatosReporte::abre(const Plantilla& p, fb::Database& db, fb::Transaction& t
 void DatosReporte::cierra() { datos_.clear(); }
 
 void DatosReporte::lee(const Tuberia& t, fb::Database& db, fb::Transaction& tr) {
+  try {
+    leeFilas(t, db, tr);
+  } catch (const fb::Error& e) {
+    // Still the database's error, its codes kept for whoever reacts to
+    // them. The user reads first, in Spanish, which pipeline failed; the
+    // engine's own words follow for whoever fixes the template (they name
+    // the table or column it lacks).
+    throw fb::Error(e.codigos(),
+                    QStringLiteral("La sentencia de la tubería %1 no se puede ejecutar en la base de datos (código %2):\r")
+                            .arg(t.nombre)
+                            .arg(e.codigo()) +
+                        e.texto(),
+                    e.sqlState());
+  }
+}
+
+void DatosReporte::leeFilas(const Tuberia& t, fb::Database& db, fb::Transaction& tr) {
   fb::Query q(db, tr);
   q.setSql(t.sentencia());
+  q.prepare();
+  if (!q.esConsulta())
+    throw ErrorReporte(QStringLiteral("La sentencia de la tubería %1 no es una consulta (select): una plantilla "
+                                      "solo puede leer datos.")
+                           .arg(t.nombre));
   for (const QString& nombre : q.parametros()) {
     const auto v = t.valores.find(nombre);
     if (v != t.valores.end()) q.bind(nombre, v->second);

@@ -46,6 +46,7 @@ class DatosReporte {
 
  private:
   void lee(const Tuberia& t, fb::Database& db, fb::Transaction& tr);
+  void leeFilas(const Tuberia& t, fb::Database& db, fb::Transaction& tr);
   void indexa(const Tuberia& t);
 
   struct Datos {

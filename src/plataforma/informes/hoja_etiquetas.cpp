@@ -5,6 +5,7 @@
 #include "plataforma/informes/formato.h"
 #include "plataforma/informes/impresoras.h"
 #include "plataforma/informes/numero.h"
+#include "plataforma/sistema/xml_seguro.h"
 
 #include <QFont>
 #include <QHash>
@@ -13,11 +14,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
-#include <QXmlStreamReader>
 
 #include <zint.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace informes {
 namespace {
@@ -26,19 +27,55 @@ namespace {
 constexpr double kUnidades = 100.0;
 constexpr double kPuntoEnMm = 25.4 / 72.0;
 
-double numero(const QXmlStreamAttributes& a, const char* nombre, double omision) {
-  const QStringView v = a.value(QLatin1String(nombre));
+// Bounds checked before any arithmetic: no sheet, roll or label of any
+// printer comes near ten metres, a thousand labels across or down, or a
+// thousand-point letter; beyond them the products overflow and the layout
+// divides by zero.
+constexpr double kLargoMaximo = 10000.0;  // mm
+constexpr int kPorLadoMaximo = 1000;      // labels across, labels down
+constexpr double kPuntosMaximos = 1000.0;
+
+// The attribute as a number within [minimo, maximo]; `omision` when absent.
+double numero(const pugi::xml_node& e, const char* nombre, double omision, double minimo = -kLargoMaximo,
+              double maximo = kLargoMaximo) {
+  const QString v = sistema::TextoXml(e.attribute(nombre).value()).trimmed();
   if (v.isEmpty()) return omision;
   bool ok = false;
-  const double d = v.toString().trimmed().toDouble(&ok);
+  const double d = v.toDouble(&ok);
   if (!ok || !std::isfinite(d))
-    throw ErrorReporte(QStringLiteral("El valor '%1' de %2 no es un número").arg(v.toString(), QLatin1String(nombre)));
+    throw ErrorReporte(QStringLiteral("El valor '%1' de %2 no es un número").arg(v, QLatin1String(nombre)));
+  if (d < minimo || d > maximo)
+    throw ErrorReporte(QStringLiteral("El valor '%1' de %2 está fuera de los límites de una forma (%3 a %4)")
+                           .arg(v, QLatin1String(nombre))
+                           .arg(minimo)
+                           .arg(maximo));
   return d;
 }
 
-bool si(const QXmlStreamAttributes& a, const char* nombre, bool omision) {
-  const QString v = a.value(QLatin1String(nombre)).toString().trimmed().toUpper();
+int cuantas(const pugi::xml_node& e, const char* nombre, int omision) {
+  const double n = numero(e, nombre, omision, -1e9, 1e9);
+  if (n < 1 || n > kPorLadoMaximo)
+    throw ErrorReporte(QStringLiteral("La forma no tiene un tamaño de etiqueta válido: %1 %2 (de 1 a %3)")
+                           .arg(QLatin1String(nombre), sistema::TextoXml(e.attribute(nombre).value()).trimmed())
+                           .arg(kPorLadoMaximo));
+  return static_cast<int>(n);
+}
+
+QString texto(const pugi::xml_node& e, const char* nombre) { return sistema::TextoXml(e.attribute(nombre).value()); }
+
+bool si(const pugi::xml_node& e, const char* nombre, bool omision) {
+  const QString v = texto(e, nombre).trimmed().toUpper();
   return v.isEmpty() ? omision : v == QLatin1String("S");
+}
+
+// Every text within the element, its children's included, in document order.
+QString textoDentro(const pugi::xml_node& e) {
+  QString t;
+  for (const pugi::xml_node h : e.children()) {
+    if (h.type() == pugi::node_pcdata || h.type() == pugi::node_cdata) t += sistema::TextoXml(h.value());
+    else if (h.type() == pugi::node_element) t += textoDentro(h);  // depth bounded by the loader
+  }
+  return t;
 }
 
 ElementoEtiqueta::Tipo tipoDe(QStringView nombre) {
@@ -73,54 +110,57 @@ QRectF aUnidades(const QRectF& mm) {
 
 PlantillaEtiquetas LeePlantillaEtiquetas(const QByteArray& xml) {
   PlantillaEtiquetas p;
-  QXmlStreamReader r(xml);
-  if (!r.readNextStartElement() || r.name() != u"etiquetas")
-    throw ErrorReporte(QStringLiteral("El archivo no es una forma de etiquetas"));
-  while (r.readNextStartElement()) {
-    const QXmlStreamAttributes a = r.attributes();
-    if (r.name() == u"pagina") {
+  std::unique_ptr<pugi::xml_document> doc;
+  try {
+    doc = sistema::CargaXmlSeguro(xml, sistema::kLimiteXml, true);
+  } catch (const sistema::ErrorXml& e) {
+    throw ErrorReporte(QStringLiteral("La forma no se puede leer: %1").arg(e.texto()));
+  }
+  const pugi::xml_node raiz = doc->document_element();
+  if (std::strcmp(raiz.name(), "etiquetas") != 0) throw ErrorReporte(QStringLiteral("El archivo no es una forma de etiquetas"));
+  for (const pugi::xml_node a : raiz.children()) {
+    if (a.type() != pugi::node_element) continue;
+    const QString nombre = sistema::TextoXml(a.name());
+    if (nombre == u"pagina") {
       p.anchoPagina = numero(a, "ancho", p.anchoPagina);
       p.altoPagina = numero(a, "alto", p.altoPagina);
       p.margenIzquierdo = numero(a, "izquierdo", p.margenIzquierdo);
       p.margenSuperior = numero(a, "superior", p.margenSuperior);
-      r.skipCurrentElement();
       continue;
     }
-    if (r.name() == u"etiqueta") {
+    if (nombre == u"etiqueta") {
       p.ancho = numero(a, "ancho", p.ancho);
       p.alto = numero(a, "alto", p.alto);
-      p.columnas = static_cast<int>(numero(a, "columnas", p.columnas));
-      p.filas = static_cast<int>(numero(a, "filas", p.filas));
+      p.columnas = cuantas(a, "columnas", p.columnas);
+      p.filas = cuantas(a, "filas", p.filas);
       p.separacionH = numero(a, "separacionH", 0);
       p.separacionV = numero(a, "separacionV", 0);
-      r.skipCurrentElement();
       continue;
     }
     ElementoEtiqueta e;
-    e.tipo = tipoDe(r.name());
+    e.tipo = tipoDe(nombre);
     if (e.tipo == ElementoEtiqueta::Tipo::Linea)
       e.rect = QRectF(QPointF(numero(a, "x1", 0), numero(a, "y1", 0)), QPointF(numero(a, "x2", 0), numero(a, "y2", 0)));
     else
       e.rect = QRectF(numero(a, "x", 0), numero(a, "y", 0), numero(a, "ancho", 10), numero(a, "alto", 5));
-    e.campo = a.value(e.tipo == ElementoEtiqueta::Tipo::Campo ? QLatin1String("nombre") : QLatin1String("campo")).toString();
-    e.formato = a.value(QLatin1String("formato")).toString();
-    if (!a.value(QLatin1String("fuente")).isEmpty()) e.fuente = a.value(QLatin1String("fuente")).toString();
-    e.tamano = numero(a, "tamano", e.tamano);
+    e.campo = texto(a, e.tipo == ElementoEtiqueta::Tipo::Campo ? "nombre" : "campo");
+    e.formato = texto(a, "formato");
+    if (!texto(a, "fuente").isEmpty()) e.fuente = texto(a, "fuente");
+    e.tamano = numero(a, "tamano", e.tamano, 0, kPuntosMaximos);
     e.negrita = si(a, "negrita", false);
-    const QString al = a.value(QLatin1String("alineacion")).toString();
+    const QString al = texto(a, "alineacion");
     e.alineacion = al == QLatin1String("centro") ? Qt::AlignHCenter : al == QLatin1String("derecha") ? Qt::AlignRight : Qt::AlignLeft;
     e.grosor = numero(a, "grosor", e.grosor);
-    e.simbologia = a.value(QLatin1String("tipo")).toString().trimmed().toLower();
+    e.simbologia = texto(a, "tipo").trimmed().toLower();
     e.textoCodigo = si(a, "texto", true);
     if (e.tipo == ElementoEtiqueta::Tipo::Codigo && !simbologiaZint(e.simbologia))
       throw ErrorReporte(QStringLiteral("Tipo de código de barras desconocido: %1").arg(e.simbologia));
     if ((e.tipo == ElementoEtiqueta::Tipo::Campo || e.tipo == ElementoEtiqueta::Tipo::Codigo) && e.campo.isEmpty())
       throw ErrorReporte(QStringLiteral("Un elemento de la forma no nombra su campo"));
-    e.texto = r.readElementText(QXmlStreamReader::IncludeChildElements);
+    e.texto = textoDentro(a);
     p.elementos.push_back(std::move(e));
   }
-  if (r.hasError()) throw ErrorReporte(QStringLiteral("La forma no se puede leer: %1").arg(r.errorString()));
-  if (p.columnas < 1 || p.filas < 1 || p.ancho <= 0 || p.alto <= 0)
+  if (p.ancho <= 0 || p.alto <= 0 || p.anchoPagina <= 0 || p.altoPagina <= 0)
     throw ErrorReporte(QStringLiteral("La forma no tiene un tamaño de etiqueta válido"));
   return p;
 }

@@ -194,7 +194,8 @@ class Plantilla {
   QString tuberiaPrincipal() const;
   bool tieneDatos() const { return !vistas.empty(); }
 
-  // Throws ErrorReporte when a band or a link names a pipeline that is not there.
+  // Throws ErrorReporte when a band or a link names a pipeline that is not
+  // there, and when a pipeline's statement does not start as a select.
   void verifica() const;
 
   QString nombre;

@@ -1,9 +1,9 @@
 // Reading and writing the template's XML document (format in plantilla.h).
 #include "plataforma/informes/errores.h"
 #include "plataforma/informes/plantilla.h"
+#include "plataforma/sistema/xml_seguro.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <utility>
@@ -15,27 +15,33 @@ namespace {
 // element with its children at hand.
 struct Nodo {
   QString nombre;
-  QXmlStreamAttributes atributos;
+  std::vector<std::pair<QString, QString>> atributos;
   QString texto;
   std::vector<Nodo> hijos;
 
-  bool tiene(const QString& a) const { return atributos.hasAttribute(a); }
+  const QString* atributo(const QString& a) const {
+    for (const auto& [nombre, valor] : atributos)
+      if (nombre == a) return &valor;
+    return nullptr;
+  }
+  bool tiene(const QString& a) const { return atributo(a) != nullptr; }
   QString valor(const QString& a, const QString& omision = {}) const {
-    return tiene(a) ? atributos.value(a).toString() : omision;
+    const QString* v = atributo(a);
+    return v ? *v : omision;
   }
 };
 
 [[noreturn]] void falla(const QString& texto) { throw ErrorReporte(QStringLiteral("Plantilla no válida: ") + texto); }
 
-Nodo leeNodo(QXmlStreamReader& r) {
+// Recursive, which the loader's bound on nesting makes safe.
+Nodo leeNodo(const pugi::xml_node& e) {
   Nodo n;
-  n.nombre = r.name().toString();
-  n.atributos = r.attributes();
-  while (!r.atEnd()) {
-    r.readNext();
-    if (r.isStartElement()) n.hijos.push_back(leeNodo(r));
-    else if (r.isCharacters()) n.texto += r.text();
-    else if (r.isEndElement()) break;
+  n.nombre = sistema::TextoXml(e.name());
+  for (const pugi::xml_attribute a : e.attributes())
+    n.atributos.emplace_back(sistema::TextoXml(a.name()), sistema::TextoXml(a.value()));
+  for (const pugi::xml_node h : e.children()) {
+    if (h.type() == pugi::node_element) n.hijos.push_back(leeNodo(h));
+    else if (h.type() == pugi::node_pcdata || h.type() == pugi::node_cdata) n.texto += sistema::TextoXml(h.value());
   }
   return n;
 }
@@ -48,14 +54,13 @@ Nodo leeArbol(const QByteArray& xml) {
   const QByteArray inicio = xml.trimmed();
   if (inicio.isEmpty()) falla(QStringLiteral("el documento está vacío"));
   if (!inicio.startsWith('<') && !inicio.startsWith("\xEF\xBB\xBF<")) falla(kAjena);
-  QXmlStreamReader r(xml);
-  while (!r.atEnd() && !r.isStartElement()) r.readNext();
-  if (!r.isStartElement()) falla(kAjena);
-  Nodo raiz = leeNodo(r);
-  while (!r.atEnd()) r.readNext();
-  if (r.hasError())
-    falla(QStringLiteral("%1 (línea %2, columna %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber()));
-  return raiz;
+  std::unique_ptr<pugi::xml_document> doc;
+  try {
+    doc = sistema::CargaXmlSeguro(xml, sistema::kLimiteXml, true);
+  } catch (const sistema::ErrorXml& e) {
+    falla(e.texto());
+  }
+  return leeNodo(doc->document_element());
 }
 
 double numero(const Nodo& n, const QString& a, double omision) {

@@ -1,5 +1,7 @@
 #include "plataforma/sistema/flujo_xml.h"
 
+#include "plataforma/sistema/xml_seguro.h"
+
 #include <cstring>
 
 namespace sistema {
@@ -10,7 +12,7 @@ constexpr qsizetype kTrozo = 256 * 1024;
 constexpr qsizetype kTokenMaximo = 16 * 1024 * 1024;
 // A sheet nests six deep; the limit keeps a part of nothing but start tags
 // from growing the stack of open elements with every few bytes it inflates.
-constexpr std::size_t kProfundidadMaxima = 256;
+constexpr auto kProfundidadMaxima = static_cast<std::size_t>(kProfundidadXml);
 
 bool blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -89,14 +89,37 @@ void VisorTexto::resizeEvent(QResizeEvent* e) {
   ajustaBarras();
 }
 
+QString VisorTexto::tramo(int i, qsizetype desde, qsizetype cuantos) const {
+  const auto u = static_cast<std::size_t>(i);
+  const qsizetype inicio = inicios_[u];
+  qsizetype fin = u + 1 < inicios_.size() ? inicios_[u + 1] - 1 : bytes_.size();
+  if (fin > inicio && bytes_[fin - 1] == '\r') --fin;
+  const auto sigue = [this](qsizetype k) { return (static_cast<unsigned char>(bytes_[k]) & 0xC0) == 0x80; };
+  qsizetype a = inicio + desde;
+  while (a < fin && sigue(a)) ++a;  // from a character's first byte
+  if (a >= fin) return {};
+  qsizetype b = std::min(fin, a + cuantos);
+  while (b < fin && sigue(b)) --b;  // to a character's end
+  return QString::fromUtf8(bytes_.constData() + a, b - a);
+}
+
 void VisorTexto::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
   const QFontMetrics fm = fontMetrics();
-  const int x = kMargen - horizontalScrollBar()->value();
+  // Only the part of each line in sight is decoded and painted: from the
+  // byte the bar has scrolled to (the bar counts the widest letter per
+  // byte), as many bytes as the view could show at one pixel a character.
+  // A line of megabytes then costs what a short one does, and the painter is
+  // never handed a text wider than its coordinates can place.
+  const int letra = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
+  const int desplazado = horizontalScrollBar()->value();
+  const qsizetype desde = desplazado / letra;
+  const int x = kMargen - static_cast<int>(desplazado - desde * letra);
+  const qsizetype cuantos = 4 * (static_cast<qsizetype>(viewport()->width()) + 8);
   int y = kMargen / 2 + fm.ascent();
   for (int i = primeraVisible(); i < lineas() && y - fm.ascent() < viewport()->height(); ++i, y += fm.lineSpacing())
-    p.drawText(x, y, linea(i));
+    p.drawText(x, y, tramo(i, desde, cuantos));
 }
 
 void VisorTexto::keyPressEvent(QKeyEvent* e) {

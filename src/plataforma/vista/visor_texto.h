@@ -40,6 +40,8 @@ class VisorTexto : public QAbstractScrollArea {
 
  private:
   void ajustaBarras();
+  // Of line `i`, up to `cuantos` bytes from byte `desde`, cut at character boundaries.
+  QString tramo(int i, qsizetype desde, qsizetype cuantos) const;
   int lineasEnVista() const;
 
   QByteArray bytes_;

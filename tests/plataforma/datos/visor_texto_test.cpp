@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
@@ -72,6 +74,36 @@ TEST(VisorTexto, LasTeclasRecorrenElTextoYCtrlCLoCopia) {
   v.setTexto("<a/>");
   EXPECT_EQ(v.primeraVisible(), 0);
   EXPECT_EQ(v.verticalScrollBar()->maximum(), 0);
+}
+
+// An invoice of megabytes on one line: each repaint draws only what is in
+// sight, at either end of the line, in the time a short line takes.
+TEST(VisorTexto, UnaLineaDeMegabytesSePintaSoloEnLoQueSeVe) {
+  const QByteArray bytes = "<a n=\"" + QByteArray(20 * 1024 * 1024, 'x') + "\" fin=\"FIN\"/>";
+  VisorTexto v;
+  v.resize(400, 120);
+  v.setTexto(bytes);
+  v.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+  const auto pintaYMide = [&v](bool& conTinta) {
+    QElapsedTimer t;
+    t.start();
+    const QImage img = v.viewport()->grab().toImage();
+    const qint64 ms = t.elapsed();
+    const QRgb fondo = img.pixel(img.width() - 1, img.height() - 1);
+    conTinta = false;
+    for (int y = 0; y < img.height() && !conTinta; ++y)
+      for (int x = 0; x < img.width() && !conTinta; ++x) conTinta = img.pixel(x, y) != fondo;
+    return ms;
+  };
+  for (const bool alFinal : {false, true}) {
+    SCOPED_TRACE(alFinal);
+    if (alFinal) QTest::keyClick(&v, Qt::Key_End);
+    ASSERT_EQ(v.horizontalScrollBar()->value(), alFinal ? v.horizontalScrollBar()->maximum() : 0);
+    bool conTinta = false;
+    EXPECT_LT(pintaYMide(conTinta), 2000);
+    EXPECT_TRUE(conTinta);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,15 @@ TEST(PlantillaXml, RechazaLoQueNoEsUnaPlantilla) {
        "</vista></datos></plantilla>",
        "que no existe"},
       {"<plantilla><datos><vista><tuberia nombre='L'/></vista></datos></plantilla>", "no tiene sentencia"},
+      // A statement that is not a select, behind comments and parentheses too.
+      {"<plantilla><datos><vista><tuberia nombre='L'><sql>update articulos set nombre = 'x'</sql></tuberia>"
+       "</vista></datos></plantilla>",
+       "La sentencia de la tubería L no es una consulta"},
+      {"<plantilla><datos><vista><tuberia nombre='L'><sql>/* select */ -- select\n (execute block as begin end)</sql>"
+       "</tuberia></vista></datos></plantilla>",
+       "no es una consulta"},
+      {"<plantilla><datos><vista><tuberia nombre='L'><sql>selected_rows</sql></tuberia></vista></datos></plantilla>",
+       "no es una consulta"},
       {"<plantilla><bandas><titulo><variable tipo='luna'/></titulo></bandas></plantilla>", "valor desconocido"},
   };
   for (const Caso& c : casos) {
@@ -84,6 +93,24 @@ TEST(PlantillaXml, RechazaLoQueNoEsUnaPlantilla) {
     } catch (const informes::ErrorReporte& e) {
       EXPECT_TRUE(e.texto().contains(QString::fromUtf8(c.texto))) << e.texto().toStdString();
     }
+  }
+}
+
+TEST(PlantillaXml, RechazaEnPalabrasUnaPlantillaAnidadaSinFin) {
+  const QByteArray xml =
+      "<plantilla>" + QByteArray("<bandas>").repeated(100000) + QByteArray("</bandas>").repeated(100000) + "</plantilla>";
+  try {
+    Plantilla::deXml(xml);
+    ADD_FAILURE() << "se aceptó";
+  } catch (const informes::ErrorReporte& e) {
+    EXPECT_TRUE(e.texto().contains(QStringLiteral("anida más de"))) << e.texto().toStdString();
+  }
+  // The parser's own English never reaches the user.
+  try {
+    Plantilla::deXml("<plantilla><bandas></plantilla>");
+    ADD_FAILURE() << "se aceptó";
+  } catch (const informes::ErrorReporte& e) {
+    EXPECT_TRUE(e.texto().contains(QStringLiteral("etiqueta de cierre"))) << e.texto().toStdString();
   }
 }
 

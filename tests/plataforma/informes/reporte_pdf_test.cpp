@@ -189,4 +189,42 @@ TEST_F(ReportePdfTest, ErroresDeLosDatosLleganAntesDeImprimir) {
   EXPECT_FALSE(r_.generado());
 }
 
+// Any user can store a template: a statement that writes, however it is
+// dressed, changes nothing, and the user reads why in Spanish.
+TEST_F(ReportePdfTest, UnaPlantillaQueEscribeNoCambiaNada) {
+  enEmpresa(QStringLiteral(
+      "set term ^;"
+      "create procedure prueba_renombra returns (n integer) as begin"
+      "  update prueba_doctos set folio = 'PLANTADO'; n = 1; suspend; end^"
+      "set term ;^"));
+  const QString casos[] = {
+      QStringLiteral("update prueba_doctos set folio = 'PLANTADO' where docto_id = :id"),
+      QStringLiteral("execute block returns (n integer) as begin"
+                     "  in autonomous transaction do update prueba_doctos set folio = 'PLANTADO';"
+                     "  n = 1; suspend; end"),
+      QStringLiteral("select n from prueba_renombra"),
+      QStringLiteral("execute procedure prueba_renombra"),
+  };
+  for (const QString& sql : casos) {
+    SCOPED_TRACE(sql.toStdString());
+    informes::Plantilla p = informes::Plantilla::deXml(QByteArray(prueba::kPlantillaInventario));
+    p.tuberia(QStringLiteral("Doctos"))->sql = sql;
+    r_.setPlantilla(p);
+    r_.vinculaDocumento(7);
+    try {
+      r_.genera();
+      ADD_FAILURE() << "se generó";
+    } catch (const informes::ErrorReporte& e) {
+      EXPECT_TRUE(e.texto().contains(QStringLiteral("no es una consulta"))) << e.texto().toStdString();
+    } catch (const fb::Error& e) {
+      EXPECT_TRUE(e.texto().startsWith(QStringLiteral("La sentencia de la tubería Doctos"))) << e.texto().toStdString();
+    }
+    const auto escritos = fb::valorUnico(empresa_, trEmpresa_,
+                                         QStringLiteral("select count(*) from prueba_doctos where folio = 'PLANTADO'"));
+    ASSERT_TRUE(escritos);
+    EXPECT_EQ(escritos->aInt(), 0);
+    trEmpresa_.commit();
+  }
+}
+
 }  // namespace

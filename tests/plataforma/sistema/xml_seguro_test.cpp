@@ -36,4 +36,26 @@ TEST(XmlSeguro, RefusesDoctypesMalformedAndOversizedDocuments) {
   }
 }
 
+// `n` elements each inside the last.
+QByteArray anidado(int n) { return QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n); }
+
+TEST(XmlSeguro, RefusesNestingBeyondTheBoundInSpanish) {
+  EXPECT_NO_THROW(sistema::CargaXmlSeguro(anidado(sistema::kProfundidadXml)));
+  for (const int n : {sistema::kProfundidadXml + 1, 200000}) {
+    try {
+      sistema::CargaXmlSeguro(anidado(n));
+      FAIL() << n;
+    } catch (const sistema::ErrorXml& e) {
+      EXPECT_TRUE(e.texto().contains(QStringLiteral("anida más de"))) << e.texto().toStdString();
+    }
+  }
+  // A broken document is told in Spanish, never with the parser's English.
+  try {
+    sistema::CargaXmlSeguro("<r><a></r>");
+    FAIL();
+  } catch (const sistema::ErrorXml& e) {
+    EXPECT_TRUE(e.texto().contains(QStringLiteral("una etiqueta de cierre no corresponde"))) << e.texto().toStdString();
+  }
+}
+
 }  // namespace
