@@ -212,7 +212,11 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   EXPECT_FALSE(f.bEdit->isChecked());
   EXPECT_FALSE(f.VerificaAlGuardar);
   EXPECT_TRUE(otraBloquea(id));
-  // Edit mode again, also after a save has released the toggle; then closing with Yes frees it too.
+  // What B saved is shown first; then edit mode again, also after a save
+  // has released the toggle; then closing with Yes frees it too.
+  f.bEdit->click();
+  EXPECT_FALSE(f.bEdit->isChecked());
+  EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Otro usuario guardó cambios en el documento")));
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
   sesion_.CommitUpdate();
