@@ -130,11 +130,12 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
       "SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(:PROVID, :ARTID, CURRENT_DATE, 'N', :MONEDADEST)"));
   // KVR_CMP_ART_UNO gives the last purchase in local currency, which a
   // document in another currency must not take as its own: it is converted
-  // as a currency change converts a line.
+  // as a currency change converts a line. In local currency it stays as read.
   qCosto_.setSql(QStringLiteral(
-      "SELECT FIRST 1 IIF(:MON > 0, (SELECT V.PRECIO_CONVERTIDO FROM CONVIERTE_PRECIO_UNIT(K.COSTO, "
-      "(SELECT FIRST 1 M.MONEDA_ID FROM MONEDAS M WHERE M.ES_MONEDA_LOCAL = 'S'), CURRENT_DATE, :MON, 'S') V), "
-      "K.COSTO) FROM KVR_CMP_ART_UNO(:ARTID, :PROVID) K"));
+      "SELECT FIRST 1 IIF(:MON > 0 AND :MON IS DISTINCT FROM L.MONEDA_ID, (SELECT V.PRECIO_CONVERTIDO FROM "
+      "CONVIERTE_PRECIO_UNIT(K.COSTO, L.MONEDA_ID, CURRENT_DATE, :MON, 'S') V), K.COSTO) "
+      "FROM KVR_CMP_ART_UNO(:ARTID, :PROVID) K "
+      "LEFT JOIN (SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S') L ON 1 = 1"));
   qDescuento_.setSql(QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :ART, :FECHA, :CANT)"));
   qConvierte_.setParamCheck(false);
   qConvierte_.setSql(TextoConversion(kPorLote));
@@ -338,6 +339,7 @@ void LineasCompraStore::costosEnMoneda(const std::vector<int>& ids) {
     qLocal_.setSql(QStringLiteral("SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S'"));
   const auto local = qLocal_.unaFila();
   const int moneda = local ? (*local)[0].aInt() : 0;
+  if (moneda == precargaMoneda_) return;
   std::vector<PrecioEnMoneda> precios;
   precios.reserve(ids.size());
   for (int id : ids) precios.push_back({precarga_[id].precio, moneda});
