@@ -605,10 +605,13 @@ BEGIN
 END^
 
 /* Afecta_Precio_UltCom: a line of a purchase or reception that is not
-   cancelled becomes its article's last purchase (cost after the line's
-   discount, in local currency) and sets the supplier's purchase price of
-   the article, when the supplier has one, to the line's price and currency.
-   Lines of orders and of cancelled documents change nothing. */
+   cancelled becomes its article's last purchase (its unit price in local
+   currency, before the line's discount: the purchase editor proposes this
+   cost and grants the supplier's discount on it again, so a cost net of
+   the discount would fall by that discount with every purchase) and sets
+   the supplier's purchase price of the article, when the supplier has one,
+   to the line's price and currency. Lines of orders and of cancelled
+   documents change nothing. */
 CREATE PROCEDURE AFECTA_PRECIO_ULTCOM (V_DOCTO_CM_DET_ID INTEGER)
 AS
 DECLARE VARIABLE ARTICULO INTEGER;
@@ -618,19 +621,18 @@ DECLARE VARIABLE FECHA DATE;
 DECLARE VARIABLE TIPO CHAR(1);
 DECLARE VARIABLE ESTATUS CHAR(1);
 DECLARE VARIABLE PRECIO NUMERIC(18,6);
-DECLARE VARIABLE DSCTO NUMERIC(9,6);
 DECLARE VARIABLE TC NUMERIC(18,6);
 BEGIN
   SELECT T.ARTICULO_ID, D.PROVEEDOR_ID, D.MONEDA_ID, D.FECHA, D.TIPO_DOCTO, D.ESTATUS,
-         T.PRECIO_UNITARIO, T.PCTJE_DSCTO, D.TIPO_CAMBIO
+         T.PRECIO_UNITARIO, D.TIPO_CAMBIO
   FROM DOCTOS_CM_DET T JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = T.DOCTO_CM_ID
   WHERE T.DOCTO_CM_DET_ID = :V_DOCTO_CM_DET_ID
-  INTO :ARTICULO, :PROVEEDOR, :MONEDA, :FECHA, :TIPO, :ESTATUS, :PRECIO, :DSCTO, :TC;
+  INTO :ARTICULO, :PROVEEDOR, :MONEDA, :FECHA, :TIPO, :ESTATUS, :PRECIO, :TC;
   IF (ARTICULO IS NULL OR TIPO = 'O' OR ESTATUS = 'C') THEN EXIT;
 
   UPDATE OR INSERT INTO DOCTOS_IN_DET_COMPRAS (DOCTO_CM_DET_ID, ARTICULO_ID, PROVEEDOR_ID, FECHA, COSTO)
   VALUES (:V_DOCTO_CM_DET_ID, :ARTICULO, :PROVEEDOR, :FECHA,
-          CAST(:PRECIO AS DOUBLE PRECISION) * (100 - COALESCE(:DSCTO, 0)) / 100 * COALESCE(:TC, 1))
+          CAST(:PRECIO AS DOUBLE PRECISION) * COALESCE(:TC, 1))
   MATCHING (DOCTO_CM_DET_ID);
 
   UPDATE PRECIOS_COMPRA

@@ -496,6 +496,9 @@ void Tfcmp_detalle::CargaDocumento() {
   panel_->muestraRecibidas(false);
   panel_->setUpdatesEnabled(false);
   const QString folio = comun::FormateaFolio(vFolio->text().trimmed(), 9);
+  // Read first: a save another station commits during the load then shows
+  // as a change when "Modificar" locks the document.
+  cargado_ = store_.Estado(folio, enc_.TipoDcto);
   const auto doc = store_.Documento(folio, enc_.TipoDcto);
   if (!doc) {
     panel_->setUpdatesEnabled(true);

@@ -318,6 +318,8 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   // update transaction rolled back so that other stations may edit at once.
   void sueltaEdicion();
   void sueltaBloqueo();
+  // The stored document read again as it is now (another station saved it).
+  void recargaDocumento();
   // The link state and the save's check of a window given another document.
   void olvidaCadena();
   void muestraPaginaCfd(bool si);
@@ -327,6 +329,7 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   void edicionElaborada(bool listaSysdba);
 
   std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while it holds the lock
+  std::optional<EstadoBloqueo> cargado_;  // what the last load of the stored document saw
   // --- lots, serial numbers and notes of the lines (cmp_detalle_discretos.cpp) ---
  public:
   // The lot or serial dialog of `linea`, its result in mNumSeries and in

@@ -32,6 +32,9 @@ namespace {
 
 constexpr int kModulo = 129;
 const QString kAviso = QStringLiteral("Aviso del sistema");
+const QString kCambiadoEnOtra = QStringLiteral(
+    "Otro usuario guardó cambios en el documento desde que se mostró; se muestra de nuevo como está guardado. "
+    "Oprima \"Modificar\" para editarlo.");
 
 void avisa(const QString& texto, const QString& titulo = kAviso) {
   comun::Mensaje(texto, titulo, comun::caja::informacion);
@@ -147,6 +150,13 @@ void Tfcmp_detalle::bEditClick() {
     if (!texto.isEmpty()) avisa(texto);
     bEdit->setChecked(false);
   };
+  // Saved by another station since this window read it: editing what is
+  // shown would write the older document back over that save.
+  if (cargado_ && *bloqueo_ != *cargado_) {
+    rehusa(kCambiadoEnOtra);
+    recargaDocumento();
+    return;
+  }
   try {
     if (!ValidarIntegracion() || Editando) {
       rehusa({});
@@ -189,6 +199,16 @@ void Tfcmp_detalle::bEditClick() {
     if (creditos) bCredApl = true;
     if (!rechazo.isEmpty()) throw comun::Rechazo::Aviso(rechazo);
   };
+}
+
+void Tfcmp_detalle::recargaDocumento() {
+  mNumSeries.clear();
+  bMdet = false;
+  CargaDocumento();
+  if (isHidden()) return;  // gone meanwhile: the window closed
+  PreparaTipo();
+  panel_->lineas().CalculaTotales();
+  panel_->muestraRecibidas(enc_.TipoDcto == QLatin1String("O") && estatus == QLatin1String("P"));
 }
 
 bool Tfcmp_detalle::CancelaEdicion() {

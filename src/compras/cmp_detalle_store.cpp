@@ -100,12 +100,26 @@ std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9,
   return d;
 }
 
+std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, const QString& tipo) {
+  s_.StartUpdate();
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setSql(QStringLiteral(
+      "SELECT ESTATUS, FECHA_HORA_ULT_MODIF FROM DOCTOS_CM WHERE FOLIO = :F AND TIPO_DOCTO = :T"));
+  q.bind(QStringLiteral("F"), folio9);
+  q.bind(QStringLiteral("T"), tipo);
+  const auto f = q.unaFila();
+  if (!f) return std::nullopt;
+  return EstadoBloqueo{(*f)[0].aString().trimmed(), (*f)[1].esNulo() ? QDateTime() : (*f)[1].aFechaHora()};
+}
+
 LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {
   s_.StartUpdate();
   fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
   q.setSql(QStringLiteral("SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, "
                           "D.RECIBIDAS, D.CONTENIDO, D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, "
-                          "D.PARTIDA FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID") +
+                          "D.PARTIDA, T.NOTAS FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
+                          // The procedure does not give the notes: without them a save would write them empty.
+                          "LEFT JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = D.DOCTO_CM_DET_ID") +
            (porNombre ? QStringLiteral(" ORDER BY D.NOMBRE") : QString()));
   q.bind(QStringLiteral("D"), documento);
   q.exec();
@@ -127,6 +141,7 @@ LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moned
     r.noAlmacenable = q.campo(11).aString().trimmed() == QLatin1String("N") &&
                       q.campo(12).aString().trimmed() == QLatin1String("N");
     l.Partida = q.campo(13).aInt();
+    l.Nota = q.campo(14).esNulo() ? QString() : q.campo(14).aString();
     if (moneda > 0) l.MonedaID = moneda;
     r.lineas.push_back(std::move(l));
   }

@@ -11,6 +11,7 @@
 //   compras::CmpDetalleStore store(sesion);
 //   if (auto doc = store.Documento("OC0000001", "O")) { ... store.Lineas(doc->id, false) ... }
 
+#include "compras/bloqueo_compra.h"
 #include "compras/linea_compra.h"
 #include "plataforma/valores/dinero.h"
 
@@ -118,6 +119,10 @@ class CmpDetalleStore {
   int DocumentoDeVentana(int id, const QString& folio);
   // nullopt when no document of the type has that folio.
   std::optional<DocumentoCompra> Documento(const QString& folio9, const QString& tipo);
+  // The status and last change of the document of the type with that folio,
+  // read before the load reads the rest, so that what was shown is never
+  // newer than what this says; nullopt when there is none.
+  std::optional<EstadoBloqueo> Estado(const QString& folio9, const QString& tipo);
   // By docto_cm_det_id, or by article name with `porNombre`; the currency
   // goes into each line when above 0.
   LineasGuardadas Lineas(int documento, bool porNombre, int moneda);

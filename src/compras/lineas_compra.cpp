@@ -249,7 +249,7 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
   l.ID = id;
   l.Contenido = a->contenido;
   const Dinero precio = enc_.UsarCostoCompras ? store_.PrecioProveedor(enc_.CveProv, id, enc_.moneda())
-                                              : store_.CostoPropuesto(id, enc_.CveProv);
+                                              : store_.CostoPropuesto(id, enc_.CveProv, enc_.moneda());
   l.Importe = precio;
   l.CostoInicial = precio;
   l.MonedaID = enc_.moneda();

@@ -121,13 +121,21 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
       qArticulos_(sesion.fbDatabase, sesion.fbUpdateTrans),
       qPrecios_(sesion.fbDatabase, sesion.fbUpdateTrans),
       qDescuentos_(sesion.fbDatabase, sesion.fbViewTrans),
-      qProveedoresDe_(sesion.fbDatabase, sesion.fbUpdateTrans) {
+      qProveedoresDe_(sesion.fbDatabase, sesion.fbUpdateTrans),
+      qLocal_(sesion.fbDatabase, sesion.fbUpdateTrans) {
   qClave_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C"));
   qArticulo_.setSql(SqlArticulo());
   qProveedores_.setSql(QStringLiteral("SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :ART"));
   qPrecio_.setSql(QStringLiteral(
       "SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(:PROVID, :ARTID, CURRENT_DATE, 'N', :MONEDADEST)"));
-  qCosto_.setSql(QStringLiteral("SELECT FIRST 1 COSTO FROM KVR_CMP_ART_UNO(:ARTID, :PROVID)"));
+  // KVR_CMP_ART_UNO gives the last purchase in local currency, which a
+  // document in another currency must not take as its own: it is converted
+  // as a currency change converts a line. In local currency it stays as read.
+  qCosto_.setSql(QStringLiteral(
+      "SELECT FIRST 1 IIF(:MON > 0 AND :MON IS DISTINCT FROM L.MONEDA_ID, (SELECT V.PRECIO_CONVERTIDO FROM "
+      "CONVIERTE_PRECIO_UNIT(K.COSTO, L.MONEDA_ID, CURRENT_DATE, :MON, 'S') V), K.COSTO) "
+      "FROM KVR_CMP_ART_UNO(:ARTID, :PROVID) K "
+      "LEFT JOIN (SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S') L ON 1 = 1"));
   qDescuento_.setSql(QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :ART, :FECHA, :CANT)"));
   qConvierte_.setParamCheck(false);
   qConvierte_.setSql(TextoConversion(kPorLote));
@@ -170,11 +178,12 @@ Dinero LineasCompraStore::PrecioProveedor(int proveedor, int articulo, int moned
   return f && !(*f)[0].esNulo() ? ComoMoneda((*f)[0].aNumerico()) : Dinero();
 }
 
-Dinero LineasCompraStore::CostoPropuesto(int articulo, int proveedor) {
-  if (precargaCostos_ && proveedor == precargaProveedor_)
+Dinero LineasCompraStore::CostoPropuesto(int articulo, int proveedor, int moneda) {
+  if (precargaCostos_ && proveedor == precargaProveedor_ && moneda == precargaMoneda_)
     if (const Precargado* p = precargado(articulo)) return p->precio;
   qCosto_.bind(QStringLiteral("ARTID"), articulo);
   qCosto_.bind(QStringLiteral("PROVID"), proveedor);
+  qCosto_.bind(QStringLiteral("MON"), moneda);
   const auto f = qCosto_.unaFila();
   return f && !(*f)[0].esNulo() ? ComoMoneda((*f)[0].aNumerico()) : Dinero();
 }
@@ -321,6 +330,21 @@ void LineasCompraStore::precargaProcedimientos(const std::vector<int>& ids) {
       precarga_[ids[desde + static_cast<std::size_t>(i)]].descuento = qDescuentos_.campo(1).aDouble();
     }
   }
+  if (precargaCostos_ && precargaMoneda_ > 0) costosEnMoneda(ids);
+}
+
+void LineasCompraStore::costosEnMoneda(const std::vector<int>& ids) {
+  // The costs read ahead are in local currency, as CostoPropuesto's are before it converts them.
+  if (qLocal_.sql().isEmpty())
+    qLocal_.setSql(QStringLiteral("SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S'"));
+  const auto local = qLocal_.unaFila();
+  const int moneda = local ? (*local)[0].aInt() : 0;
+  if (moneda == precargaMoneda_) return;
+  std::vector<PrecioEnMoneda> precios;
+  precios.reserve(ids.size());
+  for (int id : ids) precios.push_back({precarga_[id].precio, moneda});
+  const std::vector<Dinero> convertidos = ConviertePrecios(precios, precargaMoneda_);
+  for (std::size_t i = 0; i < ids.size(); ++i) precarga_[ids[i]].precio = convertidos[i];
 }
 
 void LineasCompraStore::precargaProveedores(const std::vector<int>& ids) {

@@ -62,8 +62,9 @@ class LineasCompraStore {
   std::vector<int> ProveedoresDe(int articulo);
   // precio_unitario of GET_PRECIO_ARTPRO_MON for today, as money.
   Dinero PrecioProveedor(int proveedor, int articulo, int moneda);
-  // costo of KVR_CMP_ART_UNO, as money.
-  Dinero CostoPropuesto(int articulo, int proveedor);
+  // costo of KVR_CMP_ART_UNO (local currency) converted into `moneda` when
+  // that is above 0, as money.
+  Dinero CostoPropuesto(int articulo, int proveedor, int moneda);
   // The first output of get_dscto_art_cm (view transaction).
   double Descuento(int proveedor, int articulo, const QDate& fecha, double unidades);
   // convierte_precio_unit of every price into `destino`, rounded to four
@@ -100,6 +101,7 @@ class LineasCompraStore {
   void precargaArticulos(const std::vector<int>& ids);
   void precargaProcedimientos(const std::vector<int>& ids);
   void precargaProveedores(const std::vector<int>& ids);
+  void costosEnMoneda(const std::vector<int>& ids);
 
   comun::Sesion& s_;
   fb::Query qClave_;
@@ -116,6 +118,7 @@ class LineasCompraStore {
   fb::Query qPrecios_;
   fb::Query qDescuentos_;
   fb::Query qProveedoresDe_;
+  fb::Query qLocal_;
   std::unordered_map<int, Precargado> precarga_;
   int precargaProveedor_ = 0;
   int precargaMoneda_ = 0;

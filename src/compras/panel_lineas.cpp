@@ -182,6 +182,13 @@ bool PanelLineas::TeclaVentana(QKeyEvent* k) {
   return true;
 }
 
+bool PanelLineas::teclaDeLinea(QKeyEvent* k) {
+  if (!conCtrl(k) || (k->key() != Qt::Key_L && k->key() != Qt::Key_S && k->key() != Qt::Key_N)) return false;
+  if (k->key() == Qt::Key_N) lineas_.NotaDeLinea();
+  else lineas_.SeriesDeLinea();
+  return true;
+}
+
 bool PanelLineas::teclaDeCelda(QKeyEvent* k) {
   if (TeclaVentana(k)) return true;
   const QModelIndex i = rejilla_->celdaEditada();
@@ -190,11 +197,7 @@ bool PanelLineas::teclaDeCelda(QKeyEvent* k) {
     if (enc_.listaArticulos) enc_.listaArticulos();
     return true;
   }
-  if (conCtrl(k) && (k->key() == Qt::Key_L || k->key() == Qt::Key_S || k->key() == Qt::Key_N)) {
-    if (k->key() == Qt::Key_N) lineas_.NotaDeLinea();
-    else lineas_.SeriesDeLinea();
-    return true;
-  }
+  if (teclaDeLinea(k)) return true;
   if (!esEnter(k->key()) || i.column() == LineasCompra::Clave) return false;
   const int columna = i.column();
   const int fila = i.row();
@@ -211,6 +214,8 @@ bool PanelLineas::eventFilter(QObject* o, QEvent* e) {
   if (o == rejilla_ && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (TeclaVentana(k)) return true;
+    // The line's dialogs answer on the grid itself too, not only in an open cell.
+    if (teclaDeLinea(k)) return true;
     const QModelIndex i = rejilla_->currentIndex();
     if (esEnter(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       if (enc_.editando && i.isValid()) SiguienteCelda(i.column());

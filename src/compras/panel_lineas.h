@@ -62,6 +62,8 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
 
  private:
   bool teclaDeCelda(QKeyEvent* k);
+  // Ctrl+L, Ctrl+S (lots or serials) and Ctrl+N (note) of the current line.
+  bool teclaDeLinea(QKeyEvent* k);
   void enfoca(int fila, int columna);
   void siguienteLinea();
   void descuentoCambio();

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -211,7 +212,11 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   EXPECT_FALSE(f.bEdit->isChecked());
   EXPECT_FALSE(f.VerificaAlGuardar);
   EXPECT_TRUE(otraBloquea(id));
-  // Edit mode again, also after a save has released the toggle; then closing with Yes frees it too.
+  // What B saved is shown first; then edit mode again, also after a save
+  // has released the toggle; then closing with Yes frees it too.
+  f.bEdit->click();
+  EXPECT_FALSE(f.bEdit->isChecked());
+  EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Otro usuario guardó cambios en el documento")));
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
   sesion_.CommitUpdate();
@@ -223,6 +228,84 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   guion_.responde(6);
   f.close();
   EXPECT_TRUE(otraBloquea(id));
+}
+
+// Station B saves the document while A only shows it: "Modificar" on A
+// must not lead to a save that writes A's older lines back.
+TEST_F(CmpAccionesTest, ModificarTrasElGuardadoDeOtraEstacionMuestraLoGuardado) {
+  const int id = documento("O", "OC0000041", "P", {{"A0001", 2, 0, 1}, {"A0002", 4, 0, 2}});
+  Tfcmp_detalle& f = abreDocumento(id);
+  compras::LineasCompra& l = f.panel().lineas();
+  ASSERT_DOUBLE_EQ(l.linea(1).Cantidad, 4);
+  // B's save, through its own attachment: A0002 goes to 5.
+  {
+    fb::Query q(otra_.fbDatabase, otra_.fbUpdateTrans);
+    otra_.StartUpdate();
+    q.setSql(QStringLiteral("UPDATE DOCTOS_CM_DET SET UNIDADES = 5 WHERE DOCTO_CM_ID = :d AND POSICION = 2"));
+    q.bind(QStringLiteral("d"), id);
+    q.exec();
+    q.setSql(QStringLiteral("UPDATE DOCTOS_CM SET FECHA_HORA_ULT_MODIF = DATEADD(5 SECOND TO FECHA_HORA_ULT_MODIF) "
+                            "WHERE DOCTO_CM_ID = :d"));
+    q.bind(QStringLiteral("d"), id);
+    q.exec();
+    otra_.CommitUpdate();
+  }
+  f.bEdit->click();
+  EXPECT_FALSE(f.bEdit->isChecked());
+  EXPECT_FALSE(f.Editando);
+  ASSERT_EQ(guion_.textos().size(), 1) << guion_.textos().join('|').toStdString();
+  EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Otro usuario guardó cambios en el documento")));
+  EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso del sistema"));
+  EXPECT_DOUBLE_EQ(l.linea(1).Cantidad, 5);  // shown as stored now
+  EXPECT_TRUE(otraBloquea(id));              // and not held by A
+
+  guion_.limpia();
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(l.tomaCantidad(0, 3));
+  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(valor(QStringLiteral("SELECT LIST(CAST(UNIDADES AS INTEGER), ',') FROM (SELECT UNIDADES FROM "
+                                 "DOCTOS_CM_DET WHERE DOCTO_CM_ID = :d ORDER BY POSICION)"),
+                  {{QStringLiteral("d"), id}})
+                .aString(),
+            QStringLiteral("3,5"));
+}
+
+// A line's note is read with the document, shown read-only outside edit
+// mode, and kept by a save that changed another line.
+TEST_F(CmpAccionesTest, LaNotaDeUnaLineaSeLeeSeMuestraYSeConservaAlGuardar) {
+  const int id = documento("O", "OC0000003", "P", {{"A0001", 2, 0, 1}, {"A0002", 4, 0, 2}});
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM_DET SET NOTAS = 'Entregar en bodega' WHERE DOCTO_CM_ID = %1 "
+                         "AND POSICION = 1").arg(id));
+  Tfcmp_detalle& f = abreDocumento(id);
+  compras::LineasCompra& l = f.panel().lineas();
+  EXPECT_EQ(l.linea(0).Nota, QStringLiteral("Entregar en bodega"));
+  // Ctrl+N on the grid outside edit mode: the note, read-only.
+  bool soloLectura = false;
+  QString mostrada;
+  guion_.respondeModal([&](QDialog& d) {
+    auto* nota = d.findChild<QPlainTextEdit*>(QStringLiteral("vNota"));
+    mostrada = nota->toPlainText();
+    soloLectura = nota->isReadOnly() && !d.findChild<QPushButton*>(QStringLiteral("bSave"))->isEnabled();
+    return int(QDialog::Rejected);
+  });
+  vista::RejillaLineas* g = f.panel().rejilla();
+  f.activateWindow();
+  g->setFocus();
+  g->setCurrentIndex(l.index(0, compras::LineasCompra::Clave));
+  QTest::keyClick(g, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(guion_.pendientes(), 0u);
+  EXPECT_EQ(mostrada, QStringLiteral("Entregar en bodega"));
+  EXPECT_TRUE(soloLectura);
+
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(l.tomaCantidad(1, 6));
+  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(valor(QStringLiteral("SELECT NOTAS FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 AND POSICION = 1").arg(id))
+                .aString(),
+            QStringLiteral("Entregar en bodega"));
 }
 
 // --- cancelling ---------------------------------------------------------------------------------
@@ -441,6 +524,56 @@ TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {
   g.bImprimir->click();
   EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("No tiene permisos para imprimir la compra\r¿Desea que otro usuario lo autorice?"));
   EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Modal).empty());
+  informes::Impresoras::instalar(nullptr);
+}
+
+// The printed form reconciles with itself and says who buys from whom: the
+// lines' sum less the extra discount is the subtotal, the supplier's
+// document prints as typed under its own caption, and no text is printed over another.
+TEST_F(CmpAccionesTest, LaFormaImpresaCuadraYDiceQuienCompraAQuien) {
+  informes::ImpresorasPdf impresoras;
+  const QString pdf = erp_.carpetaTemporal() + QStringLiteral("/forma.pdf");
+  impresoras.agrega(QStringLiteral("PDF"), pdf, {});
+  informes::Impresoras::instalar(&impresoras);
+  ejecuta(QStringLiteral("UPDATE REGISTRY SET VALOR = 'Ferretería Quolmera, S.A.' WHERE NOMBRE = 'Nombre' AND "
+                         "PADRE_ID = (SELECT ELEMENTO_ID FROM REGISTRY WHERE NOMBRE = 'DatosEmpresa' AND PADRE_ID = 0)"));
+  ejecuta(QStringLiteral("UPDATE REGISTRY SET VALOR = 'FQU990101AA1' WHERE NOMBRE = 'Rfc' AND "
+                         "PADRE_ID = (SELECT ELEMENTO_ID FROM REGISTRY WHERE NOMBRE = 'DatosEmpresa' AND PADRE_ID = 0)"));
+  struct Caso {
+    const char* tipo;
+    const char* folio;
+    const char* rotulo;   // the supplier document's caption
+    const char* ausente;  // the other one's
+  };
+  const Caso casos[] = {{"C", "A00000071", "Factura:", "Remisión:"}, {"R", "RM0000071", "Remisión:", "Factura:"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    const int id = documento(c.tipo, c.folio, "N", {{"A0001", 1, 0, 1, "600.50"}});
+    ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET DSCTO_PCTJE = 10, FOLIO_PROV = 'F00000500' WHERE DOCTO_CM_ID = %1")
+                .arg(id));
+    QFile::remove(pdf);
+    Tfcmp_detalle& f = abreDocumento(id);
+    guion_.respondeModal([](QDialog& d) {
+      auto& dlg = static_cast<comun::TfImprimirReporte1&>(d);
+      dlg.Pages->setCurrentWidget(dlg.tabForma);
+      dlg.vListaFormas->setCurrentIndex(dlg.vListaFormas->model()->index(0, 0));
+      dlg.bPrint->click();
+      return dlg.result();
+    });
+    f.bImprimir->click();
+    const QString texto = prueba::plano(prueba::textoPdf(pdf));
+    for (const char* se : {"Ferretería Quolmera, S.A.", "FQU990101AA1", "Ferretera del Norte, S.A. de C.V.",
+                           "FNO850101AB1", c.rotulo, "F500", "Moneda nacional"})
+      EXPECT_TRUE(texto.contains(QString::fromUtf8(se))) << se << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QString::fromUtf8(c.ausente))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("F00000500"))) << texto.toStdString();
+    // 600.50 less 10 % is 540.45.
+    EXPECT_EQ(prueba::lineaCon(texto, QStringLiteral("Suma:")), QStringLiteral("Suma: 600.50"));
+    EXPECT_EQ(prueba::lineaCon(texto, QStringLiteral("Descuento extra:")), QStringLiteral("Descuento extra: 60.05"));
+    EXPECT_EQ(prueba::lineaCon(texto, QStringLiteral("Subtotal:")), QStringLiteral("Subtotal: 540.45"));
+    EXPECT_TRUE(prueba::encimadas(prueba::palabrasPdf(pdf)).isEmpty())
+        << prueba::encimadas(prueba::palabrasPdf(pdf)).join(u'\n').toStdString();
+  }
   informes::Impresoras::instalar(nullptr);
 }
 

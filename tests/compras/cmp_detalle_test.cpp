@@ -353,6 +353,46 @@ TEST_F(CmpDetalleTest, ElUsuarioEligeProveedorYTecleaDosArticulos) {
   EXPECT_EQ(l.textoPartidas(), QStringLiteral("Partidas: 2"));
 }
 
+// A value refused with a message box (up a while, as a person reads it)
+// leaves the cursor on its cell: the key that removes a line then removes
+// that line, not the first.
+TEST_F(CmpDetalleTest, TrasUnRechazoElCursorSigueEnLaCeldaRechazada) {
+  ajuste("editar_descuento", "Si");
+  ajuste("editar_costo", "Si");
+  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  escribeProveedor(QStringLiteral("FERNOR"));
+  ASSERT_EQ(f.CveProv, 511);
+  vista::RejillaLineas* g = f.panel().rejilla();
+  g->setFocus();
+  QApplication::processEvents();
+  teclea(QStringLiteral("A0001\r\r\r\rA0002\r\r\r\rA0003\r"));
+  const auto& l = f.panel().lineas();
+  ASSERT_EQ(l.textoPartidas(), QStringLiteral("Partidas: 3")) << guion_.textos().join('|').toStdString();
+  struct Caso {
+    int columna;
+    const char* valor;
+    int visible;  // ms the message stays up; 0: answered at once
+  };
+  for (const Caso& c : {Caso{compras::LineasCompra::Dscto, "150", 0}, Caso{compras::LineasCompra::Dscto, "150", 150},
+                        Caso{compras::LineasCompra::Precio, "-5", 150}, Caso{compras::LineasCompra::Cantidad, "-1", 150}}) {
+    SCOPED_TRACE(std::string(c.valor) + " " + std::to_string(c.visible));
+    guion_.avisosVisibles(c.visible);
+    g->setCurrentIndex(l.index(2, c.columna));
+    g->setFocus();
+    guion_.limpia();
+    teclea(QString::fromLatin1(c.valor) + u'\r');
+    QTest::qWait(300);
+    ASSERT_EQ(guion_.textos().size(), 1) << guion_.textos().join('|').toStdString();
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(g->currentIndex().column(), c.columna);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(l.textoPartidas(), QStringLiteral("Partidas: 2"));
+  EXPECT_EQ(l.linea(0).Clave, QStringLiteral("A0001"));
+  EXPECT_EQ(l.linea(1).Clave, QStringLiteral("A0002"));
+}
+
 TEST_F(CmpDetalleTest, LosAlmacenesSeLimitanConElDerechoDelUsuario) {
   struct Caso {
     std::uint32_t acceso;

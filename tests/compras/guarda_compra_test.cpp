@@ -391,6 +391,7 @@ TEST_F(GuardaCompraTest, UnaCompraNuevaSeLeeColumnaPorColumna) {
   martillo.Descuento = 10;
   martillo.Recibido = 0.123456;
   martillo.Nota = QStringLiteral("Entregar en bodega");
+  martillo.Contenido = 12;  // bought by the box of 12
   LineaCompra lotes = linea(r.clave.toLatin1().constData(), 7, "100", 2);
   // The longest note the note dialog keeps goes whole into the line.
   lotes.Nota = QString(249, u'n') + QStringLiteral("ñ");
@@ -444,7 +445,7 @@ TEST_F(GuardaCompraTest, UnaCompraNuevaSeLeeColumnaPorColumna) {
       "FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 ORDER BY POSICION")
                                        .arg(g.id));
   ASSERT_EQ(lineas.size(), 2);
-  EXPECT_EQ(lineas[0], QStringLiteral("A0001|%1|3|0.1235|0|PZA|1|12.5|10|0|33.75|0|1|Entregar en bodega")
+  EXPECT_EQ(lineas[0], QStringLiteral("A0001|%1|3|0.1235|0|PZA|12|12.5|10|0|33.75|0|1|Entregar en bodega")
                            .arg(martillo.ID));
   EXPECT_EQ(lineas[1], QStringLiteral("%1|%2|7|0|0|PZA|1|100|0|0|700|0|2|").arg(r.clave).arg(r.articulo) + lotes.Nota);
   // Only the lots with an id, of an article the document has.

@@ -23,6 +23,7 @@ TEST(ImportesCompra, LineAmountsRoundWhereTheyShould) {
       {"10.3333", 3, 0, "31.00"},   {"10.3333", 3, 10, "27.90"}, {"10.3333", 3, -5, "31.00"},
       {"1.0050", 1, 0, "1.01"},     {"2.01", 1, 50, "1.01"},     // through double 2.01 × 0.5 gives 1.00
       {"0.00005", 1, 0, "0.00"},    {"-1.005", 1, 0, "-1.01"},   {"100", 0.5, 100, "0.00"},
+      {"100.00", 1, 0.5, "99.50"},  // a discount under 1 % still counts
   };
   for (const Caso& c : casos)
     EXPECT_EQ(compras::NetoLinea(D(c.importe), c.cantidad, c.descuento), D(c.neto))
@@ -69,6 +70,17 @@ TEST(ImportesCompra, TotalsWithTheExtraDiscount) {
   EXPECT_EQ(t.DescPor, Dinero());
   EXPECT_EQ(t.DescImp, Dinero());
   EXPECT_EQ(t.SubTotal, D("-5.00"));
+}
+
+TEST(ImportesCompra, TheExtraDiscountLowersTheTaxesToo) {
+  // 16 % of VAT on 100.00 less 10 %: the tax is on 90.00, as the invoice's is.
+  auto t = compras::Totales::de({{D("100.00"), 16, 1}}, {D("10"), TipoDescuento::Porcentaje});
+  EXPECT_EQ(t.SubTotal, D("90.00"));
+  EXPECT_EQ(t.Impuestos, D("14.40"));
+  EXPECT_EQ(t.Total, D("104.40"));
+  t = compras::Totales::de({{D("100.00"), 16, 1}}, {D("10"), TipoDescuento::Importe});
+  EXPECT_EQ(t.Impuestos, D("14.40"));
+  EXPECT_EQ(t.Total, D("104.40"));
 }
 
 TEST(ImportesCompra, TaxesUnitsAndLabels) {

@@ -127,6 +127,34 @@ TEST_F(LineasCompraTest, PricesWithoutSupplierPriceAndFromThePurchaseCost) {
   EXPECT_EQ(ultima().CostoInicial, D("12.3456"));
 }
 
+TEST_F(LineasCompraTest, TheLastCostInPesosIsProposedInTheDocumentsCurrency) {
+  const int c = articulo({.clave = QStringLiteral("C2")});
+  ejecuta(QStringLiteral("INSERT INTO DOCTOS_IN_DET_COMPRAS (DOCTO_CM_DET_ID, ARTICULO_ID, PROVEEDOR_ID, FECHA, COSTO) "
+                         "VALUES (900002, %1, 700, CURRENT_DATE, 90.48)").arg(c));
+  enc_.UsarCostoCompras = false;
+  struct Caso {
+    int moneda;
+    const char* importe;
+  };
+  // The dollar at 20; the read-ahead of the picker and the Excel import answers alike.
+  for (const Caso& caso : {Caso{kPesos, "90.48"}, Caso{kDolares, "4.524"}}) {
+    for (const bool precargado : {false, true}) {
+      SCOPED_TRACE(std::to_string(caso.moneda) + (precargado ? " precargado" : ""));
+      enc_.vMonedas = QString::number(caso.moneda);
+      if (precargado) store_->Precarga({c}, kProveedor, caso.moneda, false, false);
+      EXPECT_TRUE(agrega(c));
+      EXPECT_EQ(ultima().Importe, D(caso.importe));
+      EXPECT_EQ(ultima().CostoInicial, D(caso.importe));
+      EXPECT_EQ(ultima().MonedaID, caso.moneda);
+      store_->OlvidaPrecarga();
+    }
+  }
+  // Back in pesos the dollar line comes back to about what it cost.
+  enc_.vMonedas = QString::number(kPesos);
+  lineas_->CambioCostos();
+  EXPECT_EQ(ultima().Importe, D("90.48"));
+}
+
 TEST_F(LineasCompraTest, TrackedArticleTwiceGoesToItsLineUntrackedGetsTwo) {
   const int lote = articulo({.clave = QStringLiteral("L1"), .seguimiento = QStringLiteral("L"), .precio = "10"});
   const int libre = articulo({.clave = QStringLiteral("F1"), .precio = "10"});

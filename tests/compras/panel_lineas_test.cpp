@@ -220,6 +220,67 @@ TEST_F(PanelLineasTest, KeysOfACellOpenTheLineDialogsAndThePicker) {
   l().setDialogos(nullptr);
 }
 
+TEST_F(PanelLineasTest, CtrlLSAndNActOnTheCurrentLineWithoutAnOpenCell) {
+  articulo({.clave = QStringLiteral("A1"), .precio = "2"});
+  articulo({.clave = QStringLiteral("B1"), .precio = "3"});
+  DialogosVistos dialogos;
+  l().setDialogos(&dialogos);
+  alaRejilla();
+  teclea(QStringLiteral("A1\rB1\r"), 2);
+  struct Caso {
+    bool editando;
+    Qt::Key tecla;
+    const char* visto;
+  };
+  // Outside edit mode the dialogs show the line read-only: they open all the same.
+  const Caso casos[] = {{true, Qt::Key_L, "series B1"}, {true, Qt::Key_S, "series B1"}, {true, Qt::Key_N, "nota B1"},
+                        {false, Qt::Key_N, "nota B1"},  {false, Qt::Key_S, "series B1"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.visto) + (c.editando ? " editando" : ""));
+    panel_->setEditando(c.editando);
+    g()->setCurrentIndex(l().index(1, LineasCompra::Precio));
+    g()->setFocus();
+    ASSERT_EQ(g()->editor(), nullptr);
+    dialogos.vistos.clear();
+    QTest::keyClick(g(), c.tecla, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.vistos, QStringList{QString::fromLatin1(c.visto)});
+  }
+  l().setDialogos(nullptr);
+}
+
+TEST_F(PanelLineasTest, AfterARefusalTheCursorStaysOnTheRefusedCellOfItsLine) {
+  for (const char* c : {"A1", "B1", "C1"}) articulo({.clave = QString::fromLatin1(c), .precio = "10"});
+  enc_.editarCosto = enc_.editarDescuento = true;
+  alaRejilla();
+  teclea(QStringLiteral("A1\rB1\rC1\r"), 2);
+  ASSERT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 3"));
+  // The refusal is a message box that takes the focus a while, as a person reads it.
+  guion_.avisosVisibles(150);
+  struct Caso {
+    int columna;
+    const char* valor;
+    QString texto;
+  };
+  const Caso casos[] = {{LineasCompra::Dscto, "150", QStringLiteral("El porcentaje de descuento está incorrecto.")},
+                        {LineasCompra::Cantidad, "-1", QStringLiteral("La cantidad especificada no es válida")}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    g()->setCurrentIndex(l().index(2, c.columna));
+    g()->setFocus();
+    guion_.limpia();
+    teclea(QString::fromLatin1(c.valor) + u'\r', 20);
+    QTest::qWait(300);
+    EXPECT_EQ(guion_.ultimoTexto(), c.texto);
+    EXPECT_EQ(fila(), 2);
+    EXPECT_EQ(columna(), c.columna);
+  }
+  // Ctrl+Delete then removes that line, not the first one.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+  ASSERT_EQ(l().filas(), 2);
+  EXPECT_EQ(l().linea(0).Clave, QStringLiteral("A1"));
+  EXPECT_EQ(l().linea(1).Clave, QStringLiteral("B1"));
+}
+
 TEST_F(PanelLineasTest, LooksRight) {
   articulo({.clave = QStringLiteral("A1"), .precio = "1234.5", .impuestos = {30}});
   articulo({.clave = QStringLiteral("B1"), .precio = "10.3333", .descuento = 10});

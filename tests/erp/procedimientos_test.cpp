@@ -264,7 +264,9 @@ TEST_F(Procedimientos, UltimaCompraLaFijanLasComprasNoLosPedidos) {
   const int compra = creaCompra(QStringLiteral("C"), QStringLiteral("U2"));
   fb::ejecutaProcedimiento(db_, tr_, QStringLiteral("Afecta_Precio_UltCom"),
                            {agregaLinea(compra, QStringLiteral("A0001"), 1, 100, 10)});
-  EXPECT_CERCA(ultima()[0].aDouble(), 90) << "price less the line's discount";
+  // The unit price before the line's discount: the editor grants the
+  // supplier's discount again on the cost it proposes from it.
+  EXPECT_CERCA(ultima()[0].aDouble(), 100) << "the price, not less the line's discount";
   EXPECT_EQ(ultima()[1].aFecha(), kHoy);
   EXPECT_CERCA(numero(QStringLiteral("select precio_unitario from precios_compra "
                                          "where proveedor_id = 511 and articulo_id = :a"),
@@ -285,6 +287,14 @@ TEST_F(Procedimientos, CostoPropuestoPorProveedor) {
                            {agregaLinea(compra, QStringLiteral("A0001"), 1, 95)});
   EXPECT_CERCA(costo(511), 95);
   EXPECT_CERCA(costo(512), 95) << "another supplier: the article's last purchase";
+  // Bought again and again at the cost proposed, with the supplier's 5 %
+  // on each line: the proposal stays where it was instead of falling 5 % a purchase.
+  for (int i = 0; i < 3; ++i) {
+    const int otra = creaCompra(QStringLiteral("C"), QStringLiteral("K%1").arg(i + 2));
+    fb::ejecutaProcedimiento(db_, tr_, QStringLiteral("AFECTA_PRECIO_ULTCOM"),
+                             {agregaLinea(otra, QStringLiteral("A0001"), 1, costo(511), 5)});
+    EXPECT_CERCA(costo(511), 95) << "purchase " << i + 2;
+  }
   EXPECT_CERCA(procedimiento(QStringLiteral("KVR_CMP_ART_UNO"), {articuloNuevo(QStringLiteral("K-NUEVO")), 511})
                        [QStringLiteral("COSTO")].aDouble(),
                    0);
