@@ -64,7 +64,7 @@ Captura CapturaClave::AgregaArt(int articulo, const ContextoCaptura& ctx) {
   if (!leeArticulo(articulo, c.articulo, almacenable, estatus)) return refusa(ResultadoCaptura::NoExiste);
   if (almacenable == QLatin1String("N")) return refusa(ResultadoCaptura::NoAlmacenable);
   if (estatus == QLatin1String("B")) return refusa(ResultadoCaptura::DadoDeBaja);
-  c.articulo.existencia = Existencia(articulo, ctx.almacen);
+  c.articulo.existencia = ExistenciaActual(articulo, ctx.almacen);
   // "As a whole number": the stock truncated, so 0.4 counts as none.
   if (ctx.preguntaSinExistencia && std::trunc(c.articulo.existencia) == 0)
     c.resultado = ResultadoCaptura::ConfirmarSinExistencia;
@@ -103,13 +103,18 @@ bool CapturaClave::leeArticulo(int articulo, ArticuloCaptura& a, QString& almace
 double CapturaClave::Existencia(int articulo, int almacen) {
   const std::int64_t llave = (static_cast<std::int64_t>(articulo) << 32) | static_cast<std::uint32_t>(almacen);
   if (auto it = existencias_.find(llave); it != existencias_.end()) return it->second;
+  const double e = ExistenciaActual(articulo, almacen);
+  existencias_.emplace(llave, e);
+  return e;
+}
+
+double CapturaClave::ExistenciaActual(int articulo, int almacen) {
   qExistencia_.bind(QStringLiteral("articulo"), articulo);
   qExistencia_.bind(QStringLiteral("almacen"), almacen);
   qExistencia_.exec();
   const double e = qExistencia_.fetch() ? qExistencia_.campo(0).aDouble() : 0;
   qExistencia_.close();
   ++llamadas_;
-  existencias_.emplace(llave, e);
   return e;
 }
 

@@ -11,9 +11,11 @@
 //   if (r.agregado()) ...append r.articulo as a line with quantity 1
 //   else if (!r.texto.isEmpty()) AvisoSistema(r.texto);
 //
-// Stock is read once per article and warehouse within one load of the
-// window (olvidaExistencias starts a new load): a count of 20,000 lines
-// costs one stock call per distinct article, not one per line.
+// Every line added reads the article's stock as it is at that moment, so a
+// later line of an article already counted shows an exit posted since its
+// first line. Loading a stored count reads it once per article and
+// warehouse within one load (Existencia; olvidaExistencias starts a new
+// load): a count of 20,000 lines costs one stock call per distinct article.
 
 #include "plataforma/fb/fb.h"
 
@@ -80,8 +82,11 @@ class CapturaClave {
 
   // ARTICULO_ID of the exact key (any role); 0 when none.
   int BuscaClave(const QString& clave);
-  // KVR_CALC_DISP_ARTALM's first output, cached per article and warehouse.
+  // KVR_CALC_DISP_ARTALM's first output, cached per article and warehouse
+  // for the lines of one load.
   double Existencia(int articulo, int almacen);
+  // The same, read now.
+  double ExistenciaActual(int articulo, int almacen);
   // A new load of the window: stock is read again.
   void olvidaExistencias() { existencias_.clear(); }
   std::size_t llamadasExistencia() const { return llamadas_; }

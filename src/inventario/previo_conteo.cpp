@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace inventario {
 namespace {
@@ -77,10 +78,10 @@ TPrevio::TPrevio(QWidget* parent) : QDialog(parent) {
   Panel1 = v.Panel1;
   cxGrid1 = v.cxGrid1;
   mDetalle = v.mDetalle;
-  // Entries, exits and the total keep the five decimals the send writes,
-  // so the preview and the ERP document agree line by line.
+  // Entries, exits and the total are whole-number fields: a fraction put
+  // into them is rounded (half away from zero) to whole units.
   for (const char* campo : {"Entradas", "Salidas", "Total"})
-    mDetalle->addField(QString::fromLatin1(campo), datos::TipoCampo::Float);
+    mDetalle->addField(QString::fromLatin1(campo), datos::TipoCampo::Integer);
   cxGrid1->setTabla(mDetalle, {{QStringLiteral("Clave"), QStringLiteral("Clave")},
                                {QStringLiteral("Nombre"), QStringLiteral("Nombre")},
                                {QStringLiteral("Cantidad"), QStringLiteral("Cantidad")},
@@ -114,13 +115,15 @@ void TPrevio::carga(const std::vector<PartidaPlan>& plan) {
     pon("Clave", p.clave);
     pon("Nombre", p.nombre);
     pon("Cantidad", p.cantidad);
-    pon("Total", p.unidades);
-    pon("Entradas", p.entradas);
-    pon("Salidas", p.salidas);
+    pon("Total", std::round(p.unidades));
+    pon("Entradas", std::round(p.entradas));
+    pon("Salidas", std::round(p.salidas));
     pon("Existencia", p.existencia);
     filas.push_back(std::move(f));
   }
   mDetalle->appendRecords(std::move(filas));
+  // Appending leaves the last row current; the preview opens on the first.
+  mDetalle->first();
 }
 
 void Previsualiza(comun::Sesion& sesion, const DocumentoConteo& doc, const std::vector<LineaConteo>& lineas,

@@ -680,8 +680,10 @@ int Tfinv_mov::claveEscrita(int fila, const QString& texto, bool lineaPropia) {
     return -1;
   }
   // A key typed over a line that has an article replaces it; a scanned one
-  // never does: it is a line of its own.
-  modelo_->agrega(r.articulo, 1, sistema::Ahora(), !lineaPropia);
+  // never does: it is a line of its own. The line is captured when its key
+  // came (a key kept behind a notice is taken later).
+  const QDateTime llegada = cxGrid1->momentoClave();
+  modelo_->agrega(r.articulo, 1, llegada.isValid() ? llegada : sistema::Ahora(), !lineaPropia);
   CalcTotal();
   return detalle_.actual();
 }

@@ -87,6 +87,9 @@ void DialogosGuion::muestraAviso(const QString& texto) {
   QDialog aviso;
   aviso.setObjectName(QStringLiteral("avisoGuion"));
   aviso.setWindowTitle(texto);
+  // Modal for the whole program, as a message box is: the window system's
+  // keys for the other windows are dropped while it is up.
+  aviso.setWindowModality(Qt::ApplicationModal);
   auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &aviso);
   aceptar->setDefault(true);
   QEventLoop espera;

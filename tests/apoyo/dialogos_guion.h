@@ -64,8 +64,8 @@ class DialogosGuion : public vista::Dialogos {
   DialogosGuion& respondeModal(Manejador manejador);
   void shellAbre(bool abre) { shellAbre_ = abre; }      // what abrirConShell answers (true at first)
   // From now on each message stays up `ms` milliseconds as a user reads it:
-  // a stand-in window takes the keyboard and the focus as a message box
-  // does, the event loop runs (timers fire, keys typed meanwhile go to it,
+  // a stand-in window, modal as a message box is, takes the keyboard and the
+  // focus as a message box does, the event loop runs (timers fire, keys typed meanwhile go to it,
   // an Enter there closes it at once), then the focus goes back to the
   // window that had it. 0 (at first): messages are answered at once.
   void avisosVisibles(int ms) { duracionAvisos_ = ms; }

@@ -120,19 +120,31 @@ TEST_F(CapturaClaveTest, AgregaArtRechazaIdsNoPositivosEnSilencio) {
 
 TEST_F(CapturaClaveTest, LaExistenciaSeLeeUnaVezPorArticuloEnCadaCarga) {
   const int a = conExistencia(QStringLiteral("C1"), 2);
-  conExistencia(QStringLiteral("C2"), 3);
+  const int b = conExistencia(QStringLiteral("C2"), 3);
   CapturaClave captura(sesion_);
-  const ContextoCaptura ctx{.almacen = kAlmacen, .editando = true};
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(captura.captureKey(QStringLiteral("C1"), ctx).agregado());
-    ASSERT_TRUE(captura.captureKey(QStringLiteral("BC2"), ctx).agregado());
+    EXPECT_DOUBLE_EQ(captura.Existencia(a, kAlmacen), 2);
+    EXPECT_DOUBLE_EQ(captura.Existencia(b, kAlmacen), 3);
   }
   EXPECT_EQ(captura.llamadasExistencia(), 2u);
   // A new load reads the stock as it is now.
   movimiento(a, QStringLiteral("E"), 4, kCaptura);
   captura.olvidaExistencias();
-  EXPECT_DOUBLE_EQ(captura.captureKey(QStringLiteral("C1"), ctx).articulo.existencia, 6);
+  EXPECT_DOUBLE_EQ(captura.Existencia(a, kAlmacen), 6);
   EXPECT_EQ(captura.llamadasExistencia(), 3u);
+}
+
+// A later line of an article already counted shows the exit posted since its first line.
+TEST_F(CapturaClaveTest, CadaLineaAgregadaLeeLaExistenciaDeEseMomento) {
+  const int a = conExistencia(QStringLiteral("D1"), 5);
+  CapturaClave captura(sesion_);
+  const ContextoCaptura ctx{.almacen = kAlmacen, .editando = true};
+  captura.Existencia(a, kAlmacen);  // the window loaded the count: its stock is known
+  EXPECT_DOUBLE_EQ(captura.captureKey(QStringLiteral("D1"), ctx).articulo.existencia, 5);
+  movimiento(a, QStringLiteral("S"), 2, kCaptura);
+  EXPECT_DOUBLE_EQ(captura.captureKey(QStringLiteral("BD1"), ctx).articulo.existencia, 3);
+  movimiento(a, QStringLiteral("S"), 1, kCaptura);
+  EXPECT_DOUBLE_EQ(captura.AgregaArt(a, ctx).articulo.existencia, 2);
 }
 
 }  // namespace

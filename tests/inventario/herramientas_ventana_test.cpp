@@ -11,6 +11,7 @@
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/rejilla.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -122,16 +123,59 @@ TEST_F(HerramientasVentanaTest, ElPrevioMuestraLasSalidasYElTotalSinBajarDeCero)
   EXPECT_EQ(cortados, QStringList{});
   EXPECT_GE(sobra, 0);
   EXPECT_EQ(titulo, QStringLiteral("Previsualización"));
-  // Clave, Nombre, Cantidad, Existencia, Entradas, Salidas, Total: the
-  // fraction is not rounded to whole units, as the send does not round it.
+  // Clave, Nombre, Cantidad, Existencia, Entradas, Salidas, Total: entries,
+  // exits and the total are whole numbers, the fractions rounded.
   filas.sort();
-  EXPECT_EQ(filas, (QStringList{QStringLiteral("FRACCION|ART FRACCION|10.50|0.25|0.25|0|10.75"),
+  EXPECT_EQ(filas, (QStringList{QStringLiteral("FRACCION|ART FRACCION|10.50|0.25|0|0|11"),
                                 QStringLiteral("MAYOR|ART MAYOR|2.00|-5|0|5|0"),
                                 QStringLiteral("SALIDA|ART SALIDA|10.00|9|0|3|7")}))
       << guion_.textos().join('|').toStdString();
   EXPECT_TRUE(forma_->findChild<QLineEdit*>(QStringLiteral("vBusca"))->text().isEmpty());
   EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_INVFIS")), 0);
   EXPECT_EQ(valor(QStringLiteral("SELECT ESTATUS FROM KVR_INVENTARIO_FISICO"))->aString(), inventario::kPendiente);
+}
+
+TEST_F(HerramientasVentanaTest, ElPrevioRedondeaEntradasSalidasYTotalYAbreEnLaPrimeraFila) {
+  // Fractions of each rounding side; then enough articles to scroll.
+  const struct {
+    const char* clave;
+    double cantidad, entrada, salida;
+    const char* fila;
+  } casos[] = {
+      {"A-CUARTO", 1, 0.25, 0.75, "A-CUARTO|ART A-CUARTO|1.00|-0.5|0|1|1"},
+      {"A-MEDIO", 2, 0.5, 0, "A-MEDIO|ART A-MEDIO|2.00|0.5|1|0|3"},
+      {"A-TRES-CUARTOS", 0.25, 0.75, 0, "A-TRES-CUARTOS|ART A-TRES-CUARTOS|0.25|0.75|1|0|1"},
+  };
+  std::vector<inventario::LineaConteo> lineas;
+  QStringList esperadas;
+  for (const auto& c : casos) {
+    const QString clave = QString::fromLatin1(c.clave);
+    const int a = articulo(clave);
+    if (c.entrada > 0) movimiento(a, QStringLiteral("E"), c.entrada, kCaptura.addSecs(600));
+    if (c.salida > 0) movimiento(a, QStringLiteral("S"), c.salida, kCaptura.addSecs(600));
+    lineas.push_back(linea(a, clave, c.cantidad));
+    esperadas << QString::fromLatin1(c.fila);
+  }
+  for (int i = 0; i < 30; ++i) {
+    const QString clave = QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0'));
+    lineas.push_back(linea(articulo(clave), clave, 1));
+  }
+  const auto doc = guardado(lineas);
+  abre(&doc, QStringLiteral("Pendiente"));
+  QStringList filas;
+  int actual = -1, arriba = -1;
+  guion_.respondeModal([&](QDialog& d) {
+    filas = rejilla(d);
+    auto* g = d.findChild<vista::Rejilla*>(QStringLiteral("cxGrid1"));
+    QApplication::processEvents();
+    if (g) actual = g->currentIndex().row(), arriba = g->rowAt(0);
+    return QDialog::Accepted;
+  });
+  pulsa("dxBarButton10");
+  ASSERT_EQ(filas.size(), 33) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(filas.mid(0, 3), esperadas);
+  EXPECT_EQ(actual, 0);
+  EXPECT_EQ(arriba, 0);
 }
 
 TEST_F(HerramientasVentanaTest, LaTomaOriginalNadaEnUnPendienteYLaCapturaEnUnEnviado) {

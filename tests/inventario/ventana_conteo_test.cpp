@@ -28,6 +28,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <memory>
 
 namespace conteo_test {
@@ -632,6 +636,7 @@ class Escaner : public QObject {
     if (e->type() != QEvent::User) return QObject::event(e);
     QWidget* w = QApplication::focusWidget();
     if (!w || termino()) return true;
+    teclado_.avanza(reloj_.interval());  // the pace the scanner types at, however busy the machine
     const QChar ch = teclas_[i_++];
     if (ch == QLatin1Char('\r')) QTest::keyClick(w, Qt::Key_Return);
     else QTest::keyClick(w, ch.toLatin1());
@@ -642,6 +647,7 @@ class Escaner : public QObject {
   QString teclas_;
   qsizetype i_ = 0;
   QTimer reloj_;
+  sistema::TecladoFijo teclado_;
 };
 
 QString noExiste(const QString& clave) {
@@ -679,6 +685,148 @@ TEST_F(InvMovTest, CincuentaEscaneosConSieteClavesDesconocidasNoPierdenNinguno) 
   EXPECT_EQ(filaActual(), static_cast<int>(l.size()) - 1);
   EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Clave);
   EXPECT_EQ(QApplication::focusWidget(), g);
+}
+
+// A bar-code scanner as the window system delivers its keys: one keystroke
+// every `ms` milliseconds whether or not the program is busy, each to the
+// window that had the keyboard when it was typed, through the window
+// system's key path (a window a notice blocks drops it, as a real one does).
+// Keys typed while the program was busy (looking a key up, bringing a notice
+// up) arrive together afterwards, still for the window that had the keyboard.
+// Each keystroke is `ms` after the one before on the typing clock and on the
+// program's clock, both held by the test.
+class EscanerSistema : public QObject {
+ public:
+  EscanerSistema(const QStringList& claves, int ms, sistema::RelojFijo& reloj, const QDateTime& inicio)
+      : ms_(ms), reloj_(reloj), momento_(inicio) {
+    for (const QString& c : claves) teclas_ += c + QLatin1Char('\r');
+    pulso_.setTimerType(Qt::PreciseTimer);
+    pulso_.setInterval(ms);
+    QObject::connect(&pulso_, &QTimer::timeout, this, [this] {
+      if (!termino()) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    });
+    real_.start();
+    pulso_.start();
+  }
+  bool termino() const { return i_ >= teclas_.size(); }
+  // The program's clock when each key's Enter was typed, in order.
+  QList<QDateTime> enters;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    if (!ventana_) ventana_ = QGuiApplication::focusWindow();
+    QPointer<QWindow> destino = ventana_;
+    const qsizetype debidas = std::min<qsizetype>(real_.elapsed() / ms_ + 1, teclas_.size());
+    while (i_ < debidas && destino) {
+      teclado_.avanza(ms_);
+      momento_ = momento_.addMSecs(ms_);
+      reloj_.fija(momento_);
+      const QChar ch = teclas_[i_++];
+      if (ch == QLatin1Char('\r')) {
+        enters << momento_;
+        pulsa(destino, Qt::Key_Return, QStringLiteral("\r"));
+      } else {
+        pulsa(destino, ch.toUpper().unicode(), QString(ch));
+      }
+    }
+    if (QGuiApplication::focusWindow()) ventana_ = QGuiApplication::focusWindow();
+    return true;
+  }
+
+ private:
+  static void pulsa(QPointer<QWindow>& w, int key, const QString& texto) {
+    qt_handleKeyEvent(w, QEvent::KeyPress, key, Qt::NoModifier, texto);
+    if (w) qt_handleKeyEvent(w, QEvent::KeyRelease, key, Qt::NoModifier, texto);
+  }
+
+  int ms_;
+  sistema::RelojFijo& reloj_;
+  QDateTime momento_;
+  sistema::TecladoFijo teclado_;
+  QPointer<QWindow> ventana_;
+  QString teclas_;
+  qsizetype i_ = 0;
+  QElapsedTimer real_;
+  QTimer pulso_;
+};
+
+// Keys scanned right after an unknown one reach the window whole (none is
+// lost while the notice comes up, none goes to another line), each line
+// with the moment its key came, not the one its notice was dismissed at.
+TEST_F(InvMovTest, DoscientosEscaneosConDesconocidasLleganEnterosEnOrdenYConSuMomento) {
+  const QStringList conocidas{QStringLiteral("A0021"), QStringLiteral("7501234000420"), QStringLiteral("B17X"),
+                              QStringLiteral("CC3"), QStringLiteral("Q12345")};
+  for (const QString& k : conocidas) {
+    articulo(k);
+    // A key that lost its first characters would be another article's.
+    for (int corte : {1, 2}) articulo(k.mid(corte));
+  }
+  QStringList claves, lineas, avisos;
+  QList<int> conocidasEn;
+  for (int i = 0; i < 200; ++i) {
+    const bool desconocida = i % 10 == 3;
+    const QString clave = desconocida ? QStringLiteral("U%1").arg(i) : conocidas[i % 5];
+    claves << clave;
+    if (desconocida) {
+      avisos << noExiste(clave);
+    } else {
+      lineas << clave;
+      conocidasEn << i;
+    }
+  }
+  guion_.avisosVisibles(60);
+  c<QTableView>("cxGrid1")->setFocus();
+  QApplication::processEvents();
+  EscanerSistema escaner(claves, 5, reloj_, kEnvio);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return escaner.termino(); }, 120000));
+  QTest::qWait(300);
+  QStringList capturadas;
+  QList<QDateTime> momentos;
+  for (const auto& l : forma_->detalle().lineas()) {
+    if (!l.ID_Articulo) continue;
+    capturadas << l.Clave;
+    momentos << l.Fecha_Hora;
+  }
+  EXPECT_EQ(capturadas, lineas);
+  EXPECT_EQ(guion_.textos(), avisos);
+  ASSERT_EQ(escaner.enters.size(), claves.size());
+  QList<QDateTime> llegadas;
+  for (int i : conocidasEn) llegadas << escaner.enters[i];
+  EXPECT_EQ(momentos, llegadas);
+}
+
+// While the notice of an unknown key scanned after a known one is up, the
+// refused key is not drawn over the line just scanned.
+TEST_F(InvMovTest, UnaClaveRechazadaNoSeDibujaSobreLaLineaEscaneadaAntes) {
+  articulo(QStringLiteral("A1"));
+  guion_.avisosVisibles(100);
+  auto* g = forma_->findChild<vista::RejillaLineas*>(QStringLiteral("cxGrid1"));
+  g->setFocus();
+  QApplication::processEvents();
+  QStringList encima;
+  QTimer sonda;
+  QObject::connect(&sonda, &QTimer::timeout, [&] {
+    const auto ventanas = QApplication::topLevelWidgets();
+    const bool aviso = std::any_of(ventanas.begin(), ventanas.end(), [](QWidget* w) {
+      return w->objectName() == QLatin1String("avisoGuion") && w->isVisible();
+    });
+    if (!aviso || !g->editor()) return;
+    const int fila = g->celdaEditada().row();
+    if (forma_->detalle().lineas().at(fila).ID_Articulo)
+      encima << forma_->detalle().lineas().at(fila).Clave + QLatin1Char('=') +
+                    qobject_cast<QLineEdit*>(g->editor())->text();
+  });
+  sonda.start(2);
+  EscanerSistema escaner({QStringLiteral("A1"), QStringLiteral("ZZ9"), QStringLiteral("A1")}, 5, reloj_, kEnvio);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return escaner.termino(); }, 10000));
+  QTest::qWait(200);
+  EXPECT_EQ(guion_.textos(), QStringList{noExiste(QStringLiteral("ZZ9"))});
+  EXPECT_EQ(encima, QStringList{});
+  QStringList capturadas;
+  for (const auto& l : forma_->detalle().lineas())
+    if (l.ID_Articulo) capturadas << l.Clave;
+  EXPECT_EQ(capturadas, (QStringList{QStringLiteral("A1"), QStringLiteral("A1")}));
 }
 
 TEST_F(InvMovTest, UnaClaveAManoPasaALaCantidadYUnaEscaneadaSeQuedaEnLaClave) {

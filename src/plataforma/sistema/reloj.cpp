@@ -1,10 +1,13 @@
 #include "plataforma/sistema/reloj.h"
 
+#include <QElapsedTimer>
+
 namespace sistema {
 namespace {
 
 RelojFijo* g_reloj = nullptr;
 const QDateTime* g_momento = nullptr;
+TecladoFijo* g_teclado = nullptr;
 
 }  // namespace
 
@@ -26,5 +29,22 @@ RelojFijo::~RelojFijo() {
 }
 
 void RelojFijo::fija(const QDateTime& momento) { momento_ = momento; }
+
+qint64 MomentoTecla(quint64 sello) {
+  if (g_teclado) return g_teclado->ms();
+  if (sello != 0) return static_cast<qint64>(sello);
+  static const QElapsedTimer reloj = [] {
+    QElapsedTimer r;
+    r.start();
+    return r;
+  }();
+  return reloj.elapsed();
+}
+
+TecladoFijo::TecladoFijo(qint64 ms) : ms_(ms), anterior_(g_teclado) { g_teclado = this; }
+
+TecladoFijo::~TecladoFijo() {
+  if (g_teclado == this) g_teclado = anterior_;
+}
 
 }  // namespace sistema

@@ -27,4 +27,28 @@ class RelojFijo {
   RelojFijo* anterior_;
 };
 
+// When a keystroke came, in milliseconds, for the pace of typing (only the
+// difference between two keystrokes means anything): the window system's own
+// stamp of the key event when it gives one, so that keys a busy program takes
+// late keep the pace they were typed at; else the program's steady clock.
+// While a TecladoFijo lives it answers instead.
+qint64 MomentoTecla(quint64 sello);
+
+// A typing clock a test sets: MomentoTecla answers the milliseconds it holds.
+// Instances nest as RelojFijo's do.
+class TecladoFijo {
+ public:
+  explicit TecladoFijo(qint64 ms = 0);
+  ~TecladoFijo();
+  TecladoFijo(const TecladoFijo&) = delete;
+  TecladoFijo& operator=(const TecladoFijo&) = delete;
+
+  void avanza(qint64 ms) { ms_ += ms; }
+  qint64 ms() const { return ms_; }
+
+ private:
+  qint64 ms_;
+  TecladoFijo* anterior_;
+};
+
 }  // namespace sistema

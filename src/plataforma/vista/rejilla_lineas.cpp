@@ -1,5 +1,6 @@
 #include "plataforma/vista/rejilla_lineas.h"
 
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/rejilla.h"
 
 #include <QApplication>
@@ -139,6 +140,14 @@ class DelegadoLineas : public QStyledItemDelegate {
 
 // While a cell is being taken, the keys that arrive anywhere (a notice has
 // the keyboard) are kept for the grid, except those meant for the notice.
+//
+// A notice that comes up meanwhile must not block the grid's window: the
+// window system drops, unseen by the program, every key for a window a
+// modal one blocks, and the keys typed after the Enter keep going to the
+// grid's window until the notice takes the keyboard. So the notice is shown
+// without blocking, and this filter gives it the modality it would have
+// had: clicks, closes and the keys not kept for the grid that are meant for
+// any other window go nowhere while it is up.
 class RetencionTeclas : public QObject {
  public:
   explicit RetencionTeclas(RejillaLineas* rejilla) : QObject(rejilla), rejilla_(rejilla) {}
@@ -147,24 +156,50 @@ class RetencionTeclas : public QObject {
     activa_ = si;
     if (si) qApp->installEventFilter(this);
     else qApp->removeEventFilter(this);
+    if (!si) aviso_ = nullptr;
   }
   ~RetencionTeclas() override { activa(false); }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (!o->isWidgetType()) return false;  // the window's copy of the event; its widget's comes next
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* w = static_cast<QWidget*>(o);
+    switch (e->type()) {
+      case QEvent::Show: tomaAviso(w); return false;
+      case QEvent::Hide:
+        if (w == aviso_) aviso_ = nullptr;
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::Close: return bloqueada(w);
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride: break;
+      default: return false;
+    }
     auto* k = static_cast<QKeyEvent*>(e);
-    if (deOtraRejilla(o) || !seGuarda(k)) return false;
+    if (deOtraRejilla(o)) return false;
+    if (!seGuarda(k)) return e->type() == QEvent::KeyPress && bloqueada(w);
     if (e->type() == QEvent::ShortcutOverride) {
       e->accept();  // a key kept is no shortcut of the notice either
       return true;
     }
-    rejilla_->guarda({k->key(), k->modifiers(), k->text()});
+    rejilla_->guarda({k->key(), k->modifiers(), k->text(), sistema::Ahora()});
     return true;
   }
 
  private:
+  // A modal window coming up while the cell is taken, with no lines of its
+  // own (those of a dialog the cell opened keep their modality): the notice.
+  void tomaAviso(QWidget* w) {
+    if (aviso_ || !w->isWindow() || w->windowModality() == Qt::NonModal || deOtraRejilla(w)) return;
+    aviso_ = w;
+    w->setWindowModality(Qt::NonModal);  // its Show comes before its window is shown
+  }
+  // Input a modal notice would keep from `w`.
+  bool bloqueada(QWidget* w) const { return aviso_ && w->window() != aviso_; }
+
   // The characters of keys, and the Enter that ends one; a lone Enter, Esc,
   // Tab, arrows and keys with Ctrl or Alt answer the notice.
   bool seGuarda(const QKeyEvent* k) const {
@@ -187,10 +222,10 @@ class RetencionTeclas : public QObject {
 
   RejillaLineas* rejilla_;
   bool activa_ = false;
+  QPointer<QWidget> aviso_;
 };
 
 RejillaLineas::RejillaLineas(QWidget* parent) : QTableView(parent) {
-  reloj_.start();
   delegado_ = new DelegadoLineas(this);
   setItemDelegate(delegado_);
   retencion_ = new RetencionTeclas(this);
@@ -267,15 +302,38 @@ void RejillaLineas::enfocaClave() {
 // --- keys -------------------------------------------------------------------
 
 void RejillaLineas::editorAbierto() {
-  primeraTecla_ = -1;
   teclas_ = 0;
+  pausas_.clear();
+  momentoEnter_ = {};
   escaneoForzado_ = false;
 }
 
+void RejillaLineas::cuentaTecla(const QKeyEvent* k) {
+  const bool enter = esEnter(k->key());
+  if (!esCaracter(k) && !enter) return;
+  const qint64 t = sistema::MomentoTecla(k->timestamp());
+  if (teclas_ > 0) pausas_.push_back(t - ultimaTecla_);
+  ultimaTecla_ = t;
+  if (enter) momentoEnter_ = sistema::Ahora();
+  else ++teclas_;
+}
+
+bool RejillaLineas::pasoDeEscaner() const {
+  if (teclas_ == 0 || pausas_.empty()) return false;
+  // Every pause short: a scanner. A clerk, even a fast one typing in bursts,
+  // pauses longer somewhere in a key (the mean pace would take a fast clerk
+  // for a scanner).
+  if (*std::max_element(pausas_.begin(), pausas_.end()) <= kPausaEscaner) return true;
+  // A scanner's keystroke the system handed over late: most pauses still a
+  // few ms, and the Enter right after the last character, as no clerk types it.
+  std::vector<qint64> orden = pausas_;
+  std::sort(orden.begin(), orden.end());
+  const qint64 mediana = orden[(orden.size() - 1) / 2];
+  return mediana <= kPausaEscaner / 2 && pausas_.back() <= kPausaEscaner;
+}
+
 bool RejillaLineas::teclaEnEditor(QWidget*, QKeyEvent* k) {
-  if (esCaracter(k)) {
-    if (teclas_++ == 0) primeraTecla_ = reloj_.elapsed();
-  }
+  cuentaTecla(k);
   if (teclaDeLaVentana && teclaDeLaVentana(k)) return true;
   if (!esEnter(k->key()) || !lineas_) return false;
   const QModelIndex i = celdaEditada();
@@ -292,10 +350,7 @@ bool RejillaLineas::teclaEnEditor(QWidget*, QKeyEvent* k) {
 }
 
 void RejillaLineas::enterEnClave() {
-  // A scanner types a whole key in a few milliseconds a character; a clerk
-  // takes far longer between keystrokes.
-  const bool escaneada =
-      escaneoForzado_ || (teclas_ > 0 && (reloj_.elapsed() - primeraTecla_) <= qint64(kPausaEscaner) * teclas_);
+  const bool escaneada = escaneoForzado_ || pasoDeEscaner();
   const int fila = celdaEditada().row();
   filaTomada_ = kSinToma;
   escaneadaEnCurso_ = escaneada;
@@ -373,11 +428,25 @@ void RejillaLineas::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // --- taking a cell ------------------------------------------------------------
 
-void RejillaLineas::celdaDada(QWidget*, const QModelIndex& i, const QString& texto, double cantidad) {
+void RejillaLineas::tomaClave(int fila, const QString& clave, bool escaneada, const QDateTime& momento) {
+  momentoClave_ = momento.isValid() ? momento : sistema::Ahora();
+  filaTomada_ = lineas_->tomaClave(fila, clave, escaneada);
+  momentoClave_ = {};
+}
+
+void RejillaLineas::celdaDada(QWidget* editor, const QModelIndex& i, const QString& texto, double cantidad) {
   if (!lineas_) return;
   comienzaTomar();
-  if (i.column() == lineas_->columnaClave()) filaTomada_ = lineas_->tomaClave(i.row(), texto, escaneadaEnCurso_);
-  else if (i.column() == lineas_->columnaCantidad()) cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
+  if (i.column() == lineas_->columnaClave()) {
+    // A scanned key is typed over the key cell of the line scanned before it
+    // and becomes a line of its own: while it is looked up, and a notice
+    // about it is up, its text is not drawn over that line.
+    if (editor) {
+      if (editor->hasFocus()) setFocus();  // a cell given up for another control leaves the focus there
+      editor->hide();
+    }
+    tomaClave(i.row(), texto, escaneadaEnCurso_, momentoEnter_);
+  } else if (i.column() == lineas_->columnaCantidad()) cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
   else cantidadTomada_ = lineas_->tomaValor(i.row(), i.column(), texto);
   terminaTomar();
 }
@@ -417,13 +486,14 @@ void RejillaLineas::vaciaRetenidas() {
     if (fin == retenidas_.end()) break;
     QString clave;
     for (auto it = retenidas_.begin(); it != fin; ++it) clave += it->texto;
+    const QDateTime momento = fin->momento;
     retenidas_.erase(retenidas_.begin(), fin + 1);
     aLaLineaBlanca();
     const int fila = currentIndex().row();
     filaTomada_ = kSinToma;
     escaneadaEnCurso_ = true;
     comienzaTomar();
-    filaTomada_ = lineas_->tomaClave(fila, clave, true);
+    tomaClave(fila, clave, true, momento);
     terminaTomar();
     escaneadaEnCurso_ = false;
     trasClave(filaTomada_, true);

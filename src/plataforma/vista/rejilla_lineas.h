@@ -14,17 +14,20 @@
 // (LineasEditables) owns what a key or a quantity means and tells the user
 // about refusals. What the grid does:
 // - Enter in the key cell: a key typed by hand moves on to the quantity of
-//   its line; a key that arrived at scanner speed (a few milliseconds a
-//   character) keeps the focus in the key column, and a scanned key always
-//   starts its own line (it never replaces the article of the line it was
-//   scanned over). A refused key puts the focus in the key cell of the
-//   blank line at the end.
+//   its line; a key that arrived at scanner speed (every keystroke a few
+//   milliseconds after the one before) keeps the focus in the key column,
+//   and a scanned key always starts its own line (it never replaces the
+//   article of the line it was scanned over, and while it is taken its text
+//   is not drawn over that line). A refused key puts the focus in the key
+//   cell of the blank line at the end.
 // - Enter on a quantity: a refused quantity keeps the cursor on its cell;
 //   an accepted one, when the line may be left, goes on to the blank line at
 //   the end.
-// - Keys that arrive while a notice about a cell is up (the user reads it,
-//   the scanner goes on) are kept and taken in order once it closes; a lone
-//   Enter, Esc, Tab, arrows or a key with Ctrl or Alt still reach the notice.
+// - Keys that arrive while a cell is being taken (its lookup runs, a notice
+//   about it is up: the user reads it, the scanner goes on) are kept and
+//   taken in order once it closes, each with the moment its Enter came; a
+//   lone Enter, Esc, Tab, arrows or a key with Ctrl or Alt still reach the
+//   notice.
 // - Entering the grid from another control of the window puts the focus in
 //   the key cell of the blank line, appended when missing; focus coming back
 //   from another window (a notice, the article picker) is not entering.
@@ -38,13 +41,14 @@
 //   rejilla.setEditando(true);
 //   rejilla.setBusqueda(1, {"ROJO"});      // words painted over column 1
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QAbstractItemModel;
 class QKeyEvent;
@@ -94,8 +98,12 @@ class LineasEditables {
 class RejillaLineas : public QTableView {
   Q_OBJECT
  public:
-  // Mean time between a key's keystrokes below which it was scanned, in ms.
-  static constexpr int kPausaEscaner = 50;
+  // The longest pause between two keystrokes of a scanned key, its Enter
+  // included, in ms. A scanner types a whole key at a few ms a character; a
+  // clerk, however fast, leaves a longer pause somewhere in a key. A key
+  // with one keystroke handed over later is still scanned when most of its
+  // pauses are within half of this and its Enter came within it.
+  static constexpr int kPausaEscaner = 35;
 
   explicit RejillaLineas(QWidget* parent = nullptr);
   ~RejillaLineas() override;
@@ -125,6 +133,10 @@ class RejillaLineas : public QTableView {
   bool tomando() const { return tomando_ > 0; }
   // Whether the last cell taken was accepted (a quantity or another numeric cell).
   bool valorTomado() const { return cantidadTomada_; }
+  // While a key is being taken: the moment its Enter came (the moment it
+  // was given, when it came without one). A key kept while a notice was up
+  // keeps the moment it came, not the one it is taken at.
+  QDateTime momentoClave() const { return momentoClave_; }
 
   // What entering the grid from another control of the window does, when
   // the window has its own way (else entra()).
@@ -152,6 +164,7 @@ class RejillaLineas : public QTableView {
     int key;
     Qt::KeyboardModifiers mods;
     QString texto;
+    QDateTime momento;  // when it came
   };
 
   // The delegate's hooks.
@@ -163,6 +176,9 @@ class RejillaLineas : public QTableView {
   void dejaLaVentana();
 
   void enterEnClave();
+  void cuentaTecla(const QKeyEvent* k);
+  bool pasoDeEscaner() const;  // the key being given came at a scanner's pace
+  void tomaClave(int fila, const QString& clave, bool escaneada, const QDateTime& momento);
   void enterEnCantidad();
   void terminaLinea(int fila);
   void trasClave(int fila, bool escaneada);
@@ -179,10 +195,13 @@ class RejillaLineas : public QTableView {
   bool editando_ = false;
   int tomando_ = 0;
 
-  // Keystrokes of the key being typed: when the first came, how many.
-  QElapsedTimer reloj_;
-  qint64 primeraTecla_ = -1;
+  // Keystrokes of the key being typed: how many, when the last came, the
+  // pauses between them (the Enter's last).
   int teclas_ = 0;
+  qint64 ultimaTecla_ = 0;
+  std::vector<qint64> pausas_;
+  QDateTime momentoEnter_;  // when the Enter of the key being given came
+  QDateTime momentoClave_;
   bool escaneoForzado_ = false;  // the editor holds keys kept during a notice
   // What the cell being taken gave: the row its key went to (-1 refused,
   // kSinToma when nothing was taken), whether its quantity was accepted.

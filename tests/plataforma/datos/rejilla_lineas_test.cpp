@@ -3,6 +3,8 @@
 // key never replacing the line it was scanned over.
 #include "plataforma/vista/rejilla_lineas.h"
 
+#include "plataforma/sistema/reloj.h"
+
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTest>
@@ -10,6 +12,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A keystroke the system handed over late among a scanner's.
+constexpr int kPausaTarde = 3 * vista::RejillaLineas::kPausaEscaner;
 
 // Lines of key and quantity; a key "NO" is refused.
 class Lineas : public QStandardItemModel, public vista::LineasEditables {
@@ -85,6 +90,55 @@ TEST_F(RejillaLineasTest, UnaClaveAManoVaALaCantidadYUnaRechazadaALaLineaBlanca)
   teclea(QStringLiteral("NO\r"), 2);
   EXPECT_EQ(l_.rowCount(), 2);
   EXPECT_EQ(r_.currentIndex(), l_.index(1, 0));
+}
+
+// A fast clerk (about 60 ms a keystroke, some of them in quick bursts) is
+// never taken for a scanner, so the quantity typed next is the line's
+// quantity and not a key; a scanner is, even with one keystroke delivered
+// late. The pauses before each keystroke are on a typing clock the test holds.
+TEST_F(RejillaLineasTest, UnEscribienteRapidoNuncaPasaPorEscaner) {
+  const struct {
+    const char* nombre;
+    const char* clave;
+    std::vector<int> pausas;  // before each keystroke after the first, the Enter's last
+    bool escaneada;
+  } casos[] = {
+      {"a rafagas", "A12", {20, 60, 15}, false},
+      {"rapido parejo", "B345", {45, 40, 45, 40}, false},
+      {"rafaga y enter", "C6", {10, 55}, false},
+      {"rafaga larga", "E9AB", {10, 12, 8, 60}, false},
+      {"escaner", "7501234000420", std::vector<int>(13, 5), true},
+      {"escaner con una tecla tarde", "D78", {3, kPausaTarde, 3}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    sistema::TecladoFijo teclado(1000);
+    l_.tomadas.clear();
+    r_.setFocus();
+    r_.aLaLineaBlanca();
+    const int fila = r_.currentIndex().row();
+    const QString texto = QString::fromLatin1(c.clave) + QLatin1Char('\r');
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+      if (i > 0) teclado.avanza(c.pausas.at(static_cast<std::size_t>(i - 1)));
+      if (texto[i] == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), texto[i].toLatin1());
+    }
+    ASSERT_EQ(l_.tomadas.size(), 1u);
+    EXPECT_EQ(l_.tomadas[0].second, c.escaneada);
+    if (c.escaneada) {
+      EXPECT_EQ(r_.currentIndex(), l_.index(fila, 0));
+      continue;
+    }
+    // The clerk's quantity, typed as fast, is the quantity of the line.
+    EXPECT_EQ(r_.currentIndex(), l_.index(fila, 1));
+    for (const char* t = "5\r"; *t; ++t) {
+      teclado.avanza(60);
+      if (*t == '\r') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), *t);
+    }
+    EXPECT_EQ(l_.tomadas.size(), 1u);
+    EXPECT_EQ(l_.item(fila, 1)->text(), QStringLiteral("5"));
+  }
 }
 
 }  // namespace
