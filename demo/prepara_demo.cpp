@@ -280,6 +280,15 @@ void ajustesEtiquetas() {
   ajustaSiFaltan(kInventarios, {{"Rol_clave_etiquetas", "17"}, {"moneda1", "1"}, {"listaprecios1", "42"}});
 }
 
+// The settings window saves only with a price list for each collector and
+// the warehouse whose location labels print: the demo's "Precio de lista"
+// and its general warehouse.
+void ajustesConfiguracion() {
+  ajustaSiFaltan(kInventarios, {{"PrecioArticulosColectora", "42"},
+                                {"PrecioArticulosUnitech", "42"},
+                                {"AlmacenLocalizacion", "19"}});
+}
+
 // --- purchase documents ------------------------------------------------------------
 
 // A line of a demo purchase document: the article's key and its units, at
@@ -503,6 +512,7 @@ ResultadoPreparacion PreparaDemo(const QString& carpetaDatos) {
   plantillasDiferencias(s);
   ajustesCompras();
   ajustesEtiquetas();
+  ajustesConfiguracion();
   r.compras = guardaCompras(s);
   derechosCompras(s);
   r.folio = comun::LeeRegistro(QString(), kCarpeta, kInventarios, kFolioLocal);

@@ -94,6 +94,8 @@ Tfcmp_maestro::Tfcmp_maestro(QWidget* owner) : ListaDocumentos(owner, OpcionesEs
     if (!marcado) bPendiente->setChecked(true);
   });
   cxGrid1DB->setTextoCelda([this](const QModelIndex& i, const QString& t) { return textoCelda(i, t); });
+  // The search box types capitals; supplier names are stored in capitals and small letters.
+  cxGrid1DB->setResaltaSinMayusculas(true);
   cxGrid1DB->setSelectionMode(QAbstractItemView::SingleSelection);
   creaMenuNuevo();
   calculaTipo();

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace comun {
 namespace {
 
@@ -31,6 +33,18 @@ void terminaSiActiva(fb::Transaction& t, bool confirmar) {
 std::int64_t primerEntero(fb::Query& q) {
   const auto fila = q.unaFila();
   return fila ? (*fila)[0].aInt64() : 0;
+}
+
+// Why an attachment was refused, as the logon tells it.
+QString textoFallaConexion(const fb::Error& e, const QString& base) {
+  if (e.codigo() == fb::codigo::login) return QStringLiteral("El nombre de usuario o contraseña no es válido");
+  // An engine that holds the file for itself: another program (or an
+  // instance started without the shared engine's configuration) has it open.
+  if (e.contiene(fb::codigo::otroMotor))
+    return QStringLiteral("La base de datos %1 está abierta por otro programa que no permite compartirla.\r"
+                          "Cierre ese programa e intente de nuevo.")
+        .arg(base);
+  return QStringLiteral("Error %1\r%2").arg(e.codigo()).arg(e.texto());
 }
 
 }  // namespace
@@ -92,10 +106,7 @@ bool Sesion::Conectar(fb::Database& db) {
   } catch (const fb::Error& e) {
     sistema::ReinstalaSenalesDeTermino();
     RollbackUpdate();
-    const QString texto = e.codigo() == fb::codigo::login
-                              ? QStringLiteral("El nombre de usuario o contraseña no es válido")
-                              : QStringLiteral("Error %1\r%2").arg(e.codigo()).arg(e.texto());
-    Mensaje(texto, QStringLiteral("Error de datos"), 16);
+    Mensaje(textoFallaConexion(e, db.parametros().base), QStringLiteral("Error de datos"), 16);
   } catch (const std::exception& e) {
     sistema::ReinstalaSenalesDeTermino();
     Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r") + QString::fromLocal8Bit(e.what()),
@@ -166,6 +177,54 @@ void Sesion::desconectar() {
       if (db->conectado()) db->desconectar();
     } catch (const std::exception&) {
     }
+  }
+}
+
+bool Sesion::ReconectaPerdidas() {
+  bool alguna = false;
+  auto revisa = [&](fb::Database& db, std::initializer_list<fb::Transaction*> transacciones) {
+    const bool pendiente = std::find(perdidas_.begin(), perdidas_.end(), &db) != perdidas_.end();
+    if (!pendiente && (!db.conectado() || db.vive())) return;
+    reconecta(db, transacciones);
+    alguna = true;
+  };
+  revisa(fbConfig, {&fbConfigTrans});
+  revisa(fbMetadatos, {&fbMetaTrans});
+  revisa(fbDatabase, {&fbViewTrans, &fbUpdateTrans});
+  return alguna;
+}
+
+void Sesion::reconecta(fb::Database& db, std::initializer_list<fb::Transaction*> transacciones) {
+  // A database left detached by a failed attempt had its transactions
+  // noted then; one found dead has them still marked active.
+  std::vector<fb::Transaction*> activas;
+  for (fb::Transaction* t : transacciones)
+    if (t->activa()) activas.push_back(t);
+  auto& anotadas = activasPerdidas_[&db];
+  if (activas.empty()) activas = anotadas;
+  else anotadas = activas;
+  if (std::find(perdidas_.begin(), perdidas_.end(), &db) == perdidas_.end()) perdidas_.push_back(&db);
+  try {
+    db.desconectar();  // the dead link's handles go; nothing to undo on the server's side
+  } catch (const std::exception&) {
+  }
+  try {
+    db.conectar();
+    sistema::ReinstalaSenalesDeTermino();
+  } catch (...) {
+    sistema::ReinstalaSenalesDeTermino();
+    throw;
+  }
+  for (fb::Transaction* t : activas) t->start();
+  perdidas_.erase(std::remove(perdidas_.begin(), perdidas_.end(), &db), perdidas_.end());
+  activasPerdidas_.remove(&db);
+}
+
+void Sesion::CambiaClave(const QString& clave) {
+  for (fb::Database* db : {&fbConfig, &fbMetadatos, &fbDatabase}) {
+    fb::ParametrosConexion p = db->parametros();
+    p.password = clave;
+    db->setParametros(p);
   }
 }
 

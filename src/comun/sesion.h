@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace comun {
 
@@ -95,6 +96,22 @@ class Sesion {
 
   // Disconnects the three databases (shut-down).
   void desconectar();
+
+  // After a lost link: attaches again, with the parameters of its logon,
+  // each of the three databases that no longer answers (or that an earlier
+  // attempt left detached), and starts again, empty, those of the four
+  // transactions that were running on it. Databases that answer are not
+  // touched. Throws fb::Error when one cannot attach; it is tried again
+  // next time. Returns whether any database was attached again.
+  bool ReconectaPerdidas();
+  // The password the three databases attach with from now on (the server
+  // refused the one of the logon).
+  void CambiaClave(const QString& clave);
+
+ private:
+  void reconecta(fb::Database& db, std::initializer_list<fb::Transaction*> transacciones);
+  std::vector<fb::Database*> perdidas_;
+  QHash<fb::Database*, std::vector<fb::Transaction*>> activasPerdidas_;
 };
 
 // The same routines on the session in force, as the rest of the program calls them.

@@ -36,12 +36,21 @@ QString tituloPorOmision(Rechazo::Tipo tipo) {
 
 }  // namespace
 
+QString TextoConexionPerdida() { return QStringLiteral("Se perdió la conexión con el servidor."); }
+
+bool EsConexionPerdida(const std::exception& e) {
+  const fb::Error* error = errorDeBase(e);
+  return error && error->categoria() == fb::Categoria::ConexionPerdida;
+}
+
 QString TextoExcepcion(const std::exception& e) {
+  if (EsConexionPerdida(e)) return TextoConexionPerdida();
   if (const auto* error = dynamic_cast<const fb::Error*>(&e)) return error->texto();
   return QString::fromUtf8(e.what());
 }
 
 AvisoError TextoErrorDatos(const std::exception& e, const TextosError& textos) {
+  if (EsConexionPerdida(e)) return {TextoConexionPerdida(), QStringLiteral("Error de datos")};
   if (const fb::Error* error = errorDeBase(e))
     return {textoPorCodigo(*error, textos), QStringLiteral("Error de datos")};
   return {textos.prefijoExcepcion + TextoExcepcion(e), textos.tituloExcepcion};
@@ -73,6 +82,9 @@ Rechazo UnidadTrabajo::falla(const std::exception& e) {
   // Nothing of the attempt may stay pending while the user reads why.
   s_.RollbackUpdate();
   if (const auto* r = dynamic_cast<const Rechazo*>(&e)) return *r;
+  // A lost link is no failure of the routine's own: it is worded the same
+  // for every unit, and the message that shows it attaches again.
+  if (EsConexionPerdida(e)) return Rechazo::De(e);
   return mapeo_(e);
 }
 

@@ -56,11 +56,19 @@ struct AvisoError {
   QString titulo;
 };
 
+// What the user reads when the link to the server went away in the middle of
+// an action, whatever the action would have said of its own failures.
+QString TextoConexionPerdida();
+
+// Whether `e` is the database reporting a lost link to the server.
+bool EsConexionPerdida(const std::exception& e);
+
 // The text and caption for `e`: a database error (fb::Error with a code) is
 // captioned "Error de datos" and worded by its code; anything else by its text.
 AvisoError TextoErrorDatos(const std::exception& e, const TextosError& textos = {});
 
-// The text of any exception as the program shows it (the server's text for a database error).
+// The text of any exception as the program shows it (the server's text for a
+// database error; TextoConexionPerdida() for a lost link).
 QString TextoExcepcion(const std::exception& e);
 
 // What a unit of work refuses, worded for the user.

@@ -22,7 +22,9 @@ QVariant valor(const fb::Campo& c) { return c.esNulo() ? QVariant() : c.aVariant
 QString TextoEstatusMovimiento(const QString& cancelado, const QString& aplicado) {
   if (cancelado == QLatin1String("S")) return QStringLiteral("Cancelado");
   if (aplicado == QLatin1String("S")) return QStringLiteral("Aplicado");
-  return cancelado;
+  // Neither cancelled nor applied: said in words, as the other statuses are,
+  // rather than the raw cancellation flag.
+  return QStringLiteral("No aplicado");
 }
 
 QString TextoFechaMovimiento(const QDate& d) {

@@ -41,7 +41,7 @@ struct FiltroMovimientos {
   QString naturaleza;                         // "E", "S"; empty: both
 };
 
-// The status text: "Cancelado", else "Aplicado", else the stored CANCELADO value.
+// The status text: "Cancelado", else "Aplicado", else "No aplicado".
 QString TextoEstatusMovimiento(const QString& cancelado, const QString& aplicado);
 // The grid's date text, "dd-mmm-yyyy " ("10-May-2024 ").
 QString TextoFechaMovimiento(const QDate& fecha);

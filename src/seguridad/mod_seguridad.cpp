@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -40,6 +41,10 @@ int altoDeCaja(int derechos) {
 TfModSeguridad::TfModSeguridad(QWidget* owner) : TMForm(owner), store_(comun::Sesion::actual()) {
   setObjectName(QStringLiteral("fModSeguridad"));
   setWindowTitle(QStringLiteral("Módulo de Seguridad"));
+  // A window of its own, run modally: sizeable, with its system menu, the
+  // maximise button and the close button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   vista::fijaTag(this, kModulo);
   setMinimumSize(550, 300);
   resize(780, 480);  // room for the tree and a column of group boxes at their whole captions
@@ -47,6 +52,16 @@ TfModSeguridad::TfModSeguridad(QWidget* owner) : TMForm(owner), store_(comun::Se
 }
 
 TfModSeguridad::~TfModSeguridad() = default;
+
+// Module windows leave Escape to their own keys; this one runs modally on
+// its own, so Escape closes it as its close button does.
+void TfModSeguridad::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  TMForm::keyPressEvent(e);
+}
 
 void TfModSeguridad::creaControles() {
   auto* raiz = new QVBoxLayout(this);

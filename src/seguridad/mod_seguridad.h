@@ -50,6 +50,7 @@ class TfModSeguridad : public shell::TMForm {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void creaControles();

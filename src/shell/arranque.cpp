@@ -6,12 +6,30 @@
 #include "shell/main.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 namespace shell {
 
 void FijaFormatosNumericos() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+bool CargaTraduccionesQt() {
+  // One translator for the whole run: the application object keeps a pointer to it.
+  static QPointer<QTranslator> traductor;
+  if (traductor) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  traductor = t;
+  return true;
 }
 
 void PreparaTerminoPorSenal() {
@@ -28,6 +46,7 @@ int EjecutaPrograma(int argc, char** argv, const std::function<void(TfMain&)>& a
   Aplicacion app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trelvik"));
   FijaFormatosNumericos();
+  CargaTraduccionesQt();
   PreparaTerminoPorSenal();
   TfMain principal;
   if (alCrear) alCrear(principal);

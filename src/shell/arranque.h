@@ -10,6 +10,12 @@ class TfMain;
 // settings: "$" currency, "," thousands separator, "." decimal point.
 void FijaFormatosNumericos();
 
+// Qt's own Spanish translations (Debian's qt6-translations-l10n), so every
+// standard dialog the program opens (file dialogs, the print dialog, the
+// buttons of a box) speaks Spanish. Needs the application object; false when
+// the translations are not installed (the dialogs then stay in English).
+bool CargaTraduccionesQt();
+
 // From here on SIGTERM, SIGINT and SIGHUP (a session's logout, `kill`) end
 // the program the normal way: the session's open units of work are rolled
 // back and its databases detached at once, so nothing that runs afterwards

@@ -251,6 +251,9 @@ void TfMain::FormActivate() {
     setWindowTitle(Usuario() + QStringLiteral(" - ") + NomEmp());
     show();
     raise();
+    // The user meets the active tab's commands at once, not a bare strip of
+    // tab captions; the ribbon folds again when the first command runs.
+    dxRibbon->muestraGrupos();
   }
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

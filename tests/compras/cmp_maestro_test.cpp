@@ -371,6 +371,19 @@ TEST_F(CmpMaestroTest, LaBusquedaPorProveedorPideCadaPalabra) {
   EXPECT_EQ(folios(), (QStringList{"RM1", "RM2", "RM3"}));
 }
 
+// The words found are painted over the supplier's name as it is shown.
+TEST_F(CmpMaestroTest, LaBusquedaPorProveedorResaltaLaPalabraEncontrada) {
+  Tfcmp_maestro& l = abre();
+  l.rProveedor->click();
+  QTest::keyClicks(l.vBusca, QStringLiteral("central"));
+  ASSERT_FALSE(folios().isEmpty());
+  const QModelIndex celda =
+      l.cxGrid1DB->modelo()->index(0, l.cxGrid1DB->modelo()->columnOfField(QStringLiteral("proveedor")));
+  const auto tramos = l.cxGrid1DB->tramosCelda(celda);
+  ASSERT_EQ(tramos.size(), 1u);
+  EXPECT_EQ(l.cxGrid1DB->textoCelda(celda).mid(tramos[0].inicio, tramos[0].largo), QStringLiteral("Central"));
+}
+
 TEST_F(CmpMaestroTest, AbrirEntregaAlEditorElDocumentoEnfocado) {
   Tfcmp_maestro& l = abre();
   ASSERT_TRUE(l.mCompras->locate(QStringLiteral("docto_cm_id"), ids_.at(QStringLiteral("OC0000002"))));

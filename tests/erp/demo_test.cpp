@@ -2,21 +2,28 @@
 // the data folder, the databases open, the company and its users are
 // registered, and a second run changes nothing.
 
+#include "apoyo/dialogos_guion.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "config/configuracion.h"
 #include "demo/prepara_demo.h"
 #include "erp/creador.h"
 #include "shell/lanzador.h"
+
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -73,7 +80,9 @@ class DemoCreada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new QTemporaryDir();
+    erp::escriturasForzadas(false);  // a throwaway copy of the demo
     r_ = new erp::ResultadoDemo(erp::creaDemo(dir_->path()));
+    erp::escriturasForzadas(true);
   }
   static void TearDownTestSuite() {
     delete r_;
@@ -123,12 +132,78 @@ TEST_F(DemoCreada, EmpresaUsuariosYVersionRegistrados) {
             QStringLiteral("Demostración, S.A. de C.V."));
 }
 
-// A user's demo company is a real database: every commit reaches the disk
-// before it is answered (only the tests' throwaway databases go without).
-TEST_F(DemoCreada, SusBasesEscribenAlDiscoEnCadaConfirmacion) {
-  const erp::CarpetaErp carpeta(r_->carpetaDatos);
-  for (const QString& ruta : {carpeta.rutaConfig(), carpeta.rutaMetadatos(), carpeta.rutaEmpresa(QStringLiteral("Demo"))})
-    EXPECT_EQ(valor(ruta, QStringLiteral("select mon$forced_writes from mon$database"))->aInt(), 1) << ruta.toStdString();
+// A user's demo company is a real database: what the demo creator makes
+// (with the switch as the program leaves it) writes every commit to disk
+// before it answers; only the tests' throwaway databases go without.
+TEST(CreaBase, EscribeAlDiscoEnCadaConfirmacionSalvoEnLasPruebas) {
+  QTemporaryDir dir;
+  for (bool forzadas : {true, false}) {
+    erp::escriturasForzadas(forzadas);
+    const QString ruta = QDir(dir.path()).filePath(forzadas ? QStringLiteral("si.fdb") : QStringLiteral("no.fdb"));
+    erp::creaBase(erp::Base::Metadatos, ruta);
+    EXPECT_EQ(valor(ruta, QStringLiteral("select mon$forced_writes from mon$database"))->aInt(), forzadas ? 1 : 0);
+  }
+}
+
+// A station of the demo as a process of its own (estacion_demo): it
+// attaches the company database as the logon does and holds it until its
+// input closes. `compartido`: with the engine configuration scripts/demo
+// gives every instance; without it, as another program that opens the
+// file with the engine's default, exclusive, mode.
+class Estacion {
+ public:
+  Estacion(const QString& empresa, const QString& bloqueos, bool compartido) {
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("FIREBIRD"));
+    if (compartido) entorno.insert(QStringLiteral("FIREBIRD"), QStringLiteral(QM_MOTOR_DEMO));
+    entorno.insert(QStringLiteral("FIREBIRD_LOCK"), bloqueos);
+    proceso_.setProcessEnvironment(entorno);
+    proceso_.start(QStringLiteral(QM_ESTACION_DEMO), {empresa});
+  }
+  ~Estacion() {
+    proceso_.closeWriteChannel();
+    if (!proceso_.waitForFinished(20000)) proceso_.kill();
+  }
+  // Its first line: "conectado", or the message the logon showed.
+  QString primeraLinea() {
+    while (!proceso_.canReadLine() && proceso_.state() != QProcess::NotRunning) proceso_.waitForReadyRead(200);
+    return QString::fromUtf8(proceso_.readLine()).trimmed();
+  }
+  // Lets go of the database; what it read then.
+  QString termina() {
+    proceso_.closeWriteChannel();
+    proceso_.waitForFinished(20000);
+    return QString::fromUtf8(proceso_.readAllStandardOutput()).trimmed();
+  }
+
+ private:
+  QProcess proceso_;
+};
+
+// Two stations on one machine: both instances log on to the demo company
+// and work on it at once.
+TEST_F(DemoCreada, DosEstacionesTrabajanALaVezEnLaEmpresaDemo) {
+  const QString empresa = erp::CarpetaErp(r_->carpetaDatos).rutaEmpresa(QStringLiteral("Demo"));
+  QTemporaryDir bloqueos;
+  Estacion primera(empresa, bloqueos.path(), true);
+  ASSERT_EQ(primera.primeraLinea(), QStringLiteral("conectado"));
+  Estacion segunda(empresa, bloqueos.path(), true);
+  ASSERT_EQ(segunda.primeraLinea(), QStringLiteral("conectado"));
+  EXPECT_TRUE(segunda.termina().startsWith(QStringLiteral("articulos ")));
+  EXPECT_TRUE(primera.termina().startsWith(QStringLiteral("articulos ")));
+}
+
+// A database that another program holds for itself: the logon says so in Spanish.
+TEST_F(DemoCreada, UnaBaseTomadaPorOtroProgramaSeExplicaEnEspanol) {
+  const QString empresa = erp::CarpetaErp(r_->carpetaDatos).rutaEmpresa(QStringLiteral("Demo"));
+  QTemporaryDir bloqueosAjenos, bloqueos;
+  Estacion ajena(empresa, bloqueosAjenos.path(), false);
+  ASSERT_EQ(ajena.primeraLinea(), QStringLiteral("conectado"));
+  Estacion estacion(empresa, bloqueos.path(), true);
+  EXPECT_EQ(estacion.primeraLinea(),
+            QStringLiteral("La base de datos %1 está abierta por otro programa que no permite compartirla. "
+                           "Cierre ese programa e intente de nuevo.")
+                .arg(empresa));
 }
 
 TEST_F(DemoCreada, CatalogoConClavesDeDosRolesYExistencias) {
@@ -309,6 +384,31 @@ TEST_F(DemoPreparada, ElConteoAbreSinOtroPaso) {
     return comun::LeeRegistro(QString(), c1, c2, nombre);
   });
   EXPECT_EQ(rechazo, QString());
+  sesion.RollbackUpdate();
+  comun::Sesion::instalar(nullptr);
+}
+
+// The demo's settings window saves as it opens: the demo fills every value
+// that the save requires.
+TEST_F(DemoPreparada, LaConfiguracionSeGuardaSinLlenarNada) {
+  apoyo::aseguraAplicacion();
+  apoyo::DialogosGuion guion;
+  const erp::CarpetaErp carpeta(*datos_);
+  comun::Sesion sesion;
+  sesion.fbConfig.conectar(erp::parametros(carpeta.rutaConfig()));
+  sesion.fbMetadatos.conectar(erp::parametros(carpeta.rutaMetadatos()));
+  sesion.fbDatabase.conectar(erp::parametros(empresa()));
+  comun::Sesion::instalar(&sesion);
+  {
+    std::unique_ptr<config::TfConfig> ventana(shell::TMForm::Crea<config::TfConfig>());
+    ventana->Acceso = 0x2;
+    ventana->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    ventana->bEdit->click();
+    ventana->bSave->click();
+    EXPECT_EQ(guion.textos(), QStringList{});
+    EXPECT_FALSE(ventana->isVisible());
+  }
   sesion.RollbackUpdate();
   comun::Sesion::instalar(nullptr);
 }

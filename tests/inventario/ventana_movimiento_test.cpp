@@ -236,9 +236,9 @@ TEST_F(ListaMovimientosTest, FiltrosDeEstatusYConcepto) {
   abre();
   EXPECT_EQ(lista_->bEstatus->text(), QStringLiteral("Todos"));
   EXPECT_EQ(estatus(), (QStringList{QStringLiteral("Aplicado|Entrada"), QStringLiteral("Cancelado|Entrada"),
-                                    QStringLiteral("Cancelado|Salida"), QStringLiteral("N|Salida")}));
+                                    QStringLiteral("Cancelado|Salida"), QStringLiteral("No aplicado|Salida")}));
   lista_->mAplicados->trigger();
-  EXPECT_EQ(estatus(), (QStringList{QStringLiteral("Aplicado|Entrada"), QStringLiteral("N|Salida")}))
+  EXPECT_EQ(estatus(), (QStringList{QStringLiteral("Aplicado|Entrada"), QStringLiteral("No aplicado|Salida")}))
       << "every movement not cancelled, also one not applied";
   lista_->mCancelados->trigger();
   lista_->vConcepto->setCurrentIndex(2);  // "Salida"

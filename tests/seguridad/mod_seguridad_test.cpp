@@ -95,6 +95,18 @@ class ModSeguridadTest : public ::testing::Test {
   apoyo::DialogosGuion guion_;
 };
 
+// Run modally on its own, the window has its close and maximise buttons and
+// Escape closes it.
+TEST_F(ModSeguridadTest, TheWindowHasItsCloseButtonAndEscapeClosesIt) {
+  auto v = abre(0x3);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+  EXPECT_TRUE(v->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(v->windowFlags() & Qt::WindowMaximizeButtonHint);
+  v->activateWindow();
+  QTest::keyClick(v.get(), Qt::Key_Escape);
+  EXPECT_FALSE(v->isVisible());
+}
+
 TEST_F(ModSeguridadTest, RightsTickedInTwoGroupsAreSavedAndInEffectAtTheNextLogon) {
   auto v = abre(0x3);
   EXPECT_EQ(v->windowTitle(), QStringLiteral("Módulo de Seguridad"));

@@ -118,6 +118,43 @@ TEST_F(MainTest, ShowingFitsTheScreenShowsTheSplashAndSelectsOperaciones) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return w.isMaximized(); }, 2000));
 }
 
+// Right after the logon the active tab, "Operaciones", shows its groups with
+// their buttons laid out and visible; the first command folds the ribbon again.
+TEST_F(MainTest, RightAfterLogonOperacionesShowsItsButtons) {
+  TfMain w;
+  w.logon = [](TfMain&) { return true; };
+  w.abreModulo = [](int, const QString&) {};
+  w.revisaBaseDatos = [](bool) { return true; };
+  muestra(w);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized(); }, 2000));
+  QTabBar* barra = w.dxRibbon->barra();
+  ASSERT_EQ(barra->tabText(barra->currentIndex()), QStringLiteral("Operaciones"));
+  ASSERT_TRUE(w.dxRibbon->gruposVisibles());
+  const auto grupos = w.dxRibbon->grupos(barra->currentIndex());
+  ASSERT_EQ(grupos.size(), 3);
+  for (vista::RibbonGrupo* g : grupos) {
+    SCOPED_TRACE(g->titulo().toStdString());
+    EXPECT_TRUE(g->isVisible());
+    for (QToolButton* b : g->botones()) {
+      SCOPED_TRACE(b->text().toStdString());
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_GE(b->width(), 64);
+      EXPECT_FALSE(b->visibleRegion().isEmpty());
+    }
+  }
+  QTest::mouseClick(w.dxBarLargeButton37, Qt::LeftButton);
+  EXPECT_FALSE(w.dxRibbon->gruposVisibles());
+  EXPECT_TRUE(w.dxRibbon->minimizado());
+}
+
+// A logon that did not happen leaves the ribbon folded.
+TEST_F(MainTest, WithoutALogonTheRibbonStaysFolded) {
+  TfMain w;
+  w.logon = [](TfMain&) { return false; };
+  muestra(w);
+  EXPECT_FALSE(w.dxRibbon->gruposVisibles());
+}
+
 TEST_F(MainTest, OnlyTheFirstActivationRunsTheLogon) {
   TfMain w;
   int logons = 0;

@@ -71,6 +71,16 @@ void Database::crear(const ParametrosConexion& p, int pageSize) {
 
 bool Database::conectado() const { return impl_->att != nullptr; }
 
+bool Database::vive() {
+  if (!conectado()) return false;
+  try {
+    llama([&](ThrowStatusWrapper* st) { impl_->att->ping(st); });
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
 // Statements and cursors belong to the attachment: they go before it does,
 // and each Query prepares again on its next run.
 static void sueltaTodo(std::vector<Transaction*>& transacciones, std::vector<Query::Impl*>& consultas) {

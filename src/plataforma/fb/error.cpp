@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace fb {
 namespace {
+
+std::atomic<bool> g_enlacePerdido{false};
 
 // Which category a single code belongs to; Otra when it names none.
 Categoria categoriaDe(std::int64_t c) {
@@ -18,6 +21,9 @@ Categoria categoriaDe(std::int64_t c) {
     case codigo::login: return Categoria::Login;
     case codigo::network:
     case codigo::netRead:
+    case codigo::netWrite:
+    case codigo::attShutdown:
+    case codigo::connectReject:
     case codigo::lostConnection:
     case codigo::connLost:
     case codigo::shutdown: return Categoria::ConexionPerdida;
@@ -72,8 +78,13 @@ Categoria Error::categoria() const {
 }
 
 Error errorDe(const Firebird::IStatus* status) {
-  return Error(codigosDe(status->getErrors()), textoDe(status), sqlStateDe(status));
+  Error e(codigosDe(status->getErrors()), textoDe(status), sqlStateDe(status));
+  if (e.categoria() == Categoria::ConexionPerdida) g_enlacePerdido = true;
+  return e;
 }
+
+bool EnlacePerdido() { return g_enlacePerdido; }
+void OlvidaEnlacePerdido() { g_enlacePerdido = false; }
 
 void fallaUso(const QString& texto) { throw Error({}, texto); }
 

@@ -43,6 +43,13 @@ inline constexpr std::int64_t noDupAlt = 335544548;
 inline constexpr std::int64_t network = 335544721;
 inline constexpr std::int64_t shutdown = 335544528;
 inline constexpr std::int64_t netRead = 335544726;         // error reading data from the connection
+inline constexpr std::int64_t netWrite = 335544727;        // error writing data to the connection
+inline constexpr std::int64_t connectReject = 335544421;   // the link was refused while being made
+inline constexpr std::int64_t attShutdown = 335544856;     // the attachment was shut down (killed, database shut down)
+inline constexpr std::int64_t ioError = 335544344;         // I/O error on the database file
+// Second code of an I/O error: the file is open in another process whose
+// engine does not share it (an engine in its exclusive mode).
+inline constexpr std::int64_t otroMotor = 335545107;
 inline constexpr std::int64_t lostConnection = 335544741;  // connection lost to database
 inline constexpr std::int64_t connLost = 335544648;        // connection lost to pipe server
 }  // namespace codigo
@@ -68,6 +75,12 @@ class Error : public std::runtime_error {
   QString texto_;
   QString sqlState_;
 };
+
+// Whether any call of the layer reported a lost link (Categoria::ConexionPerdida)
+// since the last OlvidaEnlacePerdido(): the cheap sign, checked where the
+// program reports a failure, that an attachment may need attaching again.
+bool EnlacePerdido();
+void OlvidaEnlacePerdido();
 
 // A scaled exact number (NUMERIC/DECIMAL): valor / 10^escala.
 struct Numerico {
@@ -139,6 +152,8 @@ class Database {
   // and drops prepared statements (each Query prepares again on its next run).
   void desconectar();
   bool conectado() const;
+  // Connected and the server still answers on the attachment (one round trip).
+  bool vive();
   int dialecto() const { return params_.dialecto; }
 
   // The user name the server authenticated this attachment as (CURRENT_USER).

@@ -112,6 +112,8 @@ void Ribbon::setMinimizado(bool on) {
 
 bool Ribbon::gruposVisibles() const { return !paginas_->isHidden(); }
 
+void Ribbon::muestraGrupos() { paginas_->show(); }
+
 void Ribbon::alPulsarPestana(int indice) {
   if (!minimizado_ || indice < 0) return;
   const bool mismaPestana = indice == barra_->currentIndex();

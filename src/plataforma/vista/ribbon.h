@@ -49,6 +49,9 @@ class Ribbon : public QFrame {
   void setMinimizado(bool on);
   bool minimizado() const { return minimizado_; }
   bool gruposVisibles() const;
+  // Shows the active tab's groups; minimised, they stay until a command runs
+  // or the active tab is clicked.
+  void muestraGrupos();
 
   QTabBar* barra() const { return barra_; }
 
