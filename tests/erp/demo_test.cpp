@@ -143,6 +143,7 @@ TEST(CreaBase, EscribeAlDiscoEnCadaConfirmacionSalvoEnLasPruebas) {
     erp::creaBase(erp::Base::Metadatos, ruta);
     EXPECT_EQ(valor(ruta, QStringLiteral("select mon$forced_writes from mon$database"))->aInt(), forzadas ? 1 : 0);
   }
+  erp::escriturasForzadas(true);
 }
 
 // A station of the demo as a process of its own (estacion_demo): it
