@@ -12,8 +12,10 @@
 //   else if (!r.texto.isEmpty()) AvisoSistema(r.texto);
 //
 // Stock is read once per article and warehouse within one load of the
-// window (olvidaExistencias starts a new load): a count of 20,000 lines
-// costs one stock call per distinct article, not one per line.
+// window (olvidaExistencias starts a new load). A load that knows its
+// articles beforehand reads their stock with LeeExistencias, thousands of
+// articles a statement, so opening a count of 20,000 lines costs a few
+// round trips to the server, not one per article.
 
 #include "plataforma/fb/fb.h"
 
@@ -21,6 +23,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace comun {
 class Sesion;
@@ -82,6 +86,10 @@ class CapturaClave {
   int BuscaClave(const QString& clave);
   // KVR_CALC_DISP_ARTALM's first output, cached per article and warehouse.
   double Existencia(int articulo, int almacen);
+  // The stock of every (article, warehouse) pair not read yet in this load,
+  // the articles of one warehouse in one statement (a few thousand each);
+  // Existencia then answers them from the cache.
+  void LeeExistencias(const std::vector<std::pair<int, int>>& articulosAlmacen);
   // A new load of the window: stock is read again.
   void olvidaExistencias() { existencias_.clear(); }
   std::size_t llamadasExistencia() const { return llamadas_; }
@@ -92,6 +100,7 @@ class CapturaClave {
   fb::Query qClave_;
   fb::Query qArticulo_;
   fb::Query qExistencia_;
+  fb::Query qExistencias_;
   std::unordered_map<std::int64_t, double> existencias_;
   std::size_t llamadas_ = 0;
 };
