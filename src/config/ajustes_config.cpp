@@ -191,7 +191,6 @@ CatalogosConfig AjustesConfig::LeeCatalogos() {
   q.setSql(kCatalogos);
   q.exec();
   CatalogosConfig c;
-  QStringList series;
   while (q.fetch()) {
     const Elemento e{q.campo(1).aInt(), q.campo(2).aString(), q.campo(3).aString()};
     switch (q.campo(0).aInt()) {
@@ -250,15 +249,9 @@ SeriesCompras AjustesConfig::Series() {
   q.setAutoStart(true);
   q.setSql(kSeries);
   q.exec();
-  SeriesCompras r;
-  while (q.fetch()) {
-    const QString tipo = q.campo(1).aString();
-    QStringList& lista = tipo == QLatin1String("C")   ? r.compras
-                         : tipo == QLatin1String("O") ? r.ordenes
-                                                      : r.recepciones;
-    lista << q.campo(0).aString();
-  }
-  return r;
+  CatalogosConfig c;
+  while (q.fetch()) c.series.push_back({q.campo(0).aString(), q.campo(1).aString()});
+  return c.Series();
 }
 
 void AjustesConfig::Lee(Carga carga, ValoresConfig& v, const FuentesConfig& fuentes) {
