@@ -22,7 +22,7 @@ const QString kExistencia = QStringLiteral("EXECUTE PROCEDURE KVR_CALC_DISP_ARTA
 
 // The stock of many articles of one warehouse in one statement: their ids
 // go as one text of decimal ids separated by commas (bound, never spliced),
-// which the block walks, so a round trip carries thousands of articles
+// which the block walks, so a round trip carries hundreds of articles
 // instead of one. An empty text returns no row.
 const QString kExistencias = QStringLiteral(
     "EXECUTE BLOCK (ALMACEN INTEGER = ?, IDS VARCHAR(%1) = ?)\n"
@@ -43,8 +43,10 @@ const QString kExistencias = QStringLiteral(
     "    P = Q + 1;\n"
     "  END\n"
     "END");
-// The ids' text of one statement: about 2,600 ids of the longest kind.
-constexpr int kTextoIds = 32000;
+// The ids' text of one statement: at least 360 ids of the longest kind, and
+// short enough: through the server a text parameter of 10 KB or more made
+// the statement several times slower than the same ids sent in pieces.
+constexpr int kTextoIds = 4000;
 
 std::int64_t llaveExistencia(int articulo, int almacen) {
   return (static_cast<std::int64_t>(articulo) << 32) | static_cast<std::uint32_t>(almacen);

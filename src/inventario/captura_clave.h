@@ -13,9 +13,9 @@
 //
 // Stock is read once per article and warehouse within one load of the
 // window (olvidaExistencias starts a new load). A load that knows its
-// articles beforehand reads their stock with LeeExistencias, thousands of
+// articles beforehand reads their stock with LeeExistencias, hundreds of
 // articles a statement, so opening a count of 20,000 lines costs a few
-// round trips to the server, not one per article.
+// dozen round trips to the server, not one per article.
 
 #include "plataforma/fb/fb.h"
 
@@ -87,7 +87,7 @@ class CapturaClave {
   // KVR_CALC_DISP_ARTALM's first output, cached per article and warehouse.
   double Existencia(int articulo, int almacen);
   // The stock of every (article, warehouse) pair not read yet in this load,
-  // the articles of one warehouse in one statement (a few thousand each);
+  // the articles of one warehouse a few hundred a statement;
   // Existencia then answers them from the cache.
   void LeeExistencias(const std::vector<std::pair<int, int>>& articulosAlmacen);
   // A new load of the window: stock is read again.
