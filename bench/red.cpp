@@ -54,7 +54,8 @@ Relevo::Relevo(const QString& script, int puerto, double idaYVueltaMs)
                                              QString::number(idaYVueltaMs / 2), cuenta_});
   if (!proceso_.waitForStarted()) throw std::runtime_error("no arrancó distancia.py");
   // Ready once its port takes a connection.
-  for (int i = 0; i < 100; ++i) {
+  // A loaded machine may take seconds to start the script: up to 30 s.
+  for (int i = 0; i < 600; ++i) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
