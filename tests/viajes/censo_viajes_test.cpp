@@ -127,7 +127,8 @@ class CensoViajesTest : public ::testing::Test {
       cuenta[i] = viajes([&] { trabajo(dato); });
     }
     std::printf("  %-44s N=%d: %3ld viajes   4N=%d: %3ld viajes\n", accion, kN, cuenta[0], 4 * kN, cuenta[1]);
-    EXPECT_LT(cuenta[1] - cuenta[0], 3 * kN / 100)
+    // Fewer than 3N/100 more, counted without rounding the bound down.
+    EXPECT_LT(100 * (cuenta[1] - cuenta[0]), 3 * kN)
         << accion << ": " << cuenta[0] << " viajes con " << kN << " líneas, " << cuenta[1] << " con " << 4 * kN;
   }
 
