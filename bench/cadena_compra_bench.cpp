@@ -95,6 +95,7 @@ bool mide(const Lugar& lugar, int rondas, double& base, double& revision) {
     sesion.StartUpdate();
     t.start();
     try {
+      bench::CuentaViajes cuenta(QStringLiteral("revisión"));
       compras::BloqueoCompra(sesion).VerificaOrigen(o, llevadas);
     } catch (const std::exception& e) {
       std::printf("La revisión rehusó: %s\n", e.what());
@@ -148,5 +149,6 @@ int main(int argc, char** argv) {
   for (const auto& [nombre, base, revision] : resultados)
     std::printf("  %-12s revisión %7.1f ms / lectura sola %7.1f ms = %.2f\n", qPrintable(nombre), revision, base,
                 base > 0 ? revision / base : 0.0);
+  bench::viajes("revisión", kLineas);
   return 0;
 }

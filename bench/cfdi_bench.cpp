@@ -188,6 +188,7 @@ bool mideAlmacen(const Lugar& lugar, const QByteArray& xml, int rondas, Tiempos&
     QElapsedTimer t;
     t.start();
     try {
+      bench::CuentaViajes cuenta(QStringLiteral("guardar"));
       store.GuardaXmlUnidad(kDocto, xml);
     } catch (const comun::Rechazo& e) {
       std::printf("%s: el guardado falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
@@ -195,8 +196,10 @@ bool mideAlmacen(const Lugar& lugar, const QByteArray& xml, int rondas, Tiempos&
     }
     guarda.push_back(ms(t));
     t.restart();
+    std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("cargar"));
     const auto leido = store.CargaCfdi(kDocto);
     sesion.CommitUpdate();
+    cuenta.reset();
     carga.push_back(ms(t));
     if (!leido || *leido != xml) {
       std::printf("%s: el XML leído no es el guardado\n", qPrintable(lugar.nombre));
@@ -268,7 +271,7 @@ int main(int argc, char** argv) {
   linea(QStringLiteral("incrustado"), incrustado);
   if (servidor) linea(QStringLiteral("servidor"), enServidor);
   for (const auto& [d, t] : lejos) linea(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t);
-  bench::viajes("guardar", lejos, &Tiempos::guarda);
-  bench::viajes("cargar", lejos, &Tiempos::carga);
+  bench::viajes("guardar");
+  bench::viajes("cargar");
   return 0;
 }

@@ -130,8 +130,11 @@ bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, bool c
     fetch.push_back(fetchDesnudo(sesion, f, m.filas));
     QElapsedTimer t;
     t.start();
-    lista->LlenarGrid();
-    QApplication::processEvents();
+    {
+      bench::CuentaViajes cuenta(QStringLiteral("LlenarGrid"));
+      lista->LlenarGrid();
+      QApplication::processEvents();
+    }
     carga.push_back(ms(t));
   }
   m.carga = bench::mediana(carga);
@@ -204,5 +207,6 @@ int main(int argc, char** argv) {
       imprime(qPrintable(QStringLiteral("a %1 ms").arg(d)), m, false);
     }
   }
+  bench::viajes("LlenarGrid", kDocumentos);
   return 0;
 }

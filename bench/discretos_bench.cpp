@@ -124,10 +124,14 @@ bool mide(const Lugar& lugar, int rondas, int ronda0, Tiempos& r, const apoyo::D
     QElapsedTimer t;
     try {
       t.start();
+      std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("aceptar series nuevas"));
       const auto ids = store.ObtenerSeries(kNuevas, v);
+      cuenta.reset();
       nuevas.push_back(ms(t));
       t.restart();
+      cuenta.emplace(QStringLiteral("aceptar series conocidas"));
       const auto otra = store.ObtenerSeries(kNuevas, v);
+      cuenta.reset();
       conocidas.push_back(ms(t));
       if (ids != otra || ids.size() != static_cast<std::size_t>(kSeries)) {
         std::printf("%s: las series conocidas no dieron sus ids\n", qPrintable(lugar.nombre));
@@ -159,9 +163,11 @@ bool mide(const Lugar& lugar, int rondas, int ronda0, Tiempos& r, const apoyo::D
     }
     abreSolo.push_back(ms(t));
     t.restart();
+    std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("abrir el diálogo"));
     compras::Tfinv_numseries d(store, kCienMil, kAlmacen);
     d.setEditable(true);
     d.show();
+    cuenta.reset();
     abre.push_back(ms(t));
     if (d.mNum->recordCount() != kEnCatalogo) {
       std::printf("%s: el diálogo tiene %d series\n", qPrintable(lugar.nombre), d.mNum->recordCount());
@@ -175,7 +181,10 @@ bool mide(const Lugar& lugar, int rondas, int ronda0, Tiempos& r, const apoyo::D
       for (QChar ch : QStringLiteral("SN%1").arg(2 * k + 1, 6, 10, QLatin1Char('0')))
         QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
       t.restart();
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      {
+        bench::CuentaViajes una(QStringLiteral("tomar una serie tecleada"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      }
       tecleada.push_back(ms(t));
     }
     if (!guion.textos().isEmpty()) {
@@ -255,9 +264,9 @@ int main(int argc, char** argv) {
   linea(QStringLiteral("incrustado"), incrustado);
   if (servidor) linea(QStringLiteral("servidor"), enServidor);
   for (const auto& [d, t] : lejos) linea(QStringLiteral("a %1 ms de ida y vuelta").arg(d), t);
-  bench::viajes("aceptar series nuevas", lejos, &Tiempos::nuevas);
-  bench::viajes("aceptar series conocidas", lejos, &Tiempos::conocidas);
-  bench::viajes("abrir el diálogo", lejos, &Tiempos::abre);
-  bench::viajes("tomar una serie tecleada", lejos, &Tiempos::tecleada);
+  bench::viajes("aceptar series nuevas", kSeries);
+  bench::viajes("aceptar series conocidas", kSeries);
+  bench::viajes("abrir el diálogo");
+  bench::viajes("tomar una serie tecleada");
   return 0;
 }

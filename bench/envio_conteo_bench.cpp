@@ -234,6 +234,7 @@ bool mide(const Lugar& lugar, bool conBase, int rondas, QStringList& referencia,
     t.start();
     QString falla;
     try {
+      bench::CuentaViajes cuenta(QStringLiteral("envío"));
       store.InsertarInventario(doc);
     } catch (const comun::Rechazo& r) {
       falla = r.texto();
@@ -310,6 +311,7 @@ int main(int argc, char** argv) {
               lineas, kArticulos, kMovimientos, red->rondas);
   std::printf("  baseline incrustado %.0f ms; envío/baseline %.2f\n", mi.base, mi.base > 0 ? mi.envio / mi.base : 0.0);
   if (servidor) std::printf("  baseline en el servidor %.0f ms\n", ms.base);
-  bench::resumen(mi.envio, servidor ? std::optional<double>(ms.envio) : std::nullopt, lejos, lineas);
+  bench::resumen(mi.envio, servidor ? std::optional<double>(ms.envio) : std::nullopt, lejos, lineas,
+                 QStringLiteral("envío"));
   return 0;
 }

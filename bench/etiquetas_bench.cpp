@@ -165,13 +165,17 @@ bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, Medida
     desnuda.push_back(cargaDesnuda(sesion.fbDatabase, sesion.fbViewTrans));
     QElapsedTimer t;
     t.start();
-    for (int i = 1; i <= kArticulos; ++i) l.AgregaArticulo(QStringLiteral("E%1").arg(i), 0, kCopias);
+    {
+      bench::CuentaViajes cuenta(QStringLiteral("artículos a la lista"));
+      for (int i = 1; i <= kArticulos; ++i) l.AgregaArticulo(QStringLiteral("E%1").arg(i), 0, kCopias);
+    }
     carga.push_back(ms(t));
     if (l.mArt.recordCount() != kArticulos) {
       std::fprintf(stderr, "la lista tiene %d artículos\n", l.mArt.recordCount());
       return false;
     }
     t.restart();
+    std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("etiquetas al PDF"));
     l.PreparaImpresion();
     informes::HojaEtiquetas h;
     h.setPlantilla(informes::LeePlantillaEtiquetas(kForma));
@@ -179,6 +183,7 @@ bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, Medida
     h.setNombreImpresora(QStringLiteral("PDF"));
     h.genera();
     h.imprime();
+    cuenta.reset();
     impresion.push_back(ms(t));
     impDesnuda.push_back(impresionDesnuda(l.mArtImp, dir.filePath(QStringLiteral("desnuda.pdf"))));
     sesion.fbViewTrans.rollback();
@@ -229,5 +234,7 @@ int main(int argc, char** argv) {
       imprime(qPrintable(QStringLiteral("a %1 ms").arg(d)), m);
     }
   }
+  bench::viajes("artículos a la lista", kArticulos);
+  bench::viajes("etiquetas al PDF", kArticulos * kCopias);
   return 0;
 }

@@ -157,7 +157,10 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
     v.lista().sRol = kRol;
     QElapsedTimer t;
     t.start();
-    v.AgregaPorCriterio(todos);
+    {
+      bench::CuentaViajes cuenta(QStringLiteral("Todos"));
+      v.AgregaPorCriterio(todos);
+    }
     const double r = ms(t);
     if (v.lista().mArt.recordCount() != kCriterio) {
       std::fprintf(stderr, "criterio: %d artículos (%s)\n", v.lista().mArt.recordCount(), qPrintable(guion.ultimoTexto()));
@@ -191,7 +194,10 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
       t.start();
       return d.result();
     });
-    v.dxBarButton3Click();
+    {
+      bench::CuentaViajes cuenta(QStringLiteral("importación del libro"));
+      v.dxBarButton3Click();
+    }
     const double r = ms(t);
     if (v.lista().mArt.recordCount() != kLibro) {
       std::fprintf(stderr, "libro: %d artículos (%s)\n", v.lista().mArt.recordCount(), qPrintable(guion.ultimoTexto()));
@@ -254,6 +260,7 @@ void mideLista(const char* lugar, const Conecta& conecta, int n) {
     etiquetas::FuentesEtiquetasStore::CreaCamposListaArticulos(mArts);
     QElapsedTimer t;
     t.start();
+    bench::CuentaViajes cuenta(QStringLiteral("lista de búsqueda"));
     if (store.CargaListaArticulos(mArts, kRol) != kLista) bien = false;
     return ms(t);
   }));
@@ -319,5 +326,8 @@ int main(int argc, char** argv) {
   });
   llena(servidor, kCriterio + 1, kLista);
   enCada([&](const char* lugar, const Conecta& c) { mideLista(lugar, c, n); });
+  bench::viajes("Todos", kCriterio);
+  bench::viajes("importación del libro", kLibro);
+  bench::viajes("lista de búsqueda", kLista);
   return bien ? 0 : 1;
 }

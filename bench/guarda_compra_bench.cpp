@@ -246,11 +246,17 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
     compras::CompraGuardada g;
     try {
       t.start();
-      g = store.Guarda(c);
+      {
+        bench::CuentaViajes cuenta(QStringLiteral("Guardar"));
+        g = store.Guarda(c);
+      }
       guarda.push_back(ms(t));
       comoGuardada(db, c, g);
       t.restart();
-      store.Guarda(c);
+      {
+        bench::CuentaViajes cuenta(QStringLiteral("Guardar de nuevo"));
+        store.Guarda(c);
+      }
       reguarda.push_back(ms(t));
     } catch (const comun::Rechazo& e) {
       std::printf("%s: el guardado falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
@@ -258,12 +264,14 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
     }
     t.restart();
     {
+      std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("Abrir"));
       compras::CmpDetalleStore lectura(sesion);
       const auto doc = lectura.Documento(g.folio, QStringLiteral("C"));
       const auto lineas = lectura.Lineas(doc ? doc->id : 0, false, 1);
       const auto rel = compras::LeeRelacion(sesion, g.id, QStringLiteral("C"));
       const auto lotes = compras::DiscretosStore(sesion).CargaDiscretos(g.id);
       sesion.CommitUpdate();
+      cuenta.reset();
       abre.push_back(ms(t));
       if (static_cast<int>(lineas.lineas.size()) != kLineas || static_cast<int>(rel.detalles.size()) != kLineas ||
           static_cast<int>(lotes.size()) != kRastreadas) {
@@ -318,7 +326,8 @@ void parte(const char* que, double Tiempos::*campo, const Tiempos& incrustado, c
   std::printf("\n%s:\n", que);
   std::vector<std::pair<double, double>> d;
   for (const auto& [dist, t] : lejos) d.emplace_back(dist, t.*campo);
-  bench::resumen(incrustado.*campo, servidor ? std::optional<double>((*servidor).*campo) : std::nullopt, d, kLineas);
+  bench::resumen(incrustado.*campo, servidor ? std::optional<double>((*servidor).*campo) : std::nullopt, d, kLineas,
+                 QString::fromUtf8(que));
 }
 
 }  // namespace

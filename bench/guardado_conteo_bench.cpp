@@ -105,6 +105,7 @@ bool mide(const Lugar& lugar, int rondas, QStringList& referencia, double& ms, a
     t.start();
     QString falla;
     try {
+      bench::CuentaViajes cuenta(QStringLiteral("guardado"));
       store.GuardarInventario(doc, ls);
     } catch (const comun::Rechazo& r) {
       falla = r.texto();
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
 
   std::printf("\nGuardado de un conteo de %d líneas (%d artículos), medianas de %d rondas; las mismas líneas en "
               "cada una:\n", lineas, kArticulos, red->rondas);
-  bench::resumen(incrustado, servidor ? std::optional<double>(enServidor) : std::nullopt, lejos, lineas);
+  bench::resumen(incrustado, servidor ? std::optional<double>(enServidor) : std::nullopt, lejos, lineas,
+                 QStringLiteral("guardado"));
   return 0;
 }

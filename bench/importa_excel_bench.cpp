@@ -135,7 +135,9 @@ bool mide(const QString& lugar, const std::function<void(comun::Sesion&)>& conec
     panel->lineas().nuevo();
     QElapsedTimer t;
     t.start();
+    std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("importación"));
     const int n = importa.Importa(ruta, columnas());
+    cuenta.reset();
     i.push_back(ms(t));
     if (n != kLineas || panel->lineas().totales().Partidas != kLineas) {
       std::printf("%s: se importaron %d de %d\n", qPrintable(lugar), n, kLineas);
@@ -197,5 +199,6 @@ int main(int argc, char** argv) {
     std::printf("  %-12s importación %7.0f ms / baseline %7.0f ms = %.2f; / con las lecturas de AgregaArt %7.0f ms = %.2f\n",
                 qPrintable(nombre), med.importa, med.base, med.base > 0 ? med.importa / med.base : 0.0, med.conAgrega,
                 med.conAgrega > 0 ? med.importa / med.conAgrega : 0.0);
+  bench::viajes("importación", kLineas);
   return 0;
 }

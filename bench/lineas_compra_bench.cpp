@@ -113,7 +113,10 @@ bool mide(const Lugar& lugar, int rondas, Medianas& m) {
     enc.vMonedas = QString::number(kDolares);
     QElapsedTimer t;
     t.start();
-    lineas.CambioCostos();
+    {
+      bench::CuentaViajes cuenta(QStringLiteral("cambio de moneda"));
+      lineas.CambioCostos();
+    }
     c.push_back(ms(t));
     if (lineas.linea(kLineas - 1).Importe != compras::Dinero::dePesos(kLineas).porcentaje(0.5)) {
       std::printf("La conversión no dio lo esperado\n");
@@ -121,9 +124,12 @@ bool mide(const Lugar& lugar, int rondas, Medianas& m) {
     }
     // kLineas keys more, scanned one after another.
     t.start();
-    for (int i = 0; i < kLineas; ++i) {
-      if (lineas.conArticulo(lineas.filas() - 1)) lineas.agregaBlanca();
-      lineas.tomaClave(lineas.filas() - 1, QStringLiteral("B%1").arg(kLineas + 1 + i), true);
+    {
+      bench::CuentaViajes cuenta(QStringLiteral("claves"));
+      for (int i = 0; i < kLineas; ++i) {
+        if (lineas.conArticulo(lineas.filas() - 1)) lineas.agregaBlanca();
+        lineas.tomaClave(lineas.filas() - 1, QStringLiteral("B%1").arg(kLineas + 1 + i), true);
+      }
     }
     k.push_back(ms(t));
     bk.push_back(baseClaves(sesion, kLineas + 1));
@@ -180,5 +186,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\n%d líneas, medianas de %d rondas:\n", kLineas, red->rondas);
   for (const auto& [nombre, med] : resultados) imprime(nombre, med);
+  bench::viajes("cambio de moneda", kLineas);
+  bench::viajes("claves", kLineas);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "red.h"
 
+#include <QFile>
+#include <QMap>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -36,13 +38,24 @@ std::optional<Red> Red::lee(int argc, char** argv) {
   return r;
 }
 
-Relevo::Relevo(const QString& script, int puerto, double idaYVueltaMs) : puerto_(puerto) {
+namespace {
+
+Relevo* relevoActual = nullptr;
+// Round trips counted by unit name, then by distance: one entry per unit run.
+QMap<QString, QMap<double, std::vector<double>>> contados;
+
+}  // namespace
+
+Relevo::Relevo(const QString& script, int puerto, double idaYVueltaMs)
+    : cuenta_(dir_.filePath(QStringLiteral("viajes"))), puerto_(puerto), idaYVueltaMs_(idaYVueltaMs) {
+  if (!dir_.isValid()) throw std::runtime_error("no hay carpeta para la cuenta del relevo");
   proceso_.setProcessChannelMode(QProcess::ForwardedChannels);
   proceso_.start(QStringLiteral("python3"), {script, QString::number(puerto), QStringLiteral("3050"),
-                                             QString::number(idaYVueltaMs / 2)});
+                                             QString::number(idaYVueltaMs / 2), cuenta_});
   if (!proceso_.waitForStarted()) throw std::runtime_error("no arrancó distancia.py");
   // Ready once its port takes a connection.
-  for (int i = 0; i < 100; ++i) {
+  // A loaded machine may take seconds to start the script: up to 30 s.
+  for (int i = 0; i < 600; ++i) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -50,15 +63,51 @@ Relevo::Relevo(const QString& script, int puerto, double idaYVueltaMs) : puerto_
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool listo = ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
-    if (listo) return;
+    if (listo && QFile::exists(cuenta_)) {
+      relevoActual = this;
+      return;
+    }
     QThread::msleep(50);
   }
   throw std::runtime_error("distancia.py no escucha");
 }
 
 Relevo::~Relevo() {
+  if (relevoActual == this) relevoActual = nullptr;
   proceso_.kill();
   proceso_.waitForFinished();
+}
+
+long Relevo::viajes() const {
+  // The relay replaces the file whole at every count: a read sees one number.
+  QFile f(cuenta_);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no se pudo leer la cuenta del relevo");
+  return f.readAll().trimmed().toLong();
+}
+
+Relevo* Relevo::actual() { return relevoActual; }
+
+CuentaViajes::CuentaViajes(QString que) : que_(std::move(que)) {
+  if (Relevo::actual()) antes_ = Relevo::actual()->viajes();
+}
+
+CuentaViajes::~CuentaViajes() {
+  if (antes_ < 0 || !Relevo::actual()) return;
+  try {
+    contados[que_][Relevo::actual()->distancia()].push_back(static_cast<double>(Relevo::actual()->viajes() - antes_));
+  } catch (const std::exception&) {
+  }
+}
+
+void imprimeViajes(const QString& que, int lineas, double metaPorLinea) {
+  for (auto it = contados[que].cbegin(); it != contados[que].cend(); ++it) {
+    const double v = mediana(it.value());
+    if (lineas > 0)
+      std::printf("  viajes de ida y vuelta contados (%s, a %g ms): %.0f, por línea %.4f (meta < %g)\n",
+                  qPrintable(que), it.key(), v, v / lineas, metaPorLinea);
+    else
+      std::printf("  viajes de ida y vuelta contados (%s, a %g ms): %.0f\n", qPrintable(que), it.key(), v);
+  }
 }
 
 void borraRonda(fb::Database& db, const std::vector<int>& conteos, const std::vector<int>& erp) {
@@ -89,24 +138,23 @@ double mediana(std::vector<double> v) {
 
 namespace {
 
-void imprime(const QString& donde, double ms, double incrustadoMs) {
-  std::printf("  %-28s %9.0f ms  %6.2f × incrustado\n", qPrintable(donde), ms, incrustadoMs > 0 ? ms / incrustadoMs : 0.0);
+// At the two distances with a goal (a store's LAN, a branch at head office) the ratio carries it.
+void imprime(const QString& donde, double ms, double incrustadoMs, double distancia = 0) {
+  const double x = incrustadoMs > 0 ? ms / incrustadoMs : 0.0;
+  if (distancia == 1 || distancia == 10)
+    std::printf("  %-28s %9.0f ms  × incrustado %.2f (meta <= %g)\n", qPrintable(donde), ms, x, distancia == 1 ? 1.5 : 3.0);
+  else
+    std::printf("  %-28s %9.0f ms  × incrustado %.2f\n", qPrintable(donde), ms, x);
 }
 
 }  // namespace
 
 void resumen(double incrustadoMs, std::optional<double> servidorMs,
-             const std::vector<std::pair<double, double>>& distancias, int lineas) {
+             const std::vector<std::pair<double, double>>& distancias, int lineas, const QString& que) {
   imprime(QStringLiteral("incrustado"), incrustadoMs, incrustadoMs);
   if (servidorMs) imprime(QStringLiteral("servidor"), *servidorMs, incrustadoMs);
-  for (const auto& [d, ms] : distancias) imprime(QStringLiteral("a %1 ms de ida y vuelta").arg(d), ms, incrustadoMs);
-  if (distancias.size() >= 2 && distancias.back().first > distancias.front().first && lineas > 0) {
-    // Each round trip more costs the difference in distance.
-    const double viajes = (distancias.back().second - distancias.front().second) /
-                          (distancias.back().first - distancias.front().first);
-    std::printf("  viajes de ida y vuelta: %.0f, por línea %.4f (meta < 0.05)\n", viajes, viajes / lineas);
-  }
-  std::printf("  metas: a 10 ms <= 3 × incrustado, a 1 ms <= 1.5 ×\n");
+  for (const auto& [d, ms] : distancias) imprime(QStringLiteral("a %1 ms de ida y vuelta").arg(d), ms, incrustadoMs, d);
+  imprimeViajes(que, lineas);
 }
 
 }  // namespace bench

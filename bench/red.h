@@ -9,11 +9,17 @@
 // scripts/test exports them); the relay is the script QUOLMERA_DISTANCIA
 // names, started here once per distance (a round trip of d ms is a relay
 // that holds each chunk d/2 ms each way) and stopped at the end.
+//
+// The relay counts the round trips it carries (in a file of its own): a
+// unit of work measured at a distance is wrapped in a CuentaViajes, and the
+// summary prints the round trips counted, total and per line, whatever the
+// machine's load did to the times.
 
 #include "apoyo/erp_servidor.h"
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
@@ -35,7 +41,8 @@ struct Red {
 };
 
 // distancia.py listening on `puerto`, relaying to the server's port 3050
-// with a round trip of `ida_y_vuelta_ms` added. Stopped when it goes.
+// with a round trip of `ida_y_vuelta_ms` added, counting its round trips.
+// Stopped when it goes. One runs at a time.
 class Relevo {
  public:
   Relevo(const QString& script, int puerto, double idaYVueltaMs);
@@ -43,11 +50,38 @@ class Relevo {
   Relevo(const Relevo&) = delete;
   Relevo& operator=(const Relevo&) = delete;
   int puerto() const { return puerto_; }
+  double distancia() const { return idaYVueltaMs_; }
+  // The round trips carried so far, over all its connections.
+  long viajes() const;
+  // The relay running now; nullptr when none is.
+  static Relevo* actual();
 
  private:
+  QTemporaryDir dir_;
+  QString cuenta_;
   QProcess proceso_;
   int puerto_;
+  double idaYVueltaMs_;
 };
+
+// The round trips of the unit of work done in its lifetime through the relay
+// running now, kept under `que` at that relay's distance. Without a relay
+// (embedded, or the server reached directly) it counts nothing.
+class CuentaViajes {
+ public:
+  explicit CuentaViajes(QString que);
+  ~CuentaViajes();
+  CuentaViajes(const CuentaViajes&) = delete;
+  CuentaViajes& operator=(const CuentaViajes&) = delete;
+
+ private:
+  QString que_;
+  long antes_ = -1;
+};
+
+// For each distance `que` was counted at: the median of its units' round
+// trips, and per line over `lineas` (none when 0), with the goal per line.
+void imprimeViajes(const QString& que, int lineas, double metaPorLinea = 0.01);
 
 // `articulos` articles "ARTICULO i" with the key "B i", in one statement.
 template <class Erp>
@@ -74,22 +108,13 @@ void borraRonda(fb::Database& db, const std::vector<int>& conteos, const std::ve
 
 double mediana(std::vector<double> v);
 
-// The round trips of one run of a workload, worked out from its time at the
-// nearest and at the farthest distance (`lejos`: round trip in ms and the
-// times there, ascending); prints nothing with fewer than two distances.
-template <class Tiempos>
-void viajes(const char* que, const std::vector<std::pair<double, Tiempos>>& lejos, double Tiempos::*campo) {
-  if (lejos.size() < 2 || lejos.back().first <= lejos.front().first) return;
-  const double v = (lejos.back().second.*campo - lejos.front().second.*campo) /
-                   (lejos.back().first - lejos.front().first);
-  std::printf("  viajes de ida y vuelta al %s: %.1f\n", que, v);
-}
+// The round trips counted for `que` (see CuentaViajes), printed as imprimeViajes prints them.
+inline void viajes(const char* que, int lineas = 0) { imprimeViajes(QString::fromUtf8(que), lineas); }
 
 // The medians of a workload of `lineas` lines: embedded, through the server
 // (when it ran there) and at each distance (round trip in ms, median), each
-// with its ratio to the embedded one, and the round trips per line worked
-// out from the nearest and the farthest distance.
+// with its ratio to the embedded one, and the round trips counted for `que`.
 void resumen(double incrustadoMs, std::optional<double> servidorMs,
-             const std::vector<std::pair<double, double>>& distancias, int lineas);
+             const std::vector<std::pair<double, double>>& distancias, int lineas, const QString& que);
 
 }  // namespace bench

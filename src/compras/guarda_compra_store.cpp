@@ -87,10 +87,6 @@ const std::vector<fb::ParametroLote> kColumnasLinea = {
     {QStringLiteral("POSICION"), QStringLiteral("INTEGER")},
     {QStringLiteral("NOTAS"), QStringLiteral("VARCHAR(250)")},
     {QStringLiteral("FTE"), QStringLiteral("INTEGER")}};
-// A line's row takes about 300 bytes of the block's text and, with its
-// 250-character note, about 420 of its input message: 120 rows stay under
-// both 64 KB limits.
-constexpr int kLineasPorLote = 120;
 
 // Every line of the article gets the article's lots or serials.
 const QString kDiscreto = QStringLiteral(
@@ -144,7 +140,9 @@ GuardaCompraStore::GuardaCompraStore(comun::Sesion& sesion)
       qQuitaDiscretos_(s_.fbDatabase, s_.fbUpdateTrans),
       qCierre_(s_.fbDatabase, s_.fbUpdateTrans),
       lQuitadas_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasQuitada, kQuitada, 300),
-      lLineas_(s_.fbDatabase, s_.fbUpdateTrans, kComunesLinea, kColumnasLinea, kLinea, kLineasPorLote),
+      // Every line in one statement: a document of thousands of lines is
+      // one round trip (and its text's few), not one per hundred lines.
+      lLineas_(s_.fbDatabase, s_.fbUpdateTrans, kComunesLinea, kColumnasLinea, kLinea),
       lDiscretos_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasDiscreto, kDiscreto, 300) {
   qExisteFolio_.setSql(kExisteFolio);
   qTipoCambio_.setSql(kTipoCambio);
@@ -163,9 +161,10 @@ int GuardaCompraStore::Sucursal() {
   q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
   const auto fila = q.unaFila();
   int suc = fila ? (*fila)[0].aInt() : 0;
-  const bool porSucursal =
-      comun::LeeRegistro({}, QStringLiteral("Inventarios"), {}, QStringLiteral("UsarSucursales")) == QLatin1String("S");
-  const QString sucursal = comun::LeeRegistro({}, QStringLiteral("ComprasHarnelo"), {}, QStringLiteral("Sucursal"));
+  const QStringList ajustes = comun::LeeRegistros({{QStringLiteral("Inventarios"), {}, {}, QStringLiteral("UsarSucursales")},
+                                                   {QStringLiteral("ComprasHarnelo"), {}, {}, QStringLiteral("Sucursal")}});
+  const bool porSucursal = ajustes[0] == QLatin1String("S");
+  const QString& sucursal = ajustes[1];
   if (porSucursal && !sucursal.isEmpty()) suc = comun::ValEntero(sucursal);
   return suc;
 }

@@ -3,7 +3,8 @@
 // one has. The write is one unit of work on the update transaction: the
 // editor's check of its lock, the folio, the header, its electronic
 // invoice, the link to the document it is made from, the lines with their
-// link details, lots and serials in batches (fb::Lote), then in one block
+// link details (all of them in one statement, fb::LoteEnBlob), lots and
+// serials in batches (fb::Lote), then in one block
 // the ERP's last purchase prices, the due dates of a purchase, the totals
 // and the applied mark. Anything that fails rolls it all back (the folio
 // series too) and leaves as one comun::Rechazo worded by RechazoGuardado.
@@ -28,6 +29,7 @@
 #include "compras/guarda_compra.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/fb/lote.h"
+#include "plataforma/fb/lote_blob.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -130,7 +132,7 @@ class GuardaCompraStore {
   fb::Query qQuitaDiscretos_;
   fb::Query qCierre_;
   fb::Lote lQuitadas_;
-  fb::Lote lLineas_;
+  fb::LoteEnBlob lLineas_;
   fb::Lote lDiscretos_;
 };
 

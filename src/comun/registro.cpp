@@ -2,7 +2,10 @@
 
 #include "comun/sesion.h"
 
+#include <QHash>
+
 #include <optional>
+#include <utility>
 
 namespace comun {
 namespace {
@@ -104,6 +107,77 @@ QString LeeRegistro(const QString& c3, const QString& c1, const QString& c2, con
   QString valor;
   ValorRegistro(c3, c1, c2, nombre, valor, true);
   return valor;
+}
+
+namespace {
+
+// The rows under the named top-level rows, down to a value under three
+// folders, in one statement.
+const QString kArbol = QStringLiteral(
+    "WITH RECURSIVE T (REGISTRO_ID, NOMBRE, PADRE_ID, VALOR, NIVEL) AS (\n"
+    "  SELECT REGISTRO_ID, NOMBRE, PADRE_ID, VALOR, 1 FROM KVR_REGISTRO WHERE PADRE_ID = 0 AND NOMBRE IN (%1)\n"
+    "  UNION ALL\n"
+    "  SELECT R.REGISTRO_ID, R.NOMBRE, R.PADRE_ID, R.VALOR, T.NIVEL + 1\n"
+    "  FROM KVR_REGISTRO R JOIN T ON R.PADRE_ID = T.REGISTRO_ID WHERE T.NIVEL < 4)\n"
+    "SELECT REGISTRO_ID, NOMBRE, PADRE_ID, VALOR FROM T");
+
+// The database compares these names byte by byte, trailing blanks aside.
+QString sinBlancosFinales(QString t) {
+  qsizetype n = t.size();
+  while (n > 0 && t.at(n - 1) == u' ') --n;
+  t.truncate(n);
+  return t;
+}
+
+}  // namespace
+
+QStringList LeeRegistros(const std::vector<ClaveRegistro>& claves) {
+  QStringList r;
+  if (claves.empty()) return r;
+  for (const ClaveRegistro& c : claves)
+    for (const QString& texto : {c.c1, c.c2, c.c3, c.nombre}) fb::aWin1252(texto);
+  Sesion& s = Sesion::actual();
+  // The top-level name of each setting: its first folder, or the value itself.
+  QStringList raices;
+  for (const ClaveRegistro& c : claves) {
+    QString raiz = c.nombre;
+    for (const QString& carpeta : {c.c3, c.c2, c.c1})
+      if (!carpeta.isEmpty()) raiz = carpeta;
+    if (!raices.contains(raiz)) raices << raiz;
+  }
+  QStringList marcas;
+  for (qsizetype i = 0; i < raices.size(); ++i) marcas << QStringLiteral(":r%1").arg(i);
+  fb::Query q(s.fbDatabase, s.qReg.transaction());
+  q.setAutoStart(true);
+  q.setSql(kArbol.arg(marcas.join(u',')));
+  for (qsizetype i = 0; i < raices.size(); ++i) q.bind(QStringLiteral("r%1").arg(i), raices[i]);
+  q.exec();
+  QHash<std::pair<int, QString>, Fila> filas;  // by parent and name; the first row read of a name
+  while (q.fetch()) {
+    const std::pair<int, QString> llave{q.campo(2).aInt(), sinBlancosFinales(q.campo(1).aString())};
+    if (!filas.contains(llave)) filas.insert(llave, Fila{q.campo(0).aInt(), q.campo(3).aString()});
+  }
+  for (const ClaveRegistro& c : claves) {
+    int padre = 0;
+    bool completo = true;
+    for (const QString& carpeta : {c.c1, c.c2, c.c3}) {
+      if (carpeta.isEmpty()) continue;
+      const auto it = filas.constFind({padre, sinBlancosFinales(carpeta)});
+      if (it == filas.cend()) {
+        completo = false;
+        break;
+      }
+      padre = it->id;
+    }
+    const auto valor = completo ? filas.constFind({padre, sinBlancosFinales(c.nombre)}) : filas.cend();
+    if (valor == filas.cend()) {
+      r << LeeRegistro(c.c3, c.c1, c.c2, c.nombre);  // creates what is missing
+      continue;
+    }
+    if (padre > 0) s.cacheCarpetas.insert(claveCache(c.c1, c.c2, c.c3), padre);
+    r << valor->valor;
+  }
+  return r;
 }
 
 void GuardaRegistroSN(const QString& c3, const QString& c1, const QString& c2, const QString& nombre, bool valor) {

@@ -15,6 +15,9 @@
 // caller.
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace comun {
 
@@ -27,6 +30,18 @@ void ValorRegistro(const QString& c3, const QString& c1, const QString& c2, cons
 
 // ValorRegistro in read mode, the value as the result.
 QString LeeRegistro(const QString& c3, const QString& c1, const QString& c2, const QString& nombre);
+
+// One setting's address: up to three folders (c3 most often the user) and the value name.
+struct ClaveRegistro {
+  QString c1, c2, c3, nombre;
+};
+
+// The values of `claves`, in their order, as one LeeRegistro each would give
+// them, read in one statement whatever their number: a window that opens
+// with dozens of settings pays one round trip to the server for them, not
+// dozens. A folder or value not stored yet is read with LeeRegistro, which
+// creates it.
+QStringList LeeRegistros(const std::vector<ClaveRegistro>& claves);
 
 // Writes "S" or "N".
 void GuardaRegistroSN(const QString& c3, const QString& c1, const QString& c2, const QString& nombre, bool valor);

@@ -19,23 +19,6 @@ const QString kCompras = QStringLiteral("ComprasHarnelo");
 const QString kListaPrecios = QStringLiteral("listaprecios");
 const QString kCampoPart = QStringLiteral("CampoPartEtiqueta");
 
-const QString kPrecios = QStringLiteral(
-    "SELECT precio_empresa_id, nombre, id_interno\n"
-    "FROM precios_empresa\n"
-    "ORDER BY nombre");
-const QString kPreciosColectora =
-    QStringLiteral("SELECT precio_empresa_id, nombre FROM precios_empresa ORDER BY nombre");
-const QString kMonedas = QStringLiteral(
-    "SELECT moneda_id, nombre, es_moneda_local\n"
-    "FROM monedas");
-const QString kRoles = QStringLiteral(
-    "SELECT rol_clave_art_id, nombre\n"
-    "FROM roles_claves_articulos");
-const QString kAtributos = QStringLiteral(
-    "SELECT atributo_id, nombre\n"
-    "FROM atributos\n"
-    "WHERE clave_objeto = 'ARTICULOS'\n"
-    "ORDER by nombre");
 const QString kSucursales = QStringLiteral(
     "SELECT Sucursal_id, nombre\n"
     "FROM Sucursales");
@@ -132,11 +115,16 @@ std::vector<AjusteConfig> ajustesResto() {
 
 bool ninguno(const QString& id) { return id.isEmpty() || id == QLatin1String("-1"); }
 
-// The ids that settings `nombre`1..n hold and that `lista` has, in the list's order.
-std::vector<int> numerados(const QString& nombre, const std::vector<Elemento>& lista) {
+// The settings `nombre`1..n of the label folder, n the entries of `lista`.
+void pideNumerados(std::vector<comun::ClaveRegistro>& claves, const QString& nombre, std::size_t n) {
+  for (std::size_t i = 1; i <= n; ++i) claves.push_back({kInventarios, {}, {}, nombre + QString::number(i)});
+}
+
+// The ids that the texts `guardados` (settings `nombre`1..n) hold and that
+// `lista` has, in the list's order.
+std::vector<int> numerados(const QStringList& textos, const std::vector<Elemento>& lista) {
   std::vector<int> guardados;
-  for (std::size_t n = 1; n <= lista.size(); ++n) {
-    const QString t = comun::LeeRegistro({}, kInventarios, {}, nombre + QString::number(n));
+  for (const QString& t : textos) {
     bool ok = false;
     const int id = t.toInt(&ok);
     if (ok) guardados.push_back(id);
@@ -145,6 +133,29 @@ std::vector<int> numerados(const QString& nombre, const std::vector<Elemento>& l
   for (const Elemento& e : lista)
     if (std::find(guardados.begin(), guardados.end(), e.id) != guardados.end()) r.push_back(e.id);
   return r;
+}
+
+// Every catalogue the window's lists show, in one statement: the part of
+// each row is its first column. The parts whose lists are sorted by name
+// are sorted here, as the database sorts these names (by their bytes).
+const QString kCatalogos = QStringLiteral(
+    "SELECT 1, precio_empresa_id, nombre, id_interno, 0 FROM precios_empresa\n"
+    "UNION ALL SELECT 2, moneda_id, nombre, es_moneda_local, 0 FROM monedas\n"
+    "UNION ALL SELECT 3, rol_clave_art_id, nombre, NULL, 0 FROM roles_claves_articulos\n"
+    "UNION ALL SELECT 4, atributo_id, nombre, NULL, 0 FROM atributos WHERE clave_objeto = 'ARTICULOS'\n"
+    "UNION ALL SELECT 5, sucursal_id, nombre, NULL, 0 FROM sucursales\n"
+    "UNION ALL SELECT 6, almacen_id, nombre, NULL, 0 FROM almacenes\n"
+    "UNION ALL SELECT 7, d.elemento_id, a.nombre, NULL, s.sucursal_id\n"
+    "  FROM sucursales_catalogos s\n"
+    "    JOIN sucursales_catalogos_det d ON s.sucursal_catalogo_id = d.sucursal_catalogo_id\n"
+    "    JOIN almacenes a ON a.almacen_id = d.elemento_id\n"
+    "  WHERE nom_tabla = 'ALMACENES'\n"
+    "UNION ALL SELECT 8, 0, serie, tipo_docto, 0 FROM folios_compras\n"
+    "  WHERE tipo_docto = 'C' OR tipo_docto = 'O' OR tipo_docto = 'R'");
+
+void ordenaPorNombre(std::vector<Elemento>& v) {
+  std::stable_sort(v.begin(), v.end(),
+                   [](const Elemento& a, const Elemento& b) { return fb::aWin1252(a.nombre) < fb::aWin1252(b.nombre); });
 }
 
 }  // namespace
@@ -174,16 +185,56 @@ std::vector<Elemento> AjustesConfig::lee(const QString& sql, int sucursal) {
   return r;
 }
 
-FuentesConfig AjustesConfig::LeeFuentes() {
-  FuentesConfig f;
-  f.precios = lee(kPrecios);
-  f.preciosColectora = lee(kPreciosColectora);
-  f.monedas = lee(kMonedas);
-  for (const Elemento& m : f.monedas)
-    if (m.marca == QLatin1String("S")) f.monedaLocal = m.id;
-  f.roles = lee(kRoles);
-  f.atributos = lee(kAtributos);
-  return f;
+CatalogosConfig AjustesConfig::LeeCatalogos() {
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(kCatalogos);
+  q.exec();
+  CatalogosConfig c;
+  while (q.fetch()) {
+    const Elemento e{q.campo(1).aInt(), q.campo(2).aString(), q.campo(3).aString()};
+    switch (q.campo(0).aInt()) {
+      case 1: c.fuentes.precios.push_back(e); break;
+      case 2: c.fuentes.monedas.push_back(e); break;
+      case 3: c.fuentes.roles.push_back({e.id, e.nombre, {}}); break;
+      case 4: c.fuentes.atributos.push_back({e.id, e.nombre, {}}); break;
+      case 5: c.sucursales.push_back({e.id, e.nombre, {}}); break;
+      case 6: c.almacenes.push_back({e.id, e.nombre, {}}); break;
+      case 7: c.almacenesSucursal.push_back({q.campo(4).aInt(), {e.id, e.nombre, {}}}); break;
+      case 8: c.series.push_back({e.nombre, e.marca}); break;
+    }
+  }
+  ordenaPorNombre(c.fuentes.precios);
+  ordenaPorNombre(c.fuentes.atributos);
+  for (const Elemento& p : c.fuentes.precios) c.fuentes.preciosColectora.push_back({p.id, p.nombre, {}});
+  for (const Elemento& m : c.fuentes.monedas)
+    if (m.marca == QLatin1String("S")) c.fuentes.monedaLocal = m.id;
+  std::stable_sort(c.series.begin(), c.series.end(),
+                   [](const auto& a, const auto& b) { return fb::aWin1252(a.first) < fb::aWin1252(b.first); });
+  return c;
+}
+
+std::vector<Elemento> CatalogosConfig::Almacenes(bool porSucursal, int sucursal, bool ordenados) const {
+  std::vector<Elemento> r;
+  if (porSucursal) {
+    for (const auto& [suc, a] : almacenesSucursal)
+      if (suc == std::max(sucursal, 0)) r.push_back(a);
+    return r;
+  }
+  r = almacenes;
+  if (ordenados) ordenaPorNombre(r);
+  return r;
+}
+
+SeriesCompras CatalogosConfig::Series() const {
+  SeriesCompras r;
+  for (const auto& [serie, tipo] : series) {
+    QStringList& lista = tipo == QLatin1String("C")   ? r.compras
+                         : tipo == QLatin1String("O") ? r.ordenes
+                                                      : r.recepciones;
+    lista << serie;
+  }
+  return r;
 }
 
 std::vector<Elemento> AjustesConfig::Sucursales() { return lee(kSucursales); }
@@ -198,21 +249,35 @@ SeriesCompras AjustesConfig::Series() {
   q.setAutoStart(true);
   q.setSql(kSeries);
   q.exec();
-  SeriesCompras r;
-  while (q.fetch()) {
-    const QString tipo = q.campo(1).aString();
-    QStringList& lista = tipo == QLatin1String("C")   ? r.compras
-                         : tipo == QLatin1String("O") ? r.ordenes
-                                                      : r.recepciones;
-    lista << q.campo(0).aString();
-  }
-  return r;
+  CatalogosConfig c;
+  while (q.fetch()) c.series.push_back({q.campo(0).aString(), q.campo(1).aString()});
+  return c.Series();
 }
 
 void AjustesConfig::Lee(Carga carga, ValoresConfig& v, const FuentesConfig& fuentes) {
+  Lee(std::vector<Carga>{carga}, v, fuentes);
+}
+
+void AjustesConfig::Lee(const std::vector<Carga>& cargas, ValoresConfig& v, const FuentesConfig& fuentes) {
+  const auto toca = [&](Carga c) { return std::find(cargas.begin(), cargas.end(), c) != cargas.end(); };
+  const bool muestra = toca(Carga::Muestra);
+  // Every setting asked for, and the numbered lists with the Muestra ones,
+  // go to the settings store in one read.
+  std::vector<comun::ClaveRegistro> claves;
+  std::vector<const AjusteConfig*> ajustes;
   for (const AjusteConfig& a : TablaAjustes()) {
-    if (a.carga != carga) continue;
-    QString t = comun::LeeRegistro({}, a.c1, a.c2, a.nombre);
+    if (!toca(a.carga)) continue;
+    claves.push_back({a.c1, a.c2, {}, a.nombre});
+    ajustes.push_back(&a);
+  }
+  if (muestra) {
+    pideNumerados(claves, kListaPrecios, fuentes.precios.size());
+    pideNumerados(claves, kCampoPart, fuentes.atributos.size());
+  }
+  const QStringList textos = comun::LeeRegistros(claves);
+  for (std::size_t i = 0; i < ajustes.size(); ++i) {
+    const AjusteConfig& a = *ajustes[i];
+    QString t = textos[static_cast<qsizetype>(i)];
     if (t.isEmpty()) t = a.omision;
     if (a.control == kFolio) t = comun::NormalizaFolio(t);
     // Only "0" takes the purchase prices; anything else shows the last cost.
@@ -220,12 +285,14 @@ void AjustesConfig::Lee(Carga carga, ValoresConfig& v, const FuentesConfig& fuen
     if (a.control == QLatin1String("vMoneda1") && t.isEmpty()) t = QString::number(fuentes.monedaLocal);
     v.texto[a.control] = t;
   }
-  if (carga != Carga::Muestra) return;
-  v.listasPrecios = numerados(kListaPrecios, fuentes.precios);
+  if (!muestra) return;
+  const auto desde = static_cast<qsizetype>(ajustes.size());
+  const auto precios = static_cast<qsizetype>(fuentes.precios.size());
+  v.listasPrecios = numerados(textos.mid(desde, precios), fuentes.precios);
   if (v.listasPrecios.empty())
     for (const Elemento& e : fuentes.precios)
       if (e.marca == QLatin1String("L")) v.listasPrecios.push_back(e.id);
-  v.camposPart = numerados(kCampoPart, fuentes.atributos);
+  v.camposPart = numerados(textos.mid(desde + precios), fuentes.atributos);
 }
 
 std::optional<FallaConfig> AjustesConfig::Valida(const ValoresConfig& v) {

@@ -4,6 +4,9 @@
 // what an empty stored text shows), the catalogues the window's lists are
 // filled from, the checks before a save and the save itself.
 //
+// The window opens on one read of every catalogue (LeeCatalogos) and one of
+// every setting (Lee), whatever their number: two statements.
+//
 // Values travel as the window shows them, one text per control name
 // (ValoresConfig::texto): "S"/"N" for a check box, the id in decimal for a
 // list of the ERP's rows, the entry itself for the "No"/"Si" boxes and the
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace comun {
@@ -62,6 +66,18 @@ struct SeriesCompras {
   QStringList compras, ordenes, recepciones;  // tipo_docto "C", "O", "R"
 };
 
+// Every catalogue of the window's lists, read at once.
+struct CatalogosConfig {
+  FuentesConfig fuentes;
+  std::vector<Elemento> sucursales;
+  std::vector<Elemento> almacenes;                       // every warehouse, as the database lists them
+  std::vector<std::pair<int, Elemento>> almacenesSucursal;  // the warehouses the ERP assigns to each branch
+  std::vector<std::pair<QString, QString>> series;       // purchase series and their type, by series
+  // As AjustesConfig::Almacenes and Series read them.
+  std::vector<Elemento> Almacenes(bool porSucursal, int sucursal, bool ordenados) const;
+  SeriesCompras Series() const;
+};
+
 struct ValoresConfig {
   QHash<QString, QString> texto;   // by control name
   std::vector<int> listasPrecios;  // ids of the checked price lists, in the box's order
@@ -81,8 +97,8 @@ class AjustesConfig {
   AjustesConfig();
   explicit AjustesConfig(comun::Sesion& sesion);
 
-  // The catalogues of the label and collector lists.
-  FuentesConfig LeeFuentes();
+  // Every catalogue of the window, in one statement.
+  CatalogosConfig LeeCatalogos();
   // Every branch.
   std::vector<Elemento> Sucursales();
   // The warehouses for the purchases (ordenados false) or the label
@@ -95,6 +111,8 @@ class AjustesConfig {
   // ids the ERP no longer has are dropped; with none left the list whose
   // ID_INTERNO is "L" is checked.
   void Lee(Carga carga, ValoresConfig& v, const FuentesConfig& fuentes);
+  // The settings of every carga of `cargas`, in one read of the settings store.
+  void Lee(const std::vector<Carga>& cargas, ValoresConfig& v, const FuentesConfig& fuentes);
 
   // The checks before anything is written; the first that fails.
   static std::optional<FallaConfig> Valida(const ValoresConfig& v);

@@ -300,6 +300,16 @@ QWidget* TfConfig::creaUnitech() {
 void TfConfig::FormCreate() {
   PrimeraVez = true;
   fijaEdicion(false);
+  // The open reads every catalogue and every setting at once; what fails
+  // here is read again, and reported, by the load that needs it.
+  try {
+    catalogos_ = ajustes_.LeeCatalogos();
+    valores_.emplace();
+    ajustes_.Lee({Carga::Creacion, Carga::Muestra}, *valores_, catalogos_->fuentes);
+  } catch (const std::exception&) {
+    catalogos_.reset();
+    valores_.reset();
+  }
   cargaSucursales();
   cargaAlmacenes();
   cargaCompras();
@@ -322,7 +332,7 @@ void TfConfig::FormShow() {
 
 void TfConfig::cargaSucursales() {
   try {
-    llena(vSucursal, ajustes_.Sucursales());
+    llena(vSucursal, catalogos_ ? catalogos_->sucursales : ajustes_.Sucursales());
   } catch (const std::exception& e) {
     error(QStringLiteral("Error al cargar las sucursales: "), e);
   }
@@ -334,8 +344,13 @@ void TfConfig::cargaAlmacenes() {
   const bool porSucursal = chkSucursales->isChecked();
   sucursalGuardada_ = vSucursal->currentData().toInt();
   try {
-    llena(vAlmacen, ajustes_.Almacenes(porSucursal, sucursalGuardada_, false));
-    llena(vAlmacenLoc, ajustes_.Almacenes(porSucursal, sucursalGuardada_, true));
+    if (catalogos_) {
+      llena(vAlmacen, catalogos_->Almacenes(porSucursal, sucursalGuardada_, false));
+      llena(vAlmacenLoc, catalogos_->Almacenes(porSucursal, sucursalGuardada_, true));
+    } else {
+      llena(vAlmacen, ajustes_.Almacenes(porSucursal, sucursalGuardada_, false));
+      llena(vAlmacenLoc, ajustes_.Almacenes(porSucursal, sucursalGuardada_, true));
+    }
   } catch (const std::exception& e) {
     error(QStringLiteral("Error al cargar los almacenes: "), e);
   }
@@ -343,12 +358,13 @@ void TfConfig::cargaAlmacenes() {
 
 void TfConfig::cargaCompras() {
   try {
-    const SeriesCompras series = ajustes_.Series();
+    const SeriesCompras series = catalogos_ ? catalogos_->Series() : ajustes_.Series();
     llenaTextos(findChild<QComboBox*>(QStringLiteral("vSerie")), series.compras);
     llenaTextos(findChild<QComboBox*>(QStringLiteral("vSerieOC")), series.ordenes);
     llenaTextos(findChild<QComboBox*>(QStringLiteral("vSerieR")), series.recepciones);
     ValoresConfig v;
-    ajustes_.Lee(Carga::Creacion, v, fuentes_);
+    if (valores_) v = *valores_;
+    else ajustes_.Lee(Carga::Creacion, v, fuentes_);
     muestra(v, Carga::Creacion);
     cargaAlmacenes();  // the purchase warehouse is shown now that its setting is read
   } catch (const std::exception& e) {
@@ -357,9 +373,16 @@ void TfConfig::cargaCompras() {
   }
 }
 
+// Every show reads the label and collector settings again, but the first
+// one right after the open: those were read with it a moment ago.
 void TfConfig::cargaEtiquetas() {
   try {
-    fuentes_ = ajustes_.LeeFuentes();
+    if (!catalogos_ || !valores_) {
+      catalogos_ = ajustes_.LeeCatalogos();
+      valores_.emplace();
+      ajustes_.Lee(Carga::Muestra, *valores_, catalogos_->fuentes);
+    }
+    fuentes_ = catalogos_->fuentes;
     llenaMarcas(vListaPrecios, fuentes_.precios);
     llena(findChild<QComboBox*>(QStringLiteral("vMoneda1")), fuentes_.monedas);
     for (const char* rol : {"vRol", "cmClavealt"}) llena(findChild<QComboBox*>(QLatin1String(rol)), fuentes_.roles);
@@ -368,8 +391,7 @@ void TfConfig::cargaEtiquetas() {
     honeywell.insert(honeywell.begin(), Elemento{-1, QString(), QString()});
     llena(findChild<QComboBox*>(QStringLiteral("vPrecioHoneyWell")), honeywell);
     llena(findChild<QComboBox*>(QStringLiteral("vPrecioUnitech")), fuentes_.preciosColectora);
-    ValoresConfig v;
-    ajustes_.Lee(Carga::Muestra, v, fuentes_);
+    const ValoresConfig v = *valores_;
     muestra(v, Carga::Muestra);
     marca(vListaPrecios, v.listasPrecios);
     marca(vCamposPart, v.camposPart);
@@ -378,6 +400,9 @@ void TfConfig::cargaEtiquetas() {
   } catch (const std::exception& e) {
     error(QStringLiteral("Error: "), e);
   }
+  // Later lists (a branch chosen, the branch mode ticked) read what the database has then.
+  catalogos_.reset();
+  valores_.reset();
 }
 
 void TfConfig::pon(const QString& control, const QString& t) {

@@ -13,6 +13,8 @@
 #include "config/ajustes_config.h"
 #include "shell/tmform.h"
 
+#include <optional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -71,6 +73,9 @@ class TfConfig : public shell::TMForm {
 
   AjustesConfig ajustes_;
   FuentesConfig fuentes_;
+  // What the open read at once, until the first show has shown it.
+  std::optional<CatalogosConfig> catalogos_;
+  std::optional<ValoresConfig> valores_;
   int sucursalGuardada_ = 0;  // the branch shown when the warehouses were last loaded
   QComboBox* vSucursal = nullptr;
   QCheckBox* chkSucursales = nullptr;

@@ -2,6 +2,7 @@
 
 #include "comun/sesion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace inventario {
@@ -18,6 +19,38 @@ const QString kArticulo = QStringLiteral(
     "   WHERE C.ARTICULO_ID = A.ARTICULO_ID AND UPPER(R.NOMBRE) CONTAINING 'CLAVE PRINCIPAL') AS CLAVE\n"
     "FROM ARTICULOS A WHERE A.ARTICULO_ID = :articulo");
 const QString kExistencia = QStringLiteral("EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:articulo, :almacen)");
+
+// The stock of many articles of one warehouse in one statement: their ids
+// go as one text of decimal ids separated by commas (bound, never spliced),
+// which the block walks, so a round trip carries hundreds of articles
+// instead of one. An empty text returns no row.
+const QString kExistencias = QStringLiteral(
+    "EXECUTE BLOCK (ALMACEN INTEGER = ?, IDS VARCHAR(%1) = ?)\n"
+    "RETURNS (ID INTEGER, EXISTENCIA NUMERIC(18,5))\n"
+    "AS\n"
+    "DECLARE P INTEGER = 1;\n"
+    "DECLARE Q INTEGER;\n"
+    "DECLARE C NUMERIC(18,5);\n"
+    "DECLARE D NUMERIC(18,5);\n"
+    "DECLARE K NUMERIC(15,2);\n"
+    "BEGIN\n"
+    "  WHILE (P <= CHAR_LENGTH(IDS)) DO BEGIN\n"
+    "    Q = POSITION(',', IDS, P);\n"
+    "    IF (Q = 0) THEN Q = CHAR_LENGTH(IDS) + 1;\n"
+    "    ID = CAST(SUBSTRING(IDS FROM P FOR Q - P) AS INTEGER);\n"
+    "    EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:ID, :ALMACEN) RETURNING_VALUES :EXISTENCIA, :C, :D, :K;\n"
+    "    SUSPEND;\n"
+    "    P = Q + 1;\n"
+    "  END\n"
+    "END");
+// The ids' text of one statement: at least 360 ids of the longest kind, and
+// short enough: through the server a text parameter of 10 KB or more made
+// the statement several times slower than the same ids sent in pieces.
+constexpr int kTextoIds = 4000;
+
+std::int64_t llaveExistencia(int articulo, int almacen) {
+  return (static_cast<std::int64_t>(articulo) << 32) | static_cast<std::uint32_t>(almacen);
+}
 
 Captura refusa(ResultadoCaptura r, const QString& clave = {}) {
   return Captura{r, {}, TextoCaptura(r, clave)};
@@ -41,11 +74,12 @@ QString TextoCaptura(ResultadoCaptura r, const QString& clave) {
 
 CapturaClave::CapturaClave(comun::Sesion& s)
     : qClave_(s.fbDatabase, s.fbUpdateTrans), qArticulo_(s.fbDatabase, s.fbUpdateTrans),
-      qExistencia_(s.fbDatabase, s.fbViewTrans) {
+      qExistencia_(s.fbDatabase, s.fbViewTrans), qExistencias_(s.fbDatabase, s.fbViewTrans) {
   qClave_.setSql(kClave);
   qArticulo_.setSql(kArticulo);
   qExistencia_.setSql(kExistencia);
-  for (fb::Query* q : {&qClave_, &qArticulo_, &qExistencia_}) q->setAutoStart(true);
+  for (fb::Query* q : {&qClave_, &qArticulo_, &qExistencia_, &qExistencias_}) q->setAutoStart(true);
+  qExistencias_.setParamCheck(false);  // the block's body names its own parameters
 }
 
 Captura CapturaClave::captureKey(const QString& texto, const ContextoCaptura& ctx) {
@@ -101,7 +135,7 @@ bool CapturaClave::leeArticulo(int articulo, ArticuloCaptura& a, QString& almace
 }
 
 double CapturaClave::Existencia(int articulo, int almacen) {
-  const std::int64_t llave = (static_cast<std::int64_t>(articulo) << 32) | static_cast<std::uint32_t>(almacen);
+  const std::int64_t llave = llaveExistencia(articulo, almacen);
   if (auto it = existencias_.find(llave); it != existencias_.end()) return it->second;
   const double e = ExistenciaActual(articulo, almacen);
   existencias_.emplace(llave, e);
@@ -116,6 +150,42 @@ double CapturaClave::ExistenciaActual(int articulo, int almacen) {
   qExistencia_.close();
   ++llamadas_;
   return e;
+}
+
+void CapturaClave::LeeExistencias(const std::vector<std::pair<int, int>>& articulosAlmacen) {
+  // The pairs still to read, each once, grouped by warehouse in the order met.
+  std::vector<std::pair<int, std::vector<int>>> porAlmacen;
+  std::unordered_map<std::int64_t, bool> pedidos;
+  for (const auto& [articulo, almacen] : articulosAlmacen) {
+    const std::int64_t llave = llaveExistencia(articulo, almacen);
+    if (existencias_.contains(llave) || !pedidos.emplace(llave, true).second) continue;
+    auto it = std::find_if(porAlmacen.begin(), porAlmacen.end(), [&](const auto& p) { return p.first == almacen; });
+    if (it == porAlmacen.end()) it = porAlmacen.insert(porAlmacen.end(), {almacen, {}});
+    it->second.push_back(articulo);
+  }
+  if (porAlmacen.empty()) return;
+  if (qExistencias_.sql().isEmpty()) qExistencias_.setSql(kExistencias.arg(kTextoIds));
+  for (const auto& [almacen, articulos] : porAlmacen) {
+    for (std::size_t desde = 0; desde < articulos.size();) {
+      QString ids;
+      std::size_t hasta = desde;
+      for (; hasta < articulos.size(); ++hasta) {
+        const QString id = QString::number(articulos[hasta]);
+        if (ids.size() + id.size() + 1 > kTextoIds) break;
+        if (!ids.isEmpty()) ids += u',';
+        ids += id;
+      }
+      qExistencias_.bind(0, almacen);
+      qExistencias_.bind(1, ids);
+      qExistencias_.exec();
+      while (qExistencias_.fetch())
+        existencias_.emplace(llaveExistencia(qExistencias_.campo(0).aInt(), almacen), qExistencias_.campo(1).aDouble());
+      ++llamadas_;
+      // An article the procedure returns nothing for has no stock, as Existencia reads it.
+      for (std::size_t j = desde; j < hasta; ++j) existencias_.emplace(llaveExistencia(articulos[j], almacen), 0.0);
+      desde = hasta;
+    }
+  }
 }
 
 }  // namespace inventario

@@ -15,7 +15,10 @@
 // later line of an article already counted shows an exit posted since its
 // first line. Loading a stored count reads it once per article and
 // warehouse within one load (Existencia; olvidaExistencias starts a new
-// load): a count of 20,000 lines costs one stock call per distinct article.
+// load), and a load that knows its articles beforehand reads their stock
+// with LeeExistencias, hundreds of articles a statement, so opening a count
+// of 20,000 lines costs a few dozen round trips to the server, not one per
+// article.
 
 #include "plataforma/fb/fb.h"
 
@@ -23,6 +26,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace comun {
 class Sesion;
@@ -87,6 +92,10 @@ class CapturaClave {
   double Existencia(int articulo, int almacen);
   // The same, read now.
   double ExistenciaActual(int articulo, int almacen);
+  // The stock of every (article, warehouse) pair not read yet in this load,
+  // the articles of one warehouse a few hundred a statement;
+  // Existencia then answers them from the cache.
+  void LeeExistencias(const std::vector<std::pair<int, int>>& articulosAlmacen);
   // A new load of the window: stock is read again.
   void olvidaExistencias() { existencias_.clear(); }
   std::size_t llamadasExistencia() const { return llamadas_; }
@@ -97,6 +106,7 @@ class CapturaClave {
   fb::Query qClave_;
   fb::Query qArticulo_;
   fb::Query qExistencia_;
+  fb::Query qExistencias_;
   std::unordered_map<std::int64_t, double> existencias_;
   std::size_t llamadas_ = 0;
 };

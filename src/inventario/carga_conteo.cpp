@@ -47,14 +47,18 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
                                  : QStringLiteral("\nORDER BY D.KVR_IND_ID")));
   for (std::size_t i = 0; i < documentos.size(); ++i) q.bind(QStringLiteral("d%1").arg(i), documentos[i]);
   q.exec();
+  std::vector<std::pair<int, int>> almacenes;  // each line's article and warehouse
   while (q.fetch()) {
     LineaDetalle l = LineaDetalleDe(q);
     l.Fecha_Hora = q.campo(7).aFechaHora();
-    l.Existencia = existencias_.Existencia(l.ID_Articulo, q.campo(8).aInt());
+    almacenes.emplace_back(l.ID_Articulo, q.campo(8).aInt());
     l.Folio = q.campo(9).aString();
     l.Usuario = q.campo(10).aString();
     r.push_back(std::move(l));
   }
+  existencias_.LeeExistencias(almacenes);
+  for (std::size_t i = 0; i < r.size(); ++i)
+    r[i].Existencia = existencias_.Existencia(almacenes[i].first, almacenes[i].second);
   return r;
 }
 
@@ -72,11 +76,13 @@ std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, boo
   q.bind(QStringLiteral("documento"), documento);
   q.exec();
   std::vector<LineaDetalle> r;
+  std::vector<std::pair<int, int>> almacenes;
   while (q.fetch()) {
-    LineaDetalle l = LineaDetalleDe(q);
-    l.Existencia = existencias_.Existencia(l.ID_Articulo, almacen);
-    r.push_back(std::move(l));
+    r.push_back(LineaDetalleDe(q));
+    almacenes.emplace_back(r.back().ID_Articulo, almacen);
   }
+  existencias_.LeeExistencias(almacenes);
+  for (LineaDetalle& l : r) l.Existencia = existencias_.Existencia(l.ID_Articulo, almacen);
   return r;
 }
 

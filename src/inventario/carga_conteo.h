@@ -2,7 +2,8 @@
 // The reads that fill the count window with a stored count: the program's
 // own lines of a pending (or cancelled, never sent) count, and the ERP
 // document's lines of a sent or applied one. Stock goes through the
-// window's CapturaClave, so it is read once per article within a load.
+// window's CapturaClave, read for all the lines' articles at once in
+// batches after the lines, so it is read once per article within a load.
 
 #include "inventario/captura_clave.h"
 #include "inventario/detalle_conteo.h"

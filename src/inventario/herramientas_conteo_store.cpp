@@ -4,8 +4,6 @@
 #include "inventario/carga_conteo.h"
 #include "plataforma/sistema/reloj.h"
 
-#include <QHash>
-
 #include <cmath>
 
 namespace inventario {
@@ -42,36 +40,6 @@ QString condicion(FiltroNoContados::Tipo tipo) {
     case FiltroNoContados::Todos: break;
   }
   return {};
-}
-
-// The stock of up to kPorBloque articles in one statement: a round trip per
-// batch instead of one per article. The block's parameters are the
-// warehouse and the ids; an id left NULL (the last batch's unused places)
-// returns no row.
-constexpr int kPorBloque = 100;
-
-QString sqlExistencias() {
-  QString params = QStringLiteral("ALMACEN INTEGER = ?");
-  QString cuerpo;
-  for (int i = 0; i < kPorBloque; ++i) {
-    params += QStringLiteral(", I%1 INTEGER = ?").arg(i);
-    cuerpo += QStringLiteral(
-                  "  IF (:I%1 IS NOT NULL) THEN BEGIN\n"
-                  "    ID = :I%1;\n"
-                  "    EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:ID, :ALMACEN) RETURNING_VALUES :EXISTENCIA, :C, :D, :K;\n"
-                  "    SUSPEND;\n"
-                  "  END\n")
-                  .arg(i);
-  }
-  return QStringLiteral(
-             "EXECUTE BLOCK (%1)\n"
-             "RETURNS (ID INTEGER, EXISTENCIA NUMERIC(18,5))\n"
-             "AS\n"
-             "DECLARE C NUMERIC(18,5);\n"
-             "DECLARE D NUMERIC(18,5);\n"
-             "DECLARE K NUMERIC(15,2);\n"
-             "BEGIN\n%2END")
-      .arg(params, cuerpo);
 }
 
 }  // namespace
@@ -147,26 +115,16 @@ std::vector<ArticuloCaptura> HerramientasConteoStore::NoContados(const FiltroNoC
     presentes.insert(id);
     candidatos.push_back({id, q.campo(3).aString(), q.campo(1).aString(), q.campo(2).aString(), 0});
   }
-  // Stock is read through the view transaction, as every stock of the window.
-  fb::Query e(s_.fbDatabase, s_.fbViewTrans);
-  e.setAutoStart(true);
-  e.setParamCheck(false);
-  e.setSql(sqlExistencias());
-  QHash<int, double> existencias;
-  existencias.reserve(static_cast<qsizetype>(candidatos.size()));
-  for (std::size_t desde = 0; desde < candidatos.size(); desde += kPorBloque) {
-    e.bind(0, almacen);
-    for (int i = 0; i < kPorBloque; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      e.bind(i + 1, j < candidatos.size() ? fb::Valor(candidatos[j].id) : fb::Valor(fb::nulo));
-    }
-    e.exec();
-    while (e.fetch()) existencias.insert(e.campo(0).aInt(), e.campo(1).aDouble());
-  }
+  // Stock is read as every stock of the window, a hundred articles a statement.
+  CapturaClave existencias(s_);
+  std::vector<std::pair<int, int>> pedidos;
+  pedidos.reserve(candidatos.size());
+  for (const ArticuloCaptura& a : candidatos) pedidos.emplace_back(a.id, almacen);
+  existencias.LeeExistencias(pedidos);
   std::vector<ArticuloCaptura> r;
   r.reserve(candidatos.size());
   for (ArticuloCaptura& a : candidatos) {
-    a.existencia = existencias.value(a.id, 0);
+    a.existencia = existencias.Existencia(a.id, almacen);
     if (sinExistencia && !(a.existencia > 0)) continue;
     r.push_back(std::move(a));
   }

@@ -5,6 +5,7 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "inventario/almacenes_conteo.h"
+#include "inventario/captura_clave.h"
 #include "inventario/sentencias_conteo.h"
 
 namespace inventario {
@@ -303,6 +304,16 @@ std::vector<LineaMovimiento> MovimientoStore::LeeLineas(int id) {
     r.push_back({.ID = q.campo(0).aInt(), .ID_Articulo = q.campo(1).aInt(), .Clave = q.campo(2).aString(),
                  .Nombre = q.campo(3).aString(), .Unidad = q.campo(4).aString(), .Cantidad = q.campo(5).aDouble(),
                  .Costo = q.campo(6).aDouble()});
+  return r;
+}
+
+std::vector<LineaMovimiento> MovimientoStore::LineasConExistencia(int id, int almacen, CapturaClave& existencias) {
+  std::vector<LineaMovimiento> r = LeeLineas(id);
+  std::vector<std::pair<int, int>> pedidos;
+  pedidos.reserve(r.size());
+  for (const LineaMovimiento& l : r) pedidos.emplace_back(l.ID_Articulo, almacen);
+  existencias.LeeExistencias(pedidos);
+  for (LineaMovimiento& l : r) l.Existencia = existencias.Existencia(l.ID_Articulo, almacen);
   return r;
 }
 

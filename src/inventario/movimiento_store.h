@@ -29,6 +29,8 @@ class Sesion;
 
 namespace inventario {
 
+class CapturaClave;
+
 struct RevisionEscritura {
   // Exits may not take an article's units below its stock: the units of all
   // lines of each article against the stock read inside the write.
@@ -70,6 +72,10 @@ class MovimientoStore {
 
   // The lines of a stored movement, in the order read (stock not filled).
   std::vector<LineaMovimiento> LeeLineas(int id);
+  // What opening a stored movement reads: its lines, each with its article's
+  // stock in `almacen` now through `existencias` (the window's cache), the
+  // stock of all the lines read in one batch after them.
+  std::vector<LineaMovimiento> LineasConExistencia(int id, int almacen, CapturaClave& existencias);
   // The average cost of an article in a warehouse now (KVR_COSTO_ART_ALM).
   double CostoArticulo(int articulo, int almacen);
 

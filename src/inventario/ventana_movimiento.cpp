@@ -440,7 +440,7 @@ void Tfinv_movimientos::ObtenerDetalle() {
   std::vector<LineaDetalle> lineas;
   try {
     MovimientoStore store(sesion_);
-    for (const LineaMovimiento& l : store.LeeLineas(f.ID)) {
+    for (const LineaMovimiento& l : store.LineasConExistencia(f.ID, f.Almacen_ID, captura_)) {
       LineaDetalle d;
       d.ID = l.ID;
       d.ID_Articulo = l.ID_Articulo;
@@ -449,7 +449,7 @@ void Tfinv_movimientos::ObtenerDetalle() {
       d.U_Medida = l.Unidad;
       d.Cantidad = l.Cantidad;
       d.Costo = l.Costo;
-      d.Existencia = captura_.Existencia(l.ID_Articulo, f.Almacen_ID);
+      d.Existencia = l.Existencia;
       lineas.push_back(std::move(d));
     }
   } catch (const std::exception& e) {

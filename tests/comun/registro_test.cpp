@@ -154,6 +154,43 @@ TEST_F(RegistroTest, ACachedPathIssuesNoFolderStatements) {
   comun::Sesion::instalar(&sesion_);
 }
 
+TEST_F(RegistroTest, ABatchReadGivesWhatOneReadEachGivesAndCreatesOnlyWhatIsMissing) {
+  QString valor = QStringLiteral("S");
+  comun::ValorRegistro({}, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"), QStringLiteral("CostoManual"), valor, false);
+  valor = QStringLiteral("19");
+  comun::ValorRegistro({}, QStringLiteral("Inventarios"), {}, QStringLiteral("AlmacenLocalizacion"), valor, false);
+  valor = QStringLiteral("A");
+  comun::ValorRegistro(QStringLiteral("ANA"), QStringLiteral("Harnelo"), QStringLiteral("Compras"), QStringLiteral("col"), valor, false);
+  valor = QStringLiteral("000012");
+  comun::ValorRegistro({}, {}, {}, QStringLiteral("InvKVR_DB"), valor, false);
+  QString vacio;
+  comun::ValorRegistro({}, QStringLiteral("Inventarios"), {}, QStringLiteral("Nulo"), vacio, false);
+  erp_.ejecuta(Base::Empresa, QStringLiteral("update kvr_registro set valor = null where nombre = 'Nulo'"));
+  const std::vector<comun::ClaveRegistro> claves = {
+      {QStringLiteral("Quolmera"), QStringLiteral("Inventarios"), {}, QStringLiteral("CostoManual")},
+      {QStringLiteral("Inventarios"), {}, {}, QStringLiteral("AlmacenLocalizacion")},
+      {QStringLiteral("Harnelo"), QStringLiteral("Compras"), QStringLiteral("ANA"), QStringLiteral("col")},
+      {{}, {}, {}, QStringLiteral("InvKVR_DB")},
+      {QStringLiteral("Inventarios"), {}, {}, QStringLiteral("Nulo")},
+      {QStringLiteral("Inventarios"), {}, {}, QStringLiteral("Falta")},        // a value not stored yet
+      {QStringLiteral("Etiquetas"), {}, {}, QStringLiteral("Precio promo")},  // nor its folder
+      {QStringLiteral("Harnelo"), QStringLiteral("Compras"), QStringLiteral("ANA"), QStringLiteral("col")},
+  };
+  const QStringList antes = filas();
+  sesion_.cacheCarpetas.clear();
+  EXPECT_EQ(comun::LeeRegistros(claves),
+            (QStringList{QStringLiteral("S"), QStringLiteral("19"), QStringLiteral("A"), QStringLiteral("000012"), QString(),
+                         QString(), QString(), QStringLiteral("A")}));
+  // What a read of each leaves behind: the missing value and folder, nothing else.
+  QStringList despues = filas();
+  for (const QString& f : antes) despues.removeOne(f);
+  EXPECT_EQ(despues, (QStringList{QStringLiteral("Falta|V|Inventarios|"), QStringLiteral("Etiquetas|F|-|<null>"),
+                                  QStringLiteral("Precio promo|V|Etiquetas|")}));
+  QStringList unaPorUna;
+  for (const comun::ClaveRegistro& c : claves) unaPorUna << comun::LeeRegistro(c.c3, c.c1, c.c2, c.nombre);
+  EXPECT_EQ(comun::LeeRegistros(claves), unaPorUna);
+}
+
 TEST_F(RegistroTest, ARootLevelValueLivesUnderParentZeroAndIsNeverCached) {
   QString valor = QStringLiteral("000012");
   comun::ValorRegistro(QString(), QString(), QString(), QStringLiteral("InvKVR_DB"), valor, false);

@@ -147,5 +147,29 @@ TEST_F(CapturaClaveTest, CadaLineaAgregadaLeeLaExistenciaDeEseMomento) {
   EXPECT_DOUBLE_EQ(captura.AgregaArt(a, ctx).articulo.existencia, 2);
 }
 
+TEST_F(CapturaClaveTest, LasExistenciasDeUnaCargaSeLeenJuntasYDanLoMismoQueUnaPorUna) {
+  std::vector<std::pair<int, int>> pedidos;
+  std::vector<int> ids;
+  for (int i = 0; i < 30; ++i) {
+    // Some articles without a movement (no stock), some in the other warehouse too.
+    const int id = conExistencia(QStringLiteral("E%1").arg(i), i % 3 == 0 ? 0 : 0.5 * i);
+    if (i % 4 == 0) movimiento(id, QStringLiteral("E"), 7, kCaptura.addDays(-1), kOtroAlmacen);
+    ids.push_back(id);
+    pedidos.emplace_back(id, kAlmacen);
+    pedidos.emplace_back(id, kOtroAlmacen);
+    pedidos.emplace_back(id, kAlmacen);  // asked twice
+  }
+  CapturaClave juntas(sesion_);
+  juntas.LeeExistencias(pedidos);
+  EXPECT_EQ(juntas.llamadasExistencia(), 2u);  // one statement per warehouse
+  CapturaClave unaPorUna(sesion_);
+  for (int id : ids)
+    for (int almacen : {kAlmacen, kOtroAlmacen})
+      EXPECT_DOUBLE_EQ(juntas.Existencia(id, almacen), unaPorUna.Existencia(id, almacen)) << id << " en " << almacen;
+  EXPECT_EQ(juntas.llamadasExistencia(), 2u);  // every one answered from what was read
+  juntas.LeeExistencias(pedidos);
+  EXPECT_EQ(juntas.llamadasExistencia(), 2u);  // nothing left to read in this load
+}
+
 }  // namespace
 }  // namespace conteo_test

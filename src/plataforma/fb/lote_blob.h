@@ -1,0 +1,72 @@
+#pragma once
+// Rows written many to a statement, all of a run in one: where fb::Lote
+// sends a batch's rows as the parameters of an EXECUTE BLOCK (a statement of
+// at most 64 KB carries a hundred rows or so, and each batch is a round trip
+// through a server), LoteEnBlob carries every row of the run in one text
+// blob that the block reads back row by row, and runs the caller's PSQL once
+// per row as fb::Lote does.
+//
+//   fb::LoteEnBlob lote(db, tr, {{"DOCUMENTO", "INTEGER"}},
+//                       {{"ARTICULO", "INTEGER"}, {"UNIDADES", "NUMERIC(18,5)"}},
+//                       "INSERT INTO T (DOC, ART, UDS) VALUES (:DOCUMENTO, :ARTICULO, :UNIDADES);");
+//   lote.inicia({documento});
+//   for (const auto& l : lineas) lote.agrega({l.articulo, l.unidades});
+//   lote.termina();                                     // one statement for the whole run
+//
+// Each value is converted on the client to its declared type exactly as a
+// parameter of that type is (a scaled number rounds half away from zero to
+// its scale) and written as text; the block assigns the text to a variable
+// of the declared type, so the rows are those the same values bound as
+// parameters write. A value the client cannot convert goes in its own text
+// for the server to convert or refuse, and a text longer than its column is
+// refused by the server, as with parameters. The declared types are
+// INTEGER, SMALLINT, BIGINT, NUMERIC(p,s), DECIMAL(p,s), VARCHAR(n) and
+// CHAR(n). Rows run in the order they were added; a row the server refuses
+// fails the statement, and the caller's unit of work rolls back.
+
+#include "plataforma/fb/fb.h"
+#include "plataforma/fb/lote.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace fb {
+
+class LoteEnBlob {
+ public:
+  LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote> comunes, std::vector<ParametroLote> columnas,
+             QString sentencia);
+  ~LoteEnBlob();
+  LoteEnBlob(const LoteEnBlob&) = delete;
+  LoteEnBlob& operator=(const LoteEnBlob&) = delete;
+
+  // Starts a run with the values the same for every row (one per `comunes`).
+  void inicia(std::vector<Valor> comunes);
+  // Adds a row (one value per `columnas`).
+  void agrega(const std::vector<Valor>& fila);
+  // Sends every row of the run in one statement; nothing when there is none.
+  void termina();
+
+  // The block's text.
+  const QString& texto() const { return texto_; }
+
+  // The longest row the block reads (its text, in bytes).
+  static constexpr int kFilaMaxima = 16000;
+
+ private:
+  struct Columna;
+
+  std::vector<ParametroLote> comunes_;
+  std::vector<ParametroLote> columnas_;
+  std::vector<Columna> formas_;
+  QString texto_;
+  std::vector<Valor> valoresComunes_;
+  QByteArray filas_;
+  int filaMasLarga_ = 0;
+  bool iniciado_ = false;
+  Query q_;
+};
+
+}  // namespace fb

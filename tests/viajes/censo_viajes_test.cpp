@@ -1,0 +1,366 @@
+// The round trips each main user action pays to reach the server, counted
+// by a relay between the program and the Firebird server on loopback. Each
+// action runs at two sizes, N and 4N lines: the larger run may cost fewer
+// than 3N/100 round trips more than the smaller (a statement per hundred
+// lines or more, never one per line), so a per-line loop on any of these
+// paths fails here whatever the machine's load. Both counts are printed.
+// The test command starts the server; a run without it says so and skips.
+
+#include "apoyo/dialogos_guion.h"
+#include "apoyo/erp_servidor.h"
+#include "apoyo/relevo_contador.h"
+#include "comun/registro.h"
+#include "comun/sesion.h"
+#include "compras/acciones_compra_store.h"
+#include "compras/cmp_detalle_store.h"
+#include "compras/discretos.h"
+#include "compras/guarda_compra_store.h"
+#include "config/configuracion.h"
+#include "etiquetas/fuentes_store.h"
+#include "inventario/captura_clave.h"
+#include "inventario/carga_conteo.h"
+#include "inventario/conteo_store.h"
+#include "inventario/envio_conteo.h"
+#include "inventario/herramientas_conteo_store.h"
+#include "inventario/movimiento_store.h"
+#include "inventario/rep_diferencias_store.h"
+#include "plataforma/sistema/reloj.h"
+#include "shell/tmform.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kN = 250;
+constexpr int kArticulos = 5 * kN;
+// The article lines of the label sources: the first N articles, and the next 4N.
+constexpr int kLineaChica = 8001;
+constexpr int kLineaGrande = 8002;
+constexpr int kAlmacen = 19;
+constexpr int kProveedor = 9100;
+const QDateTime kCaptura(QDate(2024, 5, 10), QTime(9, 0));
+
+class CensoViajesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const auto servidor = apoyo::ServidorFb::delEntorno();
+    if (!servidor) return;
+    apoyo::aseguraAplicacion();
+    erp_ = new apoyo::ErpEnServidor(*servidor);
+    // Articles "ART i" with the key "K i", a supplier and the purchase series.
+    erp_->ejecuta(erp::Base::Empresa, QStringLiteral(
+        "SET TERM ^;\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE A INTEGER; BEGIN\n"
+        "  WHILE (I <= %1) DO BEGIN\n"
+        "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (-1, 'ART ' || :I, 'PZA')\n"
+        "      RETURNING ARTICULO_ID INTO :A;\n"
+        "    INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'K' || :I, :A, 17);\n"
+        "    I = I + 1;\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ;^\n"
+        "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, ESTATUS, MONEDA_ID, COND_PAGO_ID) VALUES (%2, 'Proveedor', 'N', 1, 36);\n"
+        "INSERT INTO FOLIOS_COMPRAS (FOLIO_COMPRAS_ID, TIPO_DOCTO, SERIE, CONSECUTIVO) VALUES (-1, 'C', 'A', 1);\n"
+        "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE, ES_PREDET) VALUES (%3, 'Chica', 'N');\n"
+        "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE, ES_PREDET) VALUES (%4, 'Grande', 'N');\n"
+        "UPDATE ARTICULOS SET LINEA_ARTICULO_ID = IIF(CAST(SUBSTRING(NOMBRE FROM 5) AS INTEGER) <= %5, %3, %4)\n"
+        "  WHERE NOMBRE STARTING WITH 'ART ';")
+        .arg(kArticulos).arg(kProveedor).arg(kLineaChica).arg(kLineaGrande).arg(kN));
+    relevo_ = new apoyo::RelevoContador;
+  }
+  static void TearDownTestSuite() {
+    delete relevo_;
+    relevo_ = nullptr;
+    delete erp_;
+    erp_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!erp_)
+      GTEST_SKIP() << "QUOLMERA_FB_SERVIDOR y QUOLMERA_FB_CLAVE no están definidas: "
+                      "scripts/test arranca el servidor Firebird y las define";
+    erp_->conecta(sesion_, relevo_->puerto());
+    // The counts' folio series starts once for the whole suite: each test's counts follow the last.
+    const QString q1 = QStringLiteral("Quolmera"), q2 = QStringLiteral("Inventarios"), f = QStringLiteral("Folio Inventario");
+    if (comun::LeeRegistro({}, q1, q2, f).isEmpty()) {
+      QString folio = QStringLiteral("F00000001");
+      comun::ValorRegistro({}, q1, q2, f, folio, false);
+    }
+    articulos_.clear();
+    fb::Query q(sesion_.fbDatabase, sesion_.fbViewTrans);
+    q.setSql(QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE STARTING WITH 'ART ' ORDER BY ARTICULO_ID"));
+    q.exec();
+    while (q.fetch()) articulos_.push_back(q.campo(0).aInt());
+    sesion_.fbViewTrans.commit();
+  }
+  void TearDown() override {
+    if (erp_) comun::Sesion::instalar(nullptr);
+  }
+
+  // The round trips of `trabajo`.
+  static long viajes(const std::function<void()>& trabajo) {
+    const long antes = relevo_->viajes();
+    trabajo();
+    return relevo_->viajes() - antes;
+  }
+
+  // `prepara(n)` makes what the action works on for n lines (not counted);
+  // `accion` is the counted work on it.
+  template <class T>
+  void censa(const char* accion, const std::function<T(int)>& prepara, const std::function<void(T&)>& trabajo) {
+    // A first run of the small size, not counted: what a session does once
+    // (settings written on first use, folders looked up) is no line's cost.
+    {
+      T dato = prepara(kN);
+      trabajo(dato);
+    }
+    long cuenta[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      const int n = i == 0 ? kN : 4 * kN;
+      T dato = prepara(n);
+      cuenta[i] = viajes([&] { trabajo(dato); });
+    }
+    std::printf("  %-44s N=%d: %3ld viajes   4N=%d: %3ld viajes\n", accion, kN, cuenta[0], 4 * kN, cuenta[1]);
+    // Fewer than 3N/100 more, counted without rounding the bound down.
+    EXPECT_LT(100 * (cuenta[1] - cuenta[0]), 3 * kN)
+        << accion << ": " << cuenta[0] << " viajes con " << kN << " líneas, " << cuenta[1] << " con " << 4 * kN;
+  }
+
+  std::vector<inventario::LineaConteo> lineasConteo(int n) const {
+    std::vector<inventario::LineaConteo> r;
+    for (int i = 0; i < n; ++i) {
+      inventario::LineaConteo l;
+      l.ID_Articulo = articulos_.at(static_cast<std::size_t>(i));
+      l.Clave = QStringLiteral("K%1").arg(i + 1);
+      l.Cantidad = 1 + i % 7;
+      l.Fecha_Hora = kCaptura.addSecs(i);
+      l.Fecha = l.Fecha_Hora.date();
+      r.push_back(l);
+    }
+    return r;
+  }
+  inventario::DocumentoConteo conteo(int n) {
+    inventario::DocumentoConteo d;
+    d.Almacen_ID = kAlmacen;
+    d.FechaDocumento = kCaptura.date();
+    d.FechaCreacion = kCaptura;
+    d.Descripcion = QStringLiteral("Conteo del censo");
+    d.Editado = true;
+    inventario::ConteoStore(sesion_).GuardarInventario(d, lineasConteo(n));
+    return d;
+  }
+
+  std::vector<inventario::LineaMovimiento> lineasMovimiento(int n) const {
+    std::vector<inventario::LineaMovimiento> r;
+    for (int i = 0; i < n; ++i)
+      r.push_back({.ID = 0, .ID_Articulo = articulos_.at(static_cast<std::size_t>(i)),
+                   .Clave = QStringLiteral("K%1").arg(i + 1), .Nombre = QStringLiteral("ART %1").arg(i + 1),
+                   .Unidad = QStringLiteral("PZA"), .Cantidad = 2, .Existencia = 0, .Costo = 0});
+    return r;
+  }
+  static inventario::DocumentoMovimiento salida() {
+    inventario::DocumentoMovimiento d;
+    d.Almacen_ID = kAlmacen;
+    d.Concepto_ID = 29;  // "Consumo", an exit with an automatic folio
+    d.Concepto = QStringLiteral("Consumo");
+    d.Naturaleza = QStringLiteral("S");
+    d.Fecha = kCaptura.date();
+    d.Descripcion = QStringLiteral("Movimiento del censo");
+    d.Editado = true;
+    return d;
+  }
+  inventario::DocumentoMovimiento movimiento(int n) {
+    inventario::DocumentoMovimiento d = salida();
+    inventario::MovimientoStore store(sesion_);
+    store.DecideSucursal(d);
+    store.GuardarInventario(d, lineasMovimiento(n), {});
+    return d;
+  }
+
+  compras::CompraPorGuardar compra(int n) const {
+    compras::CompraPorGuardar c;
+    c.tipo = QStringLiteral("C");
+    c.serie = QStringLiteral("A");
+    c.fecha = kCaptura.date();
+    c.proveedor = kProveedor;
+    c.almacen = kAlmacen;
+    c.moneda = 1;
+    c.estatus = QStringLiteral("N");
+    c.condPago = 36;
+    for (int i = 0; i < n; ++i) {
+      compras::LineaCompra l;
+      l.ID = articulos_.at(static_cast<std::size_t>(i));
+      l.Clave = QStringLiteral("K%1").arg(i + 1);
+      l.Articulo = QStringLiteral("ART %1").arg(i + 1);
+      l.Partida = i + 1;
+      l.Cantidad = 3;
+      l.Unidad = QStringLiteral("PZA");
+      l.Contenido = 1;
+      l.Importe = valores::Dinero::dePesos(12);
+      c.lineas.push_back(l);
+    }
+    return c;
+  }
+  // A purchase of n lines saved, as the editor holds it after loading it.
+  compras::CompraPorGuardar compraGuardada(int n) {
+    compras::CompraPorGuardar c = compra(n);
+    const compras::CompraGuardada g = compras::GuardaCompraStore(sesion_).Guarda(c);
+    c.nuevo = false;
+    c.id = g.id;
+    c.folio = g.folio;
+    const auto lineas = compras::CmpDetalleStore(sesion_).Lineas(g.id, false, 1);
+    for (std::size_t i = 0; i < c.lineas.size() && i < lineas.lineas.size(); ++i)
+      c.lineas[i].Id_det = lineas.lineas[i].Id_det;
+    sesion_.CommitUpdate();
+    return c;
+  }
+
+  static inline apoyo::ErpEnServidor* erp_ = nullptr;
+  static inline apoyo::RelevoContador* relevo_ = nullptr;
+  apoyo::DialogosGuion guion_;
+  comun::Sesion sesion_;
+  std::vector<int> articulos_;
+};
+
+TEST_F(CensoViajesTest, ConteoGuardarAbrirEnviarYCancelar) {
+  sistema::RelojFijo reloj(kCaptura.addSecs(3 * 3600));
+  censa<int>("conteo: guardar", [](int n) { return n; }, [&](int& n) { conteo(n); });
+  censa<inventario::DocumentoConteo>("conteo: abrir uno pendiente", [&](int n) { return conteo(n); },
+                                     [&](inventario::DocumentoConteo& d) {
+                                       inventario::CapturaClave existencias(sesion_);
+                                       inventario::CargaConteo carga(sesion_, existencias);
+                                       EXPECT_FALSE(carga.LineasPropias({d.ID_Elegido}, false).empty());
+                                       carga.Escritorio(d.ID_Elegido);
+                                       sesion_.CommitUpdate();
+                                     });
+  censa<inventario::DocumentoConteo>("conteo: enviar", [&](int n) { return conteo(n); },
+                                     [&](inventario::DocumentoConteo& d) {
+                                       inventario::EnvioConteo(sesion_).InsertarInventario(d);
+                                     });
+  censa<inventario::DocumentoConteo>("conteo: abrir uno enviado",
+                                     [&](int n) {
+                                       inventario::DocumentoConteo d = conteo(n);
+                                       inventario::EnvioConteo(sesion_).InsertarInventario(d);
+                                       return d;
+                                     },
+                                     [&](inventario::DocumentoConteo& d) {
+                                       inventario::CapturaClave existencias(sesion_);
+                                       inventario::CargaConteo carga(sesion_, existencias);
+                                       EXPECT_FALSE(carga.LineasErp(d.ID_Elegido, kAlmacen, false).empty());
+                                       sesion_.CommitUpdate();
+                                     });
+  censa<inventario::DocumentoConteo>("conteo: cancelar", [&](int n) { return conteo(n); },
+                                     [&](inventario::DocumentoConteo& d) { inventario::ConteoStore(sesion_).Cancelar(d); });
+}
+
+TEST_F(CensoViajesTest, ReporteDeDiferencias) {
+  sistema::RelojFijo reloj(kCaptura.addSecs(3 * 3600));
+  censa<int>("diferencias: actualizar un documento",
+             [&](int n) {
+               inventario::DocumentoConteo d = conteo(n);
+               inventario::EnvioConteo(sesion_).InsertarInventario(d);
+               return d.ID_INV_MICROSIP;
+             },
+             [&](int& erp) {
+               inventario::RepDiferenciasStore store(sesion_);
+               inventario::FiltroDiferencias filtro;
+               filtro.almacen = kAlmacen;
+               for (const auto& doc : store.Documentos(filtro))
+                 if (doc.id == erp) EXPECT_FALSE(store.Lineas(doc, filtro, kCaptura.date()).empty());
+               sesion_.CommitUpdate();
+             });
+}
+
+TEST_F(CensoViajesTest, FuentesDeEtiquetasPorLineaConExistencia) {
+  censa<int>("etiquetas: artículos de una línea", [](int n) { return n == kN ? kLineaChica : kLineaGrande; },
+             [&](int& linea) {
+               etiquetas::Criterio c;
+               c.porLinea = true;
+               c.linea = linea;
+               c.porAlmacen = true;
+               c.almacen = kAlmacen;
+               c.rol = 17;
+               const auto filas =
+                   etiquetas::FuentesEtiquetasStore(sesion_.fbDatabase, sesion_.fbViewTrans).ArticulosPorCriterio(c);
+               EXPECT_EQ(filas.size(), static_cast<std::size_t>(linea == kLineaChica ? kN : 4 * kN));
+               sesion_.fbViewTrans.commit();
+             });
+}
+
+TEST_F(CensoViajesTest, AgregarArticulosNoContados) {
+  // The articles beyond the first n are counted already: n candidates.
+  censa<QSet<int>>("conteo: agregar art. no contados",
+                   [&](int n) {
+                     QSet<int> presentes;
+                     for (std::size_t i = static_cast<std::size_t>(n); i < articulos_.size(); ++i)
+                       presentes.insert(articulos_[i]);
+                     return presentes;
+                   },
+                   [&](QSet<int>& presentes) {
+                     const auto r = inventario::HerramientasConteoStore(sesion_).NoContados(
+                         {inventario::FiltroNoContados::Todos, -1}, kAlmacen, presentes, false);
+                     EXPECT_GE(r.size(), static_cast<std::size_t>(articulos_.size() - presentes.size()));
+                     sesion_.CommitUpdate();
+                   });
+}
+
+TEST_F(CensoViajesTest, MovimientoGuardarAbrirYCancelar) {
+  censa<int>("movimiento: guardar", [](int n) { return n; }, [&](int& n) { movimiento(n); });
+  censa<inventario::DocumentoMovimiento>(
+      "movimiento: abrir", [&](int n) { return movimiento(n); },
+      [&](inventario::DocumentoMovimiento& d) {
+        inventario::CapturaClave existencias(sesion_);
+        const auto lineas = inventario::MovimientoStore(sesion_).LineasConExistencia(d.ID_Elegido, kAlmacen, existencias);
+        EXPECT_FALSE(lineas.empty());
+        sesion_.CommitUpdate();
+      });
+  censa<inventario::DocumentoMovimiento>("movimiento: cancelar", [&](int n) { return movimiento(n); },
+                                         [&](inventario::DocumentoMovimiento& d) {
+                                           inventario::MovimientoStore(sesion_).Cancelar(d, kCaptura);
+                                         });
+}
+
+TEST_F(CensoViajesTest, CompraGuardarGuardarDeNuevoAbrirYCancelar) {
+  censa<compras::CompraPorGuardar>("compra: guardar", [&](int n) { return compra(n); },
+                                   [&](compras::CompraPorGuardar& c) { compras::GuardaCompraStore(sesion_).Guarda(c); });
+  censa<compras::CompraPorGuardar>("compra: guardar de nuevo", [&](int n) { return compraGuardada(n); },
+                                   [&](compras::CompraPorGuardar& c) { compras::GuardaCompraStore(sesion_).Guarda(c); });
+  censa<compras::CompraPorGuardar>("compra: abrir", [&](int n) { return compraGuardada(n); },
+                                   [&](compras::CompraPorGuardar& c) {
+                                     compras::CmpDetalleStore lectura(sesion_);
+                                     const auto doc = lectura.Documento(c.folio, QStringLiteral("C"));
+                                     ASSERT_TRUE(doc);
+                                     EXPECT_EQ(lectura.Lineas(doc->id, false, 1).lineas.size(), c.lineas.size());
+                                     compras::LeeRelacion(sesion_, doc->id, QStringLiteral("C"));
+                                     compras::DiscretosStore(sesion_).CargaDiscretos(doc->id);
+                                     sesion_.CommitUpdate();
+                                   });
+  censa<compras::CompraPorGuardar>("compra: cancelar", [&](int n) { return compraGuardada(n); },
+                                   [&](compras::CompraPorGuardar& c) { compras::AccionesCompraStore(sesion_).Cancela(c.id); });
+}
+
+TEST_F(CensoViajesTest, LaVentanaDeConfiguracionAbreEnMenosDeDiezViajes) {
+  // A first open writes the settings a new company lacks; the store then
+  // holds them all, as at any store after its first day.
+  std::unique_ptr<config::TfConfig> ventana(shell::TMForm::Crea<config::TfConfig>());
+  ventana->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+  ventana.reset();
+  sesion_.cacheCarpetas.clear();  // a new run of the program
+  const long cuenta = viajes([&] {
+    ventana.reset(shell::TMForm::Crea<config::TfConfig>());
+    ventana->Acceso = 0x2;
+    ventana->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+  });
+  std::printf("  %-44s %ld viajes\n", "configuración: abrir la ventana", cuenta);
+  EXPECT_LT(cuenta, 10);
+}
+
+}  // namespace
