@@ -397,11 +397,13 @@ void Tfcol_Cenefa::columnas() {
   for (int m = 1; m <= static_cast<int>(lista_->tIDPrecio.size()); ++m)
     c.push_back({ListaEtiquetas::CampoPrecio(m), QStringLiteral("P%1: %2").arg(m).arg(lista_->tNomPrecio.value(m - 1))});
   modelo_->setColumns(c);
+  // Each column as wide as designed (a price column 100), or as its whole
+  // caption needs in the header's font.
+  QHeaderView* h = cxGrid1->horizontalHeader();
+  const int margen = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
   const int anchos[] = {49, 112, 413, 70, 70, 60, 83};
-  for (int i = 0; i < 7; ++i) cxGrid1->setColumnWidth(i, anchos[i]);
-  // A price column is 100 wide, or as wide as its caption.
-  for (int i = 7; i < c.size(); ++i)
-    cxGrid1->setColumnWidth(i, std::max(100, cxGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(c[i].titulo) + 16));
+  for (int i = 0; i < c.size(); ++i)
+    cxGrid1->setColumnWidth(i, std::max(i < 7 ? anchos[i] : 100, h->fontMetrics().horizontalAdvance(c[i].titulo) + margen));
   cxGrid1->setColumnHidden(4, !descuentoVisible_ || Artnagreg);
   cxGrid1->setColumnHidden(5, Artnagreg || !lista_->conPuntos);
   cxGrid1->setColumnHidden(6, !Artnagreg);

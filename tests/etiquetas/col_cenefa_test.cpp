@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QToolBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -187,6 +189,30 @@ TEST_F(ColCenefaTest, UnregisteredArticlesAreTypedRowAfterRowWithEnter) {
   // The new row's key cell waits for the next key.
   EXPECT_EQ(v.cxGrid1->currentIndex().column(), 1);
   EXPECT_NE(QApplication::focusWidget(), v.cxGrid1);
+}
+
+// Every shown column is wide enough for its whole caption ("Descuento"
+// appears once a row has a discount).
+TEST_F(ColCenefaTest, ColumnCaptionsAreShownWhole) {
+  const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}});
+  descuento(a, 10);
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios1"), QStringLiteral("42"));
+  // A larger font than the test style's, as a screen may have.
+  const QFont antes = QApplication::font();
+  QFont grande = antes;
+  grande.setPointSizeF(antes.pointSizeF() * 1.5);
+  QApplication::setFont(grande);
+  Tfcol_Cenefa& v = abre(0x12);
+  QApplication::setFont(antes);
+  teclea(v, QStringLiteral("A1"));
+  QHeaderView* h = v.cxGrid1->horizontalHeader();
+  ASSERT_FALSE(v.cxGrid1->isColumnHidden(4));
+  const int margen = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+  for (int c = 0; c < h->count(); ++c) {
+    if (v.cxGrid1->isColumnHidden(c)) continue;
+    const QString titulo = v.cxGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo) + margen) << titulo.toStdString();
+  }
 }
 
 TEST_F(ColCenefaTest, PrintStartsTheLabelDesignProgramWithTheFormat) {
