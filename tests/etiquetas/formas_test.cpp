@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace etiquetas_test {
 namespace {
@@ -244,6 +245,30 @@ TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {
   guion_.respondeArchivo(elegido);
   d.bPrint->click();
   EXPECT_EQ(d.result(), 1);
+  EXPECT_EQ(prueba::paginasPdf(elegido + QStringLiteral(".pdf")), 1);
+}
+
+// Printing from the preview to the PDF-file printer chosen in the dialog
+// asks for the file as the dialog's own print does.
+TEST_F(ImprimirFormaTest, ThePreviewPrintsToThePdfFileChosenInTheDialog) {
+  archivo(QStringLiteral("Anaquel.fr3"));
+  datos::MemTable datos;
+  llena(datos, 3);
+  informes::Impresoras::instalar(nullptr);
+  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../desde_vista"));
+  comun::TfImprimirForma d;
+  d.setDatos(&datos);
+  abre(d);
+  d.Pages->setCurrentWidget(d.tabForma);
+  d.Pages->setCurrentWidget(d.tabPrint);
+  d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  guion_.respondeArchivo(elegido);
+  guion_.respondeModal([](QDialog& vista) {
+    vista.findChild<QToolButton*>(QStringLiteral("spbPreviewPrint"))->click();
+    return vista.result();
+  });
+  d.bPreview->click();
+  EXPECT_TRUE(guion_.textos().filter(QStringLiteral("No se pudo abrir")).isEmpty()) << guion_.textos().join(u'|').toStdString();
   EXPECT_EQ(prueba::paginasPdf(elegido + QStringLiteral(".pdf")), 1);
 }
 

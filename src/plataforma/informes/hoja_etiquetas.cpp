@@ -311,9 +311,17 @@ void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
 
 bool HojaEtiquetas::imprime(const Avance& avance) {
   if (!generado_) genera();
+  const QPageLayout hoja(QPageSize(tamanoPagina(), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
+  if (pideArchivo_) {
+    const QString archivo = pideArchivo_();
+    if (archivo.isEmpty()) return false;
+    QPrinter p(QPrinter::HighResolution);
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(archivo);
+    return PintaEnImpresora(*this, p, hoja, nombreDocumento_, avance);
+  }
   QPrinter& p = impresora();
   Impresoras::sistema().prepara(p, nombreImpresora_);
-  const QPageLayout hoja(QPageSize(tamanoPagina(), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
   return PintaEnImpresora(*this, p, hoja, nombreDocumento_, avance);
 }
 
