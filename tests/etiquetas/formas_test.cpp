@@ -104,6 +104,46 @@ TEST_F(HojaPdfTest, LabelsGoAcrossThenDownAndOnToTheNextPage) {
   EXPECT_TRUE(w.contains(QStringLiteral("$31.00")));
 }
 
+// A 75-character name on the shipped templates: every word printed inside
+// the name's box (page millimetres), wrapped or smaller, its start kept.
+TEST_F(HojaPdfTest, LongNamesStayWholeInsideTheirBoxOnTheShippedTemplates) {
+  config::FormasEtiquetas();  // the shipped templates are in the program's resources
+  const QString nombre = QStringLiteral("MOD. 01 CON MANGO DE FIBRA VIDRIO REFORZADO PUNTA ACERO INOXIDABLE TEMPLADA");
+  const struct {
+    const char* forma;
+    QRectF caja;  // the name's box on the page's first label
+  } casos[] = {
+      {"Precio", QRectF(7.95 + 1.5, 12.7 + 16, 47, 10)},
+      {"Anaquel", QRectF(4.8 + 2, 12.7 + 1.2, 62.7, 5)},
+  };
+  constexpr double kPt = 72 / 25.4;
+  const QRegularExpression palabra(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.forma);
+    QFile f(QStringLiteral(":/config/formas/%1.fr3").arg(QLatin1String(c.forma)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    datos::MemTable t;
+    llena(t, 1);
+    t.addField(QStringLiteral("articulo"), datos::TipoCampo::String, 100);
+    t.first();
+    t.setValue(QStringLiteral("articulo"), nombre);
+    t.post();
+    const QString html = prueba::correPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), imprime(f.readAll(), t), QStringLiteral("-")});
+    const QRectF caja(c.caja.x() * kPt - 1, c.caja.y() * kPt - 1, c.caja.width() * kPt + 2, c.caja.height() * kPt + 2);
+    QStringList dentro;
+    for (const QString& linea : html.split(u'\n')) {
+      const auto m = palabra.match(linea);
+      if (!m.hasMatch() || !nombre.split(u' ').contains(m.captured(5))) continue;
+      const QRectF r(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+      if (caja.contains(r)) dentro << m.captured(5);
+      else ADD_FAILURE() << m.captured(5).toStdString() << " outside the box, at " << r.x() << "," << r.y() << " to " << r.right() << ","
+                         << r.bottom();
+    }
+    EXPECT_EQ(dentro.join(u' '), nombre);
+  }
+}
+
 TEST_F(HojaPdfTest, BarcodeDecodesFromARenderOfThePage) {
   datos::MemTable t;
   llena(t, 0);
