@@ -215,6 +215,17 @@ class ImprimirFormaTest : public EtiquetasFixture {
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   }
+  // The dialog open on "Anaquel" over three labels, the PDF-file printer chosen.
+  void alArchivoPdf(comun::TfImprimirForma& d, datos::MemTable& datos) {
+    archivo(QStringLiteral("Anaquel.fr3"));
+    llena(datos, 3);
+    informes::Impresoras::instalar(nullptr);  // the system's list, which ends with the PDF file
+    d.setDatos(&datos);
+    abre(d);
+    d.Pages->setCurrentWidget(d.tabForma);
+    d.Pages->setCurrentWidget(d.tabPrint);
+    d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  }
 };
 
 TEST_F(ImprimirFormaTest, ListsOnlyTemplateFilesDirectlyInTheFolder) {
@@ -267,17 +278,10 @@ TEST_F(ImprimirFormaTest, PreviewKeepsTheDialogAndAGoneFileIsNamed) {
 }
 
 TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {
-  archivo(QStringLiteral("Anaquel.fr3"));
   datos::MemTable datos;
-  llena(datos, 3);
-  informes::Impresoras::instalar(nullptr);  // the system's list, which ends with the PDF file
-  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../etiquetas"));
   comun::TfImprimirForma d;
-  d.setDatos(&datos);
-  abre(d);
-  d.Pages->setCurrentWidget(d.tabForma);
-  d.Pages->setCurrentWidget(d.tabPrint);
-  d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  alArchivoPdf(d, datos);
+  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../etiquetas"));
   guion_.respondeArchivo(QString());  // cancelled: nothing printed, the dialog stays
   d.bPrint->click();
   EXPECT_TRUE(d.isVisible());
@@ -291,17 +295,10 @@ TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {
 // Printing from the preview to the PDF-file printer chosen in the dialog
 // asks for the file as the dialog's own print does.
 TEST_F(ImprimirFormaTest, ThePreviewPrintsToThePdfFileChosenInTheDialog) {
-  archivo(QStringLiteral("Anaquel.fr3"));
   datos::MemTable datos;
-  llena(datos, 3);
-  informes::Impresoras::instalar(nullptr);
-  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../desde_vista"));
   comun::TfImprimirForma d;
-  d.setDatos(&datos);
-  abre(d);
-  d.Pages->setCurrentWidget(d.tabForma);
-  d.Pages->setCurrentWidget(d.tabPrint);
-  d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  alArchivoPdf(d, datos);
+  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../desde_vista"));
   guion_.respondeArchivo(elegido);
   guion_.respondeModal([](QDialog& vista) {
     vista.findChild<QToolButton*>(QStringLiteral("spbPreviewPrint"))->click();
