@@ -743,6 +743,7 @@ bool Tfcat_articulos::ValidaArticulo(ArticuloGuardado& a) {
   c.lineaHabilitada = lineaHabilitada_;
   c.rolPrincipal = iRolPal;
   c.otroConNombre = [this](int id, const QString& nombre) { return store_.OtroConNombre(id, nombre); };
+  c.nombreLista = [this](int lista) { return Tfdatos::NombreDe(*fdatos->mPreciosEmpresa, lista); };
   const auto falla = catalogo::ValidaArticulo(a, c);
   vNombre->setText(a.ficha.nombre);
   vUnidad->setText(a.ficha.unidadVenta);

@@ -51,6 +51,18 @@ std::optional<FallaValidacion> ValidaArticulo(ArticuloGuardado& a, const Context
   if (principales > 1)
     return FallaValidacion{QStringLiteral("Solo debe haber una clave principal"), kGeneral, QStringLiteral("gClaves"),
                            -1, QStringLiteral("rol_id")};
+  // The store takes one price per list: a second row of the same list
+  // would only fail at the save, as if another user had added it.
+  for (std::size_t i = 0; i < a.precios.size(); ++i) {
+    const std::optional<int>& lista = a.precios[i].lista;
+    if (!lista) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (a.precios[j].lista == lista)
+        return FallaValidacion{QStringLiteral("Solo se puede indicar la misma lista una vez por artículo: ") +
+                                   (c.nombreLista ? c.nombreLista(*lista) : QString::number(*lista)),
+                               QStringLiteral("tabVentas"), QStringLiteral("gPrecios"), static_cast<int>(i),
+                               QStringLiteral("PrecioEmpresaID")};
+  }
   for (int i = 0; i < static_cast<int>(a.niveles.size()); ++i)
     if (auto falla = validaNivel(a.niveles[static_cast<std::size_t>(i)], i)) return falla;
   return std::nullopt;

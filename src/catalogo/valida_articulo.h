@@ -25,6 +25,8 @@ struct ContextoValidacion {
   std::optional<int> rolPrincipal;
   // The id of another article (not `id`) named `nombre`, when there is one.
   std::function<std::optional<int>(int id, const QString& nombre)> otroConNombre;
+  // The name of price list `lista`, for the text that refuses it twice.
+  std::function<QString(int lista)> nombreLista;
 };
 
 // Trims the name and both units in `a` (the caller puts them back into the

@@ -184,6 +184,23 @@ bool TfImprimirForma::CargaForma() {
   return true;
 }
 
+// The printer chosen in the list; the PDF-file printer writes where the
+// user says when printing (no name, no print).
+void TfImprimirForma::eligeImpresora() {
+  frxReport.setNombreImpresora(vPrinters->currentText());
+  if (vPrinters->currentText() != informes::Impresoras::kArchivoPdf) {
+    frxReport.setArchivoPdf({});
+    return;
+  }
+  frxReport.setArchivoPdf([this] {
+    QString pdf = vista::Dialogos::actual().guardarArchivo(
+        {QStringLiteral("Guardar como PDF"), QString(), vForma->text() + QStringLiteral(".pdf"),
+         {QStringLiteral("Documentos PDF (*.pdf)")}});
+    if (!pdf.isEmpty() && !pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) pdf += QStringLiteral(".pdf");
+    return pdf;
+  });
+}
+
 void TfImprimirForma::bPrintClick() {
   try {
     Recuerda();
@@ -191,16 +208,7 @@ void TfImprimirForma::bPrintClick() {
     {
       vista::CursorEspera espera;
       if (!CargaForma()) return;
-      frxReport.setNombreImpresora(vPrinters->currentText());
-      if (vPrinters->currentText() == informes::Impresoras::kArchivoPdf) {
-        // The PDF-file printer writes where the user says; no name, no print.
-        QString pdf = vista::Dialogos::actual().guardarArchivo(
-            {QStringLiteral("Guardar como PDF"), QString(), vForma->text() + QStringLiteral(".pdf"),
-             {QStringLiteral("Documentos PDF (*.pdf)")}});
-        if (pdf.isEmpty()) return;
-        if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) pdf += QStringLiteral(".pdf");
-        frxReport.impresora().setOutputFileName(pdf);
-      }
+      eligeImpresora();
       frxReport.genera();
       impreso = frxReport.imprime();
     }
@@ -218,6 +226,7 @@ void TfImprimirForma::bPreviewClick() {
     {
       vista::CursorEspera espera;
       if (!CargaForma()) return;
+      eligeImpresora();  // the preview's own print goes to the printer chosen here
       fPreview.ppViewer->setReporte(&frxReport);
       fPreview.ppViewer->regenera();
     }

@@ -81,6 +81,7 @@ class TfImprimirForma : public QDialog {
   // The chosen template's file; empty, after the notice, when it is gone.
   QString archivoElegido();
   bool CargaForma();
+  void eligeImpresora();
   void bPrintClick();
   void bPreviewClick();
   void bPrnDesignClick();

@@ -79,7 +79,10 @@ void TFLista::creaComponentes() {
   });
 
   auto* panel = componente<QWidget>(this, "Panel1");
-  panel->setFixedHeight(kAltoPanel);
+  // At least the panel's height at design, and as high as the options and
+  // the box need in this style: a squeezed group box hides its options.
+  panel->setMinimumHeight(kAltoPanel);
+  panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   Busqueda = componente<QGroupBox>(panel, "Busqueda", QStringLiteral("Búsqueda rápida"));
   new QHBoxLayout(Busqueda);
   opciones = new QButtonGroup(this);

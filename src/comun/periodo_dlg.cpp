@@ -8,6 +8,8 @@
 #include "plataforma/vista/tag.h"
 
 #include <QDateEdit>
+
+#include <algorithm>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -38,9 +40,10 @@ QDateEdit* creaFecha(QWidget* padre, const QString& nombre, const QRect& lugar) 
   return f;
 }
 
-void creaEtiqueta(QWidget* padre, const QString& texto, const QRect& lugar) {
+QLabel* creaEtiqueta(QWidget* padre, const QString& texto, const QRect& lugar) {
   auto* l = new QLabel(texto, padre);
   l->setGeometry(lugar);
+  return l;
 }
 
 }  // namespace
@@ -48,8 +51,7 @@ void creaEtiqueta(QWidget* padre, const QString& texto, const QRect& lugar) {
 TfPeriodo::TfPeriodo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fPeriodo"));
   setWindowTitle(QStringLiteral("Período a mostrar"));
-  setFixedSize(390, 207);
-  creaControles();
+  creaControles();  // 390 x 207, wider when the dates need it
   g1->setChecked(true);
 }
 
@@ -79,9 +81,16 @@ void TfPeriodo::creaControles() {
   g3 = creaBoton(QStringLiteral("g3"), QStringLiteral("Período:"), 3);
   g3->setGeometry(12, 106, 80, 20);
   vInicial = creaFecha(GroupBox1, QStringLiteral("vInicial"), QRect(94, 105, 88, 22));
-  creaEtiqueta(GroupBox1, QStringLiteral("al"), QRect(186, 108, 14, 16));
+  QLabel* al = creaEtiqueta(GroupBox1, QStringLiteral("al"), QRect(186, 108, 14, 16));
   vFinal = creaFecha(GroupBox1, QStringLiteral("vFinal"), QRect(200, 105, 88, 22));
   vFinal->installEventFilter(this);
+  // A date is as wide as its whole text and the calendar button need in
+  // this style; the group box, the buttons and the dialog make room for it.
+  const int ancho = std::max(88, vInicial->sizeHint().width());
+  vInicial->setGeometry(94, 105, ancho, 22);
+  al->move(94 + ancho + 4, 108);
+  vFinal->setGeometry(94 + ancho + 18, 105, ancho, 22);
+  GroupBox1->resize(std::max(292, vFinal->geometry().right() + 5), GroupBox1->height());
   g4 = creaBoton(QStringLiteral("g4"), QStringLiteral("Período de captura"), 4);
   g4->setGeometry(12, 134, 200, 20);
   g5 = creaBoton(QStringLiteral("g5"), QStringLiteral("Hoy"), 5);
@@ -89,12 +98,14 @@ void TfPeriodo::creaControles() {
 
   Button1 = new QPushButton(QStringLiteral("&Aceptar"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(308, 16, 75, 25);
+  const int botones = GroupBox1->geometry().right() + 9;
+  Button1->setGeometry(botones, 16, 75, 25);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TfPeriodo::Button1Click);
   Button2 = new QPushButton(QStringLiteral("Ca&ncelar"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(308, 48, 75, 25);
+  Button2->setGeometry(botones, 48, 75, 25);
+  setFixedSize(botones + 75 + 7, 207);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -10,6 +10,7 @@
 #include "plataforma/datos/memtable_model.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/capa_flujo.h"
+#include "plataforma/vista/check_combo.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
 
@@ -22,12 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QStyle>
-#include <QStylePainter>
 #include <QTableView>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -61,84 +59,48 @@ void muestraFalla(const std::exception& e) {
 
 }  // namespace
 
-// The price-list box: a check item per list; a click ticks or unticks
-// without closing the drop-down, and closing it tells the window.
-class ComboListas : public QComboBox {
+// The price-list box: a check item per list (its data the list id); a click
+// ticks or unticks without closing the drop-down, and closing it tells the window.
+class ComboListas : public vista::CheckCombo {
  public:
-  explicit ComboListas(QWidget* padre) : QComboBox(padre), modelo_(new QStandardItemModel(this)) {
-    setModel(modelo_);
-    view()->viewport()->installEventFilter(this);
+  explicit ComboListas(QWidget* padre) : vista::CheckCombo(padre) {
+    setDelimitador(QStringLiteral(", "));
+    setTextoVacio(QStringLiteral("< Seleccione una lista >"));
   }
   std::function<void()> alCerrar;
   bool soloLectura = false;
 
-  void agrega(int id, const QString& nombre) {
-    auto* item = new QStandardItem(nombre);
-    item->setData(id, Qt::UserRole);
-    item->setCheckable(true);
-    item->setData(Qt::Unchecked, Qt::CheckStateRole);
-    modelo_->appendRow(item);
-  }
+  void agrega(int id, const QString& nombre) { vista::CheckCombo::agrega(nombre, id); }
   void marca(int id, bool marcado) {
-    for (int i = 0; i < modelo_->rowCount(); ++i)
-      if (modelo_->item(i)->data(Qt::UserRole).toInt() == id)
-        modelo_->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
-    update();
+    if (const int i = indice(id); i >= 0) setMarcado(i, marcado);
   }
-  bool tiene(int id) const {
-    for (int i = 0; i < modelo_->rowCount(); ++i)
-      if (modelo_->item(i)->data(Qt::UserRole).toInt() == id) return true;
-    return false;
-  }
-  QString nombre(int id) const {
-    for (int i = 0; i < modelo_->rowCount(); ++i)
-      if (modelo_->item(i)->data(Qt::UserRole).toInt() == id) return modelo_->item(i)->text();
-    return {};
-  }
+  bool tiene(int id) const { return indice(id) >= 0; }
+  QString nombre(int id) const { return itemText(indice(id)); }
   // The ticked lists in the order of the box.
   std::vector<int> marcadas() const {
     std::vector<int> ids;
-    for (int i = 0; i < modelo_->rowCount(); ++i)
-      if (modelo_->item(i)->checkState() == Qt::Checked) ids.push_back(modelo_->item(i)->data(Qt::UserRole).toInt());
+    for (int i : marcados()) ids.push_back(dato(i).toInt());
     return ids;
   }
   void showPopup() override {
     if (soloLectura) return;
     abierta_ = true;
-    QComboBox::showPopup();
+    vista::CheckCombo::showPopup();
   }
   // Only a drop-down that was open tells the window it closed.
   void hidePopup() override {
-    QComboBox::hidePopup();
+    vista::CheckCombo::hidePopup();
     if (!abierta_) return;
     abierta_ = false;
     if (alCerrar) alCerrar();
   }
 
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == view()->viewport() && e->type() == QEvent::MouseButtonRelease) {
-      const QModelIndex i = view()->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-      if (QStandardItem* item = modelo_->itemFromIndex(i))
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-      update();
-      return true;
-    }
-    return QComboBox::eventFilter(o, e);
-  }
-  void paintEvent(QPaintEvent*) override {
-    QStylePainter p(this);
-    QStyleOptionComboBox o;
-    initStyleOption(&o);
-    QStringList nombres;
-    for (int id : marcadas()) nombres << nombre(id);
-    o.currentText = nombres.isEmpty() ? QStringLiteral("< Seleccione una lista >") : nombres.join(QStringLiteral(", "));
-    p.drawComplexControl(QStyle::CC_ComboBox, o);
-    p.drawControl(QStyle::CE_ComboBoxLabel, o);
-  }
-
  private:
-  QStandardItemModel* modelo_;
+  int indice(int id) const {
+    for (int i = 0; i < count(); ++i)
+      if (dato(i).toInt() == id) return i;
+    return -1;
+  }
   bool abierta_ = false;
 };
 
@@ -291,6 +253,12 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   connect(cxGrid1, &QTableView::customContextMenuRequested, this,
           [this](const QPoint& p) { pmSeleccion->popup(cxGrid1->viewport()->mapToGlobal(p)); });
   columnas();
+  cxGrid1->installEventFilter(this);
+  // Enter in a cell editor commits it; the cell after it follows once it closed.
+  connect(cxGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::SubmitModelCache) avanzaCelda();
+          });
 
   auto* capa = new QVBoxLayout(this);
   capa->setContentsMargins(0, 0, 0, 0);
@@ -429,11 +397,13 @@ void Tfcol_Cenefa::columnas() {
   for (int m = 1; m <= static_cast<int>(lista_->tIDPrecio.size()); ++m)
     c.push_back({ListaEtiquetas::CampoPrecio(m), QStringLiteral("P%1: %2").arg(m).arg(lista_->tNomPrecio.value(m - 1))});
   modelo_->setColumns(c);
+  // Each column as wide as designed (a price column 100), or as its whole
+  // caption needs in the header's font.
+  QHeaderView* h = cxGrid1->horizontalHeader();
+  const int margen = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
   const int anchos[] = {49, 112, 413, 70, 70, 60, 83};
-  for (int i = 0; i < 7; ++i) cxGrid1->setColumnWidth(i, anchos[i]);
-  // A price column is 100 wide, or as wide as its caption.
-  for (int i = 7; i < c.size(); ++i)
-    cxGrid1->setColumnWidth(i, std::max(100, cxGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(c[i].titulo) + 16));
+  for (int i = 0; i < c.size(); ++i)
+    cxGrid1->setColumnWidth(i, std::max(i < 7 ? anchos[i] : 100, h->fontMetrics().horizontalAdvance(c[i].titulo) + margen));
   cxGrid1->setColumnHidden(4, !descuentoVisible_ || Artnagreg);
   cxGrid1->setColumnHidden(5, Artnagreg || !lista_->conPuntos);
   cxGrid1->setColumnHidden(6, !Artnagreg);
@@ -491,9 +461,28 @@ void Tfcol_Cenefa::bNuevoClick() {
     return;
   }
   lista_->Vacia();
-  lista_->mArt.appendRecord({true});
-  cxGrid1->setCurrentIndex(orden_->index(0, 1));
+  editaCelda(lista_->AgregaFilaVacia(), 1);
+}
+
+// Unregistered mode: Enter moves to the next cell the user types into; from
+// the last one of the row typed last a new row comes, its key cell ready.
+void Tfcol_Cenefa::avanzaCelda() {
+  const QModelIndex actual = orden_->mapToSource(cxGrid1->currentIndex());
+  if (!Artnagreg || !actual.isValid()) return;
+  const int fila = actual.row();
+  for (int c = actual.column() + 1; c < modelo_->columnCount(); ++c)
+    if (!cxGrid1->isColumnHidden(c) && (modelo_->flags(modelo_->index(fila, c)) & Qt::ItemIsEditable)) {
+      editaCelda(fila, c);
+      return;
+    }
+  editaCelda(fila + 1 < modelo_->rowCount() ? fila + 1 : lista_->AgregaFilaVacia(), 1);
+}
+
+void Tfcol_Cenefa::editaCelda(int fila, int columna) {
+  const QModelIndex i = orden_->mapFromSource(modelo_->index(fila, columna));
   cxGrid1->setFocus();
+  cxGrid1->setCurrentIndex(i);
+  if (Artnagreg) cxGrid1->edit(i);
 }
 
 // Closing the drop-down with the same lists ticked keeps the list as it is.
@@ -539,6 +528,19 @@ void Tfcol_Cenefa::seleccion(int modo) {
     t.post();
   }
   if (actual >= 0) t.goTo(actual);
+}
+
+bool Tfcol_Cenefa::eventFilter(QObject* o, QEvent* e) {
+  // Only a key the grid itself takes: Enter in a cell editor reaches it too,
+  // and that editor's commit moves on by itself.
+  if (o == cxGrid1 && e->type() == QEvent::KeyPress && Artnagreg && cxGrid1->hasFocus()) {
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      avanzaCelda();
+      return true;
+    }
+  }
+  return TMForm::eventFilter(o, e);
 }
 
 void Tfcol_Cenefa::keyPressEvent(QKeyEvent* e) {

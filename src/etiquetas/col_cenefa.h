@@ -95,6 +95,7 @@ class Tfcol_Cenefa : public shell::TMForm {
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void FormShow();
@@ -110,6 +111,8 @@ class Tfcol_Cenefa : public shell::TMForm {
   void columnas();
   void conectaFuentes();
   void alPrimero();  // the list and the grid to their first row
+  void avanzaCelda();
+  void editaCelda(int fila, int columna);  // source row and column; opens the editor in unregistered mode
   FuentesEtiquetasStore& fuentes();
   std::unique_ptr<FuentesEtiquetasStore> fuentes_;
 

@@ -109,6 +109,8 @@ void Tfcol_Cenefa::alPrimero() {
 
 void Tfcol_Cenefa::CargaListaArticulos() {
   if (mArts.fieldCount() == 0) FuentesEtiquetasStore::CreaCamposListaArticulos(mArts);
+  // A filtered table: the search list narrows it by the typed words.
+  mArts.setFiltered(true);
   if (!mArts.isEmpty()) return;
   vista::CursorEspera espera;
   fuentes().CargaListaArticulos(mArts, lista_->sRol);

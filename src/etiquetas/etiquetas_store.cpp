@@ -126,7 +126,10 @@ QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) 
          QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
                         " left join claves_articulos c on c.articulo_id = a.articulo_id"
                         " and c.rol_clave_art_id = :rol") +
-         (lote ? QString() : QStringLiteral(" where a.articulo_id = :id"));
+         (lote ? QString() : QStringLiteral(" where a.articulo_id = :id")) +
+         // An article with two keys of the label role gives two rows: both
+         // reads take the first, the key stored first.
+         QStringLiteral(" order by c.clave_articulo_id");
 }
 
 int EtiquetasStore::EntradasPrecio() {

@@ -142,6 +142,11 @@ void ListaEtiquetas::AgregaNoRegistrado(const QString& clave, const QString& nom
   if (alAgregar) alAgregar();
 }
 
+int ListaEtiquetas::AgregaFilaVacia() {
+  mArt.appendRecord({true, QVariant(), QVariant(), QVariant(), ++siguiente_});
+  return mArt.recordCount() - 1;
+}
+
 void ListaEtiquetas::PreparaImpresion() {
   const int actual = mArt.recNo();
   mArtImp.emptyTable();

@@ -74,6 +74,9 @@ class ListaEtiquetas {
   void AgregaNoRegistrado(const QString& clave, const QString& nombre, const QString& cantidad,
                           const QString& localizacion);
   void Vacia();
+  // An empty row for typing an unregistered article (ticked to print), the
+  // last in insertion order; its row.
+  int AgregaFilaVacia();
 
   // A source that adds many articles announces them first: the ids it will
   // add, and the keys it will add by, each with its article (0 for none).

@@ -204,7 +204,10 @@ void TfRep_Diferencias::FormShow() {
 
 void TfRep_Diferencias::llenaAlmacenes() {
   mAlmacenes->emptyTable();
+  // The first entry is the empty choice (-1): picked again, it brings
+  // every warehouse back once one has been chosen.
   std::vector<datos::Fila> filas;
+  filas.push_back({-1, vPlazo->emptyText()});
   for (const OpcionMarca& o : store_.Almacenes()) filas.push_back({o.id, o.texto});
   mAlmacenes->appendRecords(std::move(filas));
   vPlazo->setKeyValue({});

@@ -11,6 +11,8 @@
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/registro.h"
+#include "plataforma/valores/dinero.h"
+#include "plataforma/vista/rejilla.h"
 #include "plataforma/vista/lookup_combo.h"
 
 #include <QAction>
@@ -342,6 +344,53 @@ TEST_F(EditorArticuloTest, DeleteAsksRefusesAnArticleWithMovementsAndRemovesTheL
   });
   EXPECT_EQ(l->mArt->recordCount(), filas - 1);
   EXPECT_FALSE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), id));
+}
+
+// An article saved and closed, then opened from its row and deleted: the
+// list drops the row before it paints again.
+TEST_F(EditorArticuloTest, DeletingAnArticleJustCreatedDropsItsRowBeforeTheListRepaints) {
+  auto* l = lista();
+  const int filas = l->mArt->recordCount();
+  int nuevo = 0;
+  edita(l, 0, [&](Tfcat_articulos& e) {
+    llenaNuevo(e, QStringLiteral("MOD. 01 CON MANGO"));
+    e.aGuardarCerrar->trigger();
+    nuevo = e.ID;
+  });
+  ASSERT_GT(nuevo, 0);
+  ASSERT_EQ(l->mArt->recordCount(), filas + 1);
+  l->Grid->viewport()->repaint();
+  edita(l, nuevo, [&](Tfcat_articulos& e) {
+    guion_.responde(6);
+    e.aEliminar->trigger();
+    EXPECT_FALSE(e.isVisible());
+  });
+  l->Grid->viewport()->repaint();
+  QTest::qWait(20);
+  EXPECT_EQ(l->mArt->recordCount(), filas);
+  EXPECT_EQ(l->Grid->model()->rowCount(), filas);
+  EXPECT_FALSE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), nuevo));
+  EXPECT_EQ(entero(QStringLiteral("select count(*) from articulos where articulo_id = :id"), {{"id", nuevo}}), 0);
+}
+
+// Two price rows of the same list (a new row takes the first list by
+// itself) are refused before the save, by the list's name, and nothing is stored.
+TEST_F(EditorArticuloTest, TheSamePriceListTwiceIsRefusedBeforeTheSaveByItsName) {
+  auto e = editor(0);
+  llenaNuevo(*e, QStringLiteral("BROCHA"));
+  catalogo::Tfdatos& d = *e->fdatos;
+  for (int precio : {10, 12}) {
+    d.NuevaFila(*d.mPrecios);
+    d.mPrecios->setValue(QStringLiteral("Precio"), QVariant::fromValue(valores::Dinero::dePesos(precio)));
+    d.mPrecios->post();
+  }
+  const QString lista = catalogo::Tfdatos::NombreDe(*d.mPreciosEmpresa, d.mPrecios->value(QStringLiteral("PrecioEmpresaID")));
+  ASSERT_FALSE(lista.isEmpty());
+  e->aGuardar->trigger();
+  EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Solo se puede indicar la misma lista una vez por artículo: ") + lista);
+  EXPECT_EQ(e->ID, 0);
+  EXPECT_EQ(e->Pages->currentWidget()->objectName(), QStringLiteral("tabVentas"));
+  EXPECT_EQ(entero(QStringLiteral("select count(*) from articulos where nombre = 'BROCHA'")), 0);
 }
 
 TEST_F(EditorArticuloTest, UpAndDownMoveThroughTheListOnlyOutsideEditModeAndClosingWhileEditingAsks) {

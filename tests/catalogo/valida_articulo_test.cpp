@@ -91,6 +91,22 @@ TEST(ValidaArticulo, TheFirstFailingCheckInOrderNamesItsTextAndPlace) {
   }
 }
 
+TEST(ValidaArticulo, APriceListTwiceIsRefusedAtItsSecondRowByName) {
+  ArticuloGuardado a = valido();
+  a.precios = {{0, 42, {}, 1, 0, {}}, {0, 43, {}, 1, 0, {}}, {0, std::nullopt, {}, 1, 0, {}}};
+  ContextoValidacion c = contexto();
+  c.nombreLista = [](int lista) { return lista == 42 ? QStringLiteral("Precio de lista") : QStringLiteral("Mayoreo"); };
+  EXPECT_FALSE(catalogo::ValidaArticulo(a, c));
+  a.precios.push_back({0, 42, {}, 1, 0, {}});
+  const auto falla = catalogo::ValidaArticulo(a, c);
+  ASSERT_TRUE(falla);
+  EXPECT_EQ(falla->texto, QStringLiteral("Solo se puede indicar la misma lista una vez por artículo: Precio de lista"));
+  EXPECT_EQ(falla->pagina, QStringLiteral("tabVentas"));
+  EXPECT_EQ(falla->control, QStringLiteral("gPrecios"));
+  EXPECT_EQ(falla->fila, 3);
+  EXPECT_EQ(falla->campo, QStringLiteral("PrecioEmpresaID"));
+}
+
 TEST(ValidaArticulo, WithoutLinesNoLineIsRequiredAndTheTextsComeBackTrimmed) {
   ArticuloGuardado a = valido();
   a.ficha.lineaId.reset();

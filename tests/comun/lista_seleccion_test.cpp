@@ -185,6 +185,38 @@ TEST_F(ListaSeleccionTest, AcceptingMakesTheRowCurrentAndCopiesItsFirstTwoFields
   EXPECT_EQ(nombres(*t), QStringList({"Aceros del Norte", "Clavos Centro", "Ferretería Sur"}));  // the order stays
 }
 
+// The search options and the search box keep their whole height in the
+// list's bottom panel, for the callers' column sets.
+TEST_F(ListaSeleccionTest, TheSearchOptionsAndTheSearchBoxAreShownWhole) {
+  const QStringList conjuntos[] = {
+      {"clave,,&Clave,100", "nombre,,&Nombre,500", "RFC,,&RFC,100"},
+      {"nombre,,&Nombre,400"},
+      {"tag,,&Tag,70", "titulo,,Tit&ulo,300"},
+  };
+  for (const QStringList& columnas : conjuntos) {
+    SCOPED_TRACE(columnas.join(u'|').toStdString());
+    auto t = tabla({{"P1", "Aceros del Norte"}});
+    for (const char* f : {"RFC", "tag", "titulo"}) t->addField(QLatin1String(f), TipoCampo::String, 20);
+    ColumnasLista = columnas;
+    guia([&](TFLista& l) {
+      const QList<QRadioButton*> opciones = l.Busqueda->findChildren<QRadioButton*>();
+      EXPECT_EQ(opciones.size(), columnas.size());
+      for (QRadioButton* r : opciones) {
+        EXPECT_TRUE(r->isVisible());
+        EXPECT_GE(r->height(), r->sizeHint().height()) << r->text().toStdString();
+        EXPECT_TRUE(l.Busqueda->contentsRect().contains(r->geometry())) << r->text().toStdString();
+      }
+      EXPECT_GE(l.Busca->height(), l.Busca->sizeHint().height());
+      const QRect grupo(l.Busqueda->mapTo(&l, QPoint()), l.Busqueda->size());
+      const QRect caja(l.Busca->mapTo(&l, QPoint()), l.Busca->size());
+      EXPECT_FALSE(grupo.intersects(caja));
+      EXPECT_TRUE(l.rect().contains(caja));
+      return static_cast<int>(QDialog::Rejected);
+    });
+    comun::MuestraLista(*t, QStringLiteral("Lista"), {}, 0, -1);
+  }
+}
+
 TEST_F(ListaSeleccionTest, EscapeCancelAndClosingReturnTwoAndLeaveTheValues) {
   auto t = tabla({{"A", "Uno"}});
   ColumnasLista = {"clave,,&Clave,100"};

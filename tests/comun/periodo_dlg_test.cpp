@@ -8,6 +8,7 @@
 #include "plataforma/sistema/reloj.h"
 
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,7 +69,9 @@ Habilitados habilitados(QWidget& d) {
 TEST_F(PeriodoDlgTest, OnlyTheEditorsOfTheCheckedKindCanBeChanged) {
   TfPeriodo d;
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Período a mostrar"));
-  EXPECT_EQ(d.size(), QSize(390, 207));
+  // 390 x 207 at design, wider where the style's dates need it.
+  EXPECT_EQ(d.height(), 207);
+  EXPECT_GE(d.width(), 390);
   d.show();
   EXPECT_TRUE(hijo<QRadioButton>(d, "g1")->isChecked());  // as designed
   EXPECT_EQ(habilitados(d), (Habilitados{true, false, false}));
@@ -91,6 +94,25 @@ TEST_F(PeriodoDlgTest, OnlyTheEditorsOfTheCheckedKindCanBeChanged) {
     EXPECT_TRUE(hijo<QRadioButton>(d, c.boton)->isChecked());
     EXPECT_EQ(habilitados(d), c.h);
     EXPECT_EQ(d.tipoElegido(), c.tipo);
+  }
+}
+
+// Both dates show their whole text beside the calendar button, inside the
+// group box, which the buttons do not cover.
+TEST_F(PeriodoDlgTest, TheDatesAreShownWhole) {
+  TfPeriodo d;
+  d.show();
+  auto* grupo = hijo<QGroupBox>(d, "GroupBox1");
+  for (const char* nombre : {"vInicial", "vFinal"}) {
+    auto* f = hijo<QDateEdit>(d, nombre);
+    EXPECT_GE(f->width(), f->sizeHint().width()) << nombre;
+    EXPECT_TRUE(grupo->rect().contains(f->geometry())) << nombre;
+  }
+  EXPECT_LT(hijo<QDateEdit>(d, "vInicial")->geometry().right(), hijo<QDateEdit>(d, "vFinal")->x());
+  for (const char* nombre : {"Button1", "Button2"}) {
+    auto* b = hijo<QPushButton>(d, nombre);
+    EXPECT_FALSE(b->geometry().intersects(grupo->geometry())) << nombre;
+    EXPECT_TRUE(d.rect().contains(b->geometry())) << nombre;
   }
 }
 

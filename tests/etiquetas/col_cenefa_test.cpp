@@ -13,18 +13,23 @@
 #include "etiquetas/col_cenefa.h"
 #include "etiquetas/modulo_etiquetas.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <QToolBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -151,6 +156,65 @@ TEST_F(ColCenefaTest, StoredUnregisteredModeNeedsItsRight) {
   EXPECT_EQ(guion_.cuenta(QStringLiteral("Tiene activa la configuración para articulos no registrados.")), 1);
 }
 
+// Unregistered articles typed as a user types them: Enter moves from key to
+// name, count and "Campo extra", and from there to a new row.
+TEST_F(ColCenefaTest, UnregisteredArticlesAreTypedRowAfterRowWithEnter) {
+  Tfcol_Cenefa& v = abre(0x3f);
+  v.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+  v.chNoRegistrados->click();
+  ASSERT_TRUE(v.noRegistrados());
+  v.bNuevo->click();
+  const auto escribe = [&](const QString& texto) {
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, v.cxGrid1) << "no cell editor open";
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  for (const QStringList& fila : {QStringList{"K1", "CAJA", "3", "Pasillo 1"}, QStringList{"K2", "TAPA", "2", "Pasillo 2"}})
+    for (const QString& valor : fila) escribe(valor);
+  const datos::MemTable& t = v.lista().mArt;
+  ASSERT_EQ(t.recordCount(), 3);
+  QStringList filas;
+  for (int r = 0; r < 2; ++r)
+    filas << QStringList{t.valueAt(r, t.fieldIndex(QStringLiteral("clave"))).toString(),
+                         t.valueAt(r, t.fieldIndex(QStringLiteral("articulo"))).toString(),
+                         t.valueAt(r, t.fieldIndex(QStringLiteral("cantidad"))).toString(),
+                         t.valueAt(r, t.fieldIndex(QStringLiteral("Localizacion"))).toString()}
+                 .join(u'|');
+  EXPECT_EQ(filas, (QStringList{"K1|CAJA|3|Pasillo 1", "K2|TAPA|2|Pasillo 2"}));
+  EXPECT_TRUE(t.valueAt(2, t.fieldIndex(QStringLiteral("clave"))).toString().isEmpty());
+  // The new row's key cell waits for the next key.
+  EXPECT_EQ(v.cxGrid1->currentIndex().column(), 1);
+  EXPECT_NE(QApplication::focusWidget(), v.cxGrid1);
+}
+
+// Every shown column is wide enough for its whole caption ("Descuento"
+// appears once a row has a discount).
+TEST_F(ColCenefaTest, ColumnCaptionsAreShownWhole) {
+  const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}});
+  descuento(a, 10);
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios1"), QStringLiteral("42"));
+  // A larger font than the test style's, as a screen may have.
+  const QFont antes = QApplication::font();
+  QFont grande = antes;
+  grande.setPointSizeF(antes.pointSizeF() * 1.5);
+  QApplication::setFont(grande);
+  Tfcol_Cenefa& v = abre(0x12);
+  QApplication::setFont(antes);
+  teclea(v, QStringLiteral("A1"));
+  QHeaderView* h = v.cxGrid1->horizontalHeader();
+  ASSERT_FALSE(v.cxGrid1->isColumnHidden(4));
+  const int margen = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+  for (int c = 0; c < h->count(); ++c) {
+    if (v.cxGrid1->isColumnHidden(c)) continue;
+    const QString titulo = v.cxGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo) + margen) << titulo.toStdString();
+  }
+}
+
 TEST_F(ColCenefaTest, PrintStartsTheLabelDesignProgramWithTheFormat) {
   articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 120.5}});
   const QString exe = ayuda();
@@ -244,6 +308,29 @@ TEST_F(ColCenefaTest, PriceListsChangeOnlyWhenTheTickedListsDo) {
   EXPECT_EQ(v.lista().tIDPrecio, (std::vector<int>{kMayoreo, kLista}));
   EXPECT_EQ(v.lista().mArt.recordCount(), 0);
   EXPECT_GE(v.lista().mArt.fieldIndex(QStringLiteral("PrecioSN2")), 0);
+}
+
+// Opening "Precio" with a press on the box and closing it again, as a user
+// looks at the lists, leaves the lists and the label list as they were.
+TEST_F(ColCenefaTest, OpeningAndClosingThePriceListsChangesNothing) {
+  articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}, {kMayoreo, 8}});
+  ajuste(QStringLiteral("Inventarios"), QStringLiteral("listaprecios1"), QStringLiteral("43"));
+  Tfcol_Cenefa& v = abre(0x12);
+  teclea(v, QStringLiteral("A1"));
+  ASSERT_EQ(v.lista().mArt.recordCount(), 1);
+  for (int vez = 0; vez < 2; ++vez) {
+    // Through the window, as the system delivers them to the open list.
+    QWindow* ventana = v.windowHandle();
+    const QPoint centro = v.cPrecios->mapTo(&v, v.cPrecios->rect().center());
+    QTest::mousePress(ventana, Qt::LeftButton, {}, centro);
+    QAbstractItemView* lista = v.cPrecios->view();
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->isVisible(); }));
+    QTest::mouseRelease(ventana, Qt::LeftButton, {}, centro, 300);
+    QTest::keyClick(lista, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return !lista->isVisible(); }));
+    EXPECT_EQ(v.lista().tIDPrecio, std::vector<int>{kMayoreo}) << vez;
+    EXPECT_EQ(v.lista().mArt.recordCount(), 1) << vez;
+  }
 }
 
 TEST_F(ColCenefaTest, AnAlternateRoleThatIsNoNumberIsSaidAndLeftOff) {

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace etiquetas_test {
 namespace {
@@ -101,6 +102,46 @@ TEST_F(HojaPdfTest, LabelsGoAcrossThenDownAndOnToTheNextPage) {
   EXPECT_NEAR(treintaiuno.x, uno.x, 0.5);
   EXPECT_NEAR(treintaiuno.y, uno.y, 0.5);
   EXPECT_TRUE(w.contains(QStringLiteral("$31.00")));
+}
+
+// A 75-character name on the shipped templates: every word printed inside
+// the name's box (page millimetres), wrapped or smaller, its start kept.
+TEST_F(HojaPdfTest, LongNamesStayWholeInsideTheirBoxOnTheShippedTemplates) {
+  config::FormasEtiquetas();  // the shipped templates are in the program's resources
+  const QString nombre = QStringLiteral("MOD. 01 CON MANGO DE FIBRA VIDRIO REFORZADO PUNTA ACERO INOXIDABLE TEMPLADA");
+  const struct {
+    const char* forma;
+    QRectF caja;  // the name's box on the page's first label
+  } casos[] = {
+      {"Precio", QRectF(7.95 + 1.5, 12.7 + 16, 47, 10)},
+      {"Anaquel", QRectF(4.8 + 2, 12.7 + 1.2, 62.7, 5)},
+  };
+  constexpr double kPt = 72 / 25.4;
+  const QRegularExpression palabra(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.forma);
+    QFile f(QStringLiteral(":/config/formas/%1.fr3").arg(QLatin1String(c.forma)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    datos::MemTable t;
+    llena(t, 1);
+    t.addField(QStringLiteral("articulo"), datos::TipoCampo::String, 100);
+    t.first();
+    t.setValue(QStringLiteral("articulo"), nombre);
+    t.post();
+    const QString html = prueba::correPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), imprime(f.readAll(), t), QStringLiteral("-")});
+    const QRectF caja(c.caja.x() * kPt - 1, c.caja.y() * kPt - 1, c.caja.width() * kPt + 2, c.caja.height() * kPt + 2);
+    QStringList dentro;
+    for (const QString& linea : html.split(u'\n')) {
+      const auto m = palabra.match(linea);
+      if (!m.hasMatch() || !nombre.split(u' ').contains(m.captured(5))) continue;
+      const QRectF r(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+      if (caja.contains(r)) dentro << m.captured(5);
+      else ADD_FAILURE() << m.captured(5).toStdString() << " outside the box, at " << r.x() << "," << r.y() << " to " << r.right() << ","
+                         << r.bottom();
+    }
+    EXPECT_EQ(dentro.join(u' '), nombre);
+  }
 }
 
 TEST_F(HojaPdfTest, BarcodeDecodesFromARenderOfThePage) {
@@ -180,6 +221,17 @@ class ImprimirFormaTest : public EtiquetasFixture {
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   }
+  // The dialog open on "Anaquel" over three labels, the PDF-file printer chosen.
+  void alArchivoPdf(comun::TfImprimirForma& d, datos::MemTable& datos) {
+    archivo(QStringLiteral("Anaquel.fr3"));
+    llena(datos, 3);
+    informes::Impresoras::instalar(nullptr);  // the system's list, which ends with the PDF file
+    d.setDatos(&datos);
+    abre(d);
+    d.Pages->setCurrentWidget(d.tabForma);
+    d.Pages->setCurrentWidget(d.tabPrint);
+    d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  }
 };
 
 TEST_F(ImprimirFormaTest, ListsOnlyTemplateFilesDirectlyInTheFolder) {
@@ -249,17 +301,10 @@ TEST_F(ImprimirFormaTest, AHostileTemplateIsRefusedInWordsAndTheLabelsStay) {
 }
 
 TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {
-  archivo(QStringLiteral("Anaquel.fr3"));
   datos::MemTable datos;
-  llena(datos, 3);
-  informes::Impresoras::instalar(nullptr);  // the system's list, which ends with the PDF file
-  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../etiquetas"));
   comun::TfImprimirForma d;
-  d.setDatos(&datos);
-  abre(d);
-  d.Pages->setCurrentWidget(d.tabForma);
-  d.Pages->setCurrentWidget(d.tabPrint);
-  d.vPrinters->setCurrentIndex(d.vPrinters->findText(informes::Impresoras::kArchivoPdf));
+  alArchivoPdf(d, datos);
+  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../etiquetas"));
   guion_.respondeArchivo(QString());  // cancelled: nothing printed, the dialog stays
   d.bPrint->click();
   EXPECT_TRUE(d.isVisible());
@@ -267,6 +312,23 @@ TEST_F(ImprimirFormaTest, ThePdfFilePrinterAsksForItsFileAndWritesTheLabels) {
   guion_.respondeArchivo(elegido);
   d.bPrint->click();
   EXPECT_EQ(d.result(), 1);
+  EXPECT_EQ(prueba::paginasPdf(elegido + QStringLiteral(".pdf")), 1);
+}
+
+// Printing from the preview to the PDF-file printer chosen in the dialog
+// asks for the file as the dialog's own print does.
+TEST_F(ImprimirFormaTest, ThePreviewPrintsToThePdfFileChosenInTheDialog) {
+  datos::MemTable datos;
+  comun::TfImprimirForma d;
+  alArchivoPdf(d, datos);
+  const QString elegido = QDir(carpeta()).filePath(QStringLiteral("../desde_vista"));
+  guion_.respondeArchivo(elegido);
+  guion_.respondeModal([](QDialog& vista) {
+    vista.findChild<QToolButton*>(QStringLiteral("spbPreviewPrint"))->click();
+    return vista.result();
+  });
+  d.bPreview->click();
+  EXPECT_TRUE(guion_.textos().filter(QStringLiteral("No se pudo abrir")).isEmpty()) << guion_.textos().join(u'|').toStdString();
   EXPECT_EQ(prueba::paginasPdf(elegido + QStringLiteral(".pdf")), 1);
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -236,6 +237,29 @@ TEST_F(FuentesVentanaTest, SearchListsEveryArticleOnceAndAddsTheTickedOnes) {
   EXPECT_EQ(filas(), (QStringList{u"A1|MARTILLO|2"_qs, u"|PINZA|1"_qs}));
   v.bBuscar->click();  // cancelled: nothing added
   EXPECT_EQ(filas(), (QStringList{u"A1|MARTILLO|2"_qs, u"|PINZA|1"_qs}));
+}
+
+// Typed words narrow the search list to the rows that have them; ticking
+// all then ticks only those.
+TEST_F(FuentesVentanaTest, TypingInTheSearchListNarrowsItsRows) {
+  articulo(QStringLiteral("MARTILLO DE UÑA"), {QStringLiteral("A1")});
+  articulo(QStringLiteral("PINZA"), {QStringLiteral("B2")});
+  articulo(QStringLiteral("MARRO"), {QStringLiteral("C3")});
+  Tfcol_Cenefa& v = abre();
+  int filasVistas = -1;
+  guion_.respondeModal([&](QDialog& d) {
+    auto* busca = d.findChild<QLineEdit*>(QStringLiteral("Busca"));
+    auto* rejilla = d.findChild<QAbstractItemView*>(QStringLiteral("cxGrid"));
+    QTest::keyClicks(busca, QStringLiteral("mar de"));
+    filasVistas = rejilla->model()->rowCount();
+    d.findChild<QAction*>(QStringLiteral("mSeleccionarTodo"))->trigger();
+    d.findChild<QPushButton*>(QStringLiteral("Aceptar"))->click();
+    return d.result();
+  });
+  v.bBuscar->click();
+  EXPECT_EQ(filasVistas, 1);
+  EXPECT_EQ(filas(), QStringList{u"A1|MARTILLO DE UÑA|1"_qs});
+  EXPECT_EQ(v.mArts.recordCount(), 3);  // the list's filter goes with it
 }
 
 TEST_F(FuentesVentanaTest, TextFilesInBothModes) {

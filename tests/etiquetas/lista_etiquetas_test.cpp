@@ -213,6 +213,55 @@ TEST_P(PrecargaTest, AdditionsReadAheadMatchTheirOwnReads) {
 }
 INSTANTIATE_TEST_SUITE_P(Versiones, PrecargaTest, ::testing::Values(0, 12, 11, 10, 9));
 
+// More articles than one batch holds, each with its own price, read ahead:
+// each gets its own price, not one of the first batch's; an article with
+// two keys of the label role gets the first stored (the lower key id), as
+// its own read gives it.
+TEST_F(ListaEtiquetasTest, ReadAheadPastTheFirstBatchKeepsEachPriceAndTheFirstLabelKey) {
+  const int n = etiquetas::EtiquetasStore::kPorLote + 3;
+  // Article i is named "ART i" and costs 10 + i/4 on the general list.
+  ejecuta(QStringLiteral("SET TERM ^;\nEXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE a INTEGER; BEGIN\n"
+                         "WHILE (i < %1) DO BEGIN\n"
+                         "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (-1, 'ART ' || :i, 'PZA') "
+                         "RETURNING ARTICULO_ID INTO :a;\n"
+                         "INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'K' || :i, :a, %2);\n"
+                         "INSERT INTO PRECIOS_ARTICULOS (PRECIO_ARTICULO_ID, ARTICULO_ID, PRECIO_EMPRESA_ID, PRECIO, MONEDA_ID) "
+                         "VALUES (-1, :a, %3, 10 + :i * 0.25, 1);\n"
+                         "i = i + 1; END END^\nSET TERM ;^\n")
+              .arg(n)
+              .arg(kRolEtiqueta)
+              .arg(kLista));
+  std::vector<int> ids;
+  {
+    fb::Query q(sesion_.fbDatabase, sesion_.fbViewTrans);
+    q.setSql(QStringLiteral("select articulo_id from articulos where nombre starting with 'ART ' order by articulo_id"));
+    if (!sesion_.fbViewTrans.activa()) sesion_.fbViewTrans.start();
+    q.exec();
+    while (q.fetch()) ids.push_back(q.campo(0).aInt());
+  }
+  ASSERT_EQ(static_cast<int>(ids.size()), n);
+  const int dos = articulo(QStringLiteral("DOS CLAVES"), {QStringLiteral("PRIMERA")}, {{kLista, 3}});
+  valor(QStringLiteral("INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'SEGUNDA', :a, :r) RETURNING CLAVE_ARTICULO_ID"),
+        {{QStringLiteral("a"), dos}, {QStringLiteral("r"), kRolEtiqueta}});
+  ids.push_back(dos);
+
+  auto leida = lista({kLista});
+  leida->Precarga(ids, {});
+  for (int id : ids) leida->AgregaArticulo(QString(), id, 1);
+  leida->OlvidaPrecarga();
+  ASSERT_EQ(leida->mArt.recordCount(), n + 1);
+  for (int r = 0; r < n; ++r) {
+    leida->mArt.goTo(r);
+    const int i = leida->mArt.asString(QStringLiteral("articulo")).mid(4).toInt();
+    EXPECT_EQ(precio(*leida), Dinero::deDiezmilesimos(100000 + i * 2500)) << "article " << i;
+  }
+  leida->mArt.goTo(n);
+  EXPECT_EQ(leida->mArt.asString(QStringLiteral("clave")), QStringLiteral("PRIMERA"));
+  auto propia = lista({kLista});
+  ASSERT_TRUE(propia->AgregaArticulo(QString(), dos, 1));
+  EXPECT_EQ(propia->mArt.asString(QStringLiteral("clave")), QStringLiteral("PRIMERA"));
+}
+
 // --- the label data file ----------------------------------------------------------
 
 TEST_F(ListaEtiquetasTest, DataFileBytes) {

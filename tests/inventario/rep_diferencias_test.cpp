@@ -117,6 +117,29 @@ TEST_F(RepDiferenciasTest, OpensWithItsListsAndShowsTheDocumentsOnActualizar) {
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
 }
 
+// Once a warehouse is chosen, the empty choice at the top of the box
+// brings every warehouse's documents back.
+TEST_F(RepDiferenciasTest, TheEmptyWarehouseChoiceShowsAllWarehousesAgain) {
+  abre();
+  vista::LookupCombo* almacen = forma_->vPlazo;
+  QTreeView* g = forma_->cxGrid1;
+  const int otro = almacen->findData(kAlmacen) == 1 ? 2 : 1;
+  ASSERT_GT(almacen->count(), otro);
+  almacen->setCurrentIndex(otro);
+  forma_->Button1->click();
+  EXPECT_EQ(g->model()->rowCount(), 0);
+  almacen->setCurrentIndex(almacen->findData(kAlmacen));
+  forma_->Button1->click();
+  EXPECT_EQ(g->model()->rowCount(), 2);
+  almacen->setCurrentIndex(otro);
+  const int vacio = almacen->findText(almacen->emptyText());
+  ASSERT_EQ(vacio, 0);
+  almacen->setCurrentIndex(vacio);
+  forma_->Button1->click();
+  EXPECT_EQ(g->model()->rowCount(), 2);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+}
+
 TEST_F(RepDiferenciasTest, RightsEnableExportAndPrint) {
   for (auto [acceso, exporta, imprime] : {std::tuple{0x1, false, false}, {0x3, true, false}, {0x5, false, true},
                                           {0x7, true, true}}) {

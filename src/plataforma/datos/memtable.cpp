@@ -688,16 +688,19 @@ void MemTable::deleteRecord() {
   }
   cancel();
   if (actual_ < 0) throw Error(QStringLiteral("%1: no hay registro que borrar").arg(objectName()));
-  const int fila = vista_[actual_];
-  if (suspension_ == 0) emit aboutToRemoveRow(actual_);
+  // The notice lets a grid move its current row away from the one leaving,
+  // which moves actual_: the row removed is the one current when asked.
+  const int pos = actual_;
+  const int fila = vista_[pos];
+  if (suspension_ == 0) emit aboutToRemoveRow(pos);
   filas_.erase(filas_.begin() + fila);
-  vista_.erase(vista_.begin() + actual_);
+  vista_.erase(vista_.begin() + pos);
   for (int& v : vista_)
     if (v > fila) --v;
   enVistaValido_ = false;
   invalidaIndices();
-  if (suspension_ == 0) emit rowRemoved(actual_);
-  actual_ = isEmpty() ? -1 : std::min(actual_, recordCount() - 1);
+  if (suspension_ == 0) emit rowRemoved(pos);
+  actual_ = isEmpty() ? -1 : std::min(pos, recordCount() - 1);
   eof_ = bof_ = isEmpty();
   avisaActual();
 }

@@ -7,6 +7,7 @@
 #include "plataforma/informes/numero.h"
 #include "plataforma/sistema/xml_seguro.h"
 
+#include <algorithm>
 #include <QFont>
 #include <QHash>
 #include <QPageLayout>
@@ -320,6 +321,33 @@ void HojaEtiquetas::pintaPagina(QPainter& g, int pagina, double pxPorMm) const {
   g.restore();
 }
 
+namespace {
+
+// The smallest size a text shrinks to before it is left as it is.
+constexpr double kPuntosMinimos = 4;
+
+// A text wraps onto the lines its box holds and, when it does not fit even
+// so, shrinks until it does; it never loses its start: a text that does not
+// fit at the smallest size starts at the box's left edge.
+void pintaTexto(QPainter& g, const QRectF& r, Qt::Alignment alineacion, QFont fuente, const QString& texto) {
+  const int flags = static_cast<int>(alineacion | Qt::AlignVCenter | Qt::TextWordWrap);
+  for (;;) {
+    g.setFont(fuente);
+    const QRectF necesita = g.boundingRect(r, flags, texto);
+    if (necesita.width() <= r.width() + 0.5 && necesita.height() <= r.height() + 0.5) {
+      g.drawText(r, flags, texto);
+      return;
+    }
+    // The label's fonts are sized in pixels of its drawing units.
+    const int minimo = std::max(1, static_cast<int>(std::lround(kPuntosMinimos * kPuntoEnMm * kUnidades)));
+    if (fuente.pixelSize() <= minimo) break;
+    fuente.setPixelSize(std::max(minimo, static_cast<int>(fuente.pixelSize() * 0.9)));
+  }
+  g.drawText(r, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap), texto);
+}
+
+}  // namespace
+
 void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
   std::size_t codigo = 0;
   for (std::size_t i = 0; i < plantilla_.elementos.size(); ++i) {
@@ -328,10 +356,8 @@ void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
     switch (e.tipo) {
       case ElementoEtiqueta::Tipo::Texto:
       case ElementoEtiqueta::Tipo::Campo:
-        g.setFont(fuentes_[i]);
         g.setPen(Qt::black);
-        g.drawText(r, static_cast<int>(e.alineacion | Qt::AlignVCenter | Qt::TextSingleLine),
-                   e.tipo == ElementoEtiqueta::Tipo::Texto ? e.texto : textoDe(e, fila));
+        pintaTexto(g, r, e.alineacion, fuentes_[i], e.tipo == ElementoEtiqueta::Tipo::Texto ? e.texto : textoDe(e, fila));
         break;
       case ElementoEtiqueta::Tipo::Caja:
       case ElementoEtiqueta::Tipo::Linea:
@@ -351,9 +377,17 @@ void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
 
 bool HojaEtiquetas::imprime(const Avance& avance) {
   if (!generado_) genera();
+  const QPageLayout hoja(QPageSize(tamanoPagina(), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
+  if (pideArchivo_) {
+    const QString archivo = pideArchivo_();
+    if (archivo.isEmpty()) return false;
+    QPrinter p(QPrinter::HighResolution);
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(archivo);
+    return PintaEnImpresora(*this, p, hoja, nombreDocumento_, avance);
+  }
   QPrinter& p = impresora();
   Impresoras::sistema().prepara(p, nombreImpresora_);
-  const QPageLayout hoja(QPageSize(tamanoPagina(), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
   return PintaEnImpresora(*this, p, hoja, nombreDocumento_, avance);
 }
 

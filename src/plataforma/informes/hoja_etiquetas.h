@@ -42,6 +42,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,10 @@ class HojaEtiquetas : public DocumentoPaginado {
   void setNombreImpresora(const QString& nombre) { nombreImpresora_ = nombre; }
   const QString& nombreImpresora() const { return nombreImpresora_; }
   QPrinter& impresora();
+  // For the PDF-file printer: asked for the file when printing; an empty
+  // answer prints nothing (imprime() gives false).
+  using PideArchivo = std::function<QString()>;
+  void setArchivoPdf(PideArchivo pide) { pideArchivo_ = std::move(pide); }
 
   // Checks every field against the data and encodes every barcode; throws
   // ErrorReporte naming the field the data lacks or the key a barcode refuses.
@@ -145,6 +150,7 @@ class HojaEtiquetas : public DocumentoPaginado {
   std::vector<std::vector<std::shared_ptr<const SimboloBarras>>> simbolos_;
   bool generado_ = false;
   std::unique_ptr<QPrinter> impresora_;
+  PideArchivo pideArchivo_;
 };
 
 }  // namespace informes

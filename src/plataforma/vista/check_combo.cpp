@@ -22,10 +22,11 @@ CheckCombo::CheckCombo(QWidget* parent) : QComboBox(parent), modelo_(new QStanda
   });
 }
 
-void CheckCombo::agrega(const QString& texto) {
+void CheckCombo::agrega(const QString& texto, const QVariant& dato) {
   auto* item = new QStandardItem(texto);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setData(Qt::Unchecked, Qt::CheckStateRole);
+  item->setData(dato, Qt::UserRole);
   const QSignalBlocker quieto(modelo_);
   modelo_->appendRow(item);
   update();
@@ -35,6 +36,11 @@ void CheckCombo::limpia() {
   const QSignalBlocker quieto(modelo_);
   modelo_->clear();
   update();
+}
+
+QVariant CheckCombo::dato(int i) const {
+  const QStandardItem* item = modelo_->item(i);
+  return item ? item->data(Qt::UserRole) : QVariant();
 }
 
 bool CheckCombo::marcado(int i) const {
@@ -84,6 +90,7 @@ void CheckCombo::marcaTodos(int modo) {
 
 void CheckCombo::showPopup() {
   emit entrando();
+  pulsada_ = -1;
   QComboBox::showPopup();
 }
 
@@ -101,18 +108,31 @@ void CheckCombo::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
   QStyleOptionComboBox opcion;
   initStyleOption(&opcion);
-  opcion.currentText = textoMarcados();
+  opcion.currentText = marcados().empty() ? textoVacio_ : textoMarcados();
   p.drawComplexControl(QStyle::CC_ComboBox, opcion);
   p.drawControl(QStyle::CE_ComboBoxLabel, opcion);
 }
 
 bool CheckCombo::eventFilter(QObject* o, QEvent* e) {
   // A click toggles the item under the pointer and keeps the list open, so
-  // several items are ticked in one go.
-  if (o == view()->viewport() && e->type() == QEvent::MouseButtonRelease) {
-    const QModelIndex i = view()->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-    if (i.isValid()) setMarcado(i.row(), !marcado(i.row()));
-    return true;
+  // several items are ticked in one go. The list opens on a press on the
+  // box and shows an item under the pointer: the release of that press is
+  // no click in the list, so only a release that follows a press in the
+  // list, on the same item, toggles it.
+  if (o != view()->viewport()) return QComboBox::eventFilter(o, e);
+  const auto fila = [&] { return view()->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).row(); };
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // the second press of a quick double click
+      pulsada_ = fila();
+      return true;
+    case QEvent::MouseButtonRelease: {
+      const int i = fila();
+      if (i >= 0 && i == pulsada_) setMarcado(i, !marcado(i));
+      pulsada_ = -1;
+      return true;
+    }
+    default: break;
   }
   return QComboBox::eventFilter(o, e);
 }

@@ -3,6 +3,8 @@
 // items' texts joined by the delimiter, the open list toggles an item's tick
 // on a click (and stays open), and a right click offers the three commands
 // of the box (tick all, untick all, invert), each captioned by the window.
+// Only a click made in the open list ticks: the release of the click that
+// opened it changes nothing.
 //
 //   vista::CheckCombo ck;
 //   ck.setTitulosMenu("&Seleccionar todos", "&Borrar selección", "&Invertir selección");
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -28,7 +31,9 @@ class CheckCombo : public QComboBox {
  public:
   explicit CheckCombo(QWidget* parent = nullptr);
 
-  void agrega(const QString& texto);
+  // `dato` travels with the item (an id, say) and is read back with dato().
+  void agrega(const QString& texto, const QVariant& dato = {});
+  QVariant dato(int i) const;
   void limpia();  // every item goes (no marcasCambiadas)
   int cuenta() const { return count(); }
   bool marcado(int i) const;
@@ -37,6 +42,8 @@ class CheckCombo : public QComboBox {
   // The ticked items' texts joined by the delimiter (";" unless told).
   QString textoMarcados() const;
   void setDelimitador(const QString& d) { delimitador_ = d; }
+  // What the closed box shows while nothing is ticked.
+  void setTextoVacio(const QString& t) { textoVacio_ = t; }
 
   void setTitulosMenu(const QString& todos, const QString& ninguno, const QString& invertir);
   QMenu* menu() const { return menu_; }
@@ -62,6 +69,8 @@ class CheckCombo : public QComboBox {
 
   QStandardItemModel* modelo_;
   QString delimitador_ = QStringLiteral(";");
+  QString textoVacio_;
+  int pulsada_ = -1;  // the item a press in the open list landed on
   QMenu* menu_;
   QAction* todos_;
   QAction* ninguno_;

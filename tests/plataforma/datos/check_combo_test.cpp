@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -58,6 +59,36 @@ TEST(CheckCombo, AClickInTheOpenListTogglesAndKeepsItOpen) {
   QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_TRUE(ck.marcados().empty());
   ck.hidePopup();
+}
+
+// The list opens on the press on the box with an item under the pointer;
+// the release of that press, and closing the list again, tick nothing.
+TEST(CheckCombo, OpeningAndClosingTheListTicksNothing) {
+  vista::CheckCombo ck;
+  ck.resize(200, ck.sizeHint().height());
+  for (const char* t : {"Uno", "Dos", "Tres"}) ck.agrega(QString::fromLatin1(t));
+  ck.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ck));
+  QSignalSpy cambios(&ck, &vista::CheckCombo::marcasCambiadas);
+  // Through the window, as the system delivers them: the release goes to
+  // the open list under the pointer.
+  QWindow* ventana = ck.window()->windowHandle();
+  const QPoint centro = ck.mapTo(ck.window(), ck.rect().center());
+  QTest::mousePress(ventana, Qt::LeftButton, {}, centro);
+  QAbstractItemView* v = ck.view();
+  ASSERT_TRUE(QTest::qWaitFor([v] { return v->isVisible(); }));
+  ASSERT_TRUE(v->rect().contains(v->viewport()->mapFromGlobal(ck.mapToGlobal(ck.rect().center()))))
+      << "the list opens over the box";
+  QTest::mouseRelease(ventana, Qt::LeftButton, {}, centro, 300);
+  EXPECT_TRUE(ck.marcados().empty());
+  // A click in the list still ticks.
+  const QRect r = v->visualRect(v->model()->index(2, 0));
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(ck.marcados(), std::vector<int>{2});
+  QTest::keyClick(v, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([v] { return !v->isVisible(); }));
+  EXPECT_EQ(ck.marcados(), std::vector<int>{2});
+  EXPECT_EQ(cambios.count(), 1);
 }
 
 }  // namespace

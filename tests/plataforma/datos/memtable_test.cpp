@@ -152,6 +152,17 @@ TEST_F(TablaTest, InsertarVaAntesDelActual) {
   EXPECT_EQ(t_.recNo(), 1);
 }
 
+// A grid moves its current row off the row about to go, as a view's
+// selection does: the row removed is still the one that was current.
+TEST_F(TablaTest, BorrarQuitaLaFilaActualAunqueElAvisoMuevaLaActual) {
+  QObject::connect(&t_, &MemTable::aboutToRemoveRow, &t_, [this](int) { t_.goTo(0); });
+  t_.goTo(2);
+  t_.deleteRecord();
+  EXPECT_EQ(t_.recordCount(), 2);
+  EXPECT_EQ(t_.totalCount(), 2);
+  EXPECT_EQ(columna(t_, QStringLiteral("Clave")), (QStringList{"A", "B"}));
+}
+
 TEST_F(TablaTest, BorrarDejaActualAlSiguiente) {
   t_.goTo(1);
   t_.deleteRecord();
