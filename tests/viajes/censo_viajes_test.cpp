@@ -112,6 +112,8 @@ class CensoViajesTest : public ::testing::Test {
 
   // `prepara(n)` makes what the action works on for n lines (not counted);
   // `accion` is the counted work on it.
+  static constexpr int kHolgura = 3;
+
   template <class T>
   void censa(const char* accion, const std::function<T(int)>& prepara, const std::function<void(T&)>& trabajo) {
     // A first run of the small size, not counted: what a session does once
@@ -127,8 +129,11 @@ class CensoViajesTest : public ::testing::Test {
       cuenta[i] = viajes([&] { trabajo(dato); });
     }
     std::printf("  %-44s N=%d: %3ld viajes   4N=%d: %3ld viajes\n", accion, kN, cuenta[0], 4 * kN, cuenta[1]);
-    // Fewer than 3N/100 more, counted without rounding the bound down.
-    EXPECT_LT(100 * (cuenta[1] - cuenta[0]), 3 * kN)
+    // Fewer than 3N/100 more (one round trip per batch of 100 lines), plus
+    // the two or three that the client's deferred packets move from one run
+    // to the next whatever the size. A round trip per line, or per batch of
+    // ten, is still far above.
+    EXPECT_LT(100 * (cuenta[1] - cuenta[0]), 3 * kN + 100 * kHolgura)
         << accion << ": " << cuenta[0] << " viajes con " << kN << " líneas, " << cuenta[1] << " con " << 4 * kN;
   }
 
