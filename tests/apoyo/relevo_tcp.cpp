@@ -69,10 +69,12 @@ void RelevoTcp::corta() {
 
 void RelevoTcp::corre() {
   std::vector<std::array<int, 2>> pares;  // client side, server side
+  std::vector<bool> respondio;            // by pair: its server spoke last (or nobody yet)
   auto cierra = [&](std::size_t i) {
     ::close(pares[i][0]);
     ::close(pares[i][1]);
     pares.erase(pares.begin() + static_cast<std::ptrdiff_t>(i));
+    respondio.erase(respondio.begin() + static_cast<std::ptrdiff_t>(i));
   };
   std::array<char, 65536> buf{};
   while (!fin_) {
@@ -97,13 +99,18 @@ void RelevoTcp::corre() {
           cierra(i);
           break;
         }
+        if (lado == 0 && respondio[i]) ++viajes_;  // the client pays the distance again
+        respondio[i] = lado == 1;
       }
     }
     // Last, so the pairs above are those the poll saw.
     if (fds[0].revents & POLLIN) {
       const int cliente = ::accept(escucha_, nullptr, nullptr);
       const int servidor = cliente >= 0 && !rechaza_ ? conectaA(destino_) : -1;
-      if (servidor >= 0) pares.push_back({cliente, servidor});
+      if (servidor >= 0) {
+        pares.push_back({cliente, servidor});
+        respondio.push_back(true);
+      }
       else if (cliente >= 0) ::close(cliente);
     }
   }

@@ -1,11 +1,17 @@
 #pragma once
 // A TCP relay on loopback whose connections a test can cut, as a network
-// path that goes away under a program that is talking through it.
+// path that goes away under a program that is talking through it, and that
+// counts the round trips it carries as the benchmarks' distancia.py counts
+// them, without adding any delay: one each time a client speaks after its
+// server has answered (or speaks first), over all connections. Read
+// viajes() before and after a unit of work; the difference is what that
+// work pays at any network distance, whatever the machine's load.
 //
 //   apoyo::RelevoTcp relevo(3050);         // 127.0.0.1:relevo.puerto() -> 127.0.0.1:3050
 //   erp.conecta(sesion, relevo.puerto());
 //   relevo.corta();                        // every open connection is gone
 //   relevo.rechaza(true);                  // and new ones are closed as they arrive
+//   const long antes = relevo.viajes();    // ...work...; relevo.viajes() - antes
 
 #include <atomic>
 #include <thread>
@@ -25,6 +31,7 @@ class RelevoTcp {
   void corta();
   // While on, a new connection is closed as soon as it is accepted.
   void rechaza(bool si) { rechaza_ = si; }
+  long viajes() const { return viajes_.load(); }
 
  private:
   void corre();
@@ -36,6 +43,7 @@ class RelevoTcp {
   std::atomic<bool> rechaza_{false};
   std::atomic<int> cortesPedidos_{0};
   std::atomic<int> cortesHechos_{0};
+  std::atomic<long> viajes_{0};
   std::thread hilo_;
 };
 

@@ -8,7 +8,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_servidor.h"
-#include "apoyo/relevo_contador.h"
+#include "apoyo/relevo_tcp.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "compras/acciones_compra_store.h"
@@ -72,7 +72,7 @@ class CensoViajesTest : public ::testing::Test {
         "UPDATE ARTICULOS SET LINEA_ARTICULO_ID = IIF(CAST(SUBSTRING(NOMBRE FROM 5) AS INTEGER) <= %5, %3, %4)\n"
         "  WHERE NOMBRE STARTING WITH 'ART ';")
         .arg(kArticulos).arg(kProveedor).arg(kLineaChica).arg(kLineaGrande).arg(kN));
-    relevo_ = new apoyo::RelevoContador;
+    relevo_ = new apoyo::RelevoTcp(3050);
   }
   static void TearDownTestSuite() {
     delete relevo_;
@@ -227,7 +227,7 @@ class CensoViajesTest : public ::testing::Test {
   }
 
   static inline apoyo::ErpEnServidor* erp_ = nullptr;
-  static inline apoyo::RelevoContador* relevo_ = nullptr;
+  static inline apoyo::RelevoTcp* relevo_ = nullptr;
   apoyo::DialogosGuion guion_;
   comun::Sesion sesion_;
   std::vector<int> articulos_;
