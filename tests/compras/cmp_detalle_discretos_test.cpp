@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -108,11 +109,22 @@ class CmpDetalleDiscretosTest : public ::testing::Test {
       return d.result();
     });
   }
+  // Lot and serial keys as a scanner types them, units as a clerk does (a
+  // number at a scanner's pace would be a key).
   static void teclea(const QString& texto) {
-    for (QChar ch : texto) {
-      if (ch == u'\r') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-      QTest::qWait(5);
+    const QRegularExpression numero(QStringLiteral("^-?[0-9.]+$"));
+    qsizetype desde = 0;
+    while (desde < texto.size()) {
+      qsizetype fin = texto.indexOf(u'\r', desde);
+      fin = fin < 0 ? texto.size() : fin + 1;
+      const QString parte = texto.mid(desde, fin - desde);
+      const int ms = numero.match(QString(parte).remove(u'\r')).hasMatch() ? 80 : 5;
+      for (QChar ch : parte) {
+        if (ch == u'\r') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::qWait(ms);
+      }
+      desde = fin;
     }
   }
   QStringList desglose(const QString& clave) {

@@ -268,7 +268,7 @@ TEST_F(PanelLineasTest, AfterARefusalTheCursorStaysOnTheRefusedCellOfItsLine) {
     g()->setCurrentIndex(l().index(2, c.columna));
     g()->setFocus();
     guion_.limpia();
-    teclea(QString::fromLatin1(c.valor) + u'\r', 20);
+    teclea(QString::fromLatin1(c.valor) + u'\r', 80);
     QTest::qWait(300);
     EXPECT_EQ(guion_.ultimoTexto(), c.texto);
     EXPECT_EQ(fila(), 2);
@@ -279,6 +279,26 @@ TEST_F(PanelLineasTest, AfterARefusalTheCursorStaysOnTheRefusedCellOfItsLine) {
   ASSERT_EQ(l().filas(), 2);
   EXPECT_EQ(l().linea(0).Clave, QStringLiteral("A1"));
   EXPECT_EQ(l().linea(1).Clave, QStringLiteral("B1"));
+}
+
+// After a key typed by hand the cursor is on a number's cell; a key scanned
+// there is a key (its own line, or its notice), never that number.
+TEST_F(PanelLineasTest, AKeyScannedIntoANumbersCellIsAKeyNotTheNumber) {
+  for (const char* c : {"K1", "K22"}) articulo({.clave = QString::fromLatin1(c), .precio = "10"});
+  alaRejilla();
+  teclea(QStringLiteral("K1\r"), 80);
+  ASSERT_EQ(columna(), LineasCompra::Cantidad);
+  teclea(QStringLiteral("K22\r"), 2);
+  EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
+  EXPECT_DOUBLE_EQ(l().linea(0).Cantidad, 1);
+  ASSERT_GE(l().filas(), 2);
+  EXPECT_EQ(l().linea(1).Clave, QStringLiteral("K22"));
+  // The price cell: an unknown key scanned there is told and leaves the price.
+  g()->setCurrentIndex(l().index(0, LineasCompra::Precio));
+  g()->setFocus();
+  teclea(QStringLiteral("ZZ750\r"), 2);
+  EXPECT_EQ(guion_.textos(), QStringList{compras::texto::ClaveNoExiste(QStringLiteral("ZZ750"))});
+  EXPECT_EQ(l().linea(0).Importe, D("10"));
 }
 
 TEST_F(PanelLineasTest, LooksRight) {

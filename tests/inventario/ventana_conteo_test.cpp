@@ -863,6 +863,58 @@ TEST_F(InvMovTest, UnaClaveAManoPasaALaCantidadYUnaEscaneadaSeQuedaEnLaClave) {
   EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Clave);
 }
 
+// A key typed by hand goes on to its quantity; a key scanned next lands in
+// that quantity's cell and is still a key, on a line of its own: its digits
+// never become units of the line above.
+TEST_F(InvMovTest, UnaClaveEscaneadaEnLaCantidadEsUnaClaveNuncaUnidades) {
+  articulo(QStringLiteral("A0001"));
+  articulo(QStringLiteral("A0002"));
+  sistema::TecladoFijo teclado(1000);
+  // `ms` before each character, `enter` before each Enter, on the typing clock.
+  const auto teclea = [&](const QString& texto, int ms, int enter) {
+    for (QChar ch : texto) {
+      teclado.avanza(ch == QLatin1Char('\r') ? enter : ms);
+      if (ch == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    QApplication::processEvents();
+  };
+  auto* g = c<QTableView>("cxGrid1");
+  g->setFocus();
+  QApplication::processEvents();
+  // A clerk's quantity in that cell is the line's quantity.
+  teclea(QStringLiteral("A0001\r12\r"), 150, 150);
+  ASSERT_EQ(forma_->detalle().lineas().at(0).Cantidad, 12);
+  const struct {
+    const char* nombre;
+    const char* escaneo;
+    int enter;          // ms from its last character to its Enter
+    const char* aviso;  // the unknown key the notice names
+    const char* linea;  // the line the scan adds
+  } casos[] = {
+      {"letras y cifras", "ZZZ999", 5, "ZZZ999", nullptr},
+      {"letras y cifras, su Enter tarde", "ZZZ999", 50, "ZZZ999", nullptr},
+      {"solo cifras", "7501234000420", 5, "7501234000420", nullptr},
+      {"un artículo", "A0002", 5, nullptr, "A0002"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    guion_.limpia();
+    teclea(QStringLiteral("A0001\r"), 150, 150);
+    const int fila = filaActual();
+    ASSERT_EQ(columnaActual(), inventario::ModeloDetalle::Cantidad);
+    teclea(QString::fromLatin1(caso.escaneo) + QLatin1Char('\r'), 5, caso.enter);
+    const auto& l = forma_->detalle().lineas();
+    EXPECT_DOUBLE_EQ(l.at(fila).Cantidad, 1);
+    EXPECT_EQ(guion_.textos(), caso.aviso ? QStringList{noExiste(QString::fromLatin1(caso.aviso))} : QStringList{});
+    QStringList despues;
+    for (std::size_t i = fila + 1; i < l.size(); ++i)
+      if (l[i].ID_Articulo) despues << l[i].Clave;
+    EXPECT_EQ(despues, caso.linea ? QStringList{QString::fromLatin1(caso.linea)} : QStringList{});
+    EXPECT_EQ(columnaActual(), inventario::ModeloDetalle::Clave);
+  }
+}
+
 TEST_F(InvMovTest, UnaCantidadRechazadaDejaElCursorEnSuCeldaConUnSoloAviso) {
   articulo(QStringLiteral("Q1"));
   escanea(QStringLiteral("Q1"));
@@ -884,8 +936,14 @@ TEST_F(InvMovTest, UnaCantidadRechazadaDejaElCursorEnSuCeldaConUnSoloAviso) {
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, inventario::ModeloDetalle::Cantidad));
     const int lineas = forma_->detalle().partidas();
-    // The first key opens the cell's editor, which takes the rest.
-    for (const char* ch = caso.tecleado; *ch; ++ch) QTest::keyClick(QApplication::focusWidget(), *ch);
+    // The first key opens the cell's editor, which takes the rest, typed
+    // as a clerk does (at a scanner's pace it would be a key).
+    sistema::TecladoFijo teclado(1000);
+    for (const char* ch = caso.tecleado; *ch; ++ch) {
+      teclado.avanza(80);
+      QTest::keyClick(QApplication::focusWidget(), *ch);
+    }
+    teclado.avanza(80);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_EQ(guion_.textos(), caso.avisos);

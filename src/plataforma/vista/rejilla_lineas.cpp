@@ -304,6 +304,7 @@ void RejillaLineas::enfocaClave() {
 void RejillaLineas::editorAbierto() {
   teclas_ = 0;
   pausas_.clear();
+  tecleado_.clear();
   momentoEnter_ = {};
   escaneoForzado_ = false;
 }
@@ -314,8 +315,12 @@ void RejillaLineas::cuentaTecla(const QKeyEvent* k) {
   const qint64 t = sistema::MomentoTecla(k->timestamp());
   if (teclas_ > 0) pausas_.push_back(t - ultimaTecla_);
   ultimaTecla_ = t;
-  if (enter) momentoEnter_ = sistema::Ahora();
-  else ++teclas_;
+  if (enter) {
+    momentoEnter_ = sistema::Ahora();
+    return;
+  }
+  ++teclas_;
+  tecleado_ += k->text();
 }
 
 bool RejillaLineas::pasoDeEscaner() const {
@@ -332,8 +337,32 @@ bool RejillaLineas::pasoDeEscaner() const {
   return mediana <= kPausaEscaner / 2 && pausas_.back() <= kPausaEscaner;
 }
 
+bool RejillaLineas::escaneoEnCifras() const {
+  const QModelIndex i = celdaEditada();
+  if (!lineas_ || !i.isValid() || i.column() == lineas_->columnaClave() || decimalesCelda(i.column()) < 0) return false;
+  if (teclas_ < kLargoEscaneoEnCifras || pausas_.empty()) return false;
+  if (pasoDeEscaner()) return true;
+  // Letters at a scanner's pace are a key whenever its Enter came: no clerk
+  // types a number so, and the cell would keep only the digits of the key.
+  const bool letras = std::any_of(tecleado_.begin(), tecleado_.end(), [](QChar c) {
+    return !c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-');
+  });
+  return letras && std::all_of(pausas_.begin(), pausas_.end() - 1, [](qint64 p) { return p <= kPausaEscaner; });
+}
+
+void RejillaLineas::claveDeCifras() {
+  const QString clave = tecleado_;
+  const QDateTime momento = momentoEnter_;
+  cierraCelda(false);  // the number's cell keeps what it held
+  tomaEscaneada(clave, momento);
+}
+
 bool RejillaLineas::teclaEnEditor(QWidget*, QKeyEvent* k) {
   cuentaTecla(k);
+  if (esEnter(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && escaneoEnCifras()) {
+    claveDeCifras();
+    return true;
+  }
   if (teclaDeLaVentana && teclaDeLaVentana(k)) return true;
   if (!esEnter(k->key()) || !lineas_) return false;
   const QModelIndex i = celdaEditada();
@@ -478,6 +507,18 @@ void RejillaLineas::terminaTomar() {
 
 void RejillaLineas::guarda(const Tecla& t) { retenidas_.push_back(t); }
 
+void RejillaLineas::tomaEscaneada(const QString& clave, const QDateTime& momento) {
+  aLaLineaBlanca();
+  const int fila = currentIndex().row();
+  filaTomada_ = kSinToma;
+  escaneadaEnCurso_ = true;
+  comienzaTomar();
+  tomaClave(fila, clave, true, momento);
+  terminaTomar();
+  escaneadaEnCurso_ = false;
+  trasClave(filaTomada_, true);
+}
+
 void RejillaLineas::vaciaRetenidas() {
   // Each key kept was scanned while a notice was up: taken in order, each
   // on a line of its own, keeping the keys that come during its own notices.
@@ -488,15 +529,7 @@ void RejillaLineas::vaciaRetenidas() {
     for (auto it = retenidas_.begin(); it != fin; ++it) clave += it->texto;
     const QDateTime momento = fin->momento;
     retenidas_.erase(retenidas_.begin(), fin + 1);
-    aLaLineaBlanca();
-    const int fila = currentIndex().row();
-    filaTomada_ = kSinToma;
-    escaneadaEnCurso_ = true;
-    comienzaTomar();
-    tomaClave(fila, clave, true, momento);
-    terminaTomar();
-    escaneadaEnCurso_ = false;
-    trasClave(filaTomada_, true);
+    tomaEscaneada(clave, momento);
   }
   // The start of a key still being scanned goes into its cell.
   QString resto;

@@ -20,6 +20,9 @@
 //   article of the line it was scanned over, and while it is taken its text
 //   is not drawn over that line). A refused key puts the focus in the key
 //   cell of the blank line at the end.
+// - A key scanned into a number's cell (a quantity, a price: the cursor went
+//   there after a key typed by hand) is a key on a line of its own, never a
+//   number: the cell keeps what it held.
 // - Enter on a quantity: a refused quantity keeps the cursor on its cell;
 //   an accepted one, when the line may be left, goes on to the blank line at
 //   the end.
@@ -104,6 +107,9 @@ class RejillaLineas : public QTableView {
   // with one keystroke handed over later is still scanned when most of its
   // pauses are within half of this and its Enter came within it.
   static constexpr int kPausaEscaner = 35;
+  // The fewest characters of a scan that lands in a number's cell: fewer,
+  // typed fast, may still be a clerk's quantity.
+  static constexpr int kLargoEscaneoEnCifras = 3;
 
   explicit RejillaLineas(QWidget* parent = nullptr);
   ~RejillaLineas() override;
@@ -178,6 +184,9 @@ class RejillaLineas : public QTableView {
   void enterEnClave();
   void cuentaTecla(const QKeyEvent* k);
   bool pasoDeEscaner() const;  // the key being given came at a scanner's pace
+  bool escaneoEnCifras() const;  // what the open number's cell got is a scanned key
+  void claveDeCifras();
+  void tomaEscaneada(const QString& clave, const QDateTime& momento);
   void tomaClave(int fila, const QString& clave, bool escaneada, const QDateTime& momento);
   void enterEnCantidad();
   void terminaLinea(int fila);
@@ -200,6 +209,7 @@ class RejillaLineas : public QTableView {
   int teclas_ = 0;
   qint64 ultimaTecla_ = 0;
   std::vector<qint64> pausas_;
+  QString tecleado_;  // its characters as typed, those the cell refused too
   QDateTime momentoEnter_;  // when the Enter of the key being given came
   QDateTime momentoClave_;
   bool escaneoForzado_ = false;  // the editor holds keys kept during a notice
