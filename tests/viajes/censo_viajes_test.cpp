@@ -23,12 +23,17 @@
 #include "inventario/envio_conteo.h"
 #include "inventario/herramientas_conteo_store.h"
 #include "inventario/movimiento_store.h"
+#include "inventario/archivo_colectora.h"
 #include "inventario/rep_diferencias_store.h"
+#include "plataforma/informes/almacen_plantillas.h"
+#include "plataforma/informes/reporte.h"
 #include "plataforma/sistema/reloj.h"
 #include "shell/tmform.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -262,6 +267,56 @@ TEST_F(CensoViajesTest, ConteoGuardarAbrirEnviarYCancelar) {
                                      });
   censa<inventario::DocumentoConteo>("conteo: cancelar", [&](int n) { return conteo(n); },
                                      [&](inventario::DocumentoConteo& d) { inventario::ConteoStore(sesion_).Cancelar(d); });
+}
+
+// The count sheet the program ships, as the print dialog prints it: the
+// template read from the settings database, then the report's statements.
+TEST_F(CensoViajesTest, ConteoImprimir) {
+  sistema::RelojFijo reloj(kCaptura.addSecs(3 * 3600));
+  QTemporaryDir dir;
+  censa<inventario::DocumentoConteo>("conteo: imprimir", [&](int n) { return conteo(n); },
+                                     [&](inventario::DocumentoConteo& d) {
+                                       sesion_.StartConfig();
+                                       informes::AlmacenPlantillas almacen(sesion_.fbConfig, sesion_.fbConfigTrans);
+                                       const auto carpeta = almacen.carpeta(QStringList{
+                                           QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")});
+                                       ASSERT_TRUE(carpeta);
+                                       std::optional<QByteArray> xml;
+                                       for (const auto& e : almacen.lista(*carpeta))
+                                         if (e.nombre == u"Inventario") xml = almacen.plantilla(e.id);
+                                       almacen.cierra();
+                                       ASSERT_TRUE(xml);
+                                       informes::Reporte r;
+                                       r.setConexion(sesion_.fbDatabase, sesion_.fbViewTrans);
+                                       r.cargaPlantilla(*xml);
+                                       r.vinculaDocumento(d.ID_Elegido);
+                                       r.exportaPdf(dir.filePath(QStringLiteral("conteo.pdf")));
+                                       EXPECT_GT(r.numPaginas(), 0);
+                                       sesion_.fbViewTrans.commit();
+                                     });
+}
+
+// The collector's article file: a line per key of every article. The run of
+// n lines gives the first n articles a bar code each, beside their keys.
+TEST_F(CensoViajesTest, ArchivoDeLaColectora) {
+  const auto codigos = [&](int n) {
+    erp_->ejecuta(erp::Base::Empresa, QStringLiteral(
+        "DELETE FROM CLAVES_ARTICULOS WHERE ROL_CLAVE_ART_ID = 18;\n"
+        "INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, ROL_CLAVE_ART_ID)\n"
+        "  SELECT -1, 'B' || SUBSTRING(NOMBRE FROM 5), ARTICULO_ID, 18 FROM ARTICULOS\n"
+        "  WHERE NOMBRE STARTING WITH 'ART ' AND CAST(SUBSTRING(NOMBRE FROM 5) AS INTEGER) <= %1;").arg(n));
+    return n;
+  };
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("ART.TXT"));
+  censa<int>("colectora: archivo de artículos", codigos, [&](int& n) {
+    inventario::GeneraArchivoColectora(sesion_.fbDatabase, sesion_.fbViewTrans, 42, ruta, [](const QString&) {});
+    sesion_.fbViewTrans.commit();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_GE(f.readAll().count("\r\n"), kArticulos + n);
+  });
+  codigos(0);
 }
 
 TEST_F(CensoViajesTest, ReporteDeDiferencias) {
