@@ -10,8 +10,11 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace compras {
 
@@ -39,8 +42,16 @@ PanelLineas::PanelLineas(LineasCompraStore& store, EncabezadoCompra& encabezado,
                                         {LineasCompra::Precio, 100},   {LineasCompra::Dscto, 60},
                                         {LineasCompra::Costo, 110}};
   for (const auto& [c, w] : anchos) rejilla_->setColumnWidth(c, w);
-  rejilla_->horizontalHeader()->setSectionResizeMode(LineasCompra::Articulo, QHeaderView::Stretch);
   rejilla_->installEventFilter(this);
+  rejilla_->viewport()->installEventFilter(this);
+  // The names are the lines' own: their column takes the room the others
+  // leave, and never less than the longest name (the grid scrolls then).
+  for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(&lineas_, senal, this, &PanelLineas::anchoArticulo);
+  connect(&lineas_, &QAbstractItemModel::modelReset, this, &PanelLineas::anchoArticulo);
+  connect(&lineas_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& a, const QModelIndex& b) {
+    if (a.column() <= LineasCompra::Articulo && b.column() >= LineasCompra::Articulo) anchoArticulo();
+  });
   rejilla_->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaDeCelda(k); };
   rejilla_->alEntrar = [this] { lineas_.entraRejilla(); };
   connect(rejilla_, &vista::RejillaLineas::salida, this, [this] { lineas_.saleRejilla(); });
@@ -119,7 +130,26 @@ void PanelLineas::setCapturaRapida(bool si) {
   lineas_.CapRap = si;
 }
 
-void PanelLineas::muestraRecibidas(bool si) { rejilla_->setColumnHidden(LineasCompra::Recibido, !si); }
+void PanelLineas::muestraRecibidas(bool si) {
+  rejilla_->setColumnHidden(LineasCompra::Recibido, !si);
+  anchoArticulo();
+}
+
+void PanelLineas::anchoArticulo() {
+  QHeaderView* h = rejilla_->horizontalHeader();
+  int otras = 0;
+  for (int c = 0; c < LineasCompra::Columnas; ++c)
+    if (c != LineasCompra::Articulo && !rejilla_->isColumnHidden(c)) otras += h->sectionSize(c);
+  // A cell's text stands a focus frame's margin and a pixel from each side.
+  const int margen = 2 * (rejilla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, rejilla_) + 1) + 2;
+  const QFontMetrics fm(rejilla_->font());
+  int nombres = h->fontMetrics().horizontalAdvance(
+                    lineas_.headerData(LineasCompra::Articulo, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                margen;
+  for (int f = 0; f < lineas_.filas(); ++f)
+    nombres = std::max(nombres, fm.horizontalAdvance(lineas_.linea(f).Articulo) + margen);
+  h->resizeSection(LineasCompra::Articulo, std::max(nombres, rejilla_->viewport()->width() - otras));
+}
 
 bool PanelLineas::RecibeArticulo(const catalogo::ArticuloElegido& a) {
   return lineas_.AgregaArt(a.id, a.cantidad, a.clave, QString());
@@ -211,6 +241,7 @@ bool PanelLineas::teclaDeCelda(QKeyEvent* k) {
 }
 
 bool PanelLineas::eventFilter(QObject* o, QEvent* e) {
+  if (o == rejilla_->viewport() && e->type() == QEvent::Resize) anchoArticulo();
   if (o == rejilla_ && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (TeclaVentana(k)) return true;

@@ -68,6 +68,7 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   void siguienteLinea();
   void descuentoCambio();
   void muestraTotales();
+  void anchoArticulo();
 
   LineasCompra lineas_;
   EncabezadoCompra& enc_;

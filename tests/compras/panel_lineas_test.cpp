@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -299,6 +300,37 @@ TEST_F(PanelLineasTest, AKeyScannedIntoANumbersCellIsAKeyNotTheNumber) {
   teclea(QStringLiteral("ZZ750\r"), 2);
   EXPECT_EQ(guion_.textos(), QStringList{compras::texto::ClaveNoExiste(QStringLiteral("ZZ750"))});
   EXPECT_EQ(l().linea(0).Importe, D("10"));
+}
+
+// An order shows "Recibidas" too, in an editor no wider than the demo's:
+// the article names still show whole (the grid scrolls sideways instead).
+TEST_F(PanelLineasTest, ArticleNamesShowWholeOnAnOrderInANarrowEditor) {
+  const QStringList nombres{QStringLiteral("MARTILLO DE UÑA MOD. 01"),
+                            QStringLiteral("DESARMADOR DE CRUZ CON MANGO DE FIBRA DE VIDRIO DE 8 PULGADAS")};
+  for (int i = 0; i < nombres.size(); ++i) {
+    const int id = articulo({.clave = QStringLiteral("N%1").arg(i + 1), .precio = "10"});
+    ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = '%1' WHERE ARTICULO_ID = %2").arg(nombres[i]).arg(id));
+  }
+  ventana_->resize(780, 420);
+  panel_->muestraRecibidas(true);
+  alaRejilla();
+  teclea(QStringLiteral("N1\rN2\r"), 2);
+  QApplication::processEvents();
+  const int margen = 2 * (g()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g()) + 1);
+  for (int f = 0; f < nombres.size(); ++f) {
+    const QString nombre = l().index(f, LineasCompra::Articulo).data().toString();
+    EXPECT_EQ(nombre, nombres[f]);
+    EXPECT_LE(g()->fontMetrics().horizontalAdvance(nombre) + margen, g()->columnWidth(LineasCompra::Articulo))
+        << nombre.toStdString();
+  }
+  // With short names the column still fills the grid's width.
+  l().EliminaLinea();
+  QApplication::processEvents();
+  ASSERT_EQ(l().linea(0).Articulo, nombres[0]);
+  int anchos = 0;
+  for (int c = 0; c < LineasCompra::Columnas; ++c)
+    if (!g()->isColumnHidden(c)) anchos += g()->columnWidth(c);
+  EXPECT_GE(anchos, g()->viewport()->width());
 }
 
 TEST_F(PanelLineasTest, LooksRight) {
