@@ -309,7 +309,7 @@ CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
 }
 
 RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
-  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
   // Both directions at once; the type chooses below.
   q.setSql(QStringLiteral(

@@ -309,12 +309,7 @@ void PaginaCfd::CargaCfdi(int idDoc, bool tieneCfd) {
   }
 }
 
-void PaginaCfd::Recarga(int idDoc) {
-  // Left as it was: an edit's lock is held on the update transaction.
-  const bool activa = sesion_.fbUpdateTrans.activa();
-  CargaCfdi(idDoc, guardado_);
-  if (!activa) sesion_.CommitUpdate();
-}
+void PaginaCfd::Recarga(int idDoc) { CargaCfdi(idDoc, guardado_); }
 
 // --- import -------------------------------------------------------------------------
 
@@ -339,10 +334,7 @@ std::optional<Cfdi> PaginaCfd::acepta(const QByteArray& bytes) {
   DocumentoCfdi d;
   try {
     c = LeeCfdi(bytes);
-    // Left as it was: an edit's lock is held on the update transaction.
-    const bool activa = sesion_.fbUpdateTrans.activa();
     d.RfcEmpresa = store_.RfcEmpresa();
-    if (!activa) sesion_.CommitUpdate();
   } catch (const ErrorCfdi& e) {
     error(e.texto());
     return std::nullopt;

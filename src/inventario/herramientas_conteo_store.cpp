@@ -1,6 +1,7 @@
 #include "inventario/herramientas_conteo_store.h"
 
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "inventario/carga_conteo.h"
 #include "plataforma/sistema/reloj.h"
 
@@ -54,24 +55,18 @@ HerramientasConteoStore::HerramientasConteoStore(comun::Sesion& sesion) : s_(ses
 std::vector<PartidaPlan> HerramientasConteoStore::Previsualizacion(const DocumentoConteo& doc,
                                                                    const std::vector<LineaConteo>& lineas) {
   PlanEnvio plan(s_.fbDatabase, s_.fbUpdateTrans, s_.fbViewTrans);
-  std::vector<PartidaPlan> r;
-  try {
-    s_.StartUpdate();
+  // The staging rows are emptied as the send empties them; the trial run
+  // then ends with nothing of the preview in it, whatever it touched.
+  std::vector<PartidaPlan> r = comun::UnidadTrabajo(s_).ensaya([&] {
     const QDateTime fin = sistema::Ahora();
-    if (doc.Combinado) {
-      plan.cargaCombinado(lineas, doc.Almacen_ID, s_.Usuario);
-      r = plan.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, fin, doc.OrdenarAlf);
-      plan.vaciaCombinado();
-    } else {
-      r = plan.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, fin, doc.OrdenarAlf);
-    }
-  } catch (...) {
-    s_.RollbackUpdate();
-    throw;
-  }
-  // The staging rows are emptied as the send empties them; the rollback then
-  // ends the unit of work with nothing of the preview in it, whatever it touched.
-  s_.RollbackUpdate();
+    if (!doc.Combinado)
+      return plan.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, fin, doc.OrdenarAlf);
+    plan.cargaCombinado(lineas, doc.Almacen_ID, s_.Usuario);
+    std::vector<PartidaPlan> partidas =
+        plan.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, fin, doc.OrdenarAlf);
+    plan.vaciaCombinado();
+    return partidas;
+  });
   for (PartidaPlan& p : r) {
     p.entradas = EscalaErp(p.entradas);
     p.salidas = EscalaErp(p.salidas);

@@ -248,7 +248,7 @@ void TfConecta::bOkClick() {
     try {
       aceptado = aceptar();
     } catch (const std::exception& e) {
-      s_.RollbackConfig();
+      // The logon's writes are units of their own: nothing is left pending.
       comun::MensajeErrorDatos(e);
     }
   }

@@ -263,7 +263,7 @@ bool TfMain::Acceso() {
   try {
     return accesoErp();
   } catch (const std::exception& e) {
-    sesion_.RollbackUpdate();
+    // The logon only reads the company database: nothing is left to undo.
     comun::MensajeErrorDatos(e);
     return false;
   }
@@ -331,7 +331,6 @@ void TfMain::NavegaMod(QAction* sender) {
 }
 
 void TfMain::BaseDatosClick() {
-  sesion_.CommitUpdate();
   if (abreInstalador) abreInstalador();
 }
 
