@@ -4,6 +4,7 @@
 // PDF file, and the documents "Elaborar" makes from the one on screen.
 
 #include "acciones_fixture.h"
+#include "apoyo/espia_transacciones.h"
 #include "compras/acciones_compra_store.h"
 #include "compras/bloqueo_compra.h"
 #include "compras/discretos.h"
@@ -72,6 +73,11 @@ class CmpAccionesTest : public AccionesFixture {
     derechos(0xFFFFFFFF);
   }
   ~CmpAccionesTest() override { delete f_.data(); }
+  // Every path of the editor, up to its closing: the shared transactions end only in units of work.
+  void TearDown() override {
+    delete f_.data();
+    EXPECT_EQ(espia_.fuera(), QStringList{});
+  }
 
   void derechos(std::uint32_t d) { sesion_.Accesos[129] = d; }
   // A row of the list for document `id`.
@@ -138,6 +144,7 @@ class CmpAccionesTest : public AccionesFixture {
 
   ListaFalsa lista_;
   QPointer<Tfcmp_detalle> f_;
+  apoyo::EspiaTransacciones espia_{sesion_};
 };
 
 // --- edit mode --------------------------------------------------------------------------------
@@ -203,9 +210,8 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   } catch (const comun::Rechazo& r) {
     EXPECT_EQ(r.texto(), compras::kOtroUsuario);
   }
-  // A commit of the update transaction (a settings write, a lot dialog's) leaves A's lock held.
-  sesion_.StartUpdate();
-  sesion_.CommitUpdate();
+  // A commit of the update transaction (a settings write) leaves A's lock held.
+  ajuste("serie", "A");
   EXPECT_FALSE(otraBloquea(id));
   EXPECT_EQ(verificaAlGuardar(), QString());  // nothing moved
   // The save's check handed the lock over to its unit, which ended: lost
@@ -226,8 +232,8 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Otro usuario guardó cambios en el documento")));
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
-  sesion_.CommitUpdate();
-  f.bEdit->setChecked(false);  // as a save leaves it
+  comun::UnidadTrabajo(sesion_).corre([] {});  // a save's unit ends
+  f.bEdit->setChecked(false);                     // and leaves the toggle up
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
   EXPECT_TRUE(f.Editando);
