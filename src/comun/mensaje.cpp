@@ -87,7 +87,6 @@ void MensajeTipo(const QString& texto, const QString& tipo) {
 }
 
 void ErrorTransaccion(const std::exception& e) {
-  if (Sesion::hayActual()) RollbackUpdate();
   Mensaje(TextoExcepcion(e), QStringLiteral("Error"), caja::error);
 }
 

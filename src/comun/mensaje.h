@@ -35,8 +35,8 @@ int Mensaje(const QString& texto, const QString& titulo, int flags);
 // kind shows nothing.
 void MensajeTipo(const QString& texto, const QString& tipo);
 
-// Rolls the update transaction back (when a session is installed) and shows
-// the exception's text captioned "Error".
+// Shows the exception's text captioned "Error". It ends no transaction: the
+// unit of work that failed has rolled back already.
 void ErrorTransaccion(const std::exception& e);
 
 // Shows TextoErrorDatos through Mensaje with the error icon; returns Mensaje's answer.
