@@ -10,7 +10,13 @@
 #include <exception>
 #include <vector>
 
+namespace fb {
+class Database;
+}
+
 namespace comun {
+
+class Sesion;
 
 // Windows message-box flags the program passes to Mensaje.
 namespace caja {
@@ -34,6 +40,13 @@ int Mensaje(const QString& texto, const QString& titulo, int flags);
 // "Aviso", "Error" or "Ex" (an operation that cannot be done); any other
 // kind shows nothing.
 void MensajeTipo(const QString& texto, const QString& tipo);
+
+// The session's attachment of `db` (Sesion::Conecta), its failure shown;
+// whether it connected. The logon's and the authorisation's connection.
+bool Conectar(Sesion& sesion, fb::Database& db);
+// The configuration database of the session in force connected and its
+// transaction started, a failure shown; whether it is reachable.
+bool ConnectConfig();
 
 // Shows the exception's text captioned "Error". It ends no transaction: the
 // unit of work that failed has rolled back already.

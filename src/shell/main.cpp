@@ -312,6 +312,8 @@ bool TfMain::accesoUsuario() {
   return true;
 }
 
+bool TfMain::Conectar(fb::Database& db) { return comun::Conectar(sesion_, db); }
+
 void TfMain::HabilitaBotones() { shell::HabilitaBotones(*this, sesion_.Accesos); }
 
 void TfMain::ttStartTimer() {
