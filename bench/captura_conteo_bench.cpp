@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
     ventana.push_back(t.nsecsElapsed() / 1e6);
   }
   const double mb = mediana(base), mv = mediana(ventana);
-  std::printf("%d escaneos sobre %d líneas: mediana ventana %.3f ms, mediana baseline %.3f ms, razón %.2f "
-              "(meta < 5 ms)\n", kEscaneos, kLineas, mv, mb, mv / mb);
+  std::printf("%d escaneos sobre %d líneas: mediana baseline %.3f ms, razón %.2f, mediana ventana %.3f ms "
+              "(meta < 5 ms)\n", kEscaneos, kLineas, mb, mv / mb, mv);
   std::printf("%s\n", qPrintable(detalle.textoPartidas()));
   return 0;
 }

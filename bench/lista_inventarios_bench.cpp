@@ -123,8 +123,8 @@ void midePalabra(datos::MemTable& m, QStringList& palabras, const char* primera,
     else m.refilter();
     tiempos.push_back(ms(t));
   }
-  std::printf("palabra más (\"%s\" -> \"%s\"): mediana %.2f ms, %d filas (meta < 16 ms)\n", primera, completa,
-              mediana(tiempos), m.recordCount());
+  std::printf("palabra más (\"%s\" -> \"%s\"): %d filas, mediana %.2f ms (meta < 16 ms)\n", primera, completa,
+              m.recordCount(), mediana(tiempos));
 }
 
 }  // namespace
