@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace compras {
 namespace {
 
@@ -324,8 +326,10 @@ std::optional<QByteArray> PaginaCfd::leeArchivo(const QString& ruta) {
     error(QStringLiteral("No fue posible leer el archivo %1: %2").arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
     return std::nullopt;
   }
-  // One byte past the invoice's bound is enough for the reader to refuse a file too large.
-  const QByteArray bytes = archivo.read(kLimiteCfdi + 1);
+  // One byte past the invoice's bound is enough for the reader to refuse a
+  // file too large; a smaller file is read into a buffer of its own size, not
+  // one of the bound's.
+  const QByteArray bytes = archivo.read(std::min<qint64>(archivo.size(), kLimiteCfdi) + 1);
   try {
     return XmlEnUtf8(bytes);
   } catch (const ErrorCfdi& e) {
