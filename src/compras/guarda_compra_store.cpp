@@ -339,25 +339,70 @@ CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
   return g;
 }
 
+// The links in both directions (the type chooses which count), then every
+// detail of them, "link source destination," after one another in texts of
+// up to 8,000 characters: a document of thousands of lines reads its links
+// in one statement and a fetch or two, where a row per detail took a fetch
+// per thousand.
+const QString kRelacion = QStringLiteral(
+    "EXECUTE BLOCK (ID INTEGER = ?)\n"
+    "RETURNS (LIGA INTEGER, TIPO CHAR(1), FOLIO VARCHAR(9), FECHA DATE, FTE INTEGER, DEST INTEGER,\n"
+    "  COMO_DESTINO SMALLINT, DETALLES VARCHAR(8000))\n"
+    "AS\n"
+    "DECLARE VARIABLE L INTEGER;\n"
+    "DECLARE VARIABLE A INTEGER;\n"
+    "DECLARE VARIABLE B INTEGER;\n"
+    "BEGIN\n"
+    "  FOR SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :ID\n"
+    "      UNION ALL\n"
+    "      SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :ID\n"
+    "      ORDER BY 1\n"
+    "      INTO :LIGA, :TIPO, :FOLIO, :FECHA, :FTE, :DEST, :COMO_DESTINO DO\n"
+    "    SUSPEND;\n"
+    "  LIGA = NULL; TIPO = NULL; FOLIO = NULL; FECHA = NULL; FTE = NULL; DEST = NULL; COMO_DESTINO = NULL;\n"
+    "  DETALLES = '';\n"
+    "  FOR SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
+    "      WHERE L.DOCTO_CM_FTE_ID = :ID OR L.DOCTO_CM_DEST_ID = :ID\n"
+    "      INTO :L, :A, :B DO\n"
+    "  BEGIN\n"
+    "    IF (CHAR_LENGTH(DETALLES) > 7960) THEN\n"
+    "    BEGIN\n"
+    "      SUSPEND;\n"
+    "      DETALLES = '';\n"
+    "    END\n"
+    "    DETALLES = DETALLES || COALESCE(L, 0) || ' ' || COALESCE(A, 0) || ' ' || COALESCE(B, 0) || ',';\n"
+    "  END\n"
+    "  IF (DETALLES <> '') THEN SUSPEND;\n"
+    "END");
+
 RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
   fb::Query q(s.fbDatabase, s.fbUpdateTrans);
   q.setAutoStart(true);
-  // Both directions at once; the type chooses below.
-  q.setSql(QStringLiteral(
-      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
-      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :id\n"
-      "UNION ALL\n"
-      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
-      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :id\n"
-      "ORDER BY 1"));
-  q.bind(QStringLiteral("id"), idDoc);
+  q.setParamCheck(false);
+  q.setSql(kRelacion);
+  q.bind(0, idDoc);
   q.exec();
   std::vector<DocumentoRelacionado> comoDestino;
   std::vector<DocumentoRelacionado> comoFuente;
+  std::vector<DetalleLiga> detalles;
   while (q.fetch()) {
-    DocumentoRelacionado d{q.campo(0).aInt(), q.campo(1).aString(), comun::NormalizaFolio(q.campo(2).aString()),
-                           q.campo(3).aFecha(), q.campo(4).aInt(), q.campo(5).aInt()};
-    (q.campo(6).aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
+    if (q.campo(QStringLiteral("DETALLES")).esNulo()) {
+      DocumentoRelacionado d{q.campo(0).aInt(), q.campo(1).aString(), comun::NormalizaFolio(q.campo(2).aString()),
+                             q.campo(3).aFecha(), q.campo(4).aInt(), q.campo(5).aInt()};
+      (q.campo(6).aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
+      continue;
+    }
+    const QString texto = q.campo(QStringLiteral("DETALLES")).aString();
+    for (const QStringView detalle : QStringTokenizer(texto, u',', Qt::SkipEmptyParts)) {
+      int v[3] = {0, 0, 0};
+      int k = 0;
+      for (const QStringView n : QStringTokenizer(detalle, u' ', Qt::SkipEmptyParts))
+        if (k < 3) v[k++] = n.toInt();
+      detalles.push_back({v[0], v[1], v[2]});
+    }
   }
   RelacionCompra r;
   if (tipo == QLatin1String("C") || comoFuente.empty()) {
@@ -373,17 +418,8 @@ RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
   std::unordered_set<int> ligas;
   for (const DocumentoRelacionado& d : r.documentos)
     if (d.liga > 0) ligas.insert(d.liga);
-  if (ligas.empty()) return r;
-  q.setSql(QStringLiteral(
-      "SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
-      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
-      "WHERE L.DOCTO_CM_FTE_ID = :id OR L.DOCTO_CM_DEST_ID = :id"));
-  q.bind(QStringLiteral("id"), idDoc);
-  q.exec();
-  while (q.fetch()) {
-    const int liga = q.campo(0).aInt();
-    if (ligas.contains(liga)) r.detalles.push_back({liga, q.campo(1).aInt(), q.campo(2).aInt()});
-  }
+  for (const DetalleLiga& d : detalles)
+    if (ligas.contains(d.liga)) r.detalles.push_back(d);
   return r;
 }
 

@@ -97,7 +97,7 @@ struct RelacionCompra {
 // those it is the destination of; an order or reception those it is the
 // source of, else those it is the destination of; a reception that has
 // documents made from it lists its own sources too (no link, no details).
-// Two statements on the update transaction, whatever the number of lines.
+// One statement on the update transaction, whatever the number of lines.
 RelacionCompra LeeRelacion(comun::Sesion& sesion, int idDoc, const QString& tipo);
 
 class GuardaCompraStore {

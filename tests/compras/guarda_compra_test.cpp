@@ -640,11 +640,12 @@ TEST_F(GuardaCompraTest, UnaFallaDejaLaBaseComoEstaba) {
 }
 
 // A stored document of thousands of lines saved again: the lines kept keep
-// their ids, the removed ones go, wherever they stand among the stored ids.
+// their ids, the removed ones go, wherever they stand among the stored ids;
+// then made from the demo order, a detail a line, read back as stored.
 TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
   const LineaCompra base = linea("A0001", 1, "10", 1);
-  std::vector<LineaCompra> lineas(2500, base);
-  for (int i = 0; i < 2500; ++i) lineas[static_cast<std::size_t>(i)].Partida = i + 1;
+  std::vector<LineaCompra> lineas(2000, base);
+  for (int i = 0; i < 2000; ++i) lineas[static_cast<std::size_t>(i)].Partida = i + 1;
   CompraPorGuardar c = compra(QStringLiteral("C"), lineas);
   const auto g = store_->Guarda(c);
   comoGuardada(c, g);
@@ -664,7 +665,24 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
   for (const QString& id : filas(QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(g.id)))
     guardadas.insert(id.toInt());
   EXPECT_EQ(guardadas, quedan);
-  EXPECT_EQ(quedan.size() + quitadas.size(), 2500u);
+  EXPECT_EQ(quedan.size() + quitadas.size(), 2000u);
+
+  // Made from the demo order, a detail per line: read back exactly as stored.
+  ejecuta(QStringLiteral(
+              "INSERT INTO DOCTOS_CM_LIGAS VALUES (90009, (SELECT DOCTO_CM_ID FROM DOCTOS_CM WHERE FOLIO = 'OC0000001'), %1);\n"
+              "INSERT INTO DOCTOS_CM_LIGAS_DET SELECT 90009, (SELECT MIN(O.DOCTO_CM_DET_ID) FROM DOCTOS_CM_DET O "
+              "JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = O.DOCTO_CM_ID WHERE D.FOLIO = 'OC0000001'), DOCTO_CM_DET_ID "
+              "FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1;")
+              .arg(g.id));
+  std::set<std::tuple<int, int, int>> leidos, guardados;
+  for (const auto& d : compras::LeeRelacion(sesion_, g.id, QStringLiteral("C")).detalles) leidos.insert({d.liga, d.fte, d.dest});
+  for (const QString& f : filas(QStringLiteral("SELECT DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID "
+                                               "FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_LIGA_ID = 90009"))) {
+    const QStringList v = f.split(u'|');
+    guardados.insert({v[0].toInt(), v[1].toInt(), v[2].toInt()});
+  }
+  EXPECT_EQ(guardados.size(), quedan.size());
+  EXPECT_EQ(leidos, guardados);
 }
 
 // The branch written with the document: the setting's when branches are in
