@@ -317,6 +317,22 @@ std::vector<LineaMovimiento> MovimientoStore::LineasConExistencia(int id, int al
   return r;
 }
 
+std::vector<ConceptoMovimiento> MovimientoStore::Conceptos(const QString& naturaleza) {
+  constexpr int kLargoNombre = 30;  // what the concept combo's table holds
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT CONCEPTO_IN_ID, NOMBRE_ABREV FROM CONCEPTOS_IN\n"
+                          "WHERE NATURALEZA = :naturaleza AND (ID_INTERNO IS NULL OR ID_INTERNO <> 'U')\n"
+                          "ORDER BY NOMBRE ASC"));
+  q.bind(QStringLiteral("naturaleza"), naturaleza == u"S" ? QStringLiteral("S") : QStringLiteral("E"));
+  q.exec();
+  std::vector<ConceptoMovimiento> r;
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("CONCEPTO_IN_ID")).aInt(),
+                 q.campo(QStringLiteral("NOMBRE_ABREV")).aString().left(kLargoNombre)});
+  return r;
+}
+
 double MovimientoStore::CostoArticulo(int articulo, int almacen) {
   fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
   q.setAutoStart(true);

@@ -1,6 +1,5 @@
 #include "inventario/ventana_conteo.h"
 
-#include "catalogo/cat_articulos_lista.h"
 #include "comun/busqueda.h"
 #include "comun/esquema.h"
 #include "comun/imprimir_reporte1.h"

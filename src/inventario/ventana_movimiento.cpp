@@ -1,10 +1,8 @@
 #include "inventario/ventana_movimiento.h"
 
-#include "catalogo/cat_articulos_lista.h"
 #include "comun/busqueda.h"
 #include "comun/esquema.h"
 #include "comun/imprimir_reporte1.h"
-#include "comun/listas.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
@@ -480,12 +478,29 @@ void Tfinv_movimientos::vTipoChange(int indice) {
     vConceptoChange();
     return;
   }
-  fb::Query q(sesion_.fbDatabase, sesion_.fbUpdateTrans);
-  q.setAutoStart(true);
-  comun::LlenaComboNaturaleza(*vConcepto, QStringLiteral("CONCEPTOS_IN"), QStringLiteral("CONCEPTO_IN_ID"),
-                              QStringLiteral("NOMBRE_ABREV"), *mConceptos, q,
-                              indice == 0 ? QStringLiteral("E") : QStringLiteral("S"));
+  llenaConceptos(indice == 0 ? QStringLiteral("E") : QStringLiteral("S"));
   vConceptoChange();
+}
+
+void Tfinv_movimientos::llenaConceptos(const QString& naturaleza) {
+  const QString id = QStringLiteral("CONCEPTO_IN_ID");
+  const QString nombre = QStringLiteral("NOMBRE_ABREV");
+  mConceptos->clearFields();
+  mConceptos->addField(id, datos::TipoCampo::Integer, 0, id);
+  mConceptos->addField(nombre, datos::TipoCampo::String, 30, nombre);
+  vConcepto->setLookup(mConceptos, id, nombre);
+  try {
+    const std::vector<ConceptoMovimiento> conceptos = MovimientoStore(sesion_).Conceptos(naturaleza);
+    {
+      datos::SuspendeAvisos suspension(*mConceptos);
+      for (const ConceptoMovimiento& c : conceptos) mConceptos->appendRecord({c.id, c.nombre});
+    }
+    mConceptos->first();
+    // The first concept is the one chosen.
+    if (!conceptos.empty()) vConcepto->setKeyValue(conceptos.front().id);
+  } catch (const std::exception& e) {
+    vista::Dialogos::actual().dialogoEstandar(comun::TextoExcepcion(e), vista::TipoDialogo::Error, 0);
+  }
 }
 
 void Tfinv_movimientos::vConceptoChange() {

@@ -146,6 +146,7 @@ class Tfinv_movimientos : public shell::TMForm, public catalogo::ReceptorArticul
   void llenaAlmacenes(QComboBox* combo, int sucursal);
   void elige(QComboBox* combo, int id);
   void vTipoChange(int indice);
+  void llenaConceptos(const QString& naturaleza);
   void vConceptoChange();
   void vAlmacenChange(int indice);
   void muestraCancelado(bool cancelado);
