@@ -12,7 +12,7 @@
 #include "apoyo/erp_temporal.h"
 #include "comun/sesion.h"
 #include "inventario/captura_clave.h"
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 #include "inventario/modelo_detalle.h"
 
 #include <QElapsedTimer>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
 
   // The window's path, with 20,000 lines already there and a grid on them.
-  inventario::DetalleConteo detalle;
+  inventario::DetalleDocumento detalle;
   std::vector<inventario::LineaDetalle> lineas(kLineas);
   for (int i = 0; i < kLineas; ++i) {
     lineas[i].ID_Articulo = 1 + i % kArticulos;

@@ -6,7 +6,7 @@
 // batches after the lines, so it is read once per article within a load.
 
 #include "inventario/captura_clave.h"
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 #include "plataforma/fb/fb.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 #include "comun/folios.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
-#include "inventario/almacenes_conteo.h"
+#include "inventario/almacenes_inventario.h"
 #include "inventario/captura_clave.h"
 #include "inventario/sentencias_conteo.h"
 

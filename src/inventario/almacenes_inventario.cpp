@@ -1,4 +1,4 @@
-#include "inventario/almacenes_conteo.h"
+#include "inventario/almacenes_inventario.h"
 
 #include "comun/sesion.h"
 #include "plataforma/fb/fb.h"
@@ -10,14 +10,14 @@ namespace inventario {
 namespace {
 
 // Runs a statement whose columns are a warehouse's id, name and ES_PREDET.
-std::vector<AlmacenConteo> leeAlmacenes(comun::Sesion& s, const QString& sql,
+std::vector<AlmacenInventario> leeAlmacenes(comun::Sesion& s, const QString& sql,
                                         const std::function<void(fb::Query&)>& liga = {}) {
   fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
   q.setSql(sql);
   if (liga) liga(q);
   q.exec();
-  std::vector<AlmacenConteo> r;
+  std::vector<AlmacenInventario> r;
   while (q.fetch())
     r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")});
   return r;
@@ -25,11 +25,11 @@ std::vector<AlmacenConteo> leeAlmacenes(comun::Sesion& s, const QString& sql,
 
 }  // namespace
 
-std::vector<AlmacenConteo> ListaAlmacenes(comun::Sesion& s) {
+std::vector<AlmacenInventario> ListaAlmacenes(comun::Sesion& s) {
   return leeAlmacenes(s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES ORDER BY NOMBRE"));
 }
 
-std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
+std::vector<AlmacenInventario> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
   return leeAlmacenes(s,
                       QStringLiteral(
                           "SELECT D.ELEMENTO_ID, A.NOMBRE, A.ES_PREDET\n"
@@ -41,19 +41,19 @@ std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
                       [sucursal](fb::Query& q) { q.bind(QStringLiteral("sucursal"), sucursal); });
 }
 
-AlmacenConteo Almacen(comun::Sesion& s, int id) {
+AlmacenInventario Almacen(comun::Sesion& s, int id) {
   const auto r = leeAlmacenes(
       s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES WHERE ALMACEN_ID = :id"),
       [id](fb::Query& q) { q.bind(QStringLiteral("id"), id); });
-  return r.empty() ? AlmacenConteo{} : r.front();
+  return r.empty() ? AlmacenInventario{} : r.front();
 }
 
-std::vector<SucursalConteo> ListaSucursales(comun::Sesion& s) {
+std::vector<SucursalInventario> ListaSucursales(comun::Sesion& s) {
   s.StartUpdate();
   fb::Query q(s.fbDatabase, s.fbUpdateTrans);
   q.setSql(QStringLiteral("SELECT SUCURSAL_ID, NOMBRE FROM SUCURSALES ORDER BY NOMBRE"));
   q.exec();
-  std::vector<SucursalConteo> r;
+  std::vector<SucursalInventario> r;
   while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
   return r;
 }
@@ -66,8 +66,8 @@ int SucursalMatriz(comun::Sesion& s) {
   return fila ? (*fila)[0].aInt() : 0;
 }
 
-int AlmacenPredeterminado(const std::vector<AlmacenConteo>& almacenes) {
-  for (const AlmacenConteo& a : almacenes)
+int AlmacenPredeterminado(const std::vector<AlmacenInventario>& almacenes) {
+  for (const AlmacenInventario& a : almacenes)
     if (a.predeterminado) return a.id;
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The warehouses a count may be taken in, read for the window's choice.
+// The warehouses and branches a count or a movement may be taken in, read
+// for the window's choice.
 
 #include <QString>
 
@@ -11,28 +12,28 @@ class Sesion;
 
 namespace inventario {
 
-struct AlmacenConteo {
+struct AlmacenInventario {
   int id = 0;
   QString nombre;
   bool predeterminado = false;  // ES_PREDET "S"
 };
 
-struct SucursalConteo {
+struct SucursalInventario {
   int id = 0;
   QString nombre;
 };
 
 // Every warehouse of the company, by name.
-std::vector<AlmacenConteo> ListaAlmacenes(comun::Sesion& sesion);
+std::vector<AlmacenInventario> ListaAlmacenes(comun::Sesion& sesion);
 // The warehouses the ERP assigns to branch `sucursal`.
-std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& sesion, int sucursal);
+std::vector<AlmacenInventario> AlmacenesDeSucursal(comun::Sesion& sesion, int sucursal);
 // One warehouse by id (nombre empty when there is none).
-AlmacenConteo Almacen(comun::Sesion& sesion, int id);
+AlmacenInventario Almacen(comun::Sesion& sesion, int id);
 // Every branch, by name; read in the update transaction.
-std::vector<SucursalConteo> ListaSucursales(comun::Sesion& sesion);
+std::vector<SucursalInventario> ListaSucursales(comun::Sesion& sesion);
 // The head office's branch id; 0 when none is marked.
 int SucursalMatriz(comun::Sesion& sesion);
 // The id of the first default warehouse; 0 when none is.
-int AlmacenPredeterminado(const std::vector<AlmacenConteo>& almacenes);
+int AlmacenPredeterminado(const std::vector<AlmacenInventario>& almacenes);
 
 }  // namespace inventario
