@@ -19,11 +19,16 @@ std::vector<AlmacenInventario> leeAlmacenes(comun::Sesion& s, const QString& sql
   q.exec();
   std::vector<AlmacenInventario> r;
   while (q.fetch())
-    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")});
+    r.push_back(LeeAlmacen(q));
   return r;
 }
 
 }  // namespace
+
+AlmacenInventario LeeAlmacen(const fb::Query& q) {
+  return {q.campo(QStringLiteral("ALMACEN_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString(),
+          q.campo(QStringLiteral("ES_PREDET")).aString() == QLatin1String("S")};
+}
 
 std::vector<AlmacenInventario> ListaAlmacenes(comun::Sesion& s) {
   return leeAlmacenes(s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES ORDER BY NOMBRE"));
@@ -32,7 +37,7 @@ std::vector<AlmacenInventario> ListaAlmacenes(comun::Sesion& s) {
 std::vector<AlmacenInventario> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
   return leeAlmacenes(s,
                       QStringLiteral(
-                          "SELECT D.ELEMENTO_ID, A.NOMBRE, A.ES_PREDET\n"
+                          "SELECT D.ELEMENTO_ID AS ALMACEN_ID, A.NOMBRE, A.ES_PREDET\n"
                           "FROM SUCURSALES_CATALOGOS S\n"
                           "  JOIN SUCURSALES_CATALOGOS_DET D ON D.SUCURSAL_CATALOGO_ID = S.SUCURSAL_CATALOGO_ID\n"
                           "  JOIN ALMACENES A ON A.ALMACEN_ID = D.ELEMENTO_ID\n"
@@ -54,7 +59,8 @@ std::vector<SucursalInventario> ListaSucursales(comun::Sesion& s) {
   q.setSql(QStringLiteral("SELECT SUCURSAL_ID, NOMBRE FROM SUCURSALES ORDER BY NOMBRE"));
   q.exec();
   std::vector<SucursalInventario> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("SUCURSAL_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   return r;
 }
 
@@ -63,7 +69,7 @@ int SucursalMatriz(comun::Sesion& s) {
   q.setAutoStart(true);
   q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("SUCURSAL_ID")].aInt() : 0;
 }
 
 int AlmacenPredeterminado(const std::vector<AlmacenInventario>& almacenes) {

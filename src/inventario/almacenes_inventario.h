@@ -9,6 +9,9 @@
 namespace comun {
 class Sesion;
 }
+namespace fb {
+class Query;
+}
 
 namespace inventario {
 
@@ -23,6 +26,9 @@ struct SucursalInventario {
   QString nombre;
 };
 
+// The current row of a statement whose columns ALMACEN_ID, NOMBRE and
+// ES_PREDET come in any order, as a warehouse.
+AlmacenInventario LeeAlmacen(const fb::Query& q);
 // Every warehouse of the company, by name.
 std::vector<AlmacenInventario> ListaAlmacenes(comun::Sesion& sesion);
 // The warehouses the ERP assigns to branch `sucursal`.

@@ -10,7 +10,8 @@ namespace inventario {
 namespace {
 
 const QString kTomaOriginal = QStringLiteral(
-    "SELECT D.KVR_IND_ID, D.KVR_IN_ID, D.ARTICULO_ID, D.ARTICULO_CLAVE, A.NOMBRE, A.UNIDAD_VENTA, D.CANTIDAD,\n"
+    "SELECT D.KVR_IND_ID AS ID, D.KVR_IN_ID AS DOCUMENTO, D.ARTICULO_ID, D.ARTICULO_CLAVE AS CLAVE, A.NOMBRE,\n"
+    "  A.UNIDAD_VENTA, D.CANTIDAD,\n"
     "  D.FECHA, D.F_CAPTURA, D.FOLIO, D.U_CAPTURA, D.EXISTENCIA\n"
     "FROM KVR_INVENTARIO_FISICO_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
     "WHERE D.KVR_IN_ID = :documento\n"
@@ -88,11 +89,11 @@ std::vector<LineaTomada> HerramientasConteoStore::TomaOriginal(int documento, bo
   q.exec();
   std::vector<LineaTomada> r;
   while (q.fetch()) {
-    LineaTomada l{LineaDetalleDe(q), q.campo(7).aFecha(), std::nullopt};
-    l.linea.Fecha_Hora = q.campo(8).aFechaHora();
-    l.linea.Folio = q.campo(9).aString();
-    l.linea.Usuario = q.campo(10).aString();
-    if (!q.campo(11).esNulo()) l.Existencia = q.campo(11).aDouble();
+    LineaTomada l{LineaDetalleDe(q), q.campo(QStringLiteral("FECHA")).aFecha(), std::nullopt};
+    l.linea.Fecha_Hora = q.campo(QStringLiteral("F_CAPTURA")).aFechaHora();
+    l.linea.Folio = q.campo(QStringLiteral("FOLIO")).aString();
+    l.linea.Usuario = q.campo(QStringLiteral("U_CAPTURA")).aString();
+    if (const fb::Campo e = q.campo(QStringLiteral("EXISTENCIA")); !e.esNulo()) l.Existencia = e.aDouble();
     l.linea.Partida = static_cast<int>(r.size()) + 1;
     r.push_back(std::move(l));
   }
