@@ -7,7 +7,7 @@
 //    same statement through the Firebird layer, each row's fields read;
 //    the ratio should stay at or under 1.3;
 //  - applying one more search word to the loaded list (the median should
-//    stay under 30 ms).
+//    stay under 16 ms, one frame at 60 Hz).
 // Built by the test script, not run by ctest.
 
 #include "catalogo/articulos_lista_store.h"
@@ -67,19 +67,21 @@ void midePalabra(datos::MemTable& mArt, catalogo::CriterioBusqueda& criterio, ca
   int filas = 0;
   for (int i = 0; i < 21; ++i) {
     criterio.palabras = comun::PalabrasBusqueda(QString::fromUtf8(primera));
+    mArt.setFilterFields(catalogo::CamposDeCriterio(criterio));
     mArt.refilter();
     QElapsedTimer t;
     t.start();
     // As the window does: the rows shown tested again when the words refine the ones before.
     const catalogo::CriterioBusqueda antes = criterio;
     criterio.palabras = comun::PalabrasBusqueda(QString::fromUtf8(completa));
+    mArt.setFilterFields(catalogo::CamposDeCriterio(criterio));
     if (catalogo::Refina(antes, criterio)) mArt.refilterWithin();
     else mArt.refilter();
     tiempos.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     filas = mArt.recordCount();
   }
-  std::printf("palabra más (\"%s\" -> \"%s\"): mediana %.1f ms, %d filas (meta < 30 ms)\n", primera, completa,
-              bench::Mediana(tiempos), filas);
+  std::printf("palabra más (\"%s\" -> \"%s\"): %d filas, mediana %.1f ms (meta < 16 ms)\n", primera, completa,
+              filas, bench::Mediana(tiempos));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "apoyo/erp_temporal.h"
 #include "comun/sesion.h"
 #include "inventario/captura_clave.h"
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 #include "inventario/modelo_detalle.h"
 
 #include <QElapsedTimer>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
 
   // The window's path, with 20,000 lines already there and a grid on them.
-  inventario::DetalleConteo detalle;
+  inventario::DetalleDocumento detalle;
   std::vector<inventario::LineaDetalle> lineas(kLineas);
   for (int i = 0; i < kLineas; ++i) {
     lineas[i].ID_Articulo = 1 + i % kArticulos;
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
     ventana.push_back(t.nsecsElapsed() / 1e6);
   }
   const double mb = mediana(base), mv = mediana(ventana);
-  std::printf("%d escaneos sobre %d líneas: mediana ventana %.3f ms, mediana baseline %.3f ms, razón %.2f "
-              "(meta < 5 ms)\n", kEscaneos, kLineas, mv, mb, mv / mb);
+  std::printf("%d escaneos sobre %d líneas: mediana baseline %.3f ms, razón %.2f, mediana ventana %.3f ms "
+              "(meta < 5 ms)\n", kEscaneos, kLineas, mb, mv / mb, mv);
   std::printf("%s\n", qPrintable(detalle.textoPartidas()));
   return 0;
 }

@@ -211,10 +211,10 @@ bool mide(const Lugar& lugar, int rondas, int ronda0, Tiempos& r, const apoyo::D
 
 void linea(const QString& donde, const Tiempos& t) {
   std::printf("  %s:\n"
-              "    aceptar %d series nuevas %.1f ms (la capa sola %.1f, razón %.2f; meta <= 1.3)\n"
-              "    aceptar %d series conocidas %.1f ms (%.1f, razón %.2f)\n"
-              "    abrir el diálogo con %d series %.1f ms (el select solo %.1f, razón %.2f; meta <= 1.3)\n"
-              "    serie tecleada a fila aceptada, mediana %.2f ms (meta < 5)\n",
+              "    aceptar %d series nuevas %.1f ms, la capa sola %.1f ms, razón %.2f (meta <= 1.3)\n"
+              "    aceptar %d series conocidas %.1f ms, la capa sola %.1f ms, razón %.2f\n"
+              "    abrir el diálogo con %d series %.1f ms, el select solo %.1f ms, razón %.2f (meta <= 1.3)\n"
+              "    serie tecleada a fila aceptada, mediana %.2f ms (meta < 5 ms)\n",
               qPrintable(donde), kSeries, t.nuevas, t.nuevasSolo, t.nuevas / t.nuevasSolo, kSeries, t.conocidas,
               t.conocidasSolo, t.conocidas / t.conocidasSolo, kEnCatalogo, t.abre, t.abreSolo, t.abre / t.abreSolo,
               t.tecleada);

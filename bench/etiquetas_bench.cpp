@@ -195,9 +195,11 @@ bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, Medida
 }
 
 void imprime(const char* lugar, const Medidas& m) {
-  std::printf("%s: carga %.0f ms / sentencias %.0f ms = %.2f; impresión de %d etiquetas %.0f ms / pintado directo %.0f ms = %.2f (meta <= 1.3)\n",
-              lugar, m.carga, m.cargaDesnuda, m.cargaDesnuda > 0 ? m.carga / m.cargaDesnuda : 0.0, kArticulos * kCopias,
-              m.impresion, m.impresionDesnuda, m.impresionDesnuda > 0 ? m.impresion / m.impresionDesnuda : 0.0);
+  std::printf("%s: carga %.0f ms / sentencias %.0f ms = %.2f (meta <= 1.3)\n", lugar, m.carga, m.cargaDesnuda,
+              m.cargaDesnuda > 0 ? m.carga / m.cargaDesnuda : 0.0);
+  std::printf("%s: impresión de %d etiquetas %.0f ms / pintado directo %.0f ms = %.2f (meta <= 1.3)\n", lugar,
+              kArticulos * kCopias, m.impresion, m.impresionDesnuda,
+              m.impresionDesnuda > 0 ? m.impresion / m.impresionDesnuda : 0.0);
 }
 
 }  // namespace

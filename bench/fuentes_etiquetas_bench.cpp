@@ -242,14 +242,14 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
 }
 
 void imprimeFuentes(const char* lugar, const Medidas& m) {
-  std::printf("%s: \"Todos\" %d artículos %.0f ms / sentencias %.0f ms = %.2f; sentencia sola %.0f ms, con la existencia "
-              "%.0f ms (%.1f veces)\n",
-              lugar, kCriterio, m.criterio, m.criterioDesnudo, razon(m.criterio, m.criterioDesnudo), m.sentencia,
+  std::printf("%s: \"Todos\" %d artículos %.0f ms / sentencias %.0f ms = %.2f (meta <= 1.3)\n", lugar, kCriterio,
+              m.criterio, m.criterioDesnudo, razon(m.criterio, m.criterioDesnudo));
+  std::printf("%s: sentencia sola %.0f ms, con la existencia %.0f ms (%.1f veces)\n", lugar, m.sentencia,
               m.conExistencia, razon(m.conExistencia, m.sentencia));
-  std::printf("%s: libro de %d renglones %.0f ms / lector y búsquedas %.0f ms = %.2f; / lector, búsquedas y altas %.0f ms = %.2f "
-              "(meta <= 1.3)\n",
-              lugar, kLibro, m.importa, m.libroYBusquedas, razon(m.importa, m.libroYBusquedas), m.libroDesnudo,
-              razon(m.importa, m.libroDesnudo));
+  std::printf("%s: libro de %d renglones %.0f ms / lector y búsquedas %.0f ms = %.2f (meta <= 1.3)\n", lugar, kLibro,
+              m.importa, m.libroYBusquedas, razon(m.importa, m.libroYBusquedas));
+  std::printf("%s: libro de %d renglones %.0f ms / lector, búsquedas y altas %.0f ms = %.2f (meta <= 1.3)\n", lugar,
+              kLibro, m.importa, m.libroDesnudo, razon(m.importa, m.libroDesnudo));
 }
 
 void mideLista(const char* lugar, const Conecta& conecta, int n) {
@@ -274,8 +274,9 @@ void mideLista(const char* lugar, const Conecta& conecta, int n) {
     if (lee(q) != kLista) bien = false;
     return ms(t);
   }));
-  std::printf("%s: lista de búsqueda de %d artículos %.0f ms / sentencia %.0f ms = %.2f (meta <= 1.3)%s\n", lugar, kLista,
-              carga, desnuda, razon(carga, desnuda), bien ? "" : " FILAS DISTINTAS");
+  if (!bien) std::printf("%s: la lista de búsqueda no dio las filas de la sentencia\n", lugar);
+  std::printf("%s: lista de búsqueda de %d artículos %.0f ms / sentencia %.0f ms = %.2f (meta <= 1.3)\n", lugar, kLista,
+              carga, desnuda, razon(carga, desnuda));
 }
 
 }  // namespace

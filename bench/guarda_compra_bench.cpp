@@ -7,8 +7,14 @@
 // and the save against the same purchase saved without its source (the
 // links' own cost).
 // Embedded, and when given a server through it and through distancia.py at
-// the distances asked for; round trips per line from the farthest and the
-// nearest distance.
+// the distances asked for, with the round trips counted at each distance.
+// The bare reads take each line's note with the line, as the editor must:
+// the lines' procedure does not give it, and a line read without it would
+// be saved again without it.
+// Goals: the save and the open at most 1.3 times the bare layer, the save
+// with its links at most 1.3 times the same purchase without them, at most
+// 1.5 times the embedded time at 1 ms and 3 times at 10 ms, and under 0.01
+// round trips a line.
 //
 //   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_guarda_compra [LINEAS] [--rondas=5]
 //   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py
@@ -204,7 +210,8 @@ int leeSolo(fb::Database& db, int id) {
   int filas = 0;
   for (const char* sql :
        {"SELECT * FROM DOCTOS_CM WHERE DOCTO_CM_ID = :d",
-        "SELECT D.*, A.SEGUIMIENTO FROM KVR_LEE_DOCTOCM_DET(:d) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID",
+        "SELECT D.*, A.SEGUIMIENTO, T.NOTAS FROM KVR_LEE_DOCTOCM_DET(:d) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
+        "LEFT JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = D.DOCTO_CM_DET_ID",
         "SELECT L.*, D.FOLIO FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID "
         "WHERE L.DOCTO_CM_DEST_ID = :d",
         "SELECT T.* FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID "
@@ -366,12 +373,17 @@ int main(int argc, char** argv) {
   }
   std::printf("\nUna compra de %d líneas (%d con lote) hecha de una orden, medianas de %d rondas.\n", kLineas,
               kRastreadas, red->rondas);
-  std::printf("Incrustado contra la capa de Firebird sola: guardar %.2f ×, abrir %.2f × (meta: 1.3 o menos)\n",
-              incrustado.guarda / incrustado.guardaSolo, incrustado.abre / incrustado.abreSolo);
-  std::printf("Guardar con ligas contra sin ligas (meta: 1.3 o menos): incrustado %.2f ×", incrustado.guarda / incrustado.sinLigas);
-  if (enServidor) std::printf(", servidor %.2f ×", enServidor->guarda / enServidor->sinLigas);
-  for (const auto& [d, t] : lejos) std::printf(", a %g ms %.2f ×", d, t.guarda / t.sinLigas);
-  std::printf("\n");
+  std::printf("Incrustado, guardar contra la capa de Firebird sola: %.0f / %.0f ms, razón %.2f (meta <= 1.3)\n",
+              incrustado.guarda, incrustado.guardaSolo, incrustado.guarda / incrustado.guardaSolo);
+  std::printf("Incrustado, abrir contra las lecturas solas: %.0f / %.0f ms, razón %.2f (meta <= 1.3)\n", incrustado.abre,
+              incrustado.abreSolo, incrustado.abre / incrustado.abreSolo);
+  const auto ligas = [](const QString& donde, const Tiempos& t) {
+    std::printf("Guardar con ligas contra sin ligas, %s: %.0f / %.0f ms, razón %.2f (meta <= 1.3)\n", qPrintable(donde),
+                t.guarda, t.sinLigas, t.guarda / t.sinLigas);
+  };
+  ligas(QStringLiteral("incrustado"), incrustado);
+  if (enServidor) ligas(QStringLiteral("servidor"), *enServidor);
+  for (const auto& [d, t] : lejos) ligas(QStringLiteral("a %1 ms").arg(d), t);
   parte("Guardar", &Tiempos::guarda, incrustado, enServidor, lejos);
   parte("Guardar de nuevo", &Tiempos::reguarda, incrustado, enServidor, lejos);
   parte("Abrir", &Tiempos::abre, incrustado, enServidor, lejos);

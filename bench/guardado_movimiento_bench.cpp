@@ -134,7 +134,7 @@ bool mide(const QString& lugar, const std::function<fb::ParametrosConexion()>& e
 }
 
 void informa(const QString& lugar, const Medida& m) {
-  std::printf("%s: ventana %.0f ms, capa de Firebird %.0f ms, razón %.2f (meta: 1.3 o menos)\n", qPrintable(lugar),
+  std::printf("%s: ventana %.0f ms, capa de Firebird %.0f ms, razón %.2f (meta <= 1.3)\n", qPrintable(lugar),
               m.ventana, m.directo, m.directo > 0 ? m.ventana / m.directo : 0.0);
 }
 

@@ -84,7 +84,7 @@ double selectDesnudo(comun::Sesion& s, const inventario::FiltroLista& f, int& fi
 
 // The load as the window runs it, without the widgets.
 double cargaLista(comun::Sesion& s, datos::MemTable& m, const inventario::FiltroLista& f,
-                  const inventario::OrdenLista& orden) {
+                  const shell::OrdenLista& orden) {
   QElapsedTimer t;
   t.start();
   inventario::ListaInventariosStore(s.fbDatabase, s.fbViewTrans).Carga(m, f);
@@ -95,7 +95,7 @@ double cargaLista(comun::Sesion& s, datos::MemTable& m, const inventario::Filtro
 }
 
 void comparaCarga(comun::Sesion& s, const char* nombre, const inventario::FiltroLista& f,
-                  const inventario::OrdenLista& orden) {
+                  const shell::OrdenLista& orden) {
   std::vector<double> desnudo, lista;
   int filas = 0;
   for (int i = 0; i < 7; ++i) {
@@ -123,8 +123,8 @@ void midePalabra(datos::MemTable& m, QStringList& palabras, const char* primera,
     else m.refilter();
     tiempos.push_back(ms(t));
   }
-  std::printf("palabra más (\"%s\" -> \"%s\"): mediana %.2f ms, %d filas (meta < 16 ms)\n", primera, completa,
-              mediana(tiempos), m.recordCount());
+  std::printf("palabra más (\"%s\" -> \"%s\"): %d filas, mediana %.2f ms (meta < 16 ms)\n", primera, completa,
+              m.recordCount(), mediana(tiempos));
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ int main() {
   pendientes.estatus = inventario::estatus_lista::Pendiente;
   inventario::FiltroLista anio = todos;
   anio.periodo = comun::RangoFechas{QDate(2023, 5, 11), QDate(2024, 5, 10)};
-  inventario::OrdenLista porFolio;
+  shell::OrdenLista porFolio;
   porFolio = porFolio.trasClic(QStringLiteral("Folio"), false);
   comparaCarga(sesion, "Todos", todos, {});
   comparaCarga(sesion, "Todos, ordenada por folio", todos, porFolio);
@@ -155,7 +155,7 @@ int main() {
   QStringList palabras;
   inventario::ListaInventariosStore::CreaCampos(m);  // the fields first: making them drops a filter
   m.setFilter([&palabras](const datos::Registro& r) {
-    return inventario::PasaBusqueda(r, inventario::campo_lista::Folio, palabras);
+    return shell::PasaBusqueda(r, inventario::campo_lista::Folio, palabras);
   });
   m.setFiltered(true);
   cargaLista(sesion, m, todos, {});

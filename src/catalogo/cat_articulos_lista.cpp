@@ -304,6 +304,7 @@ void Tfcat_articulos_lista::SeleccionaOpcion(OpcionBusqueda o) {
   ListaP.clear();
   criterio_.palabras.clear();
   Grid->setPalabras(ListaP);
+  mArt->setFilterFields(CamposDeCriterio(criterio_));
   if (!campo.isEmpty()) mArt->sortBy(campo);
   else refiltra();
   vBusca->setFocus();
@@ -323,6 +324,9 @@ void Tfcat_articulos_lista::vBuscaChange(const QString& texto) {
 // rows shown tested again, in their order: typing on in the search box.
 void Tfcat_articulos_lista::refiltra(bool soloMostradas) {
   if (mArt->fieldCount() == 0 || !mArt->isFiltered()) return;
+  // A row holds a dozen texts and the filter reads one or two: fetching
+  // only those ahead keeps a pass over 100,000 rows inside a frame.
+  mArt->setFilterFields(CamposDeCriterio(criterio_));
   if (soloMostradas) mArt->refilterWithin();
   else mArt->refilter();
 }

@@ -24,6 +24,12 @@ const std::array<Estatus, 5> kEstatus{{{"A", "Activo"},
 // True when `texto` has a character that upper-casing changes; ASCII is
 // looked at directly, since that is nearly all the ERP's text holds.
 bool cambiaEnMayusculas(QStringView texto) {
+  // Most texts are plain ASCII capitals: one pass without branches tells them.
+  const char16_t* p = texto.utf16();
+  unsigned dudosa = 0;
+  for (qsizetype i = 0; i < texto.size(); ++i)
+    dudosa |= static_cast<unsigned>(static_cast<char16_t>(p[i] - u'a') < 26u) | static_cast<unsigned>(p[i] >= 0x80);
+  if (!dudosa) return false;
   for (const QChar c : texto) {
     const char16_t u = c.unicode();
     if (u < 0x80) {
@@ -110,6 +116,12 @@ bool PasaCriterio(const datos::Registro& fila, const CriterioBusqueda& c) {
   if (c.opcion == OpcionBusqueda::Clave)
     return enMayusculas(v, [&](QStringView t) { return algunaClaveContiene(t, c.palabras); });
   return enMayusculas(v, [&](QStringView t) { return comun::ContienePalabras(t, c.palabras); });
+}
+
+std::vector<int> CamposDeCriterio(const CriterioBusqueda& c) {
+  std::vector<int> r{CampoDeOpcion(c.opcion)};
+  if (!LetraEstatus(c.estatus).isEmpty()) r.push_back(campo::Estatus);
+  return r;
 }
 
 bool Refina(const CriterioBusqueda& antes, const CriterioBusqueda& ahora) {

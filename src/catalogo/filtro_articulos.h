@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace catalogo {
 
 // The status filter's entries, in the order of their indexes 0 to 5.
@@ -34,6 +36,9 @@ struct CriterioBusqueda {
 
 // Whether a row of mArt passes the status filter and the words.
 bool PasaCriterio(const datos::Registro& fila, const CriterioBusqueda& criterio);
+// The fields of mArt that PasaCriterio reads for `criterio`, for the table's
+// filter pass to fetch ahead (MemTable::setFilterFields).
+std::vector<int> CamposDeCriterio(const CriterioBusqueda& criterio);
 // True when no row that fails `antes` passes `ahora`: the same search
 // option, the same status or "Todos" before, and words that refine the words
 // before (comun::RefinaPalabras). The list then tests again only the rows it

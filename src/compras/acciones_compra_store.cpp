@@ -30,8 +30,7 @@ QString AccionesCompraStore::RegistroVista(const QString& nombre) {
 }
 
 int AccionesCompraStore::DocumentosIntegrados(int documento, const QString& destino) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_ENTRE_SIS WHERE CLAVE_SIS_FTE = 'CM' AND DOCTO_FTE_ID = :D "
                           "AND CLAVE_SIS_DEST = :S"));
   q.bind(QStringLiteral("D"), documento);
@@ -40,8 +39,7 @@ int AccionesCompraStore::DocumentosIntegrados(int documento, const QString& dest
 }
 
 bool AccionesCompraStore::RevisarCreditos(int documento) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
       "SELECT COUNT(*) FROM IMPORTES_DOCTOS_CP I WHERE I.TIPO_IMPTE = 'R' AND I.CANCELADO IN ('N', 'S') "
       "AND I.DOCTO_CP_ACR_ID IN (SELECT E.DOCTO_DEST_ID FROM DOCTOS_ENTRE_SIS E WHERE E.CLAVE_SIS_FTE = 'CM' "

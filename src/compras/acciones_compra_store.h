@@ -4,8 +4,7 @@
 // document may be changed, the cancellation with its links, the amount in
 // words the printed form reads, and the printed flag. Each write is its own
 // unit of work and ends in a comun::Rechazo worded for the user; the reads
-// run on the update transaction (under the edit lock when one is held),
-// the registry's integration modes on the view transaction.
+// run on the view transaction.
 //
 //   compras::AccionesCompraStore store(sesion);
 //   if (store.RevisarCreditos(id)) ...

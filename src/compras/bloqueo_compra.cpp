@@ -16,11 +16,10 @@ const QString kBloqueo = QStringLiteral(
 
 comun::Rechazo conflicto() { return comun::Rechazo(comun::Rechazo::Tipo::ErrorDatos, kConflictoDatos); }
 
-// The header row locked; nullopt when the document is gone. A lock held
-// elsewhere reaches the caller as the database's error.
-std::optional<EstadoBloqueo> bloquea(comun::Sesion& s, int documento) {
-  s.StartUpdate();
-  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+// The header row locked on `tr`; nullopt when the document is gone. A lock
+// held elsewhere reaches the caller as the database's error.
+std::optional<EstadoBloqueo> bloquea(comun::Sesion& s, fb::Transaction& tr, int documento) {
+  fb::Query q(s.fbDatabase, tr);
   q.setSql(kBloqueo);
   q.bind(QStringLiteral("ID"), documento);
   const auto f = q.unaFila();
@@ -28,25 +27,49 @@ std::optional<EstadoBloqueo> bloquea(comun::Sesion& s, int documento) {
   return EstadoBloqueo{(*f)[0].aString().trimmed(), (*f)[1].esNulo() ? QDateTime() : (*f)[1].aFechaHora()};
 }
 
+// The update transaction as the save's unit of work has it.
+std::optional<EstadoBloqueo> bloqueaEnUnidad(comun::Sesion& s, int documento) {
+  s.StartUpdate();
+  return bloquea(s, s.fbUpdateTrans, documento);
+}
+
 }  // namespace
 
-BloqueoCompra::BloqueoCompra(comun::Sesion& sesion) : s_(sesion) {}
+BloqueoCompra::BloqueoCompra(comun::Sesion& sesion) : s_(sesion), tr_(sesion.fbDatabase) {}
+
+BloqueoCompra::~BloqueoCompra() { Suelta(); }
+
+void BloqueoCompra::Suelta() {
+  if (!tr_.activa()) return;
+  try {
+    tr_.rollback();
+  } catch (const std::exception&) {
+    // A lost link has let the row go already.
+  }
+}
 
 EstadoBloqueo BloqueoCompra::Bloquea(int documento, const QString& folio) {
+  Suelta();
   std::optional<EstadoBloqueo> e;
   try {
-    e = bloquea(s_, documento);
+    tr_.start();
+    e = bloquea(s_, tr_, documento);
   } catch (const fb::Error&) {
+    Suelta();
     throw comun::Rechazo(comun::Rechazo::Tipo::Error, kOtroUsuario, QStringLiteral("Aviso del sistema"));
   }
-  if (!e) throw comun::Rechazo::Aviso(QStringLiteral("No se encontró la compra con folio: ") + folio);
+  if (!e) {
+    Suelta();
+    throw comun::Rechazo::Aviso(QStringLiteral("No se encontró la compra con folio: ") + folio);
+  }
   return *e;
 }
 
 void BloqueoCompra::Verifica(int documento, const EstadoBloqueo& visto) {
+  Suelta();
   std::optional<EstadoBloqueo> e;
   try {
-    e = bloquea(s_, documento);
+    e = bloqueaEnUnidad(s_, documento);
   } catch (const fb::Error&) {
     throw conflicto();
   }
@@ -56,7 +79,7 @@ void BloqueoCompra::Verifica(int documento, const EstadoBloqueo& visto) {
 void BloqueoCompra::VerificaOrigen(const OrigenCarga& origen, const QList<int>& llevadas) {
   std::optional<EstadoBloqueo> e;
   try {
-    e = bloquea(s_, origen.documento);
+    e = bloqueaEnUnidad(s_, origen.documento);
   } catch (const fb::Error&) {
     throw conflicto();
   }

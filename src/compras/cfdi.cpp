@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace compras {
@@ -143,6 +144,25 @@ void exigeTamano(const QByteArray& xml) {
                         .arg(kLimiteCfdi / (1024 * 1024)));
 }
 
+// Whether some attribute of `xml` could read longer than `largo` bytes. A
+// value is written between two consecutive quotes of its kind, and reads as
+// at most twice the bytes it was written in (a Latin-1 letter becomes two
+// bytes of UTF-8). So when every stretch of largo/4 bytes between the first
+// and the last quote of each kind holds such a quote, no attribute is that
+// long, and the tree need not be walked for one: a few hundred searches of a
+// large invoice's bytes in place of a look at each of its attributes.
+bool puedeTenerAtributoLargo(const QByteArray& xml, qsizetype largo) {
+  const qsizetype paso = std::max<qsizetype>(1, largo / 4);
+  for (const char comilla : {'"', '\''}) {
+    const qsizetype primera = xml.indexOf(comilla);
+    if (primera < 0) continue;
+    const qsizetype ultima = xml.lastIndexOf(comilla);
+    for (qsizetype i = primera; i + paso <= ultima; i += paso)
+      if (!std::memchr(xml.constData() + i, comilla, static_cast<std::size_t>(paso))) return true;
+  }
+  return false;
+}
+
 // The safe loader's refusal as this module's one error.
 std::unique_ptr<pugi::xml_document> carga(const QByteArray& xml) {
   exigeTamano(xml);
@@ -163,7 +183,7 @@ std::unique_ptr<pugi::xml_document> carga(const QByteArray& xml) {
       return true;
     }
   } atributos;
-  doc->traverse(atributos);
+  if (puedeTenerAtributoLargo(xml, kLargoAtributoCfdi)) doc->traverse(atributos);
   if (atributos.largo)
     throw ErrorCfdi(QStringLiteral("El atributo %1 del comprobante fiscal digital tiene más de %2 caracteres, "
                                    "más que cualquier factura: no se lee.")
@@ -172,12 +192,9 @@ std::unique_ptr<pugi::xml_document> carga(const QByteArray& xml) {
   return doc;
 }
 
-bool esUtf8(const QByteArray& bytes) {
-  QStringDecoder d(QStringConverter::Utf8);
-  QString texto = d(bytes);
-  texto += d(QByteArrayView("\n"));  // a sequence cut at the end shows as an error
-  return !d.hasError();
-}
+// Checked where the bytes are: decoding an invoice of megabytes into a
+// string only to look at the decoder's error cost most of an import.
+bool esUtf8(const QByteArray& bytes) { return QByteArrayView(bytes).isValidUtf8(); }
 
 QByteArray enUtf8Valido(const QByteArray& archivo) {
   if (!esUtf8(archivo))

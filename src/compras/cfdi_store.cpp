@@ -60,9 +60,9 @@ CfdiStore::CfdiStore() : CfdiStore(comun::Sesion::actual()) {}
 CfdiStore::CfdiStore(comun::Sesion& sesion)
     : s_(sesion),
       qGuarda_(s_.fbDatabase, s_.fbUpdateTrans),
-      qCarga_(s_.fbDatabase, s_.fbUpdateTrans),
+      qCarga_(s_.fbDatabase, s_.fbViewTrans),
       qElimina_(s_.fbDatabase, s_.fbUpdateTrans),
-      qRfc_(s_.fbDatabase, s_.fbUpdateTrans) {
+      qRfc_(s_.fbDatabase, s_.fbViewTrans) {
   qGuarda_.setParamCheck(false);
   qGuarda_.setSql(kGuarda);
   qCarga_.setSql(kCarga);

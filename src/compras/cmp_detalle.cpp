@@ -368,9 +368,7 @@ void Tfcmp_detalle::FormCreate() {
 
 bool Tfcmp_detalle::derecho(std::uint32_t bit) const { return (Acceso & bit) != 0; }
 
-QString Tfcmp_detalle::ajuste(const QString& nombre) const {
-  return comun::LeeRegistro({}, kAjustes, {}, nombre);
-}
+QString Tfcmp_detalle::ajuste(const QString& nombre) const { return LeeAjuste(sesion_, kAjustes, {}, nombre); }
 
 void Tfcmp_detalle::habilita(QAbstractButton* b, bool on) { b->setEnabled(on); }
 
@@ -405,7 +403,6 @@ void Tfcmp_detalle::primeraMuestra() {
   cargaMonedas();
   leeAjustes();
   FolderID = store_.CarpetaFormas();
-  sesion_.CommitConfig();
   enc_.UsarCostoCompras = ajuste(QStringLiteral("PrecioCompra/UltCosto")) != QLatin1String("1");
   CargaAlmacenes();
   if (Nvo) {
@@ -451,8 +448,8 @@ void Tfcmp_detalle::leeAjustes() {
   enc_.editarDescuento = si("editar_descuento");
   fechaEditable_ = si("fecha_editable");
   vFecha->setEnabled(fechaEditable_);
-  OrdenarAlf = comun::LeeRegistro({}, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
-                                  QStringLiteral("OrdenarArticulosAlf")) == QLatin1String("S");
+  OrdenarAlf = LeeAjuste(sesion_, QStringLiteral("Quolmera"), QStringLiteral("Inventarios"),
+                         QStringLiteral("OrdenarArticulosAlf")) == QLatin1String("S");
 }
 
 void Tfcmp_detalle::PreparaTipo() {
@@ -542,7 +539,6 @@ void Tfcmp_detalle::CargaDocumento() {
   cargaGuardados(l.lineas);
   panel_->lineas().carga(std::move(l.lineas));
   panel_->lineas().CalculaTotales();
-  sesion_.CommitUpdate();
   Editando = false;
   if (panel_->lineas().filas() > 0) panel_->lineas().setActual(0);
   panel_->setUpdatesEnabled(true);
@@ -655,7 +651,6 @@ void Tfcmp_detalle::CargaProveedores() {
     if (++n % 55 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   mProvs->sortBy(QStringLiteral("nombre"));
-  sesion_.CommitUpdate();
   ProvListos = true;
 }
 
@@ -744,7 +739,6 @@ void Tfcmp_detalle::CargaAlmacenes() {
   for (const AlmacenCompra& a : store_.Almacenes(limitados, sesion_.Usuario))
     mAlmacenes->appendRecord({a.id, a.nombre, a.predet});
   vAlmacenes->setMaxVisibleItems(std::min(mAlmacenes->recordCount() + 1, 20));
-  sesion_.CommitUpdate();
 }
 
 // --- the invoice, folio and observation boxes -------------------------------------

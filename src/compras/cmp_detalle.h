@@ -156,7 +156,7 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   // released without a save.
   std::optional<QByteArray> XmlPorGuardar;
   // Run first inside the save's unit of work, on its update transaction: the
-  // document's lock taken again and checked. It refuses the save by throwing
+  // document's lock handed over to the unit and checked. It refuses the save by throwing
   // a comun::Rechazo. Empty: nothing to check.
   std::function<void()> VerificaAlGuardar;
 
@@ -314,10 +314,11 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   // The refusal of the integration rule (credits first); empty when the
   // document may be changed. `creditos` tells whether credits refused it.
   QString revisaIntegracion(bool& creditos);
-  // Edit mode left unsaved: the toggle up and, when the lock was held, the
-  // update transaction rolled back so that other stations may edit at once.
+  // Edit mode left unsaved: the toggle up and the lock let go, so that
+  // other stations may edit at once.
   void sueltaEdicion();
   void sueltaBloqueo();
+  void retomaBloqueo();
   // The stored document read again as it is now (another station saved it).
   void recargaDocumento();
   // The link state and the save's check of a window given another document.
@@ -328,7 +329,8 @@ class Tfcmp_detalle : public shell::TMForm, public DialogosLinea {
   // The new document an elaboration made, in edit mode.
   void edicionElaborada(bool listaSysdba);
 
-  std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while it holds the lock
+  BloqueoCompra candado_{sesion_};        // the edit lock, on its own transaction
+  std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while the edit lasts
   std::optional<EstadoBloqueo> cargado_;  // what the last load of the stored document saw
   // --- lots, serial numbers and notes of the lines (cmp_detalle_discretos.cpp) ---
  public:

@@ -99,10 +99,21 @@ bool Tfcmp_detalle::ValidarIntegracion() {
 // --- edit mode ---------------------------------------------------------------------
 
 void Tfcmp_detalle::sueltaBloqueo() {
-  // Nothing has been written while the lock is held: rolling back only
-  // frees the row for the other stations.
-  if (bloqueo_) sesion_.RollbackUpdate();
+  candado_.Suelta();
   bloqueo_.reset();
+}
+
+void Tfcmp_detalle::retomaBloqueo() {
+  // A refused save let the lock go inside its unit of work; the edit goes
+  // on, so the row is held again. Moved meanwhile, it is left free: the
+  // next save's check refuses what another station changed.
+  if (!bloqueo_ || candado_.tomado()) return;
+  try {
+    if (candado_.Bloquea(Id_Doc()) == *bloqueo_) return;
+  } catch (const comun::Rechazo&) {
+    return;
+  }
+  candado_.Suelta();
 }
 
 void Tfcmp_detalle::sueltaEdicion() {
@@ -136,9 +147,8 @@ void Tfcmp_detalle::bEditClick() {
     return;
   }
   const int id = Id_Doc();
-  BloqueoCompra bloqueo(sesion_);
   try {
-    bloqueo_ = bloqueo.Bloquea(id, comun::FormateaFolio(vFolio->text().trimmed(), 9));
+    bloqueo_ = candado_.Bloquea(id, comun::FormateaFolio(vFolio->text().trimmed(), 9));
   } catch (const comun::Rechazo& r) {
     comun::MuestraRechazo(r);
     bEdit->setChecked(false);
@@ -188,11 +198,12 @@ void Tfcmp_detalle::bEditClick() {
   bElaboraR->setEnabled(false);
   ModoEdicion(true);
   if (mRelacion->recordCount() > 0 && Nvo) Change = true;
-  // Any commit ends the lock: the save takes it again and refuses what
-  // another station changed meanwhile, and what the integration now forbids.
+  // The save rewrites the locked row: its check hands the lock over to the
+  // save's unit of work, and refuses what another station changed meanwhile
+  // and what the integration now forbids.
   const EstadoBloqueo visto = *bloqueo_;
   VerificaAlGuardar = [this, id, visto] {
-    BloqueoCompra(sesion_).Verifica(id, visto);
+    candado_.Verifica(id, visto);
     if (Nvo) return;
     bool creditos = false;
     const QString rechazo = revisaIntegracion(creditos);
@@ -344,7 +355,7 @@ void Tfcmp_detalle::bImprimirClick() {
     d.Documento = QStringLiteral("Compra ") + vFolio->text();
     d.FolderID = FolderID;
     d.ID = Id_Doc();
-    // Committed here, before the dialog: the report reads it through another transaction.
+    // A unit of its own, committed before the dialog: the report reads it through another transaction.
     CantidadLetra();
     if (vista::Dialogos::actual().modal(d) == 1) {
       try {

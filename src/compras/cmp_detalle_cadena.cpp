@@ -34,7 +34,7 @@ constexpr std::uint32_t kElaborarRecepcion = 0x20000;
 constexpr std::uint32_t kConsultarArticulos = 0x200000;
 
 QString ajusteCompras(const char* nombre) {
-  return comun::LeeRegistro({}, QStringLiteral("ComprasHarnelo"), {}, QString::fromLatin1(nombre));
+  return LeeAjuste(comun::Sesion::actual(), QStringLiteral("ComprasHarnelo"), {}, QString::fromLatin1(nombre));
 }
 
 // The source as the window shows it: its status and the pending units of
@@ -66,7 +66,7 @@ void Tfcmp_detalle::olvidaCadena() {
   enc_.ChangeRecACom = false;
   enc_.borrarLineas = true;
   VerificaAlGuardar = nullptr;
-  bloqueo_.reset();
+  sueltaBloqueo();
 }
 
 void Tfcmp_detalle::CopiaPendientes() {

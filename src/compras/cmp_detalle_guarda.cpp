@@ -194,6 +194,7 @@ bool Tfcmp_detalle::GuardaDocumento() {
   }
   if (rechazo) {
     // Nothing was stored: the document stays on screen as it was, in edit mode.
+    retomaBloqueo();
     comun::MuestraRechazo(*rechazo);
     return false;
   }
@@ -206,6 +207,7 @@ bool Tfcmp_detalle::GuardaDocumento() {
   idAnterior = 0;
   if (g.liga > 0) iDLiga = g.liga;
   XmlPorGuardar.reset();
+  bloqueo_.reset();  // the save's commit let the row go
   enc_.Id_Doc = g.id;
   FolioX = g.id;
   vFolio->setText(g.folio);

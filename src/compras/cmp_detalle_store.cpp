@@ -1,7 +1,9 @@
 #include "compras/cmp_detalle_store.h"
 
 #include "comun/folios.h"
+#include "comun/registro.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "plataforma/fb/fb.h"
 
 #include <QRegularExpression>
@@ -57,6 +59,10 @@ QString RechazoProveedor(const ProveedorCompra& p) {
   return {};
 }
 
+QString LeeAjuste(comun::Sesion& sesion, const QString& c1, const QString& c2, const QString& nombre) {
+  return comun::UnidadTrabajo(sesion).corre([&] { return comun::LeeRegistro({}, c1, c2, nombre); });
+}
+
 CmpDetalleStore::CmpDetalleStore(comun::Sesion& sesion) : s_(sesion) {}
 
 int CmpDetalleStore::DocumentoDeVentana(int id, const QString& folio) {
@@ -72,8 +78,7 @@ int CmpDetalleStore::DocumentoDeVentana(int id, const QString& folio) {
 }
 
 std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9, const QString& tipo) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT * FROM KVR_LEE_DOCTOCM(:F, :T)"));
   q.bind(QStringLiteral("F"), folio9);
   q.bind(QStringLiteral("T"), tipo);
@@ -101,8 +106,7 @@ std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9,
 }
 
 std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, const QString& tipo) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
       "SELECT ESTATUS, FECHA_HORA_ULT_MODIF FROM DOCTOS_CM WHERE FOLIO = :F AND TIPO_DOCTO = :T"));
   q.bind(QStringLiteral("F"), folio9);
@@ -113,8 +117,7 @@ std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, cons
 }
 
 LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, "
                           "D.RECIBIDAS, D.CONTENIDO, D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, "
                           "D.PARTIDA, T.NOTAS FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
@@ -149,8 +152,7 @@ LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moned
 }
 
 std::vector<MonedaCompra> CmpDetalleStore::Monedas() {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT MONEDA_ID, NOMBRE, CLAVE_FISCAL, ES_PREDET FROM MONEDAS"));
   q.exec();
   std::vector<MonedaCompra> r;
@@ -159,8 +161,7 @@ std::vector<MonedaCompra> CmpDetalleStore::Monedas() {
 }
 
 std::vector<AlmacenCompra> CmpDetalleStore::Almacenes(bool limitados, const QString& usuario) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   if (limitados) {
     q.setSql(QStringLiteral("SELECT A.ALMACEN_ID, A.NOMBRE, A.ES_PREDET FROM ALMACENES A "
                             "JOIN KVR_INV_PERMISOS P ON P.ALMACEN_ID = A.ALMACEN_ID WHERE P.USUARIO = :U "
@@ -176,8 +177,7 @@ std::vector<AlmacenCompra> CmpDetalleStore::Almacenes(bool limitados, const QStr
 }
 
 std::vector<ProveedorLista> CmpDetalleStore::Proveedores() {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
       "SELECT P.PROVEEDOR_ID, C.CLAVE_PROV, P.NOMBRE, P.RFC_CURP, P.MONEDA_ID FROM PROVEEDORES P "
       "LEFT JOIN CLAVES_PROVEEDORES C ON C.PROVEEDOR_ID = P.PROVEEDOR_ID AND C.ROL_CLAVE_PROV_ID = "
@@ -192,8 +192,7 @@ std::vector<ProveedorLista> CmpDetalleStore::Proveedores() {
 }
 
 std::optional<ProveedorCompra> CmpDetalleStore::Proveedor(const QString& texto, bool porId) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   const QString base = QStringLiteral(
       "SELECT FIRST 1 P.PROVEEDOR_ID, C.CLAVE_PROV, P.MONEDA_ID, P.ESTATUS, P.NOMBRE, P.COND_PAGO_ID, "
       "P.NOMBRE_CALLE, P.RFC_CURP FROM PROVEEDORES P LEFT JOIN CLAVES_PROVEEDORES C ON C.PROVEEDOR_ID = "
@@ -227,15 +226,13 @@ int CmpDetalleStore::CarpetaFormas() {
 }
 
 QDateTime CmpDetalleStore::FechaServidor() {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE"));
   return q.unaFila()->campos.at(0).aFechaHora();
 }
 
 QString CmpDetalleStore::RegistroErp(const QString& nombre) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = :N"));
   q.bind(QStringLiteral("N"), nombre);
   const auto f = q.unaFila();

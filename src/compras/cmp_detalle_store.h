@@ -4,9 +4,10 @@
 // folder and the server's clock, and the rules of its header that need no
 // window (captions by type, the series setting of a type, the supplier's
 // refusals, the patterns of the folio and invoice boxes). Reads run on the
-// update transaction, started when not active, except the document lookup
-// of the first show (view transaction) and the report folder (the
-// configuration database). Errors reach the caller as fb::Error.
+// view transaction, which sees what others committed and is never ended, so
+// a read leaves the update transaction (and what a unit of work holds on it)
+// alone; the report folder is read on the configuration database. Errors
+// reach the caller as fb::Error.
 //
 //   compras::CmpDetalleStore store(sesion);
 //   if (auto doc = store.Documento("OC0000001", "O")) { ... store.Lineas(doc->id, false) ... }
@@ -37,6 +38,10 @@ QString CaptionTipo(const QString& tipo);
 QString RotuloFactura(const QString& tipo);
 // The setting of ComprasHarnelo that holds the type's folio series.
 QString AjusteSerie(const QString& tipo);
+// A setting of the settings store read as a unit of work of its own: a
+// missing one is created as it is read, and nothing of the reading stays
+// pending on the update transaction. Not for use inside another unit.
+QString LeeAjuste(comun::Sesion& sesion, const QString& c1, const QString& c2, const QString& nombre);
 // A new document's status: "N" for a purchase, "P" for an order or reception.
 QString EstatusNuevo(const QString& tipo);
 // The supplier-invoice box's pattern "^[A-Z]{0,3}[0-9]+$".

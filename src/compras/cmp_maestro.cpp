@@ -50,8 +50,8 @@ void anchoConFlecha(QToolButton* b) {
 
 }  // namespace
 
-const std::vector<inventario::OpcionEstatus>& OpcionesEstatusCompras() {
-  static const std::vector<inventario::OpcionEstatus> opciones{
+const std::vector<shell::OpcionEstatus>& OpcionesEstatusCompras() {
+  static const std::vector<shell::OpcionEstatus> opciones{
       {tPendiente, u'P', QStringLiteral("Pendientes")}, {tCancelada, u'C', QStringLiteral("Canceladas")},
       {tDevuelta, u'D', QStringLiteral("Devueltas")},   {tNormal, u'N', QStringLiteral("Normales")},
       {tTodos, u'T', QStringLiteral("Todas")},
@@ -59,8 +59,8 @@ const std::vector<inventario::OpcionEstatus>& OpcionesEstatusCompras() {
   return opciones;
 }
 
-inventario::OrdenLista OrdenGuardado(const QString& orden_val, const QString& orden_tipo, const QStringList& campos) {
-  inventario::OrdenLista o;
+shell::OrdenLista OrdenGuardado(const QString& orden_val, const QString& orden_tipo, const QStringList& campos) {
+  shell::OrdenLista o;
   o.descendente = orden_tipo == QLatin1String("S");
   for (const QString& nombre : orden_val.split(u';', Qt::SkipEmptyParts)) {
     for (const QString& campo : campos) {
@@ -192,14 +192,14 @@ QString Tfcmp_maestro::textoCelda(const QModelIndex& i, const QString& t) const 
 }
 
 QString Tfcmp_maestro::textoFecha(int fila) const {
-  return inventario::TextoFechaLista(mCompras->valueAt(fila, campo_cm::fecha).toDateTime());
+  return shell::TextoFechaLista(mCompras->valueAt(fila, campo_cm::fecha).toDateTime());
 }
 
 // --- status and type -------------------------------------------------------------
 
-const inventario::OpcionEstatus* Tfcmp_maestro::opcionGuardada(const QString&) const { return nullptr; }
+const shell::OpcionEstatus* Tfcmp_maestro::opcionGuardada(const QString&) const { return nullptr; }
 
-QString Tfcmp_maestro::leyendaEstatus(const inventario::OpcionEstatus& o) const {
+QString Tfcmp_maestro::leyendaEstatus(const shell::OpcionEstatus& o) const {
   switch (o.codigo.unicode()) {
     case 'P': return QStringLiteral("Pendiente");
     case 'C': return QStringLiteral("Cancelada");

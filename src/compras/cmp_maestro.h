@@ -12,7 +12,7 @@
 
 #include "compras/cmp_detalle.h"
 #include "compras/cmp_maestro_store.h"
-#include "inventario/lista_documentos.h"
+#include "shell/lista_documentos.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,14 +25,14 @@ namespace compras {
 
 // The status items in the order the status is worked out from the checked
 // one: "Pendientes", "Canceladas", "Devueltas", "Normales", "Todas".
-const std::vector<inventario::OpcionEstatus>& OpcionesEstatusCompras();
+const std::vector<shell::OpcionEstatus>& OpcionesEstatusCompras();
 
 // The remembered sort as stored (orden_val, orden_tipo "S") made into the
 // grid's sort: the names that are among `campos` (compared without case, each
 // taken once, in the stored order), named as `campos` names them.
-inventario::OrdenLista OrdenGuardado(const QString& orden_val, const QString& orden_tipo, const QStringList& campos);
+shell::OrdenLista OrdenGuardado(const QString& orden_val, const QString& orden_tipo, const QStringList& campos);
 
-class Tfcmp_maestro : public inventario::ListaDocumentos, public ContextoCompras {
+class Tfcmp_maestro : public shell::ListaDocumentos, public ContextoCompras {
   Q_OBJECT
  public:
   explicit Tfcmp_maestro(QWidget* owner = nullptr);
@@ -76,7 +76,7 @@ class Tfcmp_maestro : public inventario::ListaDocumentos, public ContextoCompras
   QList<int> anchos() const override;
   void agregaABarra(QHBoxLayout* barra, QWidget* padre) override;
   void agregaBusquedas(QHBoxLayout* panel, QWidget* padre) override;
-  const inventario::OpcionEstatus* opcionGuardada(const QString& valor) const override;
+  const shell::OpcionEstatus* opcionGuardada(const QString& valor) const override;
   void cargaFilas() override;
   QString textoFecha(int fila) const override;
   void bOpenClick() override;
@@ -85,7 +85,7 @@ class Tfcmp_maestro : public inventario::ListaDocumentos, public ContextoCompras
   comun::VistaPeriodo vistaPeriodo() const override { return comun::VistaPeriodo::Compras; }
   QString textoTodosAlmacenes() const override { return QStringLiteral(" < Todos >"); }
   bool recuerdaEstatus() const override { return false; }
-  QString leyendaEstatus(const inventario::OpcionEstatus& o) const override;
+  QString leyendaEstatus(const shell::OpcionEstatus& o) const override;
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -164,10 +164,9 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
       while (q.fetch()) ids[desde + static_cast<std::size_t>(q.campo(0).aInt())] = q.campo(1).aInt64();
     }
   };
-  // While the update transaction holds the document's row lock, keys the
-  // catalogue has already need no write: read first on the view
-  // transaction, they leave that transaction, and the lock, alone. Only new
-  // keys commit (and so end the lock). Without a lock held, one pass where
+  // Keys the catalogue has already need no write: while the update
+  // transaction is open they are read first on the view transaction, so the
+  // dialog commits only when it adds keys. Without it open, one pass where
   // the inserts go is enough.
   if (distintas.empty()) return {};
   const bool abierta = s_.fbUpdateTrans.activa();

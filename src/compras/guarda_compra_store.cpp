@@ -6,6 +6,8 @@
 #include "comun/registro.h"
 #include "comun/sesion.h"
 
+#include <QStringTokenizer>
+
 #include <cmath>
 #include <unordered_set>
 
@@ -14,40 +16,75 @@ namespace {
 
 const QString kExisteFolio =
     QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE TIPO_DOCTO = :tipo AND FOLIO = :folio");
-const QString kTipoCambio = QStringLiteral("EXECUTE PROCEDURE GET_TIPO_CAMBIO(:moneda, :fecha)");
-const QString kInserta = QStringLiteral(
-    "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, SUBTIPO_DOCTO, FOLIO, FECHA, CLAVE_PROV, PROVEEDOR_ID,\n"
-    "  FOLIO_PROV, ALMACEN_ID, MONEDA_ID, TIPO_CAMBIO, TIPO_DSCTO, DSCTO_PCTJE, DSCTO_IMPORTE, ESTATUS, APLICADO,\n"
-    "  DESCRIPCION, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, GASTOS_ADUANALES,\n"
-    "  OTROS_GASTOS, FORMA_EMITIDA, CONTABILIZADO, ACREDITAR_CXP, SISTEMA_ORIGEN, COND_PAGO_ID, PCTJE_DSCTO_PPAG,\n"
-    "  CARGAR_SUN, ENVIADO, TIENE_CFD, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF,\n"
-    "  FECHA_HORA_ULT_MODIF, SUCURSAL_ID)\n"
-    "VALUES (-1, :tipo, 'N', :folio, :fecha, :clave_prov, :proveedor, :folio_prov, :almacen, :moneda, :tc,\n"
-    "  :tipo_dscto, :dscto_pctje, :dscto_importe, :estatus, 'N', :descripcion, :importe_neto, 0, 0, 0, 0, 0, 0,\n"
-    "  'N', 'N', 'S', 'CM', :cond, 0, 'S', 'N', 'N', CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER,\n"
-    "  CURRENT_TIMESTAMP, :sucursal)\n"
-    "RETURNING DOCTO_CM_ID");
+// The header in one statement, each a round trip through a server: the
+// branch (the setting's, else the head office), the exchange rate, the
+// header written, and a new document's link to its source or a stored
+// one's lots dropped before its lines are written again. Its rows: the id
+// (NULL when the stored document is gone), the link and the branch, and a
+// stored document's line ids as they are before the save, comma after
+// comma in texts of up to 8,000 characters: a row or two that one fetch
+// brings, where a row per line took a fetch per thousand.
+const QString kParametrosEncabezado = QStringLiteral(
+    "EXECUTE BLOCK (TIPO CHAR(1) = ?, FOLIO VARCHAR(9) = ?, FECHA DATE = ?, CLAVE_PROV VARCHAR(20) = ?,\n"
+    "  PROVEEDOR INTEGER = ?, FOLIO_PROV VARCHAR(9) = ?, ALMACEN INTEGER = ?, MONEDA INTEGER = ?,\n"
+    "  TIPO_DSCTO CHAR(1) = ?, DSCTO_PCTJE NUMERIC(9,6) = ?, DSCTO_IMPORTE NUMERIC(15,2) = ?, ESTATUS CHAR(1) = ?,\n"
+    "  DESCRIPCION VARCHAR(200) = ?, IMPORTE_NETO NUMERIC(15,2) = ?, COND INTEGER = ?, POR_AJUSTE SMALLINT = ?,\n"
+    "  SUC_AJUSTE INTEGER = ?, ID INTEGER = ?, FTE INTEGER = ?)\n"
+    "RETURNS (DOC INTEGER, LIGA INTEGER, SUCURSAL INTEGER, DETS VARCHAR(8000))\n"
+    "AS\n"
+    "DECLARE VARIABLE TC NUMERIC(18,6);\n"
+    "DECLARE VARIABLE DET INTEGER;\n"
+    "BEGIN\n"
+    "  IF (POR_AJUSTE = 1) THEN SUCURSAL = SUC_AJUSTE;\n"
+    "  ELSE SUCURSAL = COALESCE((SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE), 0);\n"
+    "  EXECUTE PROCEDURE GET_TIPO_CAMBIO(:MONEDA, :FECHA) RETURNING_VALUES :TC;\n");
+const QString kInserta = kParametrosEncabezado + QStringLiteral(
+    "  INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, SUBTIPO_DOCTO, FOLIO, FECHA, CLAVE_PROV, PROVEEDOR_ID,\n"
+    "    FOLIO_PROV, ALMACEN_ID, MONEDA_ID, TIPO_CAMBIO, TIPO_DSCTO, DSCTO_PCTJE, DSCTO_IMPORTE, ESTATUS, APLICADO,\n"
+    "    DESCRIPCION, IMPORTE_NETO, FLETES, OTROS_CARGOS, TOTAL_IMPUESTOS, TOTAL_RETENCIONES, GASTOS_ADUANALES,\n"
+    "    OTROS_GASTOS, FORMA_EMITIDA, CONTABILIZADO, ACREDITAR_CXP, SISTEMA_ORIGEN, COND_PAGO_ID, PCTJE_DSCTO_PPAG,\n"
+    "    CARGAR_SUN, ENVIADO, TIENE_CFD, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF,\n"
+    "    FECHA_HORA_ULT_MODIF, SUCURSAL_ID)\n"
+    "  VALUES (-1, :TIPO, 'N', :FOLIO, :FECHA, :CLAVE_PROV, :PROVEEDOR, :FOLIO_PROV, :ALMACEN, :MONEDA, :TC,\n"
+    "    :TIPO_DSCTO, :DSCTO_PCTJE, :DSCTO_IMPORTE, :ESTATUS, 'N', :DESCRIPCION, :IMPORTE_NETO, 0, 0, 0, 0, 0, 0,\n"
+    "    'N', 'N', 'S', 'CM', :COND, 0, 'S', 'N', 'N', CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER,\n"
+    "    CURRENT_TIMESTAMP, IIF(:SUCURSAL > 0, :SUCURSAL, NULL))\n"
+    "  RETURNING DOCTO_CM_ID INTO :DOC;\n"
+    "  IF (FTE IS NOT NULL) THEN\n"
+    "    INSERT INTO DOCTOS_CM_LIGAS (DOCTO_CM_LIGA_ID, DOCTO_CM_FTE_ID, DOCTO_CM_DEST_ID) VALUES (-1, :FTE, :DOC)\n"
+    "    RETURNING DOCTO_CM_LIGA_ID INTO :LIGA;\n"
+    "  SUSPEND;\n"
+    "END");
 // The stored invoice and its flag are left to the invoice's own statements.
-const QString kActualiza = QStringLiteral(
-    "UPDATE DOCTOS_CM SET TIPO_DOCTO = :tipo, SUBTIPO_DOCTO = 'N', FOLIO = :folio, FECHA = :fecha,\n"
-    "  CLAVE_PROV = :clave_prov, PROVEEDOR_ID = :proveedor, FOLIO_PROV = :folio_prov, ALMACEN_ID = :almacen,\n"
-    "  MONEDA_ID = :moneda, TIPO_CAMBIO = :tc, TIPO_DSCTO = :tipo_dscto, DSCTO_PCTJE = :dscto_pctje,\n"
-    "  DSCTO_IMPORTE = :dscto_importe, ESTATUS = :estatus, APLICADO = 'N', DESCRIPCION = :descripcion,\n"
-    "  IMPORTE_NETO = :importe_neto, FLETES = 0, OTROS_CARGOS = 0, TOTAL_IMPUESTOS = 0, TOTAL_RETENCIONES = 0,\n"
-    "  GASTOS_ADUANALES = 0, OTROS_GASTOS = 0, FORMA_EMITIDA = 'N', CONTABILIZADO = 'N', ACREDITAR_CXP = 'S',\n"
-    "  SISTEMA_ORIGEN = 'CM', COND_PAGO_ID = :cond, PCTJE_DSCTO_PPAG = 0, CARGAR_SUN = 'S', ENVIADO = 'N',\n"
-    "  USUARIO_CREADOR = CURRENT_USER, FECHA_HORA_CREACION = CURRENT_TIMESTAMP, USUARIO_ULT_MODIF = CURRENT_USER,\n"
-    "  FECHA_HORA_ULT_MODIF = CURRENT_TIMESTAMP, SUCURSAL_ID = :sucursal\n"
-    "WHERE DOCTO_CM_ID = :id\n"
-    "RETURNING DOCTO_CM_ID");
-const QString kLiga = QStringLiteral(
-    "INSERT INTO DOCTOS_CM_LIGAS (DOCTO_CM_LIGA_ID, DOCTO_CM_FTE_ID, DOCTO_CM_DEST_ID) VALUES (-1, :fte, :dest)\n"
-    "RETURNING DOCTO_CM_LIGA_ID");
-const QString kGuardadas = QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :id");
-const QString kQuitaDiscretos = QStringLiteral(
-    "DELETE FROM DESGLOSE_EN_DISCRETOS_CM WHERE DOCTO_CM_DET_ID IN\n"
-    "  (SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :id)");
-
+const QString kActualiza = kParametrosEncabezado + QStringLiteral(
+    "  UPDATE DOCTOS_CM SET TIPO_DOCTO = :TIPO, SUBTIPO_DOCTO = 'N', FOLIO = :FOLIO, FECHA = :FECHA,\n"
+    "    CLAVE_PROV = :CLAVE_PROV, PROVEEDOR_ID = :PROVEEDOR, FOLIO_PROV = :FOLIO_PROV, ALMACEN_ID = :ALMACEN,\n"
+    "    MONEDA_ID = :MONEDA, TIPO_CAMBIO = :TC, TIPO_DSCTO = :TIPO_DSCTO, DSCTO_PCTJE = :DSCTO_PCTJE,\n"
+    "    DSCTO_IMPORTE = :DSCTO_IMPORTE, ESTATUS = :ESTATUS, APLICADO = 'N', DESCRIPCION = :DESCRIPCION,\n"
+    "    IMPORTE_NETO = :IMPORTE_NETO, FLETES = 0, OTROS_CARGOS = 0, TOTAL_IMPUESTOS = 0, TOTAL_RETENCIONES = 0,\n"
+    "    GASTOS_ADUANALES = 0, OTROS_GASTOS = 0, FORMA_EMITIDA = 'N', CONTABILIZADO = 'N', ACREDITAR_CXP = 'S',\n"
+    "    SISTEMA_ORIGEN = 'CM', COND_PAGO_ID = :COND, PCTJE_DSCTO_PPAG = 0, CARGAR_SUN = 'S', ENVIADO = 'N',\n"
+    "    USUARIO_CREADOR = CURRENT_USER, FECHA_HORA_CREACION = CURRENT_TIMESTAMP, USUARIO_ULT_MODIF = CURRENT_USER,\n"
+    "    FECHA_HORA_ULT_MODIF = CURRENT_TIMESTAMP, SUCURSAL_ID = IIF(:SUCURSAL > 0, :SUCURSAL, NULL)\n"
+    "  WHERE DOCTO_CM_ID = :ID\n"
+    "  RETURNING DOCTO_CM_ID INTO :DOC;\n"
+    "  IF (DOC IS NOT NULL) THEN\n"
+    "  BEGIN\n"
+    "    DELETE FROM DESGLOSE_EN_DISCRETOS_CM WHERE DOCTO_CM_DET_ID IN\n"
+    "      (SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC);\n"
+    "    DETS = '';\n"
+    "    FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC INTO :DET DO\n"
+    "    BEGIN\n"
+    "      IF (CHAR_LENGTH(DETS) > 7985) THEN\n"
+    "      BEGIN\n"
+    "        SUSPEND;\n"
+    "        DETS = '';\n"
+    "      END\n"
+    "      DETS = DETS || DET || ',';\n"
+    "    END\n"
+    "  END\n"
+    "  SUSPEND;\n"
+    "END");
 // A removed line goes with the details that name it, from either end.
 const QString kQuitada = QStringLiteral(
     "DELETE FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_DET_FTE_ID = :ID OR DOCTO_CM_DET_DEST_ID = :ID;\n"
@@ -132,12 +169,8 @@ GuardaCompraStore::GuardaCompraStore(comun::Sesion& sesion)
     : s_(sesion),
       cfdi_(sesion),
       qExisteFolio_(s_.fbDatabase, s_.fbUpdateTrans),
-      qTipoCambio_(s_.fbDatabase, s_.fbUpdateTrans),
       qInserta_(s_.fbDatabase, s_.fbUpdateTrans),
       qActualiza_(s_.fbDatabase, s_.fbUpdateTrans),
-      qLiga_(s_.fbDatabase, s_.fbUpdateTrans),
-      qGuardadas_(s_.fbDatabase, s_.fbUpdateTrans),
-      qQuitaDiscretos_(s_.fbDatabase, s_.fbUpdateTrans),
       qCierre_(s_.fbDatabase, s_.fbUpdateTrans),
       lQuitadas_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasQuitada, kQuitada, 300),
       // Every line in one statement: a document of thousands of lines is
@@ -145,28 +178,30 @@ GuardaCompraStore::GuardaCompraStore(comun::Sesion& sesion)
       lLineas_(s_.fbDatabase, s_.fbUpdateTrans, kComunesLinea, kColumnasLinea, kLinea),
       lDiscretos_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasDiscreto, kDiscreto, 300) {
   qExisteFolio_.setSql(kExisteFolio);
-  qTipoCambio_.setSql(kTipoCambio);
-  qInserta_.setSql(kInserta);
-  qActualiza_.setSql(kActualiza);
-  qLiga_.setSql(kLiga);
-  qGuardadas_.setSql(kGuardadas);
-  qQuitaDiscretos_.setSql(kQuitaDiscretos);
+  for (fb::Query* q : {&qInserta_, &qActualiza_}) {
+    q->setParamCheck(false);
+    q->setSql(q == &qInserta_ ? kInserta : kActualiza);
+  }
   qCierre_.setParamCheck(false);
   qCierre_.setSql(kCierre);
 }
 
-int GuardaCompraStore::Sucursal() {
-  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
-  q.setAutoStart(true);
-  q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
-  const auto fila = q.unaFila();
-  int suc = fila ? (*fila)[0].aInt() : 0;
+std::optional<int> GuardaCompraStore::SucursalDelAjuste() {
   const QStringList ajustes = comun::LeeRegistros({{QStringLiteral("Inventarios"), {}, {}, QStringLiteral("UsarSucursales")},
                                                    {QStringLiteral("ComprasHarnelo"), {}, {}, QStringLiteral("Sucursal")}});
   const bool porSucursal = ajustes[0] == QLatin1String("S");
   const QString& sucursal = ajustes[1];
-  if (porSucursal && !sucursal.isEmpty()) suc = comun::ValEntero(sucursal);
-  return suc;
+  if (porSucursal && !sucursal.isEmpty()) return comun::ValEntero(sucursal);
+  return std::nullopt;
+}
+
+int GuardaCompraStore::Sucursal() {
+  if (const auto ajuste = SucursalDelAjuste()) return *ajuste;
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
+  const auto fila = q.unaFila();
+  return fila ? (*fila)[0].aInt() : 0;
 }
 
 int GuardaCompraStore::FacturasRegistradas(const QString& factura9, int proveedor, int idDoc) {
@@ -193,43 +228,46 @@ QString GuardaCompraStore::folioDe(const CompraPorGuardar& c) {
   return folio9;
 }
 
-int GuardaCompraStore::escribeEncabezado(const CompraPorGuardar& c, const QString& folio9, int sucursal) {
-  qTipoCambio_.bind(QStringLiteral("moneda"), c.moneda);
-  qTipoCambio_.bind(QStringLiteral("fecha"), c.fecha);
-  const auto tc = qTipoCambio_.unaFila();
+GuardaCompraStore::Encabezado GuardaCompraStore::escribeEncabezado(const CompraPorGuardar& c, const QString& folio9,
+                                                                  std::optional<int> sucursal, int desde) {
   fb::Query& q = c.nuevo ? qInserta_ : qActualiza_;
   const QString factura = c.factura.trimmed();
   const bool porcentaje = c.extra.tipo == TipoDescuento::Porcentaje;
-  q.bind(QStringLiteral("tipo"), c.tipo);
-  q.bind(QStringLiteral("folio"), folio9);
-  q.bind(QStringLiteral("fecha"), c.fecha);
-  q.bind(QStringLiteral("clave_prov"), textoONulo(c.claveProv));
-  q.bind(QStringLiteral("proveedor"), c.proveedor);
-  q.bind(QStringLiteral("folio_prov"), textoONulo(factura.isEmpty() ? QString() : comun::FormateaFolio(factura, 9)));
-  q.bind(QStringLiteral("almacen"), c.almacen);
-  q.bind(QStringLiteral("moneda"), c.moneda);
-  q.bind(QStringLiteral("tc"), tc ? (*tc)[0].aNumerico() : fb::Numerico{1, 0});
-  q.bind(QStringLiteral("tipo_dscto"), porcentaje ? QStringLiteral("P") : QStringLiteral("I"));
-  q.bind(QStringLiteral("dscto_pctje"), c.totales.DescPor);
-  q.bind(QStringLiteral("dscto_importe"), c.totales.DescImp);
-  q.bind(QStringLiteral("estatus"), c.estatus);
-  q.bind(QStringLiteral("descripcion"), c.descripcion);
-  q.bind(QStringLiteral("importe_neto"), c.totales.SubTotal);
-  q.bind(QStringLiteral("cond"), idONulo(c.condPago));
-  q.bind(QStringLiteral("sucursal"), idONulo(sucursal));
-  if (!c.nuevo) q.bind(QStringLiteral("id"), c.id);
-  const auto fila = q.unaFila();
-  if (!fila || (*fila)[0].esNulo())
+  const fb::Valor valores[] = {
+      c.tipo,
+      folio9,
+      c.fecha,
+      textoONulo(c.claveProv),
+      c.proveedor,
+      textoONulo(factura.isEmpty() ? QString() : comun::FormateaFolio(factura, 9)),
+      c.almacen,
+      c.moneda,
+      porcentaje ? QStringLiteral("P") : QStringLiteral("I"),
+      c.totales.DescPor,
+      c.totales.DescImp,
+      c.estatus,
+      c.descripcion,
+      c.totales.SubTotal,
+      idONulo(c.condPago),
+      sucursal ? 1 : 0,
+      sucursal.value_or(0),
+      c.nuevo ? fb::Valor(fb::nulo) : fb::Valor(c.id),
+      c.nuevo && desde > 0 ? fb::Valor(desde) : fb::Valor(fb::nulo),
+  };
+  int i = 0;
+  for (const fb::Valor& v : valores) q.bind(i++, v);
+  q.exec();
+  if (!q.fetch() || q.campo(QStringLiteral("DOC")).esNulo()) {
+    q.close();
     throw comun::Rechazo::Aviso(QStringLiteral("El documento ya no existe, vuelva a cargar la información"));
-  return (*fila)[0].aInt();
-}
-
-std::vector<int> GuardaCompraStore::lineasGuardadas(int idDoc) {
-  std::vector<int> r;
-  qGuardadas_.bind(QStringLiteral("id"), idDoc);
-  qGuardadas_.exec();
-  while (qGuardadas_.fetch()) r.push_back(qGuardadas_.campo(0).aInt());
-  return r;
+  }
+  Encabezado e{q.campo(QStringLiteral("DOC")).aInt(), q.campo(QStringLiteral("LIGA")).aInt(),
+               q.campo(QStringLiteral("SUCURSAL")).aInt(), {}};
+  do {
+    const QString dets = q.campo(QStringLiteral("DETS")).aString();
+    for (const QStringView id : QStringTokenizer(dets, u',', Qt::SkipEmptyParts)) e.guardadas.push_back(id.toInt());
+  } while (q.fetch());
+  return e;
 }
 
 void GuardaCompraStore::escribeLineas(const CompraPorGuardar& c, int idDoc, int liga, const PlanLigas& plan,
@@ -269,7 +307,7 @@ void GuardaCompraStore::escribeDiscretos(const CompraPorGuardar& c, int idDoc) {
 }
 
 CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
-  const int sucursal = Sucursal();
+  const std::optional<int> sucursal = SucursalDelAjuste();
   QString folioMostrado = comun::FormateaFolio(c.folio.trimmed(), 9);
   CompraGuardada g;
   comun::UnidadTrabajo(s_, [&](const std::exception& e) {
@@ -278,55 +316,93 @@ CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
     if (c.verifica) c.verifica();
     const QString folio9 = folioDe(c);
     folioMostrado = folio9;
-    const int id = escribeEncabezado(c, folio9, sucursal);
+    // A new document's plan needs no stored lines and gives the header its
+    // source; a stored one's needs the lines the header's statement reads.
+    const PlanLigas nuevo = c.nuevo ? PlanLigas::de(true, c.ligas, c.lineas, {}) : PlanLigas{};
+    const Encabezado e = escribeEncabezado(c, folio9, sucursal, nuevo.desde);
+    const std::vector<int>& guardadas = e.guardadas;
+    const PlanLigas plan = c.nuevo ? nuevo : PlanLigas::de(false, c.ligas, c.lineas, guardadas);
+    const int id = e.id;
     if (c.xml) {
       if (c.xml->isEmpty()) cfdi_.EliminaXml(id);
       else cfdi_.GuardaXml(id, *c.xml);
     }
-    const std::vector<int> guardadas = c.nuevo ? std::vector<int>{} : lineasGuardadas(id);
-    const PlanLigas plan = PlanLigas::de(c.nuevo, c.ligas, c.lineas, guardadas);
-    int liga = 0;
-    if (plan.desde > 0) {
-      qLiga_.bind(QStringLiteral("fte"), plan.desde);
-      qLiga_.bind(QStringLiteral("dest"), id);
-      const auto fila = qLiga_.unaFila();
-      liga = fila ? (*fila)[0].aInt() : 0;
-    }
-    if (!c.nuevo) {
-      qQuitaDiscretos_.bind(QStringLiteral("id"), id);
-      qQuitaDiscretos_.exec();
-    }
-    escribeLineas(c, id, liga, plan, guardadas);
+    escribeLineas(c, id, e.liga, plan, guardadas);
     escribeDiscretos(c, id);
     qCierre_.bind(0, id);
     qCierre_.bind(1, c.tipo);
     qCierre_.bind(2, c.fecha);
     qCierre_.bind(3, idONulo(c.condPago));
     qCierre_.exec();
-    g = {id, folio9, liga, sucursal};
+    g = {id, folio9, e.liga, e.sucursal};
   });
   return g;
 }
 
+// The links in both directions (the type chooses which count), then every
+// detail of them, "link source destination," after one another in texts of
+// up to 8,000 characters: a document of thousands of lines reads its links
+// in one statement and a fetch or two, where a row per detail took a fetch
+// per thousand.
+const QString kRelacion = QStringLiteral(
+    "EXECUTE BLOCK (ID INTEGER = ?)\n"
+    "RETURNS (LIGA INTEGER, TIPO CHAR(1), FOLIO VARCHAR(9), FECHA DATE, FTE INTEGER, DEST INTEGER,\n"
+    "  COMO_DESTINO SMALLINT, DETALLES VARCHAR(8000))\n"
+    "AS\n"
+    "DECLARE VARIABLE L INTEGER;\n"
+    "DECLARE VARIABLE A INTEGER;\n"
+    "DECLARE VARIABLE B INTEGER;\n"
+    "BEGIN\n"
+    "  FOR SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :ID\n"
+    "      UNION ALL\n"
+    "      SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :ID\n"
+    "      ORDER BY 1\n"
+    "      INTO :LIGA, :TIPO, :FOLIO, :FECHA, :FTE, :DEST, :COMO_DESTINO DO\n"
+    "    SUSPEND;\n"
+    "  LIGA = NULL; TIPO = NULL; FOLIO = NULL; FECHA = NULL; FTE = NULL; DEST = NULL; COMO_DESTINO = NULL;\n"
+    "  DETALLES = '';\n"
+    "  FOR SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
+    "      WHERE L.DOCTO_CM_FTE_ID = :ID OR L.DOCTO_CM_DEST_ID = :ID\n"
+    "      INTO :L, :A, :B DO\n"
+    "  BEGIN\n"
+    "    IF (CHAR_LENGTH(DETALLES) > 7960) THEN\n"
+    "    BEGIN\n"
+    "      SUSPEND;\n"
+    "      DETALLES = '';\n"
+    "    END\n"
+    "    DETALLES = DETALLES || COALESCE(L, 0) || ' ' || COALESCE(A, 0) || ' ' || COALESCE(B, 0) || ',';\n"
+    "  END\n"
+    "  IF (DETALLES <> '') THEN SUSPEND;\n"
+    "END");
+
 RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
-  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
-  // Both directions at once; the type chooses below.
-  q.setSql(QStringLiteral(
-      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
-      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :id\n"
-      "UNION ALL\n"
-      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
-      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :id\n"
-      "ORDER BY 1"));
-  q.bind(QStringLiteral("id"), idDoc);
+  q.setParamCheck(false);
+  q.setSql(kRelacion);
+  q.bind(0, idDoc);
   q.exec();
   std::vector<DocumentoRelacionado> comoDestino;
   std::vector<DocumentoRelacionado> comoFuente;
+  std::vector<DetalleLiga> detalles;
   while (q.fetch()) {
-    DocumentoRelacionado d{q.campo(0).aInt(), q.campo(1).aString(), comun::NormalizaFolio(q.campo(2).aString()),
-                           q.campo(3).aFecha(), q.campo(4).aInt(), q.campo(5).aInt()};
-    (q.campo(6).aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
+    if (q.campo(QStringLiteral("DETALLES")).esNulo()) {
+      DocumentoRelacionado d{q.campo(0).aInt(), q.campo(1).aString(), comun::NormalizaFolio(q.campo(2).aString()),
+                             q.campo(3).aFecha(), q.campo(4).aInt(), q.campo(5).aInt()};
+      (q.campo(6).aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
+      continue;
+    }
+    const QString texto = q.campo(QStringLiteral("DETALLES")).aString();
+    for (const QStringView detalle : QStringTokenizer(texto, u',', Qt::SkipEmptyParts)) {
+      int v[3] = {0, 0, 0};
+      int k = 0;
+      for (const QStringView n : QStringTokenizer(detalle, u' ', Qt::SkipEmptyParts))
+        if (k < 3) v[k++] = n.toInt();
+      detalles.push_back({v[0], v[1], v[2]});
+    }
   }
   RelacionCompra r;
   if (tipo == QLatin1String("C") || comoFuente.empty()) {
@@ -342,17 +418,8 @@ RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
   std::unordered_set<int> ligas;
   for (const DocumentoRelacionado& d : r.documentos)
     if (d.liga > 0) ligas.insert(d.liga);
-  if (ligas.empty()) return r;
-  q.setSql(QStringLiteral(
-      "SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
-      "FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
-      "WHERE L.DOCTO_CM_FTE_ID = :id OR L.DOCTO_CM_DEST_ID = :id"));
-  q.bind(QStringLiteral("id"), idDoc);
-  q.exec();
-  while (q.fetch()) {
-    const int liga = q.campo(0).aInt();
-    if (ligas.contains(liga)) r.detalles.push_back({liga, q.campo(1).aInt(), q.campo(2).aInt()});
-  }
+  for (const DetalleLiga& d : detalles)
+    if (ligas.contains(d.liga)) r.detalles.push_back(d);
   return r;
 }
 

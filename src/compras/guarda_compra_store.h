@@ -97,7 +97,7 @@ struct RelacionCompra {
 // those it is the destination of; an order or reception those it is the
 // source of, else those it is the destination of; a reception that has
 // documents made from it lists its own sources too (no link, no details).
-// Two statements on the update transaction, whatever the number of lines.
+// One statement on the update transaction, whatever the number of lines.
 RelacionCompra LeeRelacion(comun::Sesion& sesion, int idDoc, const QString& tipo);
 
 class GuardaCompraStore {
@@ -114,9 +114,17 @@ class GuardaCompraStore {
   int Sucursal();
 
  private:
+  struct Encabezado {
+    int id = 0;
+    int liga = 0;      // the new link (0: none)
+    int sucursal = 0;  // the branch written (0: none)
+    std::vector<int> guardadas;  // a stored document's line ids before the save
+  };
+  // The branch setting when branches are in use; nullopt: the head office.
+  std::optional<int> SucursalDelAjuste();
   QString folioDe(const CompraPorGuardar& c);
-  int escribeEncabezado(const CompraPorGuardar& c, const QString& folio9, int sucursal);
-  std::vector<int> lineasGuardadas(int idDoc);
+  // `sucursal` as SucursalDelAjuste gives it; `desde` the source document a new one links to (0: none).
+  Encabezado escribeEncabezado(const CompraPorGuardar& c, const QString& folio9, std::optional<int> sucursal, int desde);
   void escribeLineas(const CompraPorGuardar& c, int idDoc, int liga, const PlanLigas& plan,
                      const std::vector<int>& guardadas);
   void escribeDiscretos(const CompraPorGuardar& c, int idDoc);
@@ -124,12 +132,8 @@ class GuardaCompraStore {
   comun::Sesion& s_;
   CfdiStore cfdi_;
   fb::Query qExisteFolio_;
-  fb::Query qTipoCambio_;
   fb::Query qInserta_;
   fb::Query qActualiza_;
-  fb::Query qLiga_;
-  fb::Query qGuardadas_;
-  fb::Query qQuitaDiscretos_;
   fb::Query qCierre_;
   fb::Lote lQuitadas_;
   fb::LoteEnBlob lLineas_;

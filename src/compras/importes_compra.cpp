@@ -3,36 +3,17 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace compras {
 
-Dinero ComoMoneda(long double diezmilesimos) {
-  if (!std::isfinite(diezmilesimos))
-    throw valores::ErrorDinero(QStringLiteral("Importe fuera de rango"));
-  // nearbyint rounds as the floating-point environment says: to the
-  // nearest, ties to even, unless someone changed it.
-  const int antes = std::fegetround();
-  if (antes != FE_TONEAREST) std::fesetround(FE_TONEAREST);
-  const long double r = std::nearbyintl(diezmilesimos);
-  if (antes != FE_TONEAREST) std::fesetround(antes);
-  constexpr long double kLimite = 9.2e18L;
-  if (r > kLimite || r < -kLimite) throw valores::ErrorDinero(QStringLiteral("Importe fuera de rango"));
-  return Dinero::deDiezmilesimos(static_cast<std::int64_t>(r));
-}
+namespace {
+// A value taken as money: its fourth decimal to the nearest, ties to even.
+constexpr auto kComoMoneda = valores::Redondeo::MitadAlPar;
+// A percentage of money (ten-thousandths) against one hundred per cent.
+constexpr std::int64_t kCienPorCiento = 100 * Dinero::kPorPeso;
+}  // namespace
 
-Dinero ComoMoneda(const fb::Numerico& n) {
-  if (n.escala <= Dinero::kEscala) return Dinero::deEscalado(n.valor, n.escala);
-  // More decimals than money holds: the exact quotient and its remainder
-  // decide, ties to even.
-  std::int64_t divisor = 1;
-  for (int i = Dinero::kEscala; i < n.escala; ++i) divisor *= 10;
-  std::int64_t q = n.valor / divisor;
-  const std::int64_t r = n.valor % divisor;
-  const std::int64_t doble = (r < 0 ? -r : r) * 2;
-  if (doble > divisor || (doble == divisor && (q % 2) != 0)) q += r < 0 ? -1 : 1;
-  return Dinero::deDiezmilesimos(q);
-}
+Dinero ComoMoneda(const fb::Numerico& n) { return Dinero::deEscalado(n.valor, n.escala, kComoMoneda); }
 
 std::optional<Dinero> LeeMoneda(const QString& texto) {
   try {
@@ -42,13 +23,8 @@ std::optional<Dinero> LeeMoneda(const QString& texto) {
   }
 }
 
-Dinero Redondea2(Dinero v) {
-  const std::int64_t d = v.diezmilesimos();
-  // Whole cents toward zero, and one more cent (of the value's sign) when
-  // the rest is half a cent or more.
-  const std::int64_t centavos = d / 100 + (d % 100) * 2 / 100;
-  return Dinero::deDiezmilesimos(centavos * 100);
-}
+// Int(X) + Int(Frac(X) × 2) is the rounding to cents with halves away from zero.
+Dinero Redondea2(Dinero v) { return v.centavos(); }
 
 long long UnidadesEnteras(double cantidad) {
   const int antes = std::fegetround();
@@ -59,13 +35,8 @@ long long UnidadesEnteras(double cantidad) {
 }
 
 Dinero NetoLinea(Dinero importe, double cantidad, double descuento) {
-  const long double producto = static_cast<long double>(importe.diezmilesimos()) * cantidad;
-  if (descuento <= 0) return Redondea2(ComoMoneda(producto));
-  return Redondea2(ComoMoneda(producto * ((100.0L - descuento) / 100.0L)));
-}
-
-long double ImpuestosLinea(double porcImpuesto, Dinero neto) {
-  return static_cast<long double>(porcImpuesto) / 100.0L * static_cast<long double>(neto.diezmilesimos());
+  if (descuento <= 0) return Redondea2(importe.por(cantidad, kComoMoneda));
+  return Redondea2(importe.porDescontado(cantidad, descuento, kComoMoneda));
 }
 
 TipoDescuento TipoDescuentoDe(const QString& texto) {
@@ -73,7 +44,7 @@ TipoDescuento TipoDescuentoDe(const QString& texto) {
 }
 
 AporteLinea AporteLinea::de(const ImporteLinea& l) {
-  return {l.neto, ComoMoneda(ImpuestosLinea(l.porcImpuesto, l.neto)), UnidadesEnteras(l.cantidad), 1};
+  return {l.neto, l.neto.porcentaje(l.porcImpuesto, kComoMoneda), UnidadesEnteras(l.cantidad), 1};
 }
 
 Totales Totales::de(const std::vector<ImporteLinea>& lineas, const DescuentoExtra& extra) {
@@ -96,22 +67,20 @@ Totales Totales::deSumas(Dinero subTotal, Dinero impuestos, int partidas, long l
   t.Partidas = partidas;
   t.Unidades = unidades;
   if (extra.valor > Dinero() && t.SubTotal > Dinero()) {
-    const long double sub = static_cast<long double>(t.SubTotal.diezmilesimos());
     if (extra.tipo == TipoDescuento::Porcentaje) {
-      t.DescImp = Redondea2(ComoMoneda(sub * static_cast<long double>(extra.valor.diezmilesimos()) /
-                                       (100.0L * Dinero::kPorPeso)));
+      t.DescImp = Redondea2(t.SubTotal.porFraccion(extra.valor.diezmilesimos(), kCienPorCiento, kComoMoneda));
       t.DescPor = extra.valor;
     } else {
       t.DescImp = extra.valor;
-      t.DescPor = ComoMoneda(static_cast<long double>(t.DescImp.diezmilesimos()) * 100.0L / sub *
-                             Dinero::kPorPeso);
+      t.DescPor = Dinero::deDiezmilesimos(kCienPorCiento)
+                      .porFraccion(t.DescImp.diezmilesimos(), t.SubTotal.diezmilesimos(), kComoMoneda);
     }
   }
-  // (100 − DescPor) / 100 as a fraction of ten-thousandths.
-  const long double factor = (100.0L * Dinero::kPorPeso - t.DescPor.diezmilesimos()) / (100.0L * Dinero::kPorPeso);
+  // × (100 − DescPor) / 100, both in ten-thousandths.
+  const std::int64_t resta = kCienPorCiento - t.DescPor.diezmilesimos();
   t.PreSubTotal = t.SubTotal;
-  t.SubTotal = Redondea2(ComoMoneda(static_cast<long double>(t.SubTotal.diezmilesimos()) * factor));
-  t.Impuestos = Redondea2(ComoMoneda(static_cast<long double>(t.Impuestos.diezmilesimos()) * factor));
+  t.SubTotal = Redondea2(t.SubTotal.porFraccion(resta, kCienPorCiento, kComoMoneda));
+  t.Impuestos = Redondea2(t.Impuestos.porFraccion(resta, kCienPorCiento, kComoMoneda));
   t.Total = t.SubTotal + t.Impuestos;
   return t;
 }

@@ -23,9 +23,6 @@ namespace compras {
 
 using valores::Dinero;
 
-// `diezmilesimos` ten-thousandths (any fraction) as money, ties to even;
-// ErrorDinero beyond the money range.
-Dinero ComoMoneda(long double diezmilesimos);
 // A NUMERIC of the ERP (a procedure's price) as money, ties to even.
 Dinero ComoMoneda(const fb::Numerico& n);
 // A text of the registry or a cell read as a number at four decimals; nullopt when it is none.
@@ -40,8 +37,6 @@ long long UnidadesEnteras(double cantidad);
 // The amount of a line: price × units taken as money, less the discount
 // when it is above 0, rounded to cents.
 Dinero NetoLinea(Dinero importe, double cantidad, double descuento);
-// The tax of a line: porc / 100 × neto, not rounded.
-long double ImpuestosLinea(double porcImpuesto, Dinero neto);
 
 enum class TipoDescuento { Porcentaje, Importe };
 // vTipoDesc's items: "porcentaje" and "importe".

@@ -6,8 +6,6 @@ namespace compras {
 
 Dinero LineaCompra::Neto() const { return NetoLinea(Importe, Cantidad, Descuento); }
 
-long double LineaCompra::Impuestos() const { return ImpuestosLinea(porc_impuesto, Neto()); }
-
 int EncabezadoCompra::moneda() const {
   if (vMonedas == QLatin1String("--1")) return -1;
   bool ok = false;

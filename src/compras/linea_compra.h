@@ -50,9 +50,9 @@ struct LineaCompra {
   QString Estatusmod;
 
   bool conArticulo() const { return ID > 0; }
-  // The calculated fields, worked out each time they are read.
+  // The calculated amount, worked out each time it is read (the line's tax is
+  // taken as money where the totals add it up).
   Dinero Neto() const;
-  long double Impuestos() const;
   bool rastreada() const { return Seguimiento == QLatin1String("S") || Seguimiento == QLatin1String("L"); }
 };
 

@@ -108,21 +108,21 @@ QString SqlArticulo() { return SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID = 
 
 LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
     : s_(sesion),
-      qClave_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qArticulo_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qProveedores_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qPrecio_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qCosto_(sesion.fbDatabase, sesion.fbUpdateTrans),
+      qClave_(sesion.fbDatabase, sesion.fbViewTrans),
+      qArticulo_(sesion.fbDatabase, sesion.fbViewTrans),
+      qProveedores_(sesion.fbDatabase, sesion.fbViewTrans),
+      qPrecio_(sesion.fbDatabase, sesion.fbViewTrans),
+      qCosto_(sesion.fbDatabase, sesion.fbViewTrans),
       qDescuento_(sesion.fbDatabase, sesion.fbViewTrans),
-      qConvierte_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qImpuestos_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qTotales_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qRegistro_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qArticulos_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qPrecios_(sesion.fbDatabase, sesion.fbUpdateTrans),
+      qConvierte_(sesion.fbDatabase, sesion.fbViewTrans),
+      qImpuestos_(sesion.fbDatabase, sesion.fbViewTrans),
+      qTotales_(sesion.fbDatabase, sesion.fbViewTrans),
+      qRegistro_(sesion.fbDatabase, sesion.fbViewTrans),
+      qArticulos_(sesion.fbDatabase, sesion.fbViewTrans),
+      qPrecios_(sesion.fbDatabase, sesion.fbViewTrans),
       qDescuentos_(sesion.fbDatabase, sesion.fbViewTrans),
-      qProveedoresDe_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qLocal_(sesion.fbDatabase, sesion.fbUpdateTrans) {
+      qProveedoresDe_(sesion.fbDatabase, sesion.fbViewTrans),
+      qLocal_(sesion.fbDatabase, sesion.fbViewTrans) {
   qClave_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C"));
   qArticulo_.setSql(SqlArticulo());
   qProveedores_.setSql(QStringLiteral("SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :ART"));
@@ -145,7 +145,6 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
 }
 
 int LineasCompraStore::BuscaClave(const QString& clave) {
-  s_.StartUpdate();
   qClave_.bind(QStringLiteral("C"), clave);
   const auto f = qClave_.unaFila();
   return f ? (*f)[0].aInt() : 0;
@@ -272,7 +271,6 @@ void LineasCompraStore::Precarga(const std::vector<int>& articulos, int proveedo
     precargaCostos_ = !costoCompras;
     precargaProveedores_ = conProveedores;
     precargaFecha_ = sistema::Hoy();
-    s_.StartUpdate();
     precargaArticulos(ids);
     precargaProcedimientos(ids);
     if (conProveedores) precargaProveedores(ids);

@@ -3,9 +3,9 @@
 // for the life of the editor: the key lookup, the article, the suppliers
 // that sell it, its proposed price and discount, the price conversion of
 // many lines in one batch, the stored document's total and the registry
-// values of the price check. Everything runs on the update transaction
-// (started when not active) except the supplier's discount, which runs on
-// the view transaction. Errors reach the caller as fb::Error.
+// values of the price check. Everything runs on the view transaction, so
+// the editor's reads leave the update transaction (and what a unit of work
+// holds on it) alone. Errors reach the caller as fb::Error.
 //
 //   compras::LineasCompraStore store(sesion);
 //   const auto a = store.Articulo(id);            // nullopt: no such article
@@ -65,7 +65,7 @@ class LineasCompraStore {
   // costo of KVR_CMP_ART_UNO (local currency) converted into `moneda` when
   // that is above 0, as money.
   Dinero CostoPropuesto(int articulo, int proveedor, int moneda);
-  // The first output of get_dscto_art_cm (view transaction).
+  // The first output of get_dscto_art_cm.
   double Descuento(int proveedor, int articulo, const QDate& fecha, double unidades);
   // convierte_precio_unit of every price into `destino`, rounded to four
   // decimals by the procedure; a few batches, not one call per price.

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace compras {
 namespace {
 
@@ -309,12 +311,7 @@ void PaginaCfd::CargaCfdi(int idDoc, bool tieneCfd) {
   }
 }
 
-void PaginaCfd::Recarga(int idDoc) {
-  // Left as it was: an edit's lock is held on the update transaction.
-  const bool activa = sesion_.fbUpdateTrans.activa();
-  CargaCfdi(idDoc, guardado_);
-  if (!activa) sesion_.CommitUpdate();
-}
+void PaginaCfd::Recarga(int idDoc) { CargaCfdi(idDoc, guardado_); }
 
 // --- import -------------------------------------------------------------------------
 
@@ -324,8 +321,10 @@ std::optional<QByteArray> PaginaCfd::leeArchivo(const QString& ruta) {
     error(QStringLiteral("No fue posible leer el archivo %1: %2").arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
     return std::nullopt;
   }
-  // One byte past the invoice's bound is enough for the reader to refuse a file too large.
-  const QByteArray bytes = archivo.read(kLimiteCfdi + 1);
+  // One byte past the invoice's bound is enough for the reader to refuse a
+  // file too large; a smaller file is read into a buffer of its own size, not
+  // one of the bound's.
+  const QByteArray bytes = archivo.read(std::min<qint64>(archivo.size(), kLimiteCfdi) + 1);
   try {
     return XmlEnUtf8(bytes);
   } catch (const ErrorCfdi& e) {
@@ -339,10 +338,7 @@ std::optional<Cfdi> PaginaCfd::acepta(const QByteArray& bytes) {
   DocumentoCfdi d;
   try {
     c = LeeCfdi(bytes);
-    // Left as it was: an edit's lock is held on the update transaction.
-    const bool activa = sesion_.fbUpdateTrans.activa();
     d.RfcEmpresa = store_.RfcEmpresa();
-    if (!activa) sesion_.CommitUpdate();
   } catch (const ErrorCfdi& e) {
     error(e.texto());
     return std::nullopt;

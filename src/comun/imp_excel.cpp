@@ -3,6 +3,8 @@
 #include "comun/generales.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
+#include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/mayusculas.h"
 
@@ -153,11 +155,13 @@ void DialogoColumnasExcel::bNextClick() {
   }
   if (chSaveConfig->isChecked()) {
     try {
-      for (const Ajuste& a : ajustes()) {
-        // The row as its number: the shown "1,000" would read back as 1.
-        QString v = a.caja ? a.caja->text() : QString::number(vExcelRenglon->value());
-        ValorRegistro({}, carpeta1(), carpeta2(), a.nombre, v, false);
-      }
+      UnidadTrabajo(Sesion::actual(), UnidadTrabajo::ComoError).corre([&] {
+        for (const Ajuste& a : ajustes()) {
+          // The row as its number: the shown "1,000" would read back as 1.
+          QString v = a.caja ? a.caja->text() : QString::number(vExcelRenglon->value());
+          ValorRegistro({}, carpeta1(), carpeta2(), a.nombre, v, false);
+        }
+      });
     } catch (const std::exception& e) {
       // A failed write must not escape the click; the dialog stays open.
       ErrorTransaccion(e);

@@ -86,8 +86,18 @@ void MensajeTipo(const QString& texto, const QString& tipo) {
             caja::advertencia);
 }
 
+namespace {
+bool muestraFalla(const std::optional<FallaConexion>& falla) {
+  if (falla) Mensaje(falla->texto, falla->titulo, falla->icono);
+  return !falla;
+}
+}  // namespace
+
+bool Conectar(Sesion& sesion, fb::Database& db) { return muestraFalla(sesion.Conecta(db)); }
+
+bool ConnectConfig() { return muestraFalla(Sesion::actual().ConectaConfig()); }
+
 void ErrorTransaccion(const std::exception& e) {
-  if (Sesion::hayActual()) RollbackUpdate();
   Mensaje(TextoExcepcion(e), QStringLiteral("Error"), caja::error);
 }
 

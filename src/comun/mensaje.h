@@ -10,7 +10,13 @@
 #include <exception>
 #include <vector>
 
+namespace fb {
+class Database;
+}
+
 namespace comun {
+
+class Sesion;
 
 // Windows message-box flags the program passes to Mensaje.
 namespace caja {
@@ -35,8 +41,15 @@ int Mensaje(const QString& texto, const QString& titulo, int flags);
 // kind shows nothing.
 void MensajeTipo(const QString& texto, const QString& tipo);
 
-// Rolls the update transaction back (when a session is installed) and shows
-// the exception's text captioned "Error".
+// The session's attachment of `db` (Sesion::Conecta), its failure shown;
+// whether it connected. The logon's and the authorisation's connection.
+bool Conectar(Sesion& sesion, fb::Database& db);
+// The configuration database of the session in force connected and its
+// transaction started, a failure shown; whether it is reachable.
+bool ConnectConfig();
+
+// Shows the exception's text captioned "Error". It ends no transaction: the
+// unit of work that failed has rolled back already.
 void ErrorTransaccion(const std::exception& e);
 
 // Shows TextoErrorDatos through Mensaje with the error icon; returns Mensaje's answer.

@@ -209,7 +209,6 @@ EleccionPeriodo EligePeriodo(QWidget* dueno, Periodo& periodo, VistaPeriodo vist
     PeriodoStore().GuardaPeriodo(periodo, vista);
     return EleccionPeriodo::Guardada;
   } catch (const std::exception& e) {
-    RollbackConfig();
     Mensaje(QStringLiteral("No fue posible guardar el periodo de la vista: ") + TextoExcepcion(e),
             QStringLiteral("Aviso del sistema"), caja::informacion);
     return EleccionPeriodo::NoGuardada;

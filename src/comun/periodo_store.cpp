@@ -1,6 +1,7 @@
 #include "comun/periodo_store.h"
 
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 
 #include <stdexcept>
 
@@ -82,23 +83,23 @@ bool PeriodoStore::LeePeriodo(Periodo& periodo, VistaPeriodo vista, const QDate&
 }
 
 void PeriodoStore::GuardaPeriodo(const Periodo& periodo, VistaPeriodo vista) {
-  s_.StartConfig();
-  const QString valor = periodo.valorGuardado();
-  const UbicacionPeriodo donde = UbicacionDe(vista);
-  int nodo = NodoRegistryConfig(0, usuario(), u'L');
-  nodo = NodoRegistryConfig(nodo, donde.carpeta, u'L');
-  nodo = NodoRegistryConfig(nodo, donde.lista, u'L');
-  nodo = NodoRegistryConfig(nodo, kValorPeriodo, u'V');
+  UnidadTrabajo::EnConfig(s_, UnidadTrabajo::ComoError).corre([&] {
+    const QString valor = periodo.valorGuardado();
+    const UbicacionPeriodo donde = UbicacionDe(vista);
+    int nodo = NodoRegistryConfig(0, usuario(), u'L');
+    nodo = NodoRegistryConfig(nodo, donde.carpeta, u'L');
+    nodo = NodoRegistryConfig(nodo, donde.lista, u'L');
+    nodo = NodoRegistryConfig(nodo, kValorPeriodo, u'V');
 
-  fb::Query q(s_.fbConfig, s_.fbConfigTrans);
-  q.setSql(QStringLiteral("UPDATE registry\n"
-                          "SET valor = :valor\n"
-                          "WHERE elemento_id = :elemento_id"));
-  q.bind(QStringLiteral("valor"), valor);
-  q.bind(QStringLiteral("elemento_id"), nodo);
-  q.exec();
-  if (q.filasAfectadas() == 0) throw std::runtime_error("No fue posible actualizar la tabla: registry");
-  s_.CommitConfig();
+    fb::Query q(s_.fbConfig, s_.fbConfigTrans);
+    q.setSql(QStringLiteral("UPDATE registry\n"
+                            "SET valor = :valor\n"
+                            "WHERE elemento_id = :elemento_id"));
+    q.bind(QStringLiteral("valor"), valor);
+    q.bind(QStringLiteral("elemento_id"), nodo);
+    q.exec();
+    if (q.filasAfectadas() == 0) throw std::runtime_error("No fue posible actualizar la tabla: registry");
+  });
 }
 
 void PeriodoStore::LeePeriodoCaptura(Periodo& periodo, const QDate& hoy) {

@@ -46,9 +46,9 @@ class PeriodoStore {
   bool LeePeriodo(Periodo& periodo, VistaPeriodo vista, const QDate& hoy);
 
   // Stores periodo.valorGuardado() for the current user, creating the nodes
-  // that are missing, and commits the configuration transaction. Throws on
-  // any failure (an update that touches no row included) and leaves the
-  // rollback to the caller.
+  // that are missing, in one unit of work on the configuration database.
+  // Any failure (an update that touches no row included) is rolled back and
+  // thrown as a comun::Rechazo with its text.
   void GuardaPeriodo(const Periodo& periodo, VistaPeriodo vista);
 
   // The ERP's capture period into pfecha1 and pfecha2 (FechaCaptura of each

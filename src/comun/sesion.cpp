@@ -1,7 +1,6 @@
 #include "comun/sesion.h"
 
 #include "comun/esquema.h"
-#include "comun/mensaje.h"
 #include "plataforma/sistema/senales.h"
 
 #include <QtGlobal>
@@ -88,31 +87,31 @@ void Sesion::StartConfig() { iniciaSiInactiva(fbConfigTrans); }
 void Sesion::CommitConfig() { terminaSiActiva(fbConfigTrans, true); }
 void Sesion::RollbackConfig() { terminaSiActiva(fbConfigTrans, false); }
 
-bool Sesion::ConnectConfig() {
-  const bool conectado = Conectar(fbConfig);
-  if (conectado) StartConfig();
-  return conectado;
+std::optional<FallaConexion> Sesion::ConectaConfig() {
+  auto falla = Conecta(fbConfig);
+  if (!falla) StartConfig();
+  return falla;
 }
 
-bool Sesion::Conectar(fb::Database& db) {
+std::optional<FallaConexion> Sesion::Conecta(fb::Database& db) {
   // An attachment already connected stays as it is, with its transactions.
-  if (db.conectado()) return true;
+  if (db.conectado()) return std::nullopt;
   try {
     db.conectar();
     // The embedded engine may put signal handlers of its own in place while
     // it attaches (or fails to): the program's termination handlers go back.
     sistema::ReinstalaSenalesDeTermino();
-    return true;
+    return std::nullopt;
   } catch (const fb::Error& e) {
     sistema::ReinstalaSenalesDeTermino();
     RollbackUpdate();
-    Mensaje(textoFallaConexion(e, db.parametros().base), QStringLiteral("Error de datos"), 16);
+    return FallaConexion{textoFallaConexion(e, db.parametros().base), QStringLiteral("Error de datos"), 16};
   } catch (const std::exception& e) {
     sistema::ReinstalaSenalesDeTermino();
-    Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r") + QString::fromLocal8Bit(e.what()),
-            QStringLiteral("Aviso del sistema"), 64);
+    return FallaConexion{QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r") +
+                             QString::fromLocal8Bit(e.what()),
+                         QStringLiteral("Aviso del sistema"), 64};
   }
-  return false;
 }
 
 std::int64_t Sesion::GetNextCatId() {
@@ -238,7 +237,6 @@ void CommitConfig() { Sesion::actual().CommitConfig(); }
 void RollbackConfig() {
   if (Sesion::hayActual()) Sesion::actual().RollbackConfig();
 }
-bool ConnectConfig() { return Sesion::actual().ConnectConfig(); }
 void DisconnectConfig() {}
 
 QString& UsuarioActual() {

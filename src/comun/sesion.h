@@ -13,11 +13,20 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace comun {
 
 inline constexpr int kModulos = 134;  // rights words indexed by module number 0..133
+
+// Why an attachment failed, as the program tells it: text, caption and the
+// message flags of its icon.
+struct FallaConexion {
+  QString texto;
+  QString titulo;
+  int icono = 16;
+};
 
 class Sesion {
  public:
@@ -66,13 +75,14 @@ class Sesion {
   void StartConfig();
   void CommitConfig();
   void RollbackConfig();  // never throws
-  // Connects fbConfig (reporting a failure itself) and starts its transaction.
-  bool ConnectConfig();
+  // Connects fbConfig and starts its transaction; why it failed otherwise.
+  std::optional<FallaConexion> ConectaConfig();
   void DisconnectConfig() {}  // the configuration database stays connected until shut-down
 
-  // Connects `db` with its parameters; on failure rolls back the update
-  // transaction, shows the message and returns false.
-  bool Conectar(fb::Database& db);
+  // Connects `db` with its parameters (one connected already stays as it
+  // is). On failure rolls back the update transaction and returns why,
+  // worded as the logon tells it; it shows nothing (comun::Conectar does).
+  std::optional<FallaConexion> Conecta(fb::Database& db);
 
   // Id generators (each starts the update transaction first).
   std::int64_t GetNextCatId();                    // id_catalogos + 1
@@ -121,7 +131,6 @@ void RollbackUpdate();
 void StartConfig();
 void CommitConfig();
 void RollbackConfig();
-bool ConnectConfig();
 void DisconnectConfig();
 
 // The logged-on user in capitals (empty before logon and after shut-down).

@@ -34,6 +34,21 @@ QString tituloPorOmision(Rechazo::Tipo tipo) {
   return QStringLiteral("Error");
 }
 
+thread_local bool t_terminando = false;
+
+// Marks the guard's own end of a transaction while it runs.
+template <class F>
+void termina(F&& fin) {
+  t_terminando = true;
+  try {
+    fin();
+  } catch (...) {
+    t_terminando = false;
+    throw;
+  }
+  t_terminando = false;
+}
+
 }  // namespace
 
 QString TextoConexionPerdida() { return QStringLiteral("Se perdió la conexión con el servidor."); }
@@ -75,12 +90,35 @@ UnidadTrabajo::UnidadTrabajo(Sesion& sesion, TextosError textos)
 
 UnidadTrabajo::UnidadTrabajo(Sesion& sesion, Mapeo mapeo) : s_(sesion), mapeo_(std::move(mapeo)) {}
 
-void UnidadTrabajo::inicia() { s_.StartUpdate(); }
-void UnidadTrabajo::confirma() { s_.CommitUpdate(); }
+UnidadTrabajo UnidadTrabajo::EnConfig(Sesion& sesion, Mapeo mapeo) {
+  UnidadTrabajo u(sesion, std::move(mapeo));
+  u.config_ = true;
+  return u;
+}
+
+Rechazo UnidadTrabajo::ComoError(const std::exception& e) {
+  if (const auto* r = dynamic_cast<const Rechazo*>(&e)) return *r;
+  return {Rechazo::Tipo::Error, TextoExcepcion(e)};
+}
+
+bool UnidadTrabajo::terminando() { return t_terminando; }
+
+void UnidadTrabajo::inicia() {
+  if (config_) s_.StartConfig();
+  else s_.StartUpdate();
+}
+
+void UnidadTrabajo::confirma() {
+  termina([this] { config_ ? s_.CommitConfig() : s_.CommitUpdate(); });
+}
+
+void UnidadTrabajo::deshace() {
+  termina([this] { config_ ? s_.RollbackConfig() : s_.RollbackUpdate(); });
+}
 
 Rechazo UnidadTrabajo::falla(const std::exception& e) {
   // Nothing of the attempt may stay pending while the user reads why.
-  s_.RollbackUpdate();
+  deshace();
   if (const auto* r = dynamic_cast<const Rechazo*>(&e)) return *r;
   // A lost link is no failure of the routine's own: it is worded the same
   // for every unit, and the message that shows it attaches again.

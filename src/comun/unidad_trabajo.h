@@ -99,7 +99,8 @@ class Rechazo : public std::runtime_error {
   QString titulo_;
 };
 
-// One unit of work on the session's update transaction.
+// One unit of work on the session's update transaction (or, made with
+// EnConfig, on the configuration database's transaction).
 class UnidadTrabajo {
  public:
   using Mapeo = std::function<Rechazo(const std::exception&)>;
@@ -108,6 +109,17 @@ class UnidadTrabajo {
   // A unit whose failures the routine words itself (`mapeo` sees every
   // exception but a Rechazo, which always leaves as it is).
   UnidadTrabajo(Sesion& sesion, Mapeo mapeo);
+  // A unit on the configuration database (report folders and templates, the
+  // view periods, the logon's records there).
+  static UnidadTrabajo EnConfig(Sesion& sesion, Mapeo mapeo);
+  // `e` as a plain error with its own text, for a routine that only tells
+  // (or logs) what failed.
+  static Rechazo ComoError(const std::exception& e);
+
+  // Whether a unit is ending its transaction right now (a commit or a
+  // rollback of the session's shared transactions is a unit's only then,
+  // short of the settings statements' automatic commits).
+  static bool terminando();
 
   // Starts the update transaction (when not active), runs `cuerpo`, commits;
   // rolls back and throws a Rechazo when anything fails. Returns what `cuerpo` returns.
@@ -128,13 +140,36 @@ class UnidadTrabajo {
     }
   }
 
+  // A trial run (a preview): the update transaction is rolled back after
+  // `cuerpo` whatever happens, so nothing it wrote stays; a failure leaves as
+  // it came. Returns what `cuerpo` returns.
+  template <class F>
+  auto ensaya(F&& cuerpo) -> std::invoke_result_t<F&> {
+    inicia();
+    try {
+      if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        cuerpo();
+        deshace();
+      } else {
+        auto r = cuerpo();
+        deshace();
+        return r;
+      }
+    } catch (...) {
+      deshace();
+      throw;
+    }
+  }
+
  private:
   void inicia();
   void confirma();
+  void deshace();  // never throws
   Rechazo falla(const std::exception& e);  // rolls back; the Rechazo to throw
 
   Sesion& s_;
   Mapeo mapeo_;
+  bool config_ = false;
 };
 
 }  // namespace comun

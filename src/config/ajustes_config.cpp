@@ -7,6 +7,7 @@
 #include "comun/folios.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/sistema/ini.h"
 
@@ -274,7 +275,11 @@ void AjustesConfig::Lee(const std::vector<Carga>& cargas, ValoresConfig& v, cons
     pideNumerados(claves, kListaPrecios, fuentes.precios.size());
     pideNumerados(claves, kCampoPart, fuentes.atributos.size());
   }
-  const QStringList textos = comun::LeeRegistros(claves);
+  // A unit of its own: a read that creates missing values and fails half
+  // way leaves none of them pending for a later commit.
+  const QStringList textos = comun::UnidadTrabajo(s_, comun::UnidadTrabajo::ComoError).corre([&] {
+    return comun::LeeRegistros(claves);
+  });
   for (std::size_t i = 0; i < ajustes.size(); ++i) {
     const AjusteConfig& a = *ajustes[i];
     QString t = textos[static_cast<qsizetype>(i)];
@@ -325,8 +330,9 @@ void AjustesConfig::escribe(const AjusteConfig& a, const QString& valor) {
 
 std::optional<FallaConfig> AjustesConfig::Guarda(const ValoresConfig& v, int posicionesPrecios,
                                                  const std::vector<Elemento>& atributos) {
-  try {
-    s_.StartUpdate();
+  // Each settings statement commits by itself; the unit rolls back what a
+  // failure leaves pending and words it as its own text.
+  return comun::UnidadTrabajo(s_, comun::UnidadTrabajo::ComoError).corre([&]() -> std::optional<FallaConfig> {
     const auto& tabla = TablaAjustes();
     const std::size_t conteo = ajustesConteo().size();
     for (std::size_t i = 0; i < conteo; ++i) escribe(tabla[i], v[tabla[i].control]);
@@ -363,12 +369,8 @@ std::optional<FallaConfig> AjustesConfig::Guarda(const ValoresConfig& v, int pos
         comun::ValorRegistro({}, kInventarios, {}, kCampoPart + QString::number(p + 1), t, false);
       }
     }
-    s_.CommitUpdate();
     return std::nullopt;
-  } catch (...) {
-    s_.RollbackUpdate();
-    throw;
-  }
+  });
 }
 
 }  // namespace config

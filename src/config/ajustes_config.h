@@ -109,7 +109,8 @@ class AjustesConfig {
   // Reads the settings of `carga` into `v`, each with what an empty text
   // shows. The label price lists are read with the Muestra settings: stored
   // ids the ERP no longer has are dropped; with none left the list whose
-  // ID_INTERNO is "L" is checked.
+  // ID_INTERNO is "L" is checked. A unit of work of its own: a failure
+  // leaves nothing pending and reaches the caller as a comun::Rechazo.
   void Lee(Carga carga, ValoresConfig& v, const FuentesConfig& fuentes);
   // The settings of every carga of `cargas`, in one read of the settings store.
   void Lee(const std::vector<Carga>& cargas, ValoresConfig& v, const FuentesConfig& fuentes);

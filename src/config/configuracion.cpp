@@ -368,7 +368,6 @@ void TfConfig::cargaCompras() {
     muestra(v, Carga::Creacion);
     cargaAlmacenes();  // the purchase warehouse is shown now that its setting is read
   } catch (const std::exception& e) {
-    comun::RollbackUpdate();
     error(QStringLiteral("Error: "), e);
   }
 }

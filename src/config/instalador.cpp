@@ -6,6 +6,7 @@
 #include "comun/registro.h"
 #include "comun/revision.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "config/forma_tablas.h"
 #include "plataforma/informes/almacen_plantillas.h"
 #include "config/formas_etiquetas.h"
@@ -150,9 +151,10 @@ bool Instalador::esquemaMasNuevo() {
   if (!comun::ExisteTabla(QStringLiteral("KVR_REGISTRO"))) return false;
   QString version;
   try {
-    version = comun::LeeRegistro(QString(), QString(), QString(), kVersion);
-  } catch (const std::exception&) {
-    s.RollbackUpdate();
+    version = comun::UnidadTrabajo(s, comun::UnidadTrabajo::ComoError).corre([] {
+      return comun::LeeRegistro(QString(), QString(), QString(), kVersion);
+    });
+  } catch (const comun::Rechazo&) {
     return false;
   }
   // Ordinal comparison of the texts, as the schema check makes it.
@@ -176,14 +178,13 @@ void Instalador::correScript(const Script& script) {
   comun::Sesion& s = comun::Sesion::actual();
   try {
     const QString sql = texto(script.nombre);
-    s.StartUpdate();
-    fb::Script::ejecutar(s.fbDatabase, s.fbUpdateTrans, sql,
-                         [this](const QString& sentencia, const fb::Error& e) { return alFallar(sentencia, e); });
-    s.CommitUpdate();
-  } catch (const std::exception& e) {
-    s.RollbackUpdate();
+    comun::UnidadTrabajo(s, comun::UnidadTrabajo::ComoError).corre([&] {
+      fb::Script::ejecutar(s.fbDatabase, s.fbUpdateTrans, sql,
+                           [this](const QString& sentencia, const fb::Error& e) { return alFallar(sentencia, e); });
+    });
+  } catch (const comun::Rechazo& r) {
     ++fallas_;
-    registra(comun::TextoExcepcion(e));
+    registra(r.texto());
   }
 }
 
@@ -219,17 +220,16 @@ bool Instalador::alFallar(const QString& sentencia, const fb::Error& e) {
 void Instalador::creaCarpetas() {
   comun::Sesion& s = comun::Sesion::actual();
   try {
-    s.StartConfig();
-    fb::Query qConfig(s.fbConfig, s.fbConfigTrans);
-    fb::Query qConfig2(s.fbConfig, s.fbConfigTrans);
-    int padre = 0;
-    for (const char* nombre : {"Dornalux", "Inventarios", "Formas"})
-      padre = carpetaReportes(qConfig, qConfig2, QLatin1String(nombre), padre);
-    s.CommitConfig();
-  } catch (const std::exception& e) {
-    s.RollbackConfig();
+    comun::UnidadTrabajo::EnConfig(s, comun::UnidadTrabajo::ComoError).corre([&] {
+      fb::Query qConfig(s.fbConfig, s.fbConfigTrans);
+      fb::Query qConfig2(s.fbConfig, s.fbConfigTrans);
+      int padre = 0;
+      for (const char* nombre : {"Dornalux", "Inventarios", "Formas"})
+        padre = carpetaReportes(qConfig, qConfig2, QLatin1String(nombre), padre);
+    });
+  } catch (const comun::Rechazo& r) {
     ++fallas_;
-    registra(QStringLiteral("Error al crear las carpetas para los reportes: ") + comun::TextoExcepcion(e));
+    registra(QStringLiteral("Error al crear las carpetas para los reportes: ") + r.texto());
   }
 }
 
@@ -280,13 +280,12 @@ void Instalador::creaPlantillas() {
   comun::Sesion& s = comun::Sesion::actual();
   try {
     // Silent when it works: the log keeps the lines its readers know.
-    s.StartConfig();
-    instalaPlantillas(s.fbConfig, s.fbConfigTrans);
-    s.CommitConfig();
-  } catch (const std::exception& e) {
-    s.RollbackConfig();
+    comun::UnidadTrabajo::EnConfig(s, comun::UnidadTrabajo::ComoError).corre([&] {
+      instalaPlantillas(s.fbConfig, s.fbConfigTrans);
+    });
+  } catch (const comun::Rechazo& r) {
     ++fallas_;
-    registra(QStringLiteral("Error al instalar las plantillas de los reportes: ") + comun::TextoExcepcion(e));
+    registra(QStringLiteral("Error al instalar las plantillas de los reportes: ") + r.texto());
   }
 }
 
@@ -294,12 +293,13 @@ void Instalador::creaPlantillas() {
 void Instalador::escribeVersion() {
   comun::Sesion& s = comun::Sesion::actual();
   try {
-    QString version = comun::kVersionEsquema;
-    comun::ValorRegistro(QString(), QString(), QString(), kVersion, version, false);
-  } catch (const std::exception& e) {
-    s.RollbackUpdate();
+    comun::UnidadTrabajo(s, comun::UnidadTrabajo::ComoError).corre([] {
+      QString version = comun::kVersionEsquema;
+      comun::ValorRegistro(QString(), QString(), QString(), kVersion, version, false);
+    });
+  } catch (const comun::Rechazo& r) {
     ++fallas_;
-    registra(QStringLiteral("Error al registrar la versión de la base de datos: ") + comun::TextoExcepcion(e));
+    registra(QStringLiteral("Error al registrar la versión de la base de datos: ") + r.texto());
   }
 }
 

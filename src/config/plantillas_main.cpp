@@ -4,10 +4,11 @@
 // of an ERP data folder. The embedded engine needs a lock folder of its own in FIREBIRD_LOCK.
 
 #include "config/plantillas_admin.h"
-#include "erp/creador.h"
+#include "plataforma/fb/fb.h"
 #include "plataforma/informes/errores.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -25,6 +26,18 @@ void escribe(const QString& archivo, const QByteArray& xml) {
   QFile f(archivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml) != xml.size() || !f.flush())
     throw std::runtime_error(QStringLiteral("No se pudo escribir %1").arg(archivo).toStdString());
+}
+
+// The configuration database of a data folder, opened by the embedded
+// engine as its administrator, under the ERP's role and with the text bytes
+// as stored (character set NONE), as the program itself reads it.
+fb::ParametrosConexion configuracion(const QString& carpetaDatos) {
+  fb::ParametrosConexion p;
+  p.base = QDir(carpetaDatos).filePath(QStringLiteral("System/Config.fdb"));
+  p.usuario = QStringLiteral("SYSDBA");
+  p.rol = QStringLiteral("USUARIO_MICROSIP");
+  p.lcCtype = QStringLiteral("NONE");
+  return p;
 }
 
 }  // namespace
@@ -45,7 +58,7 @@ int main(int argc, char** argv) {
   const QString& archivo = args.at(5);
   try {
     fb::Database db;
-    db.conectar(erp::parametros(erp::CarpetaErp(args.at(1)).rutaConfig()));
+    db.conectar(configuracion(args.at(1)));
     fb::Transaction tr(db);
     if (orden == u"exporta") {
       escribe(archivo, config::ExportaPlantilla(db, tr, carpetas, nombre));

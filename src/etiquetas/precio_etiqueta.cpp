@@ -1,7 +1,5 @@
 #include "etiquetas/precio_etiqueta.h"
 
-#include <cmath>
-#include <cstdint>
 
 namespace etiquetas {
 
@@ -18,17 +16,7 @@ std::optional<std::vector<fb::Valor>> ArgumentosPrecio(int entradas, const Entra
 }
 
 valores::Dinero Descontado(valores::Dinero resultado, double dscto) {
-  // The discount as millionths of a per cent (the ERP keeps six decimals),
-  // so the product is exact and only the final rounding decides.
-  const auto millon = static_cast<__int128>(100'000'000);
-  const auto pct = static_cast<__int128>(std::llround(dscto * 1'000'000.0));
-  const __int128 numerador = static_cast<__int128>(resultado.diezmilesimos()) * (millon - pct);
-  __int128 cociente = numerador / millon;
-  __int128 resto = numerador % millon;
-  if (resto < 0) resto = -resto;
-  const int signo = numerador < 0 ? -1 : 1;
-  if (resto * 2 > millon || (resto * 2 == millon && (cociente % 2) != 0)) cociente += signo;
-  return valores::Dinero::deDiezmilesimos(static_cast<std::int64_t>(cociente));
+  return resultado.porDescontado(1, dscto, valores::Redondeo::MitadAlPar);
 }
 
 PrecioEtiqueta CalculaPrecio(valores::Dinero resultado, double dscto, bool precioPromo) {

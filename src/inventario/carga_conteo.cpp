@@ -16,17 +16,17 @@ QString marcadores(std::size_t n) {
 
 CargaConteo::CargaConteo(comun::Sesion& sesion, CapturaClave& existencias) : s_(sesion), existencias_(existencias) {}
 
-// The columns both line reads share, in this order: line id, document id,
-// article id, key, name, unit, units.
+// The columns both line reads share, by name: line id (ID), document id
+// (DOCUMENTO), article id, key (CLAVE), name, unit and units (CANTIDAD).
 LineaDetalle LineaDetalleDe(const fb::Query& q) {
   LineaDetalle l;
-  l.ID = q.campo(0).aInt();
-  l.ID_Inventario = q.campo(1).aInt();
-  l.ID_Articulo = q.campo(2).aInt();
-  l.Clave = q.campo(3).aString();
-  l.Nombre = q.campo(4).aString();
-  l.U_Medida = q.campo(5).aString();
-  l.Cantidad = q.campo(6).aDouble();
+  l.ID = q.campo(QStringLiteral("ID")).aInt();
+  l.ID_Inventario = q.campo(QStringLiteral("DOCUMENTO")).aInt();
+  l.ID_Articulo = q.campo(QStringLiteral("ARTICULO_ID")).aInt();
+  l.Clave = q.campo(QStringLiteral("CLAVE")).aString();
+  l.Nombre = q.campo(QStringLiteral("NOMBRE")).aString();
+  l.U_Medida = q.campo(QStringLiteral("UNIDAD_VENTA")).aString();
+  l.Cantidad = q.campo(QStringLiteral("CANTIDAD")).aDouble();
   return l;
 }
 
@@ -37,8 +37,8 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
   fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
   q.setAutoStart(true);
   q.setSql(QStringLiteral(
-               "SELECT D.KVR_IND_ID, D.KVR_IN_ID, D.ARTICULO_ID, D.ARTICULO_CLAVE, A.NOMBRE, A.UNIDAD_VENTA,\n"
-               "  D.CANTIDAD, D.F_CAPTURA, D.ALMACEN_ID, D.FOLIO, D.U_CAPTURA\n"
+               "SELECT D.KVR_IND_ID AS ID, D.KVR_IN_ID AS DOCUMENTO, D.ARTICULO_ID, D.ARTICULO_CLAVE AS CLAVE,\n"
+               "  A.NOMBRE, A.UNIDAD_VENTA, D.CANTIDAD, D.F_CAPTURA, D.ALMACEN_ID, D.FOLIO, D.U_CAPTURA\n"
                "FROM KVR_INVENTARIO_FISICO_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
                "WHERE D.KVR_IN_ID IN (%1)%2")
                .arg(marcadores(documentos.size()),
@@ -50,10 +50,10 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
   std::vector<std::pair<int, int>> almacenes;  // each line's article and warehouse
   while (q.fetch()) {
     LineaDetalle l = LineaDetalleDe(q);
-    l.Fecha_Hora = q.campo(7).aFechaHora();
-    almacenes.emplace_back(l.ID_Articulo, q.campo(8).aInt());
-    l.Folio = q.campo(9).aString();
-    l.Usuario = q.campo(10).aString();
+    l.Fecha_Hora = q.campo(QStringLiteral("F_CAPTURA")).aFechaHora();
+    almacenes.emplace_back(l.ID_Articulo, q.campo(QStringLiteral("ALMACEN_ID")).aInt());
+    l.Folio = q.campo(QStringLiteral("FOLIO")).aString();
+    l.Usuario = q.campo(QStringLiteral("U_CAPTURA")).aString();
     r.push_back(std::move(l));
   }
   existencias_.LeeExistencias(almacenes);
@@ -66,8 +66,8 @@ std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, boo
   fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
   q.setAutoStart(true);
   q.setSql(QStringLiteral(
-               "SELECT D.DOCTO_INVFIS_DET_ID, D.DOCTO_INVFIS_ID, D.ARTICULO_ID, D.CLAVE_ARTICULO, A.NOMBRE,\n"
-               "  A.UNIDAD_VENTA, D.UNIDADES\n"
+               "SELECT D.DOCTO_INVFIS_DET_ID AS ID, D.DOCTO_INVFIS_ID AS DOCUMENTO, D.ARTICULO_ID,\n"
+               "  D.CLAVE_ARTICULO AS CLAVE, A.NOMBRE, A.UNIDAD_VENTA, D.UNIDADES AS CANTIDAD\n"
                "FROM DOCTOS_INVFIS_DET D\n"
                "  JOIN KVR_INVENTARIO_FISICO I ON I.DOCTO_INVFIS_ID = D.DOCTO_INVFIS_ID\n"
                "  JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
@@ -92,7 +92,7 @@ bool CargaConteo::Escritorio(int documento) {
   q.setSql(QStringLiteral("SELECT ESCRITORIO FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :documento"));
   q.bind(QStringLiteral("documento"), documento);
   const auto fila = q.unaFila();
-  return fila && (*fila)[0].aString() == QLatin1String("S");
+  return fila && (*fila)[QStringLiteral("ESCRITORIO")].aString() == QLatin1String("S");
 }
 
 }  // namespace inventario

@@ -6,7 +6,7 @@
 // batches after the lines, so it is read once per article within a load.
 
 #include "inventario/captura_clave.h"
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 #include "plataforma/fb/fb.h"
 
 #include <vector>
@@ -17,8 +17,8 @@ class Sesion;
 
 namespace inventario {
 
-// A line read by a statement whose first columns are, in this order: line
-// id, document id, article id, key, name, unit, units.
+// A line read by a statement that names its columns ID (line), DOCUMENTO,
+// ARTICULO_ID, CLAVE, NOMBRE, UNIDAD_VENTA and CANTIDAD, in any order.
 LineaDetalle LineaDetalleDe(const fb::Query& q);
 
 class CargaConteo {

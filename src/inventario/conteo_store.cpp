@@ -94,7 +94,7 @@ void ConteoStore::insertaLineas(const DocumentoConteo& doc, const std::vector<Li
 comun::Rechazo ConteoStore::estadoActual(int documento, AccionConteo accion) {
   qEstatus_.bind(QStringLiteral("documento"), documento);
   const auto fila = qEstatus_.unaFila();
-  return RechazoNoPendiente(fila ? (*fila)[0].aString() : QString(), fila.has_value(), accion);
+  return RechazoNoPendiente(fila ? (*fila)[QStringLiteral("ESTATUS")].aString() : QString(), fila.has_value(), accion);
 }
 
 void ConteoStore::GuardarInventario(DocumentoConteo& doc, const std::vector<LineaConteo>& lineas) {
@@ -112,7 +112,7 @@ void ConteoStore::GuardarInventario(DocumentoConteo& doc, const std::vector<Line
     q.bind(QStringLiteral("descripcion"), doc.Descripcion);
     q.bind(QStringLiteral("sucursal"), doc.suc_id);
     const auto fila = q.unaFila();
-    id = fila ? (*fila)[0].aInt() : 0;
+    id = fila ? (*fila)[QStringLiteral("KVR_IN_ID")].aInt() : 0;
     DocumentoConteo nuevo = doc;
     nuevo.ID_Elegido = id;
     insertaLineas(nuevo, lineas, folio);
@@ -162,7 +162,7 @@ void ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::
       qEstadoErp_.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
       const auto fila = qEstadoErp_.unaFila();
       if (!fila) throw comun::Rechazo::Aviso(QStringLiteral("El inventario ya no existe"));
-      throw *CicloConteo::RechazoDe((*fila)[0].aString() == QLatin1String("S") ? EstadoConteo::Aplicado
+      throw *CicloConteo::RechazoDe((*fila)[QStringLiteral("APLICADO")].aString() == QLatin1String("S") ? EstadoConteo::Aplicado
                                                                                 : EstadoConteo::Cancelado,
                                     AccionConteo::Guardar);
     }

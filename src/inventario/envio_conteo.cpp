@@ -44,7 +44,7 @@ const std::vector<fb::ParametroLote> kColumnasEscribe = {{QStringLiteral("EXISTE
 QString sqlRevisa(PlanEnvio::Origen origen) {
   const bool documento = origen == PlanEnvio::Origen::Documento;
   return QStringLiteral(
-             "SELECT I.ARTICULO_ID, I.ARTICULO_CLAVE, SUM(I.CANTIDAD), COUNT(A.ARTICULO_ID)\n"
+             "SELECT I.ARTICULO_ID, I.ARTICULO_CLAVE, SUM(I.CANTIDAD) AS CANTIDAD, COUNT(A.ARTICULO_ID) AS EN_ERP\n"
              "FROM %1 I LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = I.ARTICULO_ID\n"
              "%2\n"
              "GROUP BY I.ARTICULO_ID, I.ARTICULO_CLAVE")
@@ -105,7 +105,8 @@ EnvioConteo::EnvioConteo(comun::Sesion& sesion)
 comun::Rechazo EnvioConteo::noPendiente(int documento) {
   qEstatus_.bind(QStringLiteral("documento"), documento);
   const auto fila = qEstatus_.unaFila();
-  return RechazoNoPendiente(fila ? (*fila)[0].aString() : QString(), fila.has_value(), AccionConteo::Enviar);
+  return RechazoNoPendiente(fila ? (*fila)[QStringLiteral("ESTATUS")].aString() : QString(), fila.has_value(),
+                            AccionConteo::Enviar);
 }
 
 // Refused when any of the counts is no longer pending: sent by another
@@ -129,10 +130,10 @@ void EnvioConteo::revisaLineas(PlanEnvio::Origen origen, int documento) {
   QHash<int, double> sumas;
   QHash<int, QString> claves;
   while (q.fetch()) {
-    const int articulo = q.campo(0).aInt();
-    const QString clave = q.campo(1).aString();
-    if (q.campo(3).aInt() == 0) faltan << clave;
-    sumas[articulo] += q.campo(2).aDouble();
+    const int articulo = q.campo(QStringLiteral("ARTICULO_ID")).aInt();
+    const QString clave = q.campo(QStringLiteral("ARTICULO_CLAVE")).aString();
+    if (q.campo(QStringLiteral("EN_ERP")).aInt() == 0) faltan << clave;
+    sumas[articulo] += q.campo(QStringLiteral("CANTIDAD")).aDouble();
     claves.insert(articulo, clave);
   }
   if (claves.isEmpty()) {
@@ -140,7 +141,7 @@ void EnvioConteo::revisaLineas(PlanEnvio::Origen origen, int documento) {
     if (origen == PlanEnvio::Origen::Documento) {
       qEstatus_.bind(QStringLiteral("documento"), documento);
       const auto fila = qEstatus_.unaFila();
-      if (!fila || fila->campos.at(0).aString() != kPendiente) throw noPendiente(documento);
+      if (!fila || (*fila)[QStringLiteral("ESTATUS")].aString() != kPendiente) throw noPendiente(documento);
     }
     throw comun::Rechazo::ErrorTipo(kSinArticulos);
   }
@@ -165,7 +166,7 @@ int EnvioConteo::insertaEncabezado(const DocumentoConteo& doc, const QString& fo
   q.bind(QStringLiteral("momento"), doc.Fecha);
   if (doc.exstsuc) q.bind(QStringLiteral("sucursal"), doc.suc_id);
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("DOCTO_INVFIS_ID")].aInt() : 0;
 }
 
 void EnvioConteo::liga(const std::vector<int>& ids, int erp) {

@@ -35,7 +35,7 @@ FolioErp FolioInvFis::tomaRegistro() {
   // A company without the value would send documents without a folio.
   if (!fila) throw std::runtime_error("No se encontró el folio de inventarios físicos (SIG_FOLIO_INVFIS)");
   FolioErp f;
-  f.folio = (*fila)[0].aString();
+  f.folio = (*fila)[QStringLiteral("VALOR")].aString();
   return f;
 }
 
@@ -43,11 +43,11 @@ FolioErp FolioInvFis::tomaSerie(int sucursal) {
   FolioErp f;
   f.conSucursal = true;
   qSerie_.bind(QStringLiteral("sucursal"), sucursal);
-  if (const auto serie = qSerie_.unaFila()) f.serie = (*serie)[0].aString();
+  if (const auto serie = qSerie_.unaFila()) f.serie = (*serie)[QStringLiteral("SERIE")].aString();
   qSigFol_.bind(QStringLiteral("serie"), f.serie);
   qSigFol_.bind(QStringLiteral("folio"), 0);
   const auto siguiente = qSigFol_.unaFila();
-  f.numero = siguiente ? (*siguiente)[0].aInt() : 0;
+  f.numero = siguiente ? (*siguiente)[QStringLiteral("FOLIO")].aInt() : 0;
   const QString numero = QString::number(f.numero);
   f.folio = comun::FormateaFolio(f.serie == kSinSerie ? numero : f.serie + numero, 9);
   return f;

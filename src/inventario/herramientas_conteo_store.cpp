@@ -1,6 +1,7 @@
 #include "inventario/herramientas_conteo_store.h"
 
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "inventario/carga_conteo.h"
 #include "plataforma/sistema/reloj.h"
 
@@ -10,7 +11,8 @@ namespace inventario {
 namespace {
 
 const QString kTomaOriginal = QStringLiteral(
-    "SELECT D.KVR_IND_ID, D.KVR_IN_ID, D.ARTICULO_ID, D.ARTICULO_CLAVE, A.NOMBRE, A.UNIDAD_VENTA, D.CANTIDAD,\n"
+    "SELECT D.KVR_IND_ID AS ID, D.KVR_IN_ID AS DOCUMENTO, D.ARTICULO_ID, D.ARTICULO_CLAVE AS CLAVE, A.NOMBRE,\n"
+    "  A.UNIDAD_VENTA, D.CANTIDAD,\n"
     "  D.FECHA, D.F_CAPTURA, D.FOLIO, D.U_CAPTURA, D.EXISTENCIA\n"
     "FROM KVR_INVENTARIO_FISICO_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
     "WHERE D.KVR_IN_ID = :documento\n"
@@ -54,24 +56,18 @@ HerramientasConteoStore::HerramientasConteoStore(comun::Sesion& sesion) : s_(ses
 std::vector<PartidaPlan> HerramientasConteoStore::Previsualizacion(const DocumentoConteo& doc,
                                                                    const std::vector<LineaConteo>& lineas) {
   PlanEnvio plan(s_.fbDatabase, s_.fbUpdateTrans, s_.fbViewTrans);
-  std::vector<PartidaPlan> r;
-  try {
-    s_.StartUpdate();
+  // The staging rows are emptied as the send empties them; the trial run
+  // then ends with nothing of the preview in it, whatever it touched.
+  std::vector<PartidaPlan> r = comun::UnidadTrabajo(s_).ensaya([&] {
     const QDateTime fin = sistema::Ahora();
-    if (doc.Combinado) {
-      plan.cargaCombinado(lineas, doc.Almacen_ID, s_.Usuario);
-      r = plan.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, fin, doc.OrdenarAlf);
-      plan.vaciaCombinado();
-    } else {
-      r = plan.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, fin, doc.OrdenarAlf);
-    }
-  } catch (...) {
-    s_.RollbackUpdate();
-    throw;
-  }
-  // The staging rows are emptied as the send empties them; the rollback then
-  // ends the unit of work with nothing of the preview in it, whatever it touched.
-  s_.RollbackUpdate();
+    if (!doc.Combinado)
+      return plan.calcula(PlanEnvio::Origen::Documento, doc.ID_Elegido, doc.Almacen_ID, fin, doc.OrdenarAlf);
+    plan.cargaCombinado(lineas, doc.Almacen_ID, s_.Usuario);
+    std::vector<PartidaPlan> partidas =
+        plan.calcula(PlanEnvio::Origen::Combinado, 0, doc.Almacen_ID, fin, doc.OrdenarAlf);
+    plan.vaciaCombinado();
+    return partidas;
+  });
   for (PartidaPlan& p : r) {
     p.entradas = EscalaErp(p.entradas);
     p.salidas = EscalaErp(p.salidas);
@@ -88,11 +84,11 @@ std::vector<LineaTomada> HerramientasConteoStore::TomaOriginal(int documento, bo
   q.exec();
   std::vector<LineaTomada> r;
   while (q.fetch()) {
-    LineaTomada l{LineaDetalleDe(q), q.campo(7).aFecha(), std::nullopt};
-    l.linea.Fecha_Hora = q.campo(8).aFechaHora();
-    l.linea.Folio = q.campo(9).aString();
-    l.linea.Usuario = q.campo(10).aString();
-    if (!q.campo(11).esNulo()) l.Existencia = q.campo(11).aDouble();
+    LineaTomada l{LineaDetalleDe(q), q.campo(QStringLiteral("FECHA")).aFecha(), std::nullopt};
+    l.linea.Fecha_Hora = q.campo(QStringLiteral("F_CAPTURA")).aFechaHora();
+    l.linea.Folio = q.campo(QStringLiteral("FOLIO")).aString();
+    l.linea.Usuario = q.campo(QStringLiteral("U_CAPTURA")).aString();
+    if (const fb::Campo e = q.campo(QStringLiteral("EXISTENCIA")); !e.esNulo()) l.Existencia = e.aDouble();
     l.linea.Partida = static_cast<int>(r.size()) + 1;
     r.push_back(std::move(l));
   }

@@ -10,7 +10,7 @@
 
 #include "inventario/captura_clave.h"
 #include "inventario/conteo.h"
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 #include "inventario/plan_envio.h"
 
 #include <QDate>

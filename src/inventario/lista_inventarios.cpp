@@ -75,12 +75,12 @@ void TfListaInventarios::agregaBusquedas(QHBoxLayout* panel, QWidget* padre) {
   panel->addWidget(rFolioM);
 }
 
-const OpcionEstatus* TfListaInventarios::opcionGuardada(const QString& valor) const {
+const shell::OpcionEstatus* TfListaInventarios::opcionGuardada(const QString& valor) const {
   return &OpcionGuardada(valor);
 }
 
 QString TfListaInventarios::textoFecha(int fila) const {
-  return TextoFechaLista(mInventarios->valueAt(fila, campo_lista::Fecha).toDateTime());
+  return shell::TextoFechaLista(mInventarios->valueAt(fila, campo_lista::Fecha).toDateTime());
 }
 
 FiltroLista TfListaInventarios::filtro() const {

@@ -8,7 +8,7 @@
 // ListaInventariosStore, the rules are in reglas_lista_inventarios.
 
 #include "comun/periodo.h"
-#include "inventario/lista_documentos.h"
+#include "shell/lista_documentos.h"
 #include "inventario/lista_inventarios_store.h"
 #include "inventario/reglas_lista_inventarios.h"
 #include "inventario/ventana_conteo.h"
@@ -37,7 +37,7 @@ class Rejilla;
 
 namespace inventario {
 
-class TfListaInventarios : public ListaDocumentos, public ContextoListaConteo {
+class TfListaInventarios : public shell::ListaDocumentos, public ContextoListaConteo {
   Q_OBJECT
  public:
   explicit TfListaInventarios(QWidget* owner = nullptr);
@@ -68,7 +68,7 @@ class TfListaInventarios : public ListaDocumentos, public ContextoListaConteo {
   QList<datos::ColumnaModelo> columnas() const override;
   QList<int> anchos() const override;
   void agregaBusquedas(QHBoxLayout* panel, QWidget* padre) override;
-  const OpcionEstatus* opcionGuardada(const QString& valor) const override;
+  const shell::OpcionEstatus* opcionGuardada(const QString& valor) const override;
   void cargaFilas() override;
   QString textoFecha(int fila) const override;
   void bOpenClick() override;

@@ -19,8 +19,8 @@ constexpr int kModulo = 131;
 
 }  // namespace
 
-const std::vector<OpcionEstatus>& OpcionesEstatusMovimientos() {
-  static const std::vector<OpcionEstatus> opciones{
+const std::vector<shell::OpcionEstatus>& OpcionesEstatusMovimientos() {
+  static const std::vector<shell::OpcionEstatus> opciones{
       {0, u'O', QStringLiteral("Todos")},
       {3, u'S', QStringLiteral("Cancelados")},
       {4, u'N', QStringLiteral("Aplicados")},
@@ -28,10 +28,10 @@ const std::vector<OpcionEstatus>& OpcionesEstatusMovimientos() {
   return opciones;
 }
 
-const OpcionEstatus* OpcionGuardadaMovimientos(const QString& valor) {
+const shell::OpcionEstatus* OpcionGuardadaMovimientos(const QString& valor) {
   if (valor.trimmed().isEmpty()) return nullptr;
   const int tag = valor.trimmed().toInt();
-  for (const OpcionEstatus& o : OpcionesEstatusMovimientos())
+  for (const shell::OpcionEstatus& o : OpcionesEstatusMovimientos())
     if (o.tag == tag) return &o;
   return &OpcionesEstatusMovimientos().front();
 }
@@ -86,7 +86,7 @@ void TfListaMovimientos::vConceptoChange() {
   SetDate();
 }
 
-const OpcionEstatus* TfListaMovimientos::opcionGuardada(const QString& valor) const {
+const shell::OpcionEstatus* TfListaMovimientos::opcionGuardada(const QString& valor) const {
   return OpcionGuardadaMovimientos(valor);
 }
 

@@ -6,7 +6,7 @@
 // reads the list back through ContextoListaMovimientos. It stands on the
 // list base it shares with the count list; the statement is ListaMovimientosStore.
 
-#include "inventario/lista_documentos.h"
+#include "shell/lista_documentos.h"
 #include "inventario/lista_movimientos_store.h"
 #include "inventario/ventana_movimiento.h"
 
@@ -16,12 +16,12 @@ namespace inventario {
 
 // The status items in the order the status is worked out: "Todos",
 // "Cancelados", "Aplicados".
-const std::vector<OpcionEstatus>& OpcionesEstatusMovimientos();
+const std::vector<shell::OpcionEstatus>& OpcionesEstatusMovimientos();
 // The item a stored FiltroEstatusFis checks: "0", "3", "4" by tag; the count
 // list's "1" and "2" (and any other number) mean "Todos" here; empty: none.
-const OpcionEstatus* OpcionGuardadaMovimientos(const QString& valor);
+const shell::OpcionEstatus* OpcionGuardadaMovimientos(const QString& valor);
 
-class TfListaMovimientos : public ListaDocumentos, public ContextoListaMovimientos {
+class TfListaMovimientos : public shell::ListaDocumentos, public ContextoListaMovimientos {
   Q_OBJECT
  public:
   explicit TfListaMovimientos(QWidget* owner = nullptr);
@@ -44,7 +44,7 @@ class TfListaMovimientos : public ListaDocumentos, public ContextoListaMovimient
   QList<datos::ColumnaModelo> columnas() const override;
   QList<int> anchos() const override;
   void agregaABarra(QHBoxLayout* barra, QWidget* padre) override;
-  const OpcionEstatus* opcionGuardada(const QString& valor) const override;
+  const shell::OpcionEstatus* opcionGuardada(const QString& valor) const override;
   void cargaFilas() override;
   QString textoFecha(int fila) const override;
   void bOpenClick() override;

@@ -4,7 +4,7 @@
 
 namespace inventario {
 
-ModeloDetalle::ModeloDetalle(DetalleConteo& detalle, QObject* parent) : QAbstractTableModel(parent), d_(detalle) {}
+ModeloDetalle::ModeloDetalle(DetalleDocumento& detalle, QObject* parent) : QAbstractTableModel(parent), d_(detalle) {}
 
 int ModeloDetalle::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : d_.partidas(); }
 int ModeloDetalle::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : Columnas; }

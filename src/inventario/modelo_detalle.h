@@ -1,11 +1,11 @@
 #pragma once
-// The count window's grid model over DetalleConteo: the key and quantity
+// The count window's grid model over DetalleDocumento: the key and quantity
 // cells are editable while the window edits. It is the line model of the
 // window's line grid (vista::RejillaLineas): a key given in the key cell is
 // handed to the window (it captures the article) instead of being stored,
 // so each Enter of a scanner is one capture, taken at once.
 
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 #include "plataforma/vista/rejilla_lineas.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +20,7 @@ class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables 
   // Costo: the unit cost of an inventory movement's line (hidden in a count).
   enum Columna { Clave, Nombre, U_Medida, Cantidad, Existencia, Folio, Usuario, Fecha, Costo, Columnas };
 
-  explicit ModeloDetalle(DetalleConteo& detalle, QObject* parent = nullptr);
+  explicit ModeloDetalle(DetalleDocumento& detalle, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& p = {}) const override;
   int columnCount(const QModelIndex& p = {}) const override;
@@ -44,7 +44,7 @@ class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables 
   void setEditable(bool editable) { editable_ = editable; }
   void setCostoEditable(bool editable) { costoEditable_ = editable; }
   void recarga();  // after the lines changed as a whole
-  // The line changes of DetalleConteo, told to the views row by row.
+  // The line changes of DetalleDocumento, told to the views row by row.
   void agrega(const ArticuloCaptura& a, double cantidad, const QDateTime& momento, bool sobreescribe);
   void eliminaActual();
   void filaCambiada(int fila);
@@ -57,7 +57,7 @@ class ModeloDetalle : public QAbstractTableModel, public vista::LineasEditables 
   std::function<bool(int fila, double costo)> costoEscrito;
 
  private:
-  DetalleConteo& d_;
+  DetalleDocumento& d_;
   bool editable_ = false;
   bool costoEditable_ = false;
 };

@@ -4,7 +4,7 @@
 #include "comun/folios.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
-#include "inventario/almacenes_conteo.h"
+#include "inventario/almacenes_inventario.h"
 #include "inventario/captura_clave.h"
 #include "inventario/sentencias_conteo.h"
 
@@ -16,7 +16,7 @@ namespace {
 const QString kFolioSerie = QStringLiteral(
     "UPDATE FOLIOS_CONCEPTOS SET CONSECUTIVO = CONSECUTIVO + 1\n"
     "WHERE CONCEPTO_ID = :concepto AND SUCURSAL_ID = :sucursal AND CONSECUTIVO IS NOT NULL\n"
-    "RETURNING SERIE, OLD.CONSECUTIVO");
+    "RETURNING SERIE, OLD.CONSECUTIVO AS CONSECUTIVO");
 const QString kFolioRegistro = QStringLiteral(
     "SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'SIG_FOLIO_INVFIS' WITH LOCK");
 const QString kAvanzaRegistro = QStringLiteral(
@@ -157,7 +157,7 @@ MovimientoStore::MovimientoStore(comun::Sesion& sesion)
 
 QString MovimientoStore::valorErp(fb::Query& q) {
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aString() : QString();
+  return fila ? (*fila)[QStringLiteral("VALOR")].aString() : QString();
 }
 
 bool MovimientoStore::AceptaSinExistencia() { return valorErp(qAceptaSinExis_) == QLatin1String("S"); }
@@ -178,14 +178,14 @@ QString MovimientoStore::tomaFolio(const DocumentoMovimiento& doc) {
     qFolioSerie_.bind(QStringLiteral("sucursal"), doc.suc_id);
     const auto fila = qFolioSerie_.unaFila();
     // An update that met no row still answers, with nulls.
-    if (!fila || (*fila)[1].esNulo()) throw comun::Rechazo::Aviso(kSinFolioAutomatico);
-    const QString serie = (*fila)[0].aString();
-    const QString numero = (*fila)[1].aString();
+    if (!fila || (*fila)[QStringLiteral("CONSECUTIVO")].esNulo()) throw comun::Rechazo::Aviso(kSinFolioAutomatico);
+    const QString serie = (*fila)[QStringLiteral("SERIE")].aString();
+    const QString numero = (*fila)[QStringLiteral("CONSECUTIVO")].aString();
     return comun::FormateaFolio(serie == kSinSerie ? numero : serie + numero, 9);
   }
   const auto fila = qFolioRegistro_.unaFila();
-  if (!fila || (*fila)[0].esNulo()) throw comun::Rechazo::Aviso(kSinFolioAutomatico);
-  const QString folio = (*fila)[0].aString();
+  if (!fila || (*fila)[QStringLiteral("VALOR")].esNulo()) throw comun::Rechazo::Aviso(kSinFolioAutomatico);
+  const QString folio = (*fila)[QStringLiteral("VALOR")].aString();
   qAvanzaRegistro_.bind(QStringLiteral("valor"), comun::SiguienteFolio(folio, 9));
   qAvanzaRegistro_.exec();
   return folio;
@@ -209,7 +209,7 @@ void MovimientoStore::escribe(DocumentoMovimiento& doc, const std::vector<LineaM
                                                   : fb::Valor(fb::nulo));
   if (conSucursal) qInserta_.bind(QStringLiteral("sucursal"), doc.Sucursal);
   const auto fila = qInserta_.unaFila();
-  const int id = fila ? (*fila)[0].aInt() : 0;
+  const int id = fila ? (*fila)[QStringLiteral("DOCTO_IN_ID")].aInt() : 0;
 
   lLineas_.inicia({id, doc.Almacen_ID, doc.Concepto_ID, naturaleza, doc.CostoM ? 1 : 0});
   for (const LineaMovimiento* l : LineasEscritas(lineas))
@@ -221,7 +221,7 @@ void MovimientoStore::escribe(DocumentoMovimiento& doc, const std::vector<LineaM
     qExistencia_.bind(1, doc.Almacen_ID);
     const auto falta = qExistencia_.unaFila();
     qExistencia_.close();
-    if (falta) throw comun::Rechazo::Aviso(TextoSinExistencia((*falta)[0].aString()));
+    if (falta) throw comun::Rechazo::Aviso(TextoSinExistencia((*falta)[QStringLiteral("NOMBRE")].aString()));
   }
   qAplica_.bind(QStringLiteral("documento"), id);
   qAplica_.exec();
@@ -251,7 +251,7 @@ void MovimientoStore::ActualizarInventario(DocumentoMovimiento& doc, const std::
     const auto fila = qEstado_.unaFila();
     qEstado_.close();
     if (!fila) throw comun::Rechazo::Aviso(QStringLiteral("El movimiento ya no existe, vuelva a cargar la información"));
-    if ((*fila)[0].aString() == QLatin1String("S")) throw comun::Rechazo::Aviso(kGuardarCancelado);
+    if ((*fila)[QStringLiteral("CANCELADO")].aString() == QLatin1String("S")) throw comun::Rechazo::Aviso(kGuardarCancelado);
     qBorra_.bind(QStringLiteral("documento"), doc.ID_Elegido);
     qBorra_.exec();  // its lines go with it
     escribe(nuevo, lineas, comun::FormateaFolio(doc.Folio, 9), revision);
@@ -284,7 +284,7 @@ bool MovimientoStore::EstaCancelado(int id) {
     q.setSql(QStringLiteral("SELECT CANCELADO FROM DOCTOS_IN WHERE DOCTO_IN_ID = :documento"));
     q.bind(QStringLiteral("documento"), id);
     const auto fila = q.unaFila();
-    cancelado = fila && (*fila)[0].aString() == QLatin1String("S");
+    cancelado = fila && (*fila)[QStringLiteral("CANCELADO")].aString() == QLatin1String("S");
   });
   return cancelado;
 }
@@ -301,9 +301,13 @@ std::vector<LineaMovimiento> MovimientoStore::LeeLineas(int id) {
   q.exec();
   std::vector<LineaMovimiento> r;
   while (q.fetch())
-    r.push_back({.ID = q.campo(0).aInt(), .ID_Articulo = q.campo(1).aInt(), .Clave = q.campo(2).aString(),
-                 .Nombre = q.campo(3).aString(), .Unidad = q.campo(4).aString(), .Cantidad = q.campo(5).aDouble(),
-                 .Costo = q.campo(6).aDouble()});
+    r.push_back({.ID = q.campo(QStringLiteral("DOCTO_IN_DET_ID")).aInt(),
+                 .ID_Articulo = q.campo(QStringLiteral("ARTICULO_ID")).aInt(),
+                 .Clave = q.campo(QStringLiteral("CLAVE_ARTICULO")).aString(),
+                 .Nombre = q.campo(QStringLiteral("NOMBRE")).aString(),
+                 .Unidad = q.campo(QStringLiteral("UNIDAD_VENTA")).aString(),
+                 .Cantidad = q.campo(QStringLiteral("UNIDADES")).aDouble(),
+                 .Costo = q.campo(QStringLiteral("COSTO_UNITARIO")).aDouble()});
   return r;
 }
 
@@ -317,6 +321,22 @@ std::vector<LineaMovimiento> MovimientoStore::LineasConExistencia(int id, int al
   return r;
 }
 
+std::vector<ConceptoMovimiento> MovimientoStore::Conceptos(const QString& naturaleza) {
+  constexpr int kLargoNombre = 30;  // what the concept combo's table holds
+  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT CONCEPTO_IN_ID, NOMBRE_ABREV FROM CONCEPTOS_IN\n"
+                          "WHERE NATURALEZA = :naturaleza AND (ID_INTERNO IS NULL OR ID_INTERNO <> 'U')\n"
+                          "ORDER BY NOMBRE ASC"));
+  q.bind(QStringLiteral("naturaleza"), naturaleza == u"S" ? QStringLiteral("S") : QStringLiteral("E"));
+  q.exec();
+  std::vector<ConceptoMovimiento> r;
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("CONCEPTO_IN_ID")).aInt(),
+                 q.campo(QStringLiteral("NOMBRE_ABREV")).aString().left(kLargoNombre)});
+  return r;
+}
+
 double MovimientoStore::CostoArticulo(int articulo, int almacen) {
   fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
   q.setAutoStart(true);
@@ -324,7 +344,7 @@ double MovimientoStore::CostoArticulo(int articulo, int almacen) {
   q.bind(QStringLiteral("articulo"), articulo);
   q.bind(QStringLiteral("almacen"), almacen);
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aDouble() : 0;
+  return fila ? (*fila)[QStringLiteral("COSTO")].aDouble() : 0;
 }
 
 void MovimientoStore::MarcaImpresion(int id) {

@@ -45,6 +45,12 @@ inline const QString kSinFolioAutomatico = QStringLiteral("El concepto seleccion
 inline const QString kGuardarCancelado = QStringLiteral("No es posible guardar un inventario cancelado");
 inline const QString kYaCancelado = QStringLiteral("El documento ya está cancelado.");
 
+// A concept of inventory movements as the window's concept combo lists it.
+struct ConceptoMovimiento {
+  int id = 0;
+  QString nombre;  // its short name, at most 30 characters
+};
+
 class MovimientoStore {
  public:
   explicit MovimientoStore(comun::Sesion& sesion);
@@ -76,6 +82,9 @@ class MovimientoStore {
   // stock in `almacen` now through `existencias` (the window's cache), the
   // stock of all the lines read in one batch after them.
   std::vector<LineaMovimiento> LineasConExistencia(int id, int almacen, CapturaClave& existencias);
+  // The concepts of one nature ("E" entries, "S" exits) by name, without the
+  // ERP's internal ones.
+  std::vector<ConceptoMovimiento> Conceptos(const QString& naturaleza);
   // The average cost of an article in a warehouse now (KVR_COSTO_ART_ALM).
   double CostoArticulo(int articulo, int almacen);
 

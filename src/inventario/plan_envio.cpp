@@ -106,14 +106,14 @@ std::vector<PartidaPlan> PlanEnvio::calcula(Origen origen, int documento, int al
   std::vector<PartidaPlan> plan;
   while (q.fetch()) {
     PartidaPlan p;
-    p.articulo = q.campo(0).aInt();
-    p.clave = q.campo(1).aString();
-    p.nombre = q.campo(2).aString();
-    p.cantidad = q.campo(3).aDouble();
-    p.inicio = q.campo(4).aFechaHora();
-    p.entradas = q.campo(5).aDouble();
-    p.salidas = q.campo(6).aDouble();
-    p.existencia = q.campo(7).aDouble();
+    p.articulo = q.campo(QStringLiteral("ARTICULO_ID")).aInt();
+    p.clave = q.campo(QStringLiteral("ARTICULO_CLAVE")).aString();
+    p.nombre = q.campo(QStringLiteral("NOMBRE")).aString();
+    p.cantidad = q.campo(QStringLiteral("CANTIDAD")).aDouble();
+    p.inicio = q.campo(QStringLiteral("INICIO")).aFechaHora();
+    p.entradas = q.campo(QStringLiteral("ENTRADAS")).aDouble();
+    p.salidas = q.campo(QStringLiteral("SALIDAS")).aDouble();
+    p.existencia = q.campo(QStringLiteral("EXISTENCIA")).aDouble();
     p.unidades = Unidades(p.cantidad, p.entradas, p.salidas);
     plan.push_back(std::move(p));
   }

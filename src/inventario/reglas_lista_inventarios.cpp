@@ -9,8 +9,8 @@ namespace inventario {
 
 // --- status menu ---------------------------------------------------------------
 
-const std::vector<OpcionEstatus>& OpcionesEstatus() {
-  static const std::vector<OpcionEstatus> opciones{
+const std::vector<shell::OpcionEstatus>& OpcionesEstatus() {
+  static const std::vector<shell::OpcionEstatus> opciones{
       {1, estatus_lista::Pendiente, QStringLiteral("Pendientes")},
       {0, estatus_lista::Todos, QStringLiteral("Todos")},
       {2, estatus_lista::Enviado, QStringLiteral("Enviados")},
@@ -20,16 +20,16 @@ const std::vector<OpcionEstatus>& OpcionesEstatus() {
   return opciones;
 }
 
-const OpcionEstatus* OpcionDeTag(int tag) {
-  for (const OpcionEstatus& o : OpcionesEstatus())
+const shell::OpcionEstatus* OpcionDeTag(int tag) {
+  for (const shell::OpcionEstatus& o : OpcionesEstatus())
     if (o.tag == tag) return &o;
   return nullptr;
 }
 
-const OpcionEstatus& OpcionGuardada(const QString& valor) {
+const shell::OpcionEstatus& OpcionGuardada(const QString& valor) {
   bool ok = false;
   const int tag = valor.trimmed().toInt(&ok);
-  const OpcionEstatus* o = ok ? OpcionDeTag(tag) : nullptr;
+  const shell::OpcionEstatus* o = ok ? OpcionDeTag(tag) : nullptr;
   return o ? *o : OpcionesEstatus().front();
 }
 
@@ -65,50 +65,6 @@ std::vector<FilaMarcada> FilasMostradas(const datos::MemTable& m) {
                      m.valueAt(i, c::Estatus).toString(), m.valueAt(i, c::Seleccion).toBool()});
   }
   return filas;
-}
-
-// --- grid sort memory ------------------------------------------------------------
-
-QList<datos::ClaveOrden> OrdenLista::claves() const {
-  QList<datos::ClaveOrden> c;
-  for (const QString& campo : campos) c.append({campo, descendente});
-  return c;
-}
-
-OrdenLista OrdenLista::trasClic(const QString& campo, bool agrega) const {
-  OrdenLista r = *this;
-  const bool presente = campos.contains(campo);
-  if (agrega) {
-    if (presente) r.descendente = !descendente;
-    else r.campos.append(campo);
-    return r;
-  }
-  if (presente && campos.size() == 1) {
-    r.descendente = !descendente;
-    return r;
-  }
-  return OrdenLista{{campo}, false};
-}
-
-// --- search and grid ---------------------------------------------------------------
-
-bool PasaBusqueda(const datos::Registro& fila, int campo, const QStringList& palabras) {
-  if (palabras.isEmpty()) return true;
-  return comun::ContienePalabras(fila.value(campo).toString().toUpper(), palabras);
-}
-
-QString TextoFechaLista(const QDateTime& momento) {
-  if (!momento.isValid()) return {};
-  const QDate d = momento.date();
-  const int h = momento.time().hour();
-  const int h12 = h % 12 == 0 ? 12 : h % 12;
-  return QStringLiteral("%1-%2-%3 %4:%5 %6")
-      .arg(d.day(), 2, 10, QLatin1Char('0'))
-      .arg(comun::MesesCortos[static_cast<std::size_t>(d.month())])
-      .arg(d.year(), 4, 10, QLatin1Char('0'))
-      .arg(h12, 2, 10, QLatin1Char('0'))
-      .arg(momento.time().minute(), 2, 10, QLatin1Char('0'))
-      .arg(h < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
 }
 
 }  // namespace inventario

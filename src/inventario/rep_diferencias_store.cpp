@@ -10,13 +10,13 @@
 namespace inventario {
 namespace {
 
-const QString kAlmacenes = QStringLiteral("SELECT a.almacen_id, a.nombre FROM almacenes a ORDER BY nombre");
-const QString kGrupos = QStringLiteral("SELECT grupo_linea_id, nombre FROM grupos_lineas ORDER BY nombre");
-const QString kLineas = QStringLiteral("SELECT linea_articulo_id, nombre FROM lineas_articulos %1 ORDER BY nombre");
+const QString kAlmacenes = QStringLiteral("SELECT a.almacen_id AS id, a.nombre FROM almacenes a ORDER BY nombre");
+const QString kGrupos = QStringLiteral("SELECT grupo_linea_id AS id, nombre FROM grupos_lineas ORDER BY nombre");
+const QString kLineas = QStringLiteral("SELECT linea_articulo_id AS id, nombre FROM lineas_articulos %1 ORDER BY nombre");
 const QString kClasificadores =
-    QStringLiteral("SELECT clasificador_id, nombre FROM clasificadores_cat ORDER BY nombre");
+    QStringLiteral("SELECT clasificador_id AS id, nombre FROM clasificadores_cat ORDER BY nombre");
 const QString kValores = QStringLiteral(
-    "SELECT valor_clasif_id, valor FROM clasificadores_cat_valores %1 ORDER BY posicion, valor_clasif_id");
+    "SELECT valor_clasif_id AS id, valor AS nombre FROM clasificadores_cat_valores %1 ORDER BY posicion, valor_clasif_id");
 
 // Whether a count of this program went out as the document is asked of its
 // header's link, so no list of count ids is ever built.
@@ -24,7 +24,7 @@ const QString kDocumentos = QStringLiteral(
     "SELECT d.docto_invfis_id, d.almacen_id, d.folio, d.fecha, d.fecha_hora_creacion,\n"
     "  CASE WHEN EXISTS (SELECT 1 FROM kvr_inventario_fisico h\n"
     "    JOIN kvr_inventario_fisico_det i ON i.kvr_in_id = h.kvr_in_id\n"
-    "    WHERE h.docto_invfis_id = d.docto_invfis_id) THEN 1 ELSE 0 END\n"
+    "    WHERE h.docto_invfis_id = d.docto_invfis_id) THEN 1 ELSE 0 END AS ligado\n"
     "FROM doctos_invfis d\n"
     "WHERE d.aplicado = 'N' AND d.cancelado <> 'S'%1\n"
     "ORDER BY d.fecha, d.docto_invfis_id");
@@ -113,7 +113,7 @@ std::vector<OpcionMarca> RepDiferenciasStore::opciones(fb::Query& q, const QStri
   bindIn(q, prefijo, ids);
   q.exec();
   std::vector<OpcionMarca> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  while (q.fetch()) r.push_back({q.campo(QStringLiteral("ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   return r;
 }
 
@@ -156,12 +156,12 @@ std::vector<DocumentoDiferencias> RepDiferenciasStore::Documentos(const FiltroDi
   std::vector<DocumentoDiferencias> docs;
   while (qVista_.fetch()) {
     DocumentoDiferencias d;
-    d.id = qVista_.campo(0).aInt();
-    d.almacen = qVista_.campo(1).aInt();
-    d.folio = qVista_.campo(2).aString();
-    d.fecha = qVista_.campo(3).aFecha();
-    d.creacion = qVista_.campo(4).aFechaHora();
-    d.ligado = qVista_.campo(5).aInt() != 0;
+    d.id = qVista_.campo(QStringLiteral("DOCTO_INVFIS_ID")).aInt();
+    d.almacen = qVista_.campo(QStringLiteral("ALMACEN_ID")).aInt();
+    d.folio = qVista_.campo(QStringLiteral("FOLIO")).aString();
+    d.fecha = qVista_.campo(QStringLiteral("FECHA")).aFecha();
+    d.creacion = qVista_.campo(QStringLiteral("FECHA_HORA_CREACION")).aFechaHora();
+    d.ligado = qVista_.campo(QStringLiteral("LIGADO")).aInt() != 0;
     docs.push_back(std::move(d));
   }
   return docs;
@@ -173,8 +173,10 @@ QHash<int, RepDiferenciasStore::Contados> RepDiferenciasStore::contados(const Do
   qMovimientos_.bind(QStringLiteral("id"), doc.id);
   qMovimientos_.exec();
   while (qMovimientos_.fetch())
-    r.insert(qMovimientos_.campo(0).aInt(),
-             {qMovimientos_.campo(1).aDouble(), qMovimientos_.campo(2).aDouble(), qMovimientos_.campo(3).aDouble()});
+    r.insert(qMovimientos_.campo(QStringLiteral("ARTICULO_ID")).aInt(),
+             {qMovimientos_.campo(QStringLiteral("CANTIDAD")).aDouble(),
+              qMovimientos_.campo(QStringLiteral("ENTRADAS")).aDouble(),
+              qMovimientos_.campo(QStringLiteral("SALIDAS")).aDouble()});
   return r;
 }
 
@@ -201,17 +203,17 @@ std::vector<LineaDiferencia> RepDiferenciasStore::Lineas(const DocumentoDiferenc
     FilaDiferencia f;
     LineaDiferencia& l = f.linea;
     l.maestro = doc.id;
-    l.clave = qLineas_.campo(0).aString();
-    l.nombre = qLineas_.campo(1).aString();
-    const double unidades = qLineas_.campo(2).aDouble();
-    l.existencia = qLineas_.campo(3).aDouble();
+    l.clave = qLineas_.campo(QStringLiteral("CLAVE_ARTICULO")).aString();
+    l.nombre = qLineas_.campo(QStringLiteral("NOMBRE")).aString();
+    const double unidades = qLineas_.campo(QStringLiteral("UNIDADES")).aDouble();
+    l.existencia = qLineas_.campo(QStringLiteral("EXISTENCIA")).aDouble();
     l.diferencia = l.existencia - unidades;
-    l.id = qLineas_.campo(4).aInt();
-    f.clasificador = qLineas_.campo(5).aInt();
-    f.valor = qLineas_.campo(6).aInt();
-    l.precio = qLineas_.campo(7).aDinero();
+    l.id = qLineas_.campo(QStringLiteral("DOCTO_INVFIS_DET_ID")).aInt();
+    f.clasificador = qLineas_.campo(QStringLiteral("CLASIFICADOR_ID")).aInt();
+    f.valor = qLineas_.campo(QStringLiteral("VALOR_CLASIF_ID")).aInt();
+    l.precio = qLineas_.campo(QStringLiteral("PRECIO1")).aDinero();
     l.totalPrecio = l.precio * l.diferencia;
-    l.articulo = qLineas_.campo(8).aInt();
+    l.articulo = qLineas_.campo(QStringLiteral("ARTICULO_ID")).aInt();
     l.conteo = unidades;
     filas.push_back(std::move(f));
   }

@@ -1,6 +1,7 @@
 #include "inventario/reporte_diferencias.h"
 
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "inventario/rep_diferencias_store.h"
 
 #include <QSet>
@@ -11,22 +12,16 @@ std::optional<QString> ReporteDiferencias::Carga(comun::Sesion& sesion, RepDifer
                                                  const FiltroDiferencias& filtro, const QDate& hoy) {
   documentos.clear();
   lineas.clear();
-  sesion.StartUpdate();
-  try {
+  // The report's working rows are written as it reads: one unit of work,
+  // committed when the reading ends (also where the selection stops it).
+  return comun::UnidadTrabajo(sesion, comun::UnidadTrabajo::ComoError).corre([&]() -> std::optional<QString> {
     for (DocumentoDiferencias& d : store.Documentos(filtro)) {
       documentos.push_back(std::move(d));
-      if (auto aviso = AvisoSeleccion(filtro)) {
-        sesion.CommitUpdate();
-        return aviso;
-      }
+      if (auto aviso = AvisoSeleccion(filtro)) return aviso;
       for (LineaDiferencia& l : store.Lineas(documentos.back(), filtro, hoy)) lineas.push_back(std::move(l));
     }
-    sesion.CommitUpdate();
-  } catch (...) {
-    sesion.RollbackUpdate();
-    throw;
-  }
-  return std::nullopt;
+    return std::nullopt;
+  });
 }
 
 std::vector<DocumentoDiferencias> ReporteDiferencias::elegidos() const {

@@ -1,30 +1,24 @@
 #include "inventario/ventana_conteo.h"
 
-#include "catalogo/cat_articulos_lista.h"
-#include "comun/busqueda.h"
 #include "comun/esquema.h"
 #include "comun/imprimir_reporte1.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "inventario/acciones_conteo.h"
-#include "inventario/almacenes_conteo.h"
+#include "inventario/almacenes_inventario.h"
 #include "inventario/carga_conteo.h"
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
 #include "inventario/filtro_linea.h"
-#include "inventario/lineas_ventana.h"
 #include "inventario/modelo_detalle.h"
 #include "inventario/previo_conteo.h"
 #include "inventario/sin_recalculo.h"
-#include "plataforma/vista/mayusculas.h"
 #include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
-#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/capa_flujo.h"
-#include "plataforma/vista/rejilla_lineas.h"
 #include "shell/lanzador.h"
 
 #include <QApplication>
@@ -64,7 +58,6 @@ W* componente(QWidget* padre, const QString& nombre) {
   return w;
 }
 
-// A status picture: the status word on its colour.
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
 }
@@ -72,58 +65,31 @@ bool siNo(const QString& texto, const QString& titulo, int flags) {
 }  // namespace
 
 Tfinv_mov::Tfinv_mov(ModoConteo modo, ContextoListaConteo* lista, QWidget* owner)
-    : TMForm(owner), modo_(modo), lista_(lista), sesion_(comun::Sesion::actual()), captura_(sesion_) {
+    : VentanaDocumento(lista, owner), modo_(modo), lista_(lista) {
   setObjectName(QStringLiteral("finv_mov"));
+  cantidadMaxima_ = kCantidadMaximaLinea;
+  enfocaClaveAlOrdenar_ = true;
   setWindowTitle(QStringLiteral("Inventario Físico"));
   creaComponentes();
   setFixedSize(1194, 481);
 }
 
-Tfinv_mov::~Tfinv_mov() {
-  // Hiding the dialog on its way out moves the focus and may commit an open
-  // cell: nothing of this window may answer by then.
-  cxGrid1->suelta();
-  modelo_->claveEscrita = nullptr;
-  modelo_->cantidadEscrita = nullptr;
-  modelo_->cantidadDejada = nullptr;
-}
+Tfinv_mov::~Tfinv_mov() { sueltaRejilla(); }
 
 void Tfinv_mov::creaComponentes() {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(4, 4, 4, 4);  // the grid's columns fill the fixed width
   v->addWidget(creaBarra());
   v->addWidget(creaEncabezado());
-  QWidget* busqueda = creaBusqueda();  // before the grid: its delegate reads rb2
-  cxGrid1 = componente<vista::RejillaLineas>(this, QStringLiteral("cxGrid1"));
-  modelo_ = new ModeloDetalle(detalle_, this);
-  modelo_->claveEscrita = [this](int f, const QString& t, bool propia) { return claveEscrita(f, t, propia); };
-  modelo_->cantidadEscrita = [this](int f, double c) { return cantidadEscrita(f, c); };
-  modelo_->cantidadDejada = [this](int f) { return cantidadDejada(f); };
-  cxGrid1->setLineas(modelo_, modelo_);
-  cxGrid1->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaEnEditor(k); };
-  // Lines added or removed change the count of lines.
-  for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(modelo_, senal, this, &Tfinv_mov::CalcTotal);
-  connect(cxGrid1, &vista::RejillaLineas::lineaTerminada, vBusca, &QLineEdit::clear);
+  QWidget* busqueda = panelBusqueda();  // before the grid: its delegate reads rb2
+  creaRejilla();
   const int anchos[] = {100, 630, 100, 105, 110, 100, 100, 135, 100};
   for (int c = 0; c < ModeloDetalle::Columnas; ++c) cxGrid1->setColumnWidth(c, anchos[c]);
   cxGrid1->setColumnHidden(ModeloDetalle::Folio, true);
   cxGrid1->setColumnHidden(ModeloDetalle::Usuario, true);
   cxGrid1->setColumnHidden(ModeloDetalle::Costo, true);  // a count has no costs
-  // The line the grid stands on is the line the window acts on.
-  connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-    if (i.isValid()) detalle_.setActual(i.row());
-  });
   v->addWidget(cxGrid1, 1);
   v->addWidget(busqueda);
-  TmrFirst = new QTimer(this);
-  TmrFirst->setObjectName(QStringLiteral("TmrFirst"));
-  TmrFirst->setInterval(200);
-  connect(TmrFirst, &QTimer::timeout, this, [this] {
-    TmrFirst->stop();
-    // Never from under a cell the user has begun to type into.
-    if (detalle_.partidas() > 0 && !cxGrid1->editor()) irAFila(0);
-  });
 }
 
 QWidget* Tfinv_mov::creaBarra() {
@@ -221,37 +187,20 @@ QWidget* Tfinv_mov::creaEncabezado() {
   return e;
 }
 
-QWidget* Tfinv_mov::creaBusqueda() {
+QWidget* Tfinv_mov::panelBusqueda() {
   auto* b = new QWidget(this);
   auto* h = new QHBoxLayout(b);
-  rb1 = componente<QRadioButton>(b, QStringLiteral("rb1"));
+  creaBusqueda(b);
   rb1->setText(QStringLiteral("Clave"));
-  rb2 = componente<QRadioButton>(b, QStringLiteral("rb2"));
   rb2->setText(QStringLiteral("Nombre"));
-  rb2->setChecked(true);
-  vBusca = componente<QLineEdit>(b, QStringLiteral("vBusca"));
-  vBusca->setValidator(new vista::Mayusculas(vBusca));
-  lbUnidades = componente<QLabel>(b, QStringLiteral("lbUnidades"));
   lbUnidades->setText(QStringLiteral("Unidades: 0"));
   lbUnidades->setToolTip(QStringLiteral("Suma de piezas enviadas y recibidas"));
-  vPartidas = componente<QLabel>(b, QStringLiteral("vPartidas"));
   vPartidas->setText(QStringLiteral("Partidas: 0"));
   h->addWidget(rb1);
   h->addWidget(rb2);
   h->addWidget(vBusca, 1);
   h->addWidget(lbUnidades);
   h->addWidget(vPartidas);
-  for (QRadioButton* r : {rb1, rb2})
-    connect(r, &QRadioButton::toggled, this, [this](bool on) {
-      if (!on) return;
-      vBusca->clear();
-      detalle_.ordena(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave);
-      modelo_->recarga();
-      buscaCambio();
-      cxGrid1->enfocaClave();
-      vBusca->setFocus();
-    });
-  connect(vBusca, &QLineEdit::textChanged, this, &Tfinv_mov::buscaCambio);
   return b;
 }
 
@@ -303,7 +252,7 @@ void Tfinv_mov::CargaSucursales() {
   cambiandoAlmacen_ = true;
   vSucursal->clear();
   try {
-    for (const SucursalConteo& s : ListaSucursales(sesion_)) vSucursal->addItem(s.nombre, s.id);
+    for (const SucursalInventario& s : ListaSucursales(sesion_)) vSucursal->addItem(s.nombre, s.id);
     const QString sucursal = comun::LeeRegistro({}, QStringLiteral("ComprasHarnelo"), {}, QStringLiteral("Sucursal"));
     if (!sucursal.isEmpty()) vSucursal->setCurrentIndex(vSucursal->findData(sucursal.toInt()));
   } catch (const std::exception& e) {
@@ -327,12 +276,12 @@ void Tfinv_mov::CargaConfig() {
   rb2->setChecked(true);
 }
 
-std::vector<AlmacenConteo> Tfinv_mov::cargaAlmacenes() {
+std::vector<AlmacenInventario> Tfinv_mov::cargaAlmacenes() {
   cambiandoAlmacen_ = true;
   vAlmacenes->clear();
-  std::vector<AlmacenConteo> almacenes =
+  std::vector<AlmacenInventario> almacenes =
       usarSucursales_ ? AlmacenesDeSucursal(sesion_, doc.suc_id) : ListaAlmacenes(sesion_);
-  for (const AlmacenConteo& a : almacenes) vAlmacenes->addItem(a.nombre, a.id);
+  for (const AlmacenInventario& a : almacenes) vAlmacenes->addItem(a.nombre, a.id);
   cambiandoAlmacen_ = false;
   return almacenes;
 }
@@ -356,7 +305,7 @@ void Tfinv_mov::CrearNuevo() {
   SetButtons(true);
   vFecha->setDate(sistema::Hoy());
   edtFolio->clear();
-  const std::vector<AlmacenConteo> almacenes = cargaAlmacenes();
+  const std::vector<AlmacenInventario> almacenes = cargaAlmacenes();
   int almacen = 0;
   if (usarSucursales_) {
     almacen = almacenes.empty() ? 0 : almacenes.back().id;
@@ -413,7 +362,7 @@ void Tfinv_mov::muestraAlmacen(int almacen) {
   // A count always shows its own warehouse, even one the branch's list
   // does not hold (a count of another branch).
   if (i < 0 && almacen > 0) {
-    if (const AlmacenConteo a = Almacen(sesion_, almacen); a.id > 0) {
+    if (const AlmacenInventario a = Almacen(sesion_, almacen); a.id > 0) {
       vAlmacenes->addItem(a.nombre, a.id);
       i = vAlmacenes->count() - 1;
     }
@@ -515,8 +464,6 @@ bool conAcciones(comun::Sesion& sesion, std::uint32_t acceso, GanchosVentana gan
 }
 }  // namespace
 
-LineasVentana Tfinv_mov::lineas_() { return {*cxGrid1, *modelo_, detalle_, *vBusca}; }
-
 GanchosVentana Tfinv_mov::ganchos() {
   return {.cerrar = [this] {
             close();
@@ -610,21 +557,6 @@ void Tfinv_mov::EjecutaInventarios() {
   shell::EjecutaComando(shell::Comando::InventariosFisicos);
 }
 
-void Tfinv_mov::CalcTotal() {
-  vPartidas->setText(detalle_.textoPartidas());
-  lbUnidades->setText(detalle_.textoUnidades());
-}
-
-int Tfinv_mov::almacenElegido() const {
-  const QVariant d = vAlmacenes->currentData();
-  return d.isValid() ? d.toInt() : -1;
-}
-
-ContextoCaptura Tfinv_mov::contexto() const {
-  return {.almacen = almacenElegido(), .editando = bEdit->isChecked(),
-          .preguntaSinExistencia = ArtNoContadosSinExist};
-}
-
 void Tfinv_mov::bEditClick(bool abajo) {
   const char* rechazo = doc.Estado == EstadoConteo::Aplicado  ? "No es posible editar un inventario aplicado"
                         : doc.Estado == EstadoConteo::Cancelado ? "No es posible editar un inventario cancelado"
@@ -653,39 +585,11 @@ void Tfinv_mov::SetButtons(bool editando) {
   vSucursal->setEnabled(almacenLibre);
 }
 
-bool Tfinv_mov::confirmaCaptura(Captura& r) {
-  if (r.resultado != ResultadoCaptura::ConfirmarSinExistencia) return true;
-  if (!siNo(kPreguntaSinExistencia, kTituloSinExistencia, comun::caja::siNoNo)) return false;
-  r.resultado = ResultadoCaptura::Agregado;
-  return true;
-}
-
-int Tfinv_mov::claveEscrita(int fila, const QString& texto, bool lineaPropia) {
-  detalle_.setActual(fila);
-  Captura r;
-  try {
-    r = captura_.captureKey(texto, contexto());
-  } catch (const std::exception& e) {
-    AvisoSistema(comun::TextoExcepcion(e));
-    return -1;
-  }
-  if (r.resultado == ResultadoCaptura::SinAlmacen) {
-    AvisoSistema(r.texto);
-    QMetaObject::invokeMethod(vAlmacenes, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-    return -1;
-  }
-  if (!confirmaCaptura(r)) return -1;
-  if (!r.agregado()) {
-    if (!r.texto.isEmpty()) AvisoSistema(r.texto);
-    return -1;
-  }
-  // A key typed over a line that has an article replaces it; a scanned one
-  // never does: it is a line of its own. The line is captured when its key
-  // came (a key kept behind a notice is taken later).
+void Tfinv_mov::agregaCapturada(const ArticuloCaptura& a, bool sobreescribe) {
+  // The line is captured when its key came (a key kept behind a notice is taken later).
   const QDateTime llegada = cxGrid1->momentoClave();
-  modelo_->agrega(r.articulo, 1, llegada.isValid() ? llegada : sistema::Ahora(), !lineaPropia);
+  modelo_->agrega(a, 1, llegada.isValid() ? llegada : sistema::Ahora(), sobreescribe);
   CalcTotal();
-  return detalle_.actual();
 }
 
 bool Tfinv_mov::RecibeArticulo(const catalogo::ArticuloElegido& a) {
@@ -693,45 +597,15 @@ bool Tfinv_mov::RecibeArticulo(const catalogo::ArticuloElegido& a) {
 }
 
 bool Tfinv_mov::AgregaArt(int articulo, double cantidad, const QDateTime& momento) {
-  Captura r;
-  try {
-    r = captura_.AgregaArt(articulo, contexto());
-  } catch (const std::exception& e) {
-    AvisoSistema(comun::TextoExcepcion(e));
-    return false;
-  }
-  if (!confirmaCaptura(r)) return false;
-  if (!r.agregado()) {
-    if (!r.texto.isEmpty()) AvisoSistema(r.texto);
-    return false;
-  }
+  ArticuloCaptura a;
+  if (!capturaArticulo(articulo, a)) return false;
   if (cantidad > kCantidadMaximaLinea) {
     AvisoSistema(TextoCantidadMaxima());
     return false;
   }
-  modelo_->agrega(r.articulo, cantidad, momento.isValid() ? momento : sistema::Ahora(), false);
+  modelo_->agrega(a, cantidad, momento.isValid() ? momento : sistema::Ahora(), false);
   CalcTotal();
   cxGrid1->enfocaClave();
-  return true;
-}
-
-QString TextoCantidadMaxima() {
-  return QStringLiteral("La cantidad no debe ser mayor que ") + FormatoUnidades(kCantidadMaximaLinea);
-}
-
-bool Tfinv_mov::cantidadEscrita(int fila, double cantidad) {
-  // A refused quantity leaves the line as it was: nothing is cut down.
-  if (cantidad < 0) {
-    AvisoSistema(QStringLiteral("El valor no debe ser negativo"));
-    return false;
-  }
-  if (cantidad > kCantidadMaximaLinea) {
-    AvisoSistema(TextoCantidadMaxima());
-    return false;
-  }
-  detalle_.cambiaCantidad(fila, cantidad);
-  modelo_->filaCambiada(fila);
-  CalcTotal();
   return true;
 }
 
@@ -741,16 +615,6 @@ bool Tfinv_mov::cantidadDejada(int fila) {
     return false;
   }
   return true;
-}
-
-void Tfinv_mov::irAFila(int fila) { lineas_().irAFila(fila); }
-
-bool Tfinv_mov::teclaBusqueda(int key) { return lineas_().teclaBusqueda(key); }
-
-bool Tfinv_mov::teclaEnEditor(QKeyEvent* k) {
-  return lineas_().teclaDeVentana(k, bEdit->isChecked(), [this](int key, Qt::KeyboardModifiers mods) {
-    FormKeyDown(cxGrid1, key, mods);
-  });
 }
 
 void Tfinv_mov::vAlmacenesChange(int indice) {
@@ -785,64 +649,10 @@ void Tfinv_mov::vSucursalChange(int indice) {
   almacenPrevio_ = vAlmacenes->currentIndex();
 }
 
-void Tfinv_mov::bListaArtClick() {
-  if (!bEdit->isChecked()) {
-    AvisoSistema(QStringLiteral("No está modificando el inventario, no se permite agregar artículos"));
-    return;
-  }
-  if (almacenElegido() < 1) {
-    AvisoSistema(QStringLiteral("Debe seleccionar un almacén"));
-    vAlmacenes->setFocus();
-    return;
-  }
-  if (doc.Estado == EstadoConteo::Cancelado || doc.Estado == EstadoConteo::Aplicado) return;
+bool Tfinv_mov::antesDelCatalogo() {
+  if (doc.Estado == EstadoConteo::Cancelado || doc.Estado == EstadoConteo::Aplicado) return false;
   cxGrid1->enfocaClave();
-  if (lista_) lista_->PrimeraVez = false;
-  bListaArt->setToolTip(QStringLiteral("Lista de artículos - ESC"));
-  PrimeraV = false;
-  banderaArt = true;  // not Guardado: the lines are still unsaved, so closing still asks
-  catalogo::AbreListaArticulos(*this);
-  // Hidden, not closed: the picker shows it again and it lives on until closed.
-  hide();
-}
-
-void Tfinv_mov::buscaCambio() { lineas_().aplicaBusqueda(rb2->isChecked()); }
-
-void Tfinv_mov::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
-  const bool ctrl = mods & Qt::ControlModifier;
-  if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
-    if (!bEdit->isChecked()) return;
-    modelo_->eliminaActual();
-    CalcTotal();
-    cxGrid1->enfocaClave();
-    key = 0;
-  } else if (ctrl && key == Qt::Key_M) {
-    if (bEdit->isEnabled() && !bEdit->isChecked()) bEdit->click();
-    key = 0;
-  } else if ((ctrl && key == Qt::Key_G) || key == Qt::Key_F11) {
-    if (bSaveClose->isEnabled()) bSaveClose->click();
-    key = 0;
-  } else if (key == Qt::Key_F12) {
-    if (bSaveNew->isEnabled()) bSaveNew->click();
-    key = 0;
-  } else if (key == Qt::Key_F4) {
-    if (bListaArt->isEnabled()) bListaArt->click();
-    key = 0;
-  } else if (key == Qt::Key_Escape) {  // an open cell editor takes its own Esc first
-    close();
-    key = 0;
-  }
-}
-
-bool Tfinv_mov::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && o != this) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (o == vBusca && k->modifiers() == Qt::NoModifier && teclaBusqueda(k->key())) return true;
-    int key = k->key();
-    FormKeyDown(o, key, k->modifiers());
-    if (key == 0) return true;
-  }
-  return TMForm::eventFilter(o, e);
+  return true;
 }
 
 bool Tfinv_mov::FormCloseQuery() {
@@ -853,23 +663,6 @@ bool Tfinv_mov::FormCloseQuery() {
                        comun::caja::siNoNo);
   EjecutaInventarios();
   return si;
-}
-
-void Tfinv_mov::closeEvent(QCloseEvent* e) {
-  if (!FormCloseQuery()) {
-    e->ignore();
-    return;
-  }
-  if (lista_) lista_->PrimeraVez = true;
-  TmrFirst->stop();
-  // An edit dropped unsaved takes the window with it; otherwise it is only
-  // hidden (the list releases it, or, after the article list, it waits).
-  if (PrimeraV && doc.Editado && !doc.Guardado) {
-    e->accept();
-    deleteLater();
-    return;
-  }
-  TMForm::closeEvent(e);
 }
 
 // --- the count's tools: preview, capture as stored, not-counted articles ---

@@ -1,15 +1,11 @@
 #include "inventario/ventana_movimiento.h"
 
-#include "catalogo/cat_articulos_lista.h"
-#include "comun/busqueda.h"
 #include "comun/esquema.h"
 #include "comun/imprimir_reporte1.h"
-#include "comun/listas.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "inventario/acciones_conteo.h"
-#include "inventario/lineas_ventana.h"
 #include "inventario/modelo_detalle.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/informes/almacen_plantillas.h"
@@ -17,7 +13,6 @@
 #include "plataforma/vista/capa_flujo.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
-#include "plataforma/vista/mayusculas.h"
 #include "shell/lanzador.h"
 
 #include <QCloseEvent>
@@ -58,7 +53,6 @@ QToolButton* boton(QWidget* padre, const QString& nombre, const QString& texto, 
   return b;
 }
 
-// A state picture: the state's word on its colour.
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;
 }
@@ -68,7 +62,7 @@ void EjecutaMovimientos() { shell::EjecutaComando(shell::Comando::Movimientos); 
 }  // namespace
 
 Tfinv_movimientos::Tfinv_movimientos(ContextoListaMovimientos* lista, QWidget* owner)
-    : TMForm(owner), lista_(lista), sesion_(comun::Sesion::actual()), captura_(sesion_) {
+    : VentanaDocumento(lista, owner), lista_(lista) {
   setObjectName(QStringLiteral("finv_movimientos"));
   setWindowTitle(QStringLiteral("Movimientos de inventario"));
   doc.Nuevo = false;  // the opener says "Nuevo"
@@ -80,11 +74,7 @@ Tfinv_movimientos::~Tfinv_movimientos() {
   // The concept table goes before its combo, which empties itself then: no
   // handler of this window may answer by then.
   for (QComboBox* combo : findChildren<QComboBox*>()) combo->disconnect(this);
-  cxGrid1->suelta();
-  modelo_->claveEscrita = nullptr;
-  modelo_->cantidadEscrita = nullptr;
-  modelo_->cantidadDejada = nullptr;
-  modelo_->costoEscrito = nullptr;
+  sueltaRejilla();
 }
 
 // --- components ---------------------------------------------------------------
@@ -96,18 +86,9 @@ void Tfinv_movimientos::creaComponentes() {
   v->setContentsMargins(4, 4, 4, 4);
   v->addWidget(creaBarra());
   v->addWidget(creaEncabezado());
-  QWidget* busqueda = creaBusqueda();
-  cxGrid1 = componente<vista::RejillaLineas>(this, QStringLiteral("cxGrid1"));
-  modelo_ = new ModeloDetalle(detalle_, this);
-  modelo_->claveEscrita = [this](int f, const QString& t, bool propia) { return claveEscrita(f, t, propia); };
-  modelo_->cantidadEscrita = [this](int f, double c) { return cantidadEscrita(f, c); };
-  modelo_->cantidadDejada = [this](int f) { return cantidadDejada(f); };
+  QWidget* busqueda = panelBusqueda();
+  creaRejilla();
   modelo_->costoEscrito = [this](int f, double c) { return costoEscrito(f, c); };
-  cxGrid1->setLineas(modelo_, modelo_);
-  cxGrid1->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaEnEditor(k); };
-  for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(modelo_, senal, this, &Tfinv_movimientos::CalcTotal);
-  connect(cxGrid1, &vista::RejillaLineas::lineaTerminada, vBusca, &QLineEdit::clear);
   for (int c : {ModeloDetalle::Folio, ModeloDetalle::Usuario, ModeloDetalle::Fecha}) cxGrid1->setColumnHidden(c, true);
   // The cost goes between the quantity and the stock.
   cxGrid1->horizontalHeader()->moveSection(ModeloDetalle::Costo, ModeloDetalle::Existencia);
@@ -117,18 +98,8 @@ void Tfinv_movimientos::creaComponentes() {
                                         {ModeloDetalle::U_Medida, 90}, {ModeloDetalle::Cantidad, 110},
                                         {ModeloDetalle::Costo, 110}, {ModeloDetalle::Existencia, 110}};
   for (const auto& [c, ancho] : anchos) cxGrid1->setColumnWidth(c, ancho);
-  connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-    if (i.isValid()) detalle_.setActual(i.row());
-  });
   v->addWidget(cxGrid1, 1);
   v->addWidget(busqueda);
-  TmrFirst = new QTimer(this);
-  TmrFirst->setObjectName(QStringLiteral("TmrFirst"));
-  TmrFirst->setInterval(200);
-  connect(TmrFirst, &QTimer::timeout, this, [this] {
-    TmrFirst->stop();
-    if (detalle_.partidas() > 0 && !cxGrid1->editor()) irAFila(0);
-  });
 }
 
 QWidget* Tfinv_movimientos::creaBarra() {
@@ -245,34 +216,18 @@ QWidget* Tfinv_movimientos::creaEncabezado() {
   return e;
 }
 
-QWidget* Tfinv_movimientos::creaBusqueda() {
+QWidget* Tfinv_movimientos::panelBusqueda() {
   auto* b = new QWidget(this);
   auto* h = new QHBoxLayout(b);
   h->setContentsMargins(0, 0, 0, 0);
-  rb1 = componente<QRadioButton>(b, QStringLiteral("rb1"));
+  creaBusqueda(b);
   rb1->setText(QStringLiteral("Cla&ve"));
-  rb2 = componente<QRadioButton>(b, QStringLiteral("rb2"));
   rb2->setText(QStringLiteral("&Nombre"));
-  rb2->setChecked(true);
-  vBusca = componente<QLineEdit>(b, QStringLiteral("vBusca"));
-  vBusca->setValidator(new vista::Mayusculas(vBusca));
-  vPartidas = componente<QLabel>(b, QStringLiteral("vPartidas"));
-  lbUnidades = componente<QLabel>(b, QStringLiteral("lbUnidades"));
   h->addWidget(rb1);
   h->addWidget(rb2);
   h->addWidget(vBusca, 1);
   h->addWidget(vPartidas);
   h->addWidget(lbUnidades);
-  for (QRadioButton* r : {rb1, rb2})
-    connect(r, &QRadioButton::toggled, this, [this](bool on) {
-      if (!on) return;
-      vBusca->clear();
-      detalle_.ordena(rb2->isChecked() ? CampoBusqueda::Nombre : CampoBusqueda::Clave);
-      modelo_->recarga();
-      buscaCambio();
-      vBusca->setFocus();
-    });
-  connect(vBusca, &QLineEdit::textChanged, this, &Tfinv_movimientos::buscaCambio);
   return b;
 }
 
@@ -303,7 +258,7 @@ void Tfinv_movimientos::aplicaDerechos() {
 void Tfinv_movimientos::CargaSucursales() {
   cargando_ = true;
   try {
-    for (const SucursalConteo& s : ListaSucursales(sesion_)) {
+    for (const SucursalInventario& s : ListaSucursales(sesion_)) {
       vSucursal->addItem(s.nombre, s.id);
       vSucursalDestino->addItem(s.nombre, s.id);
     }
@@ -347,13 +302,13 @@ void Tfinv_movimientos::llenaAlmacenes(QComboBox* combo, int sucursal) {
   const bool previo = cargando_;
   cargando_ = true;
   combo->clear();
-  std::vector<AlmacenConteo> almacenes;
+  std::vector<AlmacenInventario> almacenes;
   try {
     almacenes = usarSucursales_ ? AlmacenesDeSucursal(sesion_, sucursal) : ListaAlmacenes(sesion_);
   } catch (const std::exception& e) {
     comun::MensajeErrorDatos(e);
   }
-  for (const AlmacenConteo& a : almacenes) combo->addItem(a.nombre, a.id);
+  for (const AlmacenInventario& a : almacenes) combo->addItem(a.nombre, a.id);
   combo->setCurrentIndex(combo->findData(antes));
   cargando_ = previo;
 }
@@ -364,7 +319,7 @@ void Tfinv_movimientos::elige(QComboBox* combo, int id) {
   int i = combo->findData(id);
   // A stored movement always shows its own warehouse, even one its branch's list lacks.
   if (i < 0 && id > 0) {
-    if (const AlmacenConteo a = Almacen(sesion_, id); a.id > 0) {
+    if (const AlmacenInventario a = Almacen(sesion_, id); a.id > 0) {
       combo->addItem(a.nombre, a.id);
       i = combo->count() - 1;
     }
@@ -480,12 +435,29 @@ void Tfinv_movimientos::vTipoChange(int indice) {
     vConceptoChange();
     return;
   }
-  fb::Query q(sesion_.fbDatabase, sesion_.fbUpdateTrans);
-  q.setAutoStart(true);
-  comun::LlenaComboNaturaleza(*vConcepto, QStringLiteral("CONCEPTOS_IN"), QStringLiteral("CONCEPTO_IN_ID"),
-                              QStringLiteral("NOMBRE_ABREV"), *mConceptos, q,
-                              indice == 0 ? QStringLiteral("E") : QStringLiteral("S"));
+  llenaConceptos(indice == 0 ? QStringLiteral("E") : QStringLiteral("S"));
   vConceptoChange();
+}
+
+void Tfinv_movimientos::llenaConceptos(const QString& naturaleza) {
+  const QString id = QStringLiteral("CONCEPTO_IN_ID");
+  const QString nombre = QStringLiteral("NOMBRE_ABREV");
+  mConceptos->clearFields();
+  mConceptos->addField(id, datos::TipoCampo::Integer, 0, id);
+  mConceptos->addField(nombre, datos::TipoCampo::String, 30, nombre);
+  vConcepto->setLookup(mConceptos, id, nombre);
+  try {
+    const std::vector<ConceptoMovimiento> conceptos = MovimientoStore(sesion_).Conceptos(naturaleza);
+    {
+      datos::SuspendeAvisos suspension(*mConceptos);
+      for (const ConceptoMovimiento& c : conceptos) mConceptos->appendRecord({c.id, c.nombre});
+    }
+    mConceptos->first();
+    // The first concept is the one chosen.
+    if (!conceptos.empty()) vConcepto->setKeyValue(conceptos.front().id);
+  } catch (const std::exception& e) {
+    vista::Dialogos::actual().dialogoEstandar(comun::TextoExcepcion(e), vista::TipoDialogo::Error, 0);
+  }
 }
 
 void Tfinv_movimientos::vConceptoChange() {
@@ -583,8 +555,6 @@ std::vector<LineaMovimiento> Tfinv_movimientos::lineas() const {
   return r;
 }
 
-LineasVentana Tfinv_movimientos::lineas_() { return {*cxGrid1, *modelo_, detalle_, *vBusca}; }
-
 GanchosMovimiento Tfinv_movimientos::ganchos() {
   return {.cerrar =
               [this] {
@@ -662,20 +632,6 @@ void Tfinv_movimientos::mueve(int paso) {
 
 // --- lines ---------------------------------------------------------------------------
 
-void Tfinv_movimientos::CalcTotal() {
-  vPartidas->setText(detalle_.textoPartidas());
-  lbUnidades->setText(detalle_.textoUnidades());
-}
-
-int Tfinv_movimientos::almacenElegido() const {
-  const QVariant d = vAlmacen->currentData();
-  return d.isValid() ? d.toInt() : -1;
-}
-
-ContextoCaptura Tfinv_movimientos::contexto() const {
-  return {.almacen = almacenElegido(), .editando = bEdit->isChecked(), .preguntaSinExistencia = false};
-}
-
 void Tfinv_movimientos::agregaLinea(const ArticuloCaptura& a, bool sobreescribe) {
   // Quantity 1, now, and the article's average cost in the warehouse.
   modelo_->agrega(a, 1, sistema::Ahora(), sobreescribe);
@@ -689,52 +645,10 @@ void Tfinv_movimientos::agregaLinea(const ArticuloCaptura& a, bool sobreescribe)
 }
 
 bool Tfinv_movimientos::AgregaArt(int articulo) {
-  Captura r;
-  try {
-    r = captura_.AgregaArt(articulo, contexto());
-  } catch (const std::exception& e) {
-    AvisoSistema(comun::TextoExcepcion(e));
-    return false;
-  }
-  if (!r.agregado()) {
-    if (!r.texto.isEmpty()) AvisoSistema(r.texto);
-    return false;
-  }
-  agregaLinea(r.articulo, false);
+  ArticuloCaptura a;
+  if (!capturaArticulo(articulo, a)) return false;
+  agregaLinea(a, false);
   cxGrid1->enfocaClave();
-  return true;
-}
-
-int Tfinv_movimientos::claveEscrita(int fila, const QString& texto, bool lineaPropia) {
-  detalle_.setActual(fila);
-  Captura r;
-  try {
-    r = captura_.captureKey(texto, contexto());
-  } catch (const std::exception& e) {
-    AvisoSistema(comun::TextoExcepcion(e));
-    return -1;
-  }
-  if (r.resultado == ResultadoCaptura::SinAlmacen) {
-    AvisoSistema(r.texto);
-    QMetaObject::invokeMethod(vAlmacen, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-    return -1;
-  }
-  if (!r.agregado()) {
-    if (!r.texto.isEmpty()) AvisoSistema(r.texto);
-    return -1;
-  }
-  agregaLinea(r.articulo, !lineaPropia);
-  return detalle_.actual();
-}
-
-bool Tfinv_movimientos::cantidadEscrita(int fila, double cantidad) {
-  if (cantidad < 0) {
-    AvisoSistema(QStringLiteral("El valor no debe ser negativo"));
-    return false;
-  }
-  detalle_.cambiaCantidad(fila, cantidad);
-  modelo_->filaCambiada(fila);
-  CalcTotal();
   return true;
 }
 
@@ -757,33 +671,12 @@ bool Tfinv_movimientos::costoEscrito(int fila, double costo) {
   return true;
 }
 
-void Tfinv_movimientos::irAFila(int fila) { lineas_().irAFila(fila); }
-
-void Tfinv_movimientos::buscaCambio() { lineas_().aplicaBusqueda(rb2->isChecked()); }
-
-void Tfinv_movimientos::bListaArtClick() {
-  if (!bEdit->isChecked()) {
-    AvisoSistema(QStringLiteral("No está modificando el inventario, no se permite agregar artículos"));
-    return;
-  }
-  if (almacenElegido() < 1) {
-    AvisoSistema(QStringLiteral("Debe seleccionar un almacén"));
-    vAlmacen->setFocus();
-    return;
-  }
+bool Tfinv_movimientos::antesDelCatalogo() {
   cxGrid1->enfocaClave();
-  if (doc.Cancelado) return;
-  bListaArt->setToolTip(QStringLiteral("Lista de artículos - ESC"));
-  if (lista_) lista_->PrimeraVez = false;
-  PrimeraV = false;
-  banderaArt = true;
-  catalogo::AbreListaArticulos(*this);
-  hide();
+  return !doc.Cancelado;
 }
 
 // --- keys ------------------------------------------------------------------------------
-
-bool Tfinv_movimientos::teclaBusqueda(int key) { return lineas_().teclaBusqueda(key); }
 
 bool Tfinv_movimientos::teclaEnEditor(QKeyEvent* k) {
   const QModelIndex i = cxGrid1->celdaEditada();
@@ -805,47 +698,7 @@ bool Tfinv_movimientos::teclaEnEditor(QKeyEvent* k) {
     cxGrid1->setFocus();
     return true;
   }
-  return lineas_().teclaDeVentana(k, bEdit->isChecked(), [this](int tecla, Qt::KeyboardModifiers mods) {
-    FormKeyDown(cxGrid1, tecla, mods);
-  });
-}
-
-void Tfinv_movimientos::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers mods) {
-  const bool ctrl = mods & Qt::ControlModifier;
-  const auto pulsa = [&key](QToolButton* b) {
-    if (b->isEnabled()) b->click();
-    key = 0;
-  };
-  if (ctrl && (key == Qt::Key_Delete || key == Qt::Key_B)) {
-    if (!bEdit->isChecked()) return;
-    modelo_->eliminaActual();
-    CalcTotal();
-    cxGrid1->enfocaClave();
-    key = 0;
-  } else if (ctrl && key == Qt::Key_M) {
-    if (bEdit->isEnabled() && !bEdit->isChecked()) bEdit->click();
-    key = 0;
-  } else if ((ctrl && key == Qt::Key_G) || key == Qt::Key_F11) {
-    pulsa(bSaveClose);
-  } else if (key == Qt::Key_F12) {
-    pulsa(bSaveNew);
-  } else if (key == Qt::Key_F4) {
-    pulsa(bListaArt);
-  } else if (key == Qt::Key_Escape) {
-    close();
-    key = 0;
-  }
-}
-
-bool Tfinv_movimientos::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && o != this) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (o == vBusca && k->modifiers() == Qt::NoModifier && teclaBusqueda(k->key())) return true;
-    int key = k->key();
-    FormKeyDown(o, key, k->modifiers());
-    if (key == 0) return true;
-  }
-  return TMForm::eventFilter(o, e);
+  return VentanaDocumento::teclaEnEditor(k);
 }
 
 // --- closing ---------------------------------------------------------------------------
@@ -856,21 +709,6 @@ bool Tfinv_movimientos::FormCloseQuery() {
                        comun::caja::siNoNo);
   EjecutaMovimientos();
   return si;
-}
-
-void Tfinv_movimientos::closeEvent(QCloseEvent* e) {
-  if (!FormCloseQuery()) {
-    e->ignore();
-    return;
-  }
-  if (lista_) lista_->PrimeraVez = true;
-  TmrFirst->stop();
-  if (PrimeraV && doc.Editado && !doc.Guardado) {
-    e->accept();
-    deleteLater();
-    return;
-  }
-  TMForm::closeEvent(e);
 }
 
 }  // namespace inventario

@@ -138,7 +138,7 @@ void TfModSeguridad::showEvent(QShowEvent* e) {
   if (Conectado) return;
   comun::Sesion& s = comun::Sesion::actual();
   Acceso = s.Accesos[static_cast<std::size_t>(std::clamp(vista::tagDe(this), 0, comun::kModulos - 1))];
-  Conectado = s.ConnectConfig();
+  Conectado = comun::ConnectConfig();
   if (Conectado) construyeArbol();
 }
 

@@ -2,6 +2,7 @@
 
 #include "comun/generales.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 
 namespace shell {
 namespace {
@@ -108,15 +109,14 @@ int AccesoStore::NodoConfig(const QString& nombre, int padre, const QString& tip
 
 bool AccesoStore::GuardaUltimaEmpresa(const QString& usuario, int empresaId) {
   try {
-    s_.StartConfig();
-    const int carpeta = NodoConfig(usuario, 0, QStringLiteral("L"));
-    const int microsip = NodoConfig(QStringLiteral("Microsip"), carpeta, QStringLiteral("L"));
-    NodoConfig(QStringLiteral("Empresa"), microsip, QStringLiteral("V"), QString::number(empresaId), true);
-    s_.CommitConfig();
+    comun::UnidadTrabajo::EnConfig(s_, comun::UnidadTrabajo::ComoError).corre([&] {
+      const int carpeta = NodoConfig(usuario, 0, QStringLiteral("L"));
+      const int microsip = NodoConfig(QStringLiteral("Microsip"), carpeta, QStringLiteral("L"));
+      NodoConfig(QStringLiteral("Empresa"), microsip, QStringLiteral("V"), QString::number(empresaId), true);
+    });
     return true;
-  } catch (const std::exception&) {
+  } catch (const comun::Rechazo&) {
     Query.close();
-    s_.RollbackConfig();
     return false;
   }
 }

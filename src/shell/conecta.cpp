@@ -192,10 +192,10 @@ bool TfConecta::Conecta(fb::Database& db, bool metadatos) {
   const QString prefijo = prefijoSeleccionado();
   RutaConexion() = RutaSistema(prefijo, metadatos ? QStringLiteral("Metadatos.fdb") : QStringLiteral("Config.fdb"));
   db.setParametros(parametros(RutaConexion()));
-  if (metadatos) return s_.Conectar(db);
+  if (metadatos) return comun::Conectar(s_, db);
 
   EmpresaID = 0;
-  if (!s_.Conectar(db)) return false;
+  if (!comun::Conectar(s_, db)) return false;
   usuarioServidor = db.usuarioConectado();
   s_.StartConfig();
   const QString usuario = userid.toUpper();
@@ -230,7 +230,7 @@ bool TfConecta::eligeEmpresa(const QString& prefijo) {
   fb::ParametrosConexion p = s_.fbDatabase.parametros();
   p.base = ruta;
   s_.fbDatabase.setParametros(p);
-  if (!s_.Conectar(s_.fbDatabase)) return false;
+  if (!comun::Conectar(s_, s_.fbDatabase)) return false;
   EmpresaID = store_.EmpresaId(elegida);
   return true;
 }
@@ -248,7 +248,7 @@ void TfConecta::bOkClick() {
     try {
       aceptado = aceptar();
     } catch (const std::exception& e) {
-      s_.RollbackConfig();
+      // The logon's writes are units of their own: nothing is left pending.
       comun::MensajeErrorDatos(e);
     }
   }

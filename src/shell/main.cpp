@@ -263,7 +263,7 @@ bool TfMain::Acceso() {
   try {
     return accesoErp();
   } catch (const std::exception& e) {
-    sesion_.RollbackUpdate();
+    // The logon only reads the company database: nothing is left to undo.
     comun::MensajeErrorDatos(e);
     return false;
   }
@@ -312,6 +312,8 @@ bool TfMain::accesoUsuario() {
   return true;
 }
 
+bool TfMain::Conectar(fb::Database& db) { return comun::Conectar(sesion_, db); }
+
 void TfMain::HabilitaBotones() { shell::HabilitaBotones(*this, sesion_.Accesos); }
 
 void TfMain::ttStartTimer() {
@@ -331,7 +333,6 @@ void TfMain::NavegaMod(QAction* sender) {
 }
 
 void TfMain::BaseDatosClick() {
-  sesion_.CommitUpdate();
   if (abreInstalador) abreInstalador();
 }
 

@@ -42,7 +42,7 @@ class TfMain : public QMainWindow {
   // or a user other than the administrator met an outdated schema.
   bool Acceso();
   // Connects `db` with its parameters; on failure reports it and returns false.
-  bool Conectar(fb::Database& db) { return sesion_.Conectar(db); }
+  bool Conectar(fb::Database& db);
   // Enables each ribbon command by the user's rights word for its module.
   void HabilitaBotones();
 

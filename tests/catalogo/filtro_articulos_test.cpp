@@ -73,6 +73,33 @@ TEST_F(FiltroArticulosTest, StatusFilterKeepsOneLetterPerEntry) {
   EXPECT_EQ(catalogo::TextoEstatus("X"), QString());
 }
 
+// Names stored in capitals are searched where they are; any other name is
+// searched in capitals, accents and letters that grow in capitals included.
+TEST(FiltroArticulos, ANameIsSearchedInCapitalsWhateverItsLetters) {
+  struct Caso {
+    const char* nombre;
+    const char* texto;
+    bool pasa;
+  };
+  const Caso casos[] = {
+      {"LÁPIZ DE GRAFITO", "lápiz", true},   {"LÁPIZ DE GRAFITO", "lapiz", false},
+      {"lápiz de grafito", "LÁPIZ GRAF", true}, {"ÑANDÚ ñandú", "ñandú ñandú", true},
+      {"ÑANDÚ", "ñandú ñandú", false},        {"Maßband", "MASS", true},
+      {"MOD. 12 mod", "mod mod 1", true},     {"MOD. 12", "mod mod", false},
+      {"Pinza~{}", "ZA~{", true},             {"", "a", false},
+      {"PIñA", "piña", true},                  {"ÉPOCA", "época", true},
+  };
+  for (const Caso& c : casos) {
+    datos::MemTable t;
+    catalogo::ArticulosListaStore::CreaCampos(t, QString());
+    t.appendRecord({1, "A1", QString::fromUtf8(c.nombre), "S", "N", "A", "L"});
+    const CriterioBusqueda criterio{0, OpcionBusqueda::Nombre, comun::PalabrasBusqueda(QString::fromUtf8(c.texto))};
+    t.setFilter([&criterio](const datos::Registro& r) { return catalogo::PasaCriterio(r, criterio); });
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), c.pasa ? 1 : 0) << c.nombre << " / " << c.texto;
+  }
+}
+
 TEST(Refina, SameOptionAStatusKeptOrNarrowedAndWordsTypedOn) {
   struct Caso {
     const char* nombre;

@@ -172,10 +172,13 @@ TEST_F(AccionesStoreTest, ALockedDocumentRefusesTheOtherStationUntilItIsFreed) {
   }
   // Same folio, other type: another document, free to lock.
   EXPECT_NO_THROW(b.Bloquea(compra));
-  otra_.RollbackUpdate();
-  sesion_.RollbackUpdate();
+  // A commit of the update transaction is no end of A's lock; letting go is.
+  sesion_.StartUpdate();
+  sesion_.CommitUpdate();
+  EXPECT_THROW(b.Bloquea(orden), comun::Rechazo);
+  a.Suelta();
   EXPECT_NO_THROW(b.Bloquea(orden));
-  otra_.RollbackUpdate();
+  b.Suelta();
   // A document gone says so.
   try {
     a.Bloquea(987654, QStringLiteral("A00000099"));
@@ -189,28 +192,31 @@ TEST_F(AccionesStoreTest, TheSaveRefusesWhatMovedSinceTheLockWasLost) {
   const int compra = documento("C", "A00000007", "N", {{}});
   BloqueoCompra a(sesion_);
   const compras::EstadoBloqueo visto = a.Bloquea(compra);
-  // Nothing moved: the check passes and keeps the lock.
+  // Nothing moved: the check hands the lock over to the save's unit of work.
   EXPECT_NO_THROW(a.Verifica(compra, visto));
+  EXPECT_FALSE(a.tomado());
   EXPECT_THROW(BloqueoCompra(otra_).Bloquea(compra), comun::Rechazo);
-  otra_.RollbackUpdate();
+  sesion_.CommitUpdate();  // the save's unit ends
   // Held elsewhere at save time: a conflict.
-  sesion_.CommitUpdate();  // a lot dialog's commit ends A's lock
-  BloqueoCompra(otra_).Bloquea(compra);
-  try {
-    a.Verifica(compra, visto);
-    ADD_FAILURE();
-  } catch (const comun::Rechazo& r) {
-    EXPECT_EQ(r.texto(), compras::kConflictoDatos);
-    EXPECT_EQ(r.tipo(), comun::Rechazo::Tipo::ErrorDatos);
+  {
+    BloqueoCompra b(otra_);
+    b.Bloquea(compra);
+    try {
+      a.Verifica(compra, visto);
+      ADD_FAILURE();
+    } catch (const comun::Rechazo& r) {
+      EXPECT_EQ(r.texto(), compras::kConflictoDatos);
+      EXPECT_EQ(r.tipo(), comun::Rechazo::Tipo::ErrorDatos);
+    }
+    sesion_.RollbackUpdate();
   }
-  sesion_.RollbackUpdate();
-  otra_.RollbackUpdate();
-  // B saved it (a new last change), or cancelled it: A's save must not overwrite that.
+  // The lock lost (a lost link), and B saved it (a new last change) or
+  // cancelled it: A's save must not overwrite that.
   for (const char* cambio : {"UPDATE DOCTOS_CM SET FECHA_HORA_ULT_MODIF = DATEADD(1 SECOND TO FECHA_HORA_ULT_MODIF)",
                              "UPDATE DOCTOS_CM SET ESTATUS = 'C'"}) {
     SCOPED_TRACE(cambio);
     const compras::EstadoBloqueo antes = a.Bloquea(compra);
-    sesion_.CommitUpdate();
+    a.Suelta();
     ejecuta(QString::fromLatin1(cambio) + QStringLiteral(" WHERE DOCTO_CM_ID = %1").arg(compra));
     EXPECT_THROW(a.Verifica(compra, antes), comun::Rechazo);
     sesion_.RollbackUpdate();
@@ -232,9 +238,10 @@ TEST_F(AccionesStoreTest, ADocumentMadeFromAnotherChecksTheSourceLinesItCarries)
   EXPECT_NO_THROW(a.VerificaOrigen(origen, {det[1]}));
   sesion_.RollbackUpdate();
   // The source cancelled, or held by another station.
-  BloqueoCompra(otra_).Bloquea(orden);
+  BloqueoCompra b(otra_);
+  b.Bloquea(orden);
   EXPECT_THROW(a.VerificaOrigen(origen, {det[1]}), comun::Rechazo);
-  otra_.RollbackUpdate();
+  b.Suelta();
   sesion_.RollbackUpdate();
   ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE DOCTO_CM_ID = %1").arg(orden));
   EXPECT_THROW(a.VerificaOrigen(origen, {det[1]}), comun::Rechazo);
@@ -265,7 +272,8 @@ TEST_F(AccionesStoreTest, CancellingRemovesTheLinksBothWaysOrKeepsEverything) {
   liga(recepcion, compra);
   AccionesCompraStore store(sesion_);
   // Held by another station: the error's own text, nothing changed.
-  BloqueoCompra(otra_).Bloquea(recepcion);
+  BloqueoCompra b(otra_);
+  b.Bloquea(recepcion);
   try {
     store.Cancela(recepcion);
     ADD_FAILURE();
@@ -273,7 +281,7 @@ TEST_F(AccionesStoreTest, CancellingRemovesTheLinksBothWaysOrKeepsEverything) {
     EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Error: \r"))) << r.texto().toStdString();
     EXPECT_EQ(r.titulo(), QStringLiteral("Error"));
   }
-  otra_.RollbackUpdate();
+  b.Suelta();
   EXPECT_EQ(estatusDe(recepcion), QStringLiteral("P"));
   EXPECT_EQ(ligasDe(recepcion), 2);
   store.Cancela(recepcion);

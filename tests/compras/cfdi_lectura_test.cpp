@@ -172,6 +172,25 @@ TEST(LeeCfdi, WhatNoRealInvoiceReachesIsRefusedInWords) {
                                                      "caracteres, más que cualquier factura: no se lee."));
   largo.emisorNombre.chop(1);
   EXPECT_EQ(LeeCfdi(Xml(largo)).EmisorNombre.size(), compras::kLargoAtributoCfdi);
+  // Past the bound however it is written: between apostrophes, among short
+  // ones, in letters that grow in UTF-8, near long texts that are no attribute.
+  const QByteArray n(compras::kLargoAtributoCfdi + 1, 'N');
+  const QByteArray enes = QString(compras::kLargoAtributoCfdi / 2 + 1, u'Ñ').toLatin1();
+  const QByteArray largos[] = {
+      "<r a='" + n + "'/>",
+      "<r x=\"1\" y='2'><s a='" + n + "' b=\"3\"/></r>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"" + enes + "\"/>",
+      "<r c=\"" + QByteArray(3, 'x') + "\"><t>" + n + "</t><s a=\"" + n + "\"/></r>",
+  };
+  for (const QByteArray& xml : largos)
+    EXPECT_TRUE(textoDeError(xml).startsWith(QStringLiteral("El atributo a del comprobante fiscal digital tiene más de")))
+        << xml.left(60).toStdString();
+  const QByteArray cortos[] = {
+      "<r a=\"1\"><t>" + n + n + "</t><s b=\"2\"/></r>",
+      "<r a=\"" + QByteArray("&amp;").repeated(compras::kLargoAtributoCfdi / 5) + "\"/>",
+      "<r a='" + n.left(compras::kLargoAtributoCfdi) + "'>'" + n + "'</r>",
+  };
+  for (const QByteArray& xml : cortos) EXPECT_NO_THROW(LeeCfdi(xml)) << xml.left(60).toStdString();
 
   // Size is the point here: made in memory, past the bound by blanks after the voucher.
   const QByteArray grande = Xml({}) + QByteArray(compras::kLimiteCfdi, ' ');
@@ -331,6 +350,29 @@ TEST(XmlEnUtf8, KeepsAUtf8FileByteForByteAndConvertsOthersOnce) {
     } catch (const ErrorCfdi& e) {
       EXPECT_EQ(e.texto(), QStringLiteral("El comprobante fiscal digital no está escrito en UTF-8 válido y no declara "
                                           "otra codificación: no se lee."));
+    }
+  }
+}
+
+TEST(XmlEnUtf8, RefusesEveryMalformedUtf8Sequence) {
+  struct Caso {
+    const char* bytes;
+    bool valido;
+  };
+  const Caso casos[] = {
+      {"Pe\xC3\xB1" "a", true},        {"\xF0\x9F\x98\x80", true},      {"\xEF\xBF\xBD", true},
+      {"\xF4\x8F\xBF\xBF", true},      {"\xC0\xAF", false},              {"\xE0\x80\xAF", false},
+      {"\xED\xA0\x80", false},          {"\xF4\x90\x80\x80", false},      {"\xE2\x82", false},
+      {"\x80", false},                  {"\xFF", false},                  {"a\xC3", false},
+  };
+  for (const Caso& c : casos) {
+    const QByteArray archivo = QByteArray("<a n=\"") + c.bytes + "\"/>";
+    if (c.valido) {
+      EXPECT_EQ(compras::XmlEnUtf8(archivo), archivo);
+    } else {
+      EXPECT_THROW(compras::XmlEnUtf8(archivo), ErrorCfdi) << QByteArray(c.bytes).toHex().toStdString();
+      // The same bytes at the very end of the file.
+      EXPECT_THROW(compras::XmlEnUtf8(QByteArray("<a/>") + c.bytes), ErrorCfdi) << QByteArray(c.bytes).toHex().toStdString();
     }
   }
 }

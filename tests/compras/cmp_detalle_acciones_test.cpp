@@ -4,7 +4,11 @@
 // PDF file, and the documents "Elaborar" makes from the one on screen.
 
 #include "acciones_fixture.h"
+#include "apoyo/espia_transacciones.h"
+#include "compras/acciones_compra_store.h"
 #include "compras/bloqueo_compra.h"
+#include "compras/discretos.h"
+#include "compras/pagina_cfd.h"
 #include "compras/cmp_detalle.h"
 #include "comun/mensaje.h"
 #include "compras/lineas_compra.h"
@@ -69,6 +73,11 @@ class CmpAccionesTest : public AccionesFixture {
     derechos(0xFFFFFFFF);
   }
   ~CmpAccionesTest() override { delete f_.data(); }
+  // Every path of the editor, up to its closing: the shared transactions end only in units of work.
+  void TearDown() override {
+    delete f_.data();
+    EXPECT_EQ(espia_.fuera(), QStringList{});
+  }
 
   void derechos(std::uint32_t d) { sesion_.Accesos[129] = d; }
   // A row of the list for document `id`.
@@ -135,6 +144,7 @@ class CmpAccionesTest : public AccionesFixture {
 
   ListaFalsa lista_;
   QPointer<Tfcmp_detalle> f_;
+  apoyo::EspiaTransacciones espia_{sesion_};
 };
 
 // --- edit mode --------------------------------------------------------------------------------
@@ -200,9 +210,12 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   } catch (const comun::Rechazo& r) {
     EXPECT_EQ(r.texto(), compras::kOtroUsuario);
   }
-  otra_.RollbackUpdate();
+  // A commit of the update transaction (a settings write) leaves A's lock held.
+  ajuste("serie", "A");
+  EXPECT_FALSE(otraBloquea(id));
   EXPECT_EQ(verificaAlGuardar(), QString());  // nothing moved
-  // The commit of the check (as of a lot dialog) ends A's lock: B saves the document meanwhile.
+  // The save's check handed the lock over to its unit, which ended: lost
+  // thus, B saves the document meanwhile, and A's save is refused.
   ASSERT_TRUE(otraBloquea(id));
   ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FECHA_HORA_ULT_MODIF = DATEADD(5 SECOND TO FECHA_HORA_ULT_MODIF) "
                          "WHERE DOCTO_CM_ID = %1").arg(id));
@@ -219,8 +232,8 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Otro usuario guardó cambios en el documento")));
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
-  sesion_.CommitUpdate();
-  f.bEdit->setChecked(false);  // as a save leaves it
+  comun::UnidadTrabajo(sesion_).corre([] {});  // a save's unit ends
+  f.bEdit->setChecked(false);                     // and leaves the toggle up
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
   EXPECT_TRUE(f.Editando);
@@ -228,6 +241,58 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   guion_.responde(6);
   f.close();
   EXPECT_TRUE(otraBloquea(id));
+}
+
+// What commits the update transaction while A edits leaves A's lock held:
+// B is refused after each, and A's save then holds every change.
+TEST_F(CmpAccionesTest, ElBloqueoDeModificarSobreviveLoQueConfirmaLaEstacion) {
+  const int id = documento("C", "A00000032", "N", {{"A0001", 2}});
+  const int articulo = valor(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'A0001'"))
+                           .aInt();
+  Tfcmp_detalle& f = abreDocumento(id);
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  const auto refusesB = [&] {
+    try {
+      compras::BloqueoCompra(otra_).Bloquea(id);
+    } catch (const comun::Rechazo& r) {
+      return r.texto() == compras::kOtroUsuario;
+    }
+    return false;
+  };
+  const std::pair<const char*, std::function<void()>> pasos[] = {
+      {"a settings write", [&] { ajuste("serie", "A"); }},
+      {"a new lot of the lot dialog", [&] { compras::DiscretosStore(sesion_).ObtenerLotes(articulo, {{QStringLiteral("L-32"), {}}}); }},
+      {"the print's amount in words", [&] { compras::AccionesCompraStore(sesion_).CantidadLetra(id); }},
+      {"the CFD page read again", [&] { f.tsCFD->Recarga(id); }},
+  };
+  for (const auto& [nombre, paso] : pasos) {
+    SCOPED_TRACE(nombre);
+    paso();
+    EXPECT_TRUE(refusesB());
+  }
+  f.vObs->setPlainText(QStringLiteral("cambiada en A"));
+  f.vFactura->setText(QStringLiteral("F-32"));
+  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(valor(QStringLiteral("SELECT DESCRIPCION FROM DOCTOS_CM WHERE DOCTO_CM_ID = :i"), {{QStringLiteral("i"), id}})
+                .aString(),
+            QStringLiteral("cambiada en A"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KVR_CANT_LETRA WHERE ID_DOCTO = :i"), {{QStringLiteral("i"), id}})
+                .aInt(),
+            1);
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS_DISCRETOS WHERE CLAVE = 'L-32'")).aInt(), 1);
+  EXPECT_TRUE(otraBloquea(id));
+
+  // Released without a save: the document stays as stored, and B takes it at once.
+  f.bEdit->click();
+  ASSERT_TRUE(f.bEdit->isChecked());
+  f.vObs->setPlainText(QStringLiteral("no guardada"));
+  f.bEdit->click();
+  EXPECT_FALSE(f.bEdit->isChecked());
+  EXPECT_TRUE(otraBloquea(id));
+  EXPECT_EQ(valor(QStringLiteral("SELECT DESCRIPCION FROM DOCTOS_CM WHERE DOCTO_CM_ID = :i"), {{QStringLiteral("i"), id}})
+                .aString(),
+            QStringLiteral("cambiada en A"));
 }
 
 // Station B saves the document while A only shows it: "Modificar" on A
@@ -323,7 +388,8 @@ TEST_F(CmpAccionesTest, CancelarUnaOrdenConRecepcionQuitaSusLigasYCierra) {
 
   Tfcmp_detalle& f = abre(0);
   // Held by another station: its error, and the order as it was.
-  compras::BloqueoCompra(otra_).Bloquea(orden);
+  compras::BloqueoCompra b(otra_);
+  b.Bloquea(orden);
   guion_.limpia();
   guion_.responde(6);
   f.bCancelar->click();
@@ -332,7 +398,7 @@ TEST_F(CmpAccionesTest, CancelarUnaOrdenConRecepcionQuitaSusLigasYCierra) {
   EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Error: \r"))) << guion_.ultimoTexto().toStdString();
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Error"));
   EXPECT_EQ(guion_.ultimoMensaje()->flags & 0xFF, 16);
-  otra_.RollbackUpdate();
+  b.Suelta();
   EXPECT_EQ(estatusDe(orden), QStringLiteral("P"));
   EXPECT_TRUE(f.isVisible());
 

@@ -110,7 +110,7 @@ TEST(FiltroCompras, LosCodigosSeMuestranComoTexto) {
 
 TEST(FiltroCompras, ElOrdenGuardadoTomaSoloColumnasDeLaRejilla) {
   const QStringList campos{QStringLiteral("folio"), QStringLiteral("fecha"), QStringLiteral("proveedor")};
-  const inventario::OrdenLista o =
+  const shell::OrdenLista o =
       compras::OrdenGuardado(QStringLiteral("PROVEEDOR;borrado;folio;proveedor"), QStringLiteral("S"), campos);
   EXPECT_EQ(o.campos, (QStringList{QStringLiteral("proveedor"), QStringLiteral("folio")}));
   EXPECT_TRUE(o.descendente);

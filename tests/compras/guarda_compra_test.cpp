@@ -6,6 +6,7 @@
 #include "apoyo/erp_temporal.h"
 #include "comun/folios_compras.h"
 #include "comun/mensaje.h"
+#include "comun/registro.h"
 #include "comun/sesion.h"
 #include "compras/guarda_compra.h"
 #include "compras/guarda_compra_store.h"
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -634,6 +637,89 @@ TEST_F(GuardaCompraTest, UnaFallaDejaLaBaseComoEstaba) {
   repetida.factura = QStringLiteral("B12");
   EXPECT_EQ(rechazo(repetida), QStringLiteral("El documento con folio: B12, ya existe en cuentas por pagar."));
   EXPECT_EQ(cuentaDocumentos(), documentos);
+}
+
+// A stored document of thousands of lines saved again: the lines kept keep
+// their ids, the removed ones go, wherever they stand among the stored ids;
+// then made from the demo order, a detail a line, read back as stored.
+TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
+  const LineaCompra base = linea("A0001", 1, "10", 1);
+  std::vector<LineaCompra> lineas(2000, base);
+  for (int i = 0; i < 2000; ++i) lineas[static_cast<std::size_t>(i)].Partida = i + 1;
+  CompraPorGuardar c = compra(QStringLiteral("C"), lineas);
+  const auto g = store_->Guarda(c);
+  comoGuardada(c, g);
+  std::set<int> quedan, quitadas;
+  std::vector<LineaCompra> siguen;
+  for (std::size_t i = 0; i < c.lineas.size(); ++i) {
+    if (i % 3 == 1 || i == c.lineas.size() - 1) {
+      quitadas.insert(c.lineas[i].Id_det);
+    } else {
+      quedan.insert(c.lineas[i].Id_det);
+      siguen.push_back(c.lineas[i]);
+    }
+  }
+  c.lineas = siguen;
+  ASSERT_EQ(store_->Guarda(c).id, g.id);
+  std::set<int> guardadas;
+  for (const QString& id : filas(QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(g.id)))
+    guardadas.insert(id.toInt());
+  EXPECT_EQ(guardadas, quedan);
+  EXPECT_EQ(quedan.size() + quitadas.size(), 2000u);
+
+  // Made from the demo order, a detail per line: read back exactly as stored.
+  ejecuta(QStringLiteral(
+              "INSERT INTO DOCTOS_CM_LIGAS VALUES (90009, (SELECT DOCTO_CM_ID FROM DOCTOS_CM WHERE FOLIO = 'OC0000001'), %1);\n"
+              "INSERT INTO DOCTOS_CM_LIGAS_DET SELECT 90009, (SELECT MIN(O.DOCTO_CM_DET_ID) FROM DOCTOS_CM_DET O "
+              "JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = O.DOCTO_CM_ID WHERE D.FOLIO = 'OC0000001'), DOCTO_CM_DET_ID "
+              "FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1;")
+              .arg(g.id));
+  std::set<std::tuple<int, int, int>> leidos, guardados;
+  for (const auto& d : compras::LeeRelacion(sesion_, g.id, QStringLiteral("C")).detalles) leidos.insert({d.liga, d.fte, d.dest});
+  for (const QString& f : filas(QStringLiteral("SELECT DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID "
+                                               "FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_LIGA_ID = 90009"))) {
+    const QStringList v = f.split(u'|');
+    guardados.insert({v[0].toInt(), v[1].toInt(), v[2].toInt()});
+  }
+  EXPECT_EQ(guardados.size(), quedan.size());
+  EXPECT_EQ(leidos, guardados);
+}
+
+// The branch written with the document: the setting's when branches are in
+// use and it names one (none for "0"), else the head office; a save again
+// writes it again. A stored document deleted meanwhile is not written again.
+TEST_F(GuardaCompraTest, LaSucursalSaleDelAjusteOEsLaMatriz) {
+  struct Caso {
+    const char* usar;
+    const char* sucursal;
+    int esperada;  // 0: none stored
+  };
+  const Caso casos[] = {{"S", "452", 452}, {"S", "", 451}, {"N", "452", 451}, {"S", "0", 0}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::string(k.usar) + "/" + k.sucursal);
+    for (const auto& [c1, nombre, valor] : {std::tuple{"Inventarios", "UsarSucursales", k.usar},
+                                            std::tuple{"ComprasHarnelo", "Sucursal", k.sucursal}}) {
+      QString v = QString::fromLatin1(valor);
+      comun::ValorRegistro({}, QString::fromLatin1(c1), {}, QString::fromLatin1(nombre), v, false);
+    }
+    CompraPorGuardar c = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+    const auto g = store_->Guarda(c);
+    EXPECT_EQ(g.sucursal, k.esperada);
+    const QString guardada = QStringLiteral("SELECT COALESCE(SUCURSAL_ID, 0) FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(g.id);
+    EXPECT_EQ(entero(guardada), k.esperada);
+    ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET SUCURSAL_ID = NULL WHERE DOCTO_CM_ID = %1;").arg(g.id));
+    comoGuardada(c, g);
+    EXPECT_EQ(store_->Guarda(c).sucursal, k.esperada);
+    EXPECT_EQ(entero(guardada), k.esperada);
+  }
+  CompraPorGuardar c = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+  const auto g = store_->Guarda(c);
+  comoGuardada(c, g);
+  ejecuta(QStringLiteral("DELETE FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1;").arg(g.id));
+  const int documentos = cuentaDocumentos();
+  EXPECT_EQ(rechazo(c), QStringLiteral("El documento ya no existe, vuelva a cargar la información"));
+  EXPECT_EQ(cuentaDocumentos(), documentos);
+  EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(g.id)), 0);
 }
 
 TEST_F(GuardaCompraTest, DosEstacionesNoCompartenFolio) {

@@ -511,6 +511,9 @@ TEST_F(PaginaCfdTest, UnArchivoRechazadoNoCambiaNadaDeLaCompra) {
        QStringLiteral("El comprobante fiscal digital no está escrito en UTF-8 válido y no declara otra codificación: no se "
                       "lee."),
        QStringLiteral("Error")},
+      {"más grande que cualquier factura", con([&](Muestra& m) { m.total = total; }) + QByteArray(compras::kLimiteCfdi, ' '),
+       QStringLiteral("El comprobante fiscal digital mide más de 32 MB, más que cualquier factura: no se lee."),
+       QStringLiteral("Error")},
       {"imagen llamada xml", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 24), QString(),
        QStringLiteral("Error"), true},
       {"codificación desconocida",

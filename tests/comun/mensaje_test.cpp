@@ -4,6 +4,7 @@
 #include "apoyo/dialogos_guion.h"
 #include "comun/mensaje.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 #include "plataforma/fb/fb.h"
 
 #include <QCursor>
@@ -262,18 +263,28 @@ TEST_F(ErroresReales, DosTransaccionesSobreLaMismaFila) {
   otra.rollback();
 }
 
-TEST_F(ErroresReales, ErrorTransaccionDeshaceYAvisa) {
+// The unit of work rolls back what failed; ErrorTransaccion only tells it,
+// and ends nothing that is still running.
+TEST_F(ErroresReales, ErrorTransaccionAvisaLoQueLaUnidadDeshizo) {
   comun::Sesion::instalar(&sesion_);
   DialogosGuion guion;
-  const fb::Error e = [&] {
+  const auto inserta = [&] {
     fb::Query q(sesion_.fbDatabase, sesion_.fbUpdateTrans);
     q.setSql("insert into padre values (5, 'CINCO')");
     q.exec();
-    return errorDe("insert into padre values (5, 'CINCO')");
-  }();
-  comun::ErrorTransaccion(e);
-  comun::Sesion::instalar(nullptr);
-
+  };
+  fb::Error e({}, {});
+  try {
+    comun::UnidadTrabajo(sesion_, [&](const std::exception& x) {
+      e = dynamic_cast<const fb::Error&>(x);
+      return comun::Rechazo::De(x);
+    }).corre([&] {
+      inserta();
+      inserta();
+    });
+  } catch (const comun::Rechazo&) {
+    comun::ErrorTransaccion(e);
+  }
   EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
   const auto fila = fb::valorUnico(sesion_.fbDatabase, sesion_.fbViewTrans, "select count(*) from padre");
   EXPECT_EQ(fila->aInt(), 1);  // the first insert went with the rollback
@@ -282,6 +293,12 @@ TEST_F(ErroresReales, ErrorTransaccionDeshaceYAvisa) {
   EXPECT_EQ(guion.ultimoTexto(), e.texto());
   EXPECT_EQ(guion.ultimoMensaje()->titulo, "Error");
   EXPECT_EQ(guion.ultimoMensaje()->flags, 16 + 4096);
+  // Something still running is left to its owner.
+  sesion_.StartUpdate();
+  comun::ErrorTransaccion(e);
+  EXPECT_TRUE(sesion_.fbUpdateTrans.activa());
+  sesion_.RollbackUpdate();
+  comun::Sesion::instalar(nullptr);
 }
 
 TEST(ErrorTransaccion, SinSesionSoloAvisa) {

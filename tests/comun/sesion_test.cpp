@@ -3,6 +3,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
+#include "comun/mensaje.h"
 #include "comun/sesion.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,13 @@ TEST_F(SesionTest, ConectarReportsAFailedConnectionAndRollsBackTheUpdateTransact
   comun::StartUpdate();
   fb::Database otra;
   otra.setParametros(erp::parametros(erp_.carpetaTemporal() + QStringLiteral("/no-existe.fdb")));
-  EXPECT_FALSE(sesion_.Conectar(otra));
+  // The session only says why; the logon's Conectar shows it.
+  const auto falla = sesion_.Conecta(otra);
+  ASSERT_TRUE(falla);
+  EXPECT_EQ(guion.ultimoMensaje(), nullptr);
+  EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
+  comun::StartUpdate();
+  EXPECT_FALSE(comun::Conectar(sesion_, otra));
   EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
   const apoyo::Llamada* m = guion.ultimoMensaje();
   ASSERT_TRUE(m);

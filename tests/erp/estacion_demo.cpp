@@ -4,6 +4,7 @@
 // is refused; then it holds the database until its standard input closes,
 // reads from it once more and prints the articles it counts.
 
+#include "comun/mensaje.h"
 #include "comun/sesion.h"
 #include "erp/creador.h"
 #include "plataforma/vista/dialogos.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   comun::Sesion sesion;
   comun::Sesion::instalar(&sesion);
   sesion.fbDatabase.setParametros(erp::parametros(QString::fromLocal8Bit(argv[1])));
-  if (!sesion.Conectar(sesion.fbDatabase)) return 1;
+  if (!comun::Conectar(sesion, sesion.fbDatabase)) return 1;
   std::printf("conectado\n");
   std::fflush(stdout);
   for (std::string linea; std::getline(std::cin, linea);) {

@@ -76,6 +76,27 @@ TEST(PrecioEtiqueta, DiscountRoundedHalfToEvenOverTheWholeResult) {
   }
 }
 
+// The discount of a label at its boundaries: ties at the fourth decimal go
+// to the even neighbour, negatives mirror them, the largest amounts stay exact.
+TEST(PrecioEtiqueta, DiscountAtItsBoundaries) {
+  struct Caso {
+    const char* resultado;
+    double dscto;
+    const char* descontado;
+  } casos[] = {
+      {"0.0001", 50, "0"},        {"0.0003", 50, "0.0002"},   {"-0.0001", 50, "0"},
+      {"-0.0003", 50, "-0.0002"}, {"1.2345", 10, "1.111"},    {"1.2355", 10, "1.112"},
+      {"0.0005", 10, "0.0004"},   {"0.0015", 10, "0.0014"},   {"0.0025", 10, "0.0022"},
+      {"0.0001", 0.5, "0.0001"},  {"100", 12.345678, "87.6543"}, {"1", 100, "0"},
+      {"1", 150, "-0.5"},         {"10", 0, "10"},            {"922337203685477.5807", 0, "922337203685477.5807"},
+      {"922337203685477.5807", 50, "461168601842738.7904"},
+      {"-922337203685477.5807", 50, "-461168601842738.7904"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(etiquetas::Descontado(pesos(c.resultado), c.dscto).texto(), pesos(c.descontado).texto())
+        << c.resultado << " at " << c.dscto;
+}
+
 class ListaEtiquetasTest : public EtiquetasFixture {
  protected:
   // PRECIO_CON_IMPTO_SI of `entradas` inputs whose result tells what it was given.

@@ -8,6 +8,7 @@
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "inventario/acciones_conteo.h"
+#include "inventario/almacenes_inventario.h"
 #include "inventario/conteo_store.h"
 #include "inventario/envio_conteo.h"
 #include "inventario/folio_invfis.h"
@@ -36,6 +37,27 @@ class StoreTest : public ConteoFixture {
                  {{QStringLiteral("i"), id}});
   }
 };
+
+// A warehouse is read by its column names: a select of the same columns in
+// another order reads the same warehouses.
+TEST_F(StoreTest, UnAlmacenSeLeePorNombreDeColumnaEnCualquierOrden) {
+  ejecuta(QStringLiteral("UPDATE ALMACENES SET ES_PREDET = 'S' WHERE ALMACEN_ID = %1").arg(kAlmacen));
+  fb::Query q(sesion_.fbDatabase, sesion_.fbViewTrans);
+  q.setAutoStart(true);
+  q.setSql(QStringLiteral("SELECT ES_PREDET, NOMBRE, ALMACEN_ID FROM ALMACENES ORDER BY NOMBRE"));
+  q.exec();
+  std::vector<inventario::AlmacenInventario> alReves;
+  while (q.fetch()) alReves.push_back(inventario::LeeAlmacen(q));
+  const std::vector<inventario::AlmacenInventario> almacenes = inventario::ListaAlmacenes(sesion_);
+  ASSERT_GE(almacenes.size(), 2u);
+  ASSERT_EQ(alReves.size(), almacenes.size());
+  for (std::size_t i = 0; i < almacenes.size(); ++i) {
+    EXPECT_EQ(alReves[i].id, almacenes[i].id);
+    EXPECT_EQ(alReves[i].nombre, almacenes[i].nombre);
+    EXPECT_EQ(alReves[i].predeterminado, almacenes[i].predeterminado);
+  }
+  EXPECT_EQ(inventario::AlmacenPredeterminado(alReves), kAlmacen);
+}
 
 TEST_F(StoreTest, GuardarInventarioGuardaEncabezadoLineasYAvanzaElFolio) {
   const int a = articulo(QStringLiteral("A"));

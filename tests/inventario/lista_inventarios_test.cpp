@@ -382,7 +382,7 @@ TEST_F(ListaInventariosTest, HeadersAndTheStatusButtonShowTheirWholeText) {
 }
 
 TEST(OrdenLista, AClickSortsByOneColumnAndShiftAddsColumns) {
-  inventario::OrdenLista o;
+  shell::OrdenLista o;
   o = o.trasClic(QStringLiteral("Folio"), false);
   EXPECT_EQ(o.SortOrder(), QStringLiteral("Folio"));
   EXPECT_FALSE(o.descendente);
@@ -397,9 +397,9 @@ TEST(OrdenLista, AClickSortsByOneColumnAndShiftAddsColumns) {
 }
 
 TEST(TextoFechaLista, DayShortMonthYearAndTwelveHourTime) {
-  EXPECT_EQ(inventario::TextoFechaLista(QDateTime(QDate(2024, 5, 3), QTime(9, 5))), QStringLiteral("03-May-2024 09:05 am"));
-  EXPECT_EQ(inventario::TextoFechaLista(QDateTime(QDate(2024, 12, 31), QTime(0, 30))), QStringLiteral("31-Dic-2024 12:30 am"));
-  EXPECT_EQ(inventario::TextoFechaLista(QDateTime(QDate(2024, 1, 1), QTime(13, 0))), QStringLiteral("01-Ene-2024 01:00 pm"));
+  EXPECT_EQ(shell::TextoFechaLista(QDateTime(QDate(2024, 5, 3), QTime(9, 5))), QStringLiteral("03-May-2024 09:05 am"));
+  EXPECT_EQ(shell::TextoFechaLista(QDateTime(QDate(2024, 12, 31), QTime(0, 30))), QStringLiteral("31-Dic-2024 12:30 am"));
+  EXPECT_EQ(shell::TextoFechaLista(QDateTime(QDate(2024, 1, 1), QTime(13, 0))), QStringLiteral("01-Ene-2024 01:00 pm"));
 }
 
 // Module 132 through the main window's launcher, after its folio checks.

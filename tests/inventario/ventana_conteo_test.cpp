@@ -1,6 +1,7 @@
 // The count window as a user meets it: offscreen, driven by component
 // names, messages answered through the scripted seam.
 
+#include "apoyo/espia_transacciones.h"
 #include "conteo_fixture.h"
 #include "inventario/envio_conteo.h"
 #include "inventario/ventana_conteo.h"
@@ -65,6 +66,8 @@ class InvMovTest : public ConteoFixture {
   void TearDown() override {
     forma_->doc.Editado = false;  // let it go without asking
     forma_.reset();
+    // Every path of the window, up to its closing: the shared transactions end only in units of work.
+    EXPECT_EQ(espia_.fuera(), QStringList{});
   }
   template <class W>
   W* c(const char* nombre) {
@@ -131,6 +134,7 @@ class InvMovTest : public ConteoFixture {
 
   ListaFalsa lista_;
   std::unique_ptr<Tfinv_mov> forma_;
+  apoyo::EspiaTransacciones espia_{sesion_};
 };
 
 TEST_F(InvMovTest, DosEscaneosDeLaMismaClaveSonDosLineasConLaClavePrincipal) {

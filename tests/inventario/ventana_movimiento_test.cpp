@@ -2,6 +2,7 @@
 // offscreen, driven by component names, messages answered through the
 // scripted seam; the print read back from the PDF it made.
 
+#include "apoyo/espia_transacciones.h"
 #include "conteo_fixture.h"
 
 #include "comun/imprimir_reporte1.h"
@@ -53,6 +54,8 @@ class VentanaMovimientoTest : public ConteoFixture {
     if (forma_) forma_->doc.Editado = false;
     forma_.reset();
     informes::Impresoras::instalar(nullptr);
+    // Every path of the window, up to its closing: the shared transactions end only in units of work.
+    EXPECT_EQ(espia_.fuera(), QStringList{});
   }
   void abre(bool nuevo) {
     if (forma_) forma_->doc.Editado = false;
@@ -95,6 +98,7 @@ class VentanaMovimientoTest : public ConteoFixture {
 
   ListaFalsa lista_;
   std::unique_ptr<Tfinv_movimientos> forma_;
+  apoyo::EspiaTransacciones espia_{sesion_};
 };
 
 TEST_F(VentanaMovimientoTest, CadaEscaneoEsSuLineaConLaClavePrincipalYLasBajasSeRechazan) {

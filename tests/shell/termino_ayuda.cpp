@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     shell::TfMain principal;
     comun::Sesion& s = comun::Sesion::actual();
     s.fbDatabase.setParametros(erp::parametros(QString::fromLocal8Bit(argv[1])));
-    if (!s.Conectar(s.fbDatabase)) return 3;
+    if (s.Conecta(s.fbDatabase)) return 3;
     s.StartUpdate();
     fb::Query q(s.fbDatabase, s.fbUpdateTrans);
     q.setSql(QStringLiteral("INSERT INTO KVR_REGISTRO (REGISTRO_ID, NOMBRE, TIPO, PADRE_ID, VALOR) "

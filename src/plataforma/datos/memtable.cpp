@@ -740,9 +740,15 @@ void MemTable::dejaLasQuePasan(std::vector<int>& filas) const {
 }
 
 void MemTable::anticipaTextos(const Fila& f) const {
-  for (std::size_t c = 0; c < f.size(); ++c)
-    if (esTexto(campos_[c].tipo) && f[c].isValid())
+  const auto texto = [&](std::size_t c) {
+    if (c < f.size() && esTexto(campos_[c].tipo) && f[c].isValid())
       anticipa(static_cast<const QString*>(f[c].constData())->constData());
+  };
+  if (!camposFiltro_.empty()) {
+    for (const int c : camposFiltro_) texto(static_cast<std::size_t>(c));
+    return;
+  }
+  for (std::size_t c = 0; c < f.size(); ++c) texto(c);
 }
 
 // The order of a rebuilt view: by the sort keys, equal rows in stored order.

@@ -181,6 +181,10 @@ class MemTable : public QObject {
   bool isFiltered() const { return filtrada_; }
   void setFilter(Filtro f);
   const Filtro& filter() const { return filtro_; }
+  // The text fields the filter reads, when it reads few of many: the filter's
+  // pass over the rows fetches only their texts ahead of it. Empty (the
+  // default): every text field.
+  void setFilterFields(std::vector<int> campos) { camposFiltro_ = std::move(campos); }
   void refilter();  // the filter's inputs changed: evaluate it again
   // The filter's inputs changed so that it can only drop rows it passed
   // before (one more search word, say): evaluates it again over the rows
@@ -263,6 +267,7 @@ class MemTable : public QObject {
   QList<ClaveOrden> orden_;
   std::vector<int> ordenCampos_;  // field index of each sort key
   Filtro filtro_;
+  std::vector<int> camposFiltro_;
   bool filtrada_ = false;
   int actual_ = -1;
   bool eof_ = true;

@@ -212,6 +212,13 @@ class Transaction {
   std::unique_ptr<Impl> impl_;
 };
 
+// Tests watch who ends a transaction: the spy is told of every commit that
+// succeeded and every rollback, and whether a statement's automatic
+// commit made it. None is installed outside tests; the last one installed wins.
+enum class FinTransaccion { Commit, Rollback };
+using EspiaTransacciones = std::function<void(const Transaction&, FinTransaccion, bool automatico)>;
+void InstalaEspiaTransacciones(EspiaTransacciones espia);  // empty: none
+
 // Rolls back in its destructor unless commit() ran; for code that opens its own unit of work.
 class TransactionGuard {
  public:

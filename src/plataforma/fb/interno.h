@@ -20,6 +20,8 @@ Firebird::IUtil* util();
 Error errorDe(const Firebird::IStatus* status);
 // Misuse of the layer (an unknown field, a bad identifier): code 0.
 [[noreturn]] void fallaUso(const QString& texto);
+// A statement's automatic commit (the spy is told it was one).
+void commitAutomatico(Transaction& t);
 
 // A status object for one call; the client's status is disposed on exit.
 class Estado {

@@ -330,7 +330,7 @@ void Query::exec() {
   // The returned row is read now: its blobs need the transaction, which an
   // automatic commit is about to end.
   if (conSalida) q.pendiente = leeFila(q, trim_);
-  if (autoCommit_) tr_.commit();
+  if (autoCommit_) commitAutomatico(tr_);
 }
 
 bool Query::fetch() {

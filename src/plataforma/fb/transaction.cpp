@@ -36,7 +36,31 @@ QByteArray tpbDe(const ParametrosTransaccion& p) {
   });
 }
 
+EspiaTransacciones& espia() {
+  static EspiaTransacciones e;
+  return e;
+}
+
+thread_local bool t_automatico = false;
+
+void avisaEspia(const Transaction& t, FinTransaccion fin) {
+  if (espia()) espia()(t, fin, t_automatico);
+}
+
 }  // namespace
+
+void InstalaEspiaTransacciones(EspiaTransacciones e) { espia() = std::move(e); }
+
+void commitAutomatico(Transaction& t) {
+  t_automatico = true;
+  try {
+    t.commit();
+  } catch (...) {
+    t_automatico = false;
+    throw;
+  }
+  t_automatico = false;
+}
 
 Transaction::Transaction(Database& db, ParametrosTransaccion p)
     : db_(db), params_(std::move(p)), impl_(std::make_unique<Impl>()) {
@@ -89,6 +113,7 @@ void Transaction::commit() {
   cierraCursores(*impl_);
   llama([&](ThrowStatusWrapper* st) { impl_->tra->commit(st); });
   impl_->tra = nullptr;
+  avisaEspia(*this, FinTransaccion::Commit);
 }
 
 void Transaction::commitRetaining() {
@@ -102,6 +127,7 @@ void Transaction::rollback() {
   exigeActiva(*this);
   cierraCursores(*impl_);
   Firebird::ITransaction* tra = std::exchange(impl_->tra, nullptr);
+  avisaEspia(*this, FinTransaccion::Rollback);
   try {
     llama([&](ThrowStatusWrapper* st) { tra->rollback(st); });
   } catch (const Error&) {

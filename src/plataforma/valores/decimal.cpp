@@ -1,5 +1,6 @@
 #include "plataforma/valores/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,16 +23,21 @@ std::optional<std::int64_t> cabe64(Entero v) {
   return static_cast<std::int64_t>(v);
 }
 
-Entero divideRedondeando(Entero v, Entero d) {
+// v / d (d > 0) rounded by `regla`; the doubled rest is compared unsigned,
+// so a divisor up to 10^38 cannot overflow it.
+Entero divideRedondeando(Entero v, Entero d, Redondeo regla) {
+  using Natural = unsigned __int128;
   Entero q = v / d;
   const Entero r = v % d;
-  if (2 * (r < 0 ? -r : r) >= d) q += v < 0 ? -1 : 1;
+  const Natural doble = static_cast<Natural>(r < 0 ? -r : r) * 2;
+  const bool mitad = doble == static_cast<Natural>(d);
+  if (doble > static_cast<Natural>(d) || (mitad && (regla == Redondeo::MitadLejosDeCero || q % 2 != 0)))
+    q += v < 0 ? -1 : 1;
   return q;
 }
 
 // v × 10^p (p may be negative: a rounded division), or nullopt beyond 64 bits.
-// |v| must stay below 10^37 so that the steps cannot overflow 128 bits.
-std::optional<std::int64_t> porPotencia(Entero v, int p) {
+std::optional<std::int64_t> porPotencia(Entero v, int p, Redondeo regla = Redondeo::MitadLejosDeCero) {
   if (v == 0) return 0;
   if (p >= 0) {
     // One step at a time, so a large |v| cannot overflow 128 bits either.
@@ -40,8 +46,16 @@ std::optional<std::int64_t> porPotencia(Entero v, int p) {
       if (p-- == 0) return r;
     }
   }
-  if (-p > kMaxPotencia - 1) return 0;  // 10^37 is more than twice |v|
-  return cabe64(divideRedondeando(v, potencia10(-p)));
+  if (-p > kMaxPotencia) return 0;  // 10^39 is more than twice any |v|
+  return cabe64(divideRedondeando(v, potencia10(-p), regla));
+}
+
+// The digits of `c` as one integer with its sign; nullopt past 38 digits.
+std::optional<Entero> mantisa(const Cifras& c) {
+  if (c.digitos.size() > static_cast<std::size_t>(kMaxPotencia)) return std::nullopt;
+  Entero d = 0;
+  for (char x : c.digitos) d = d * 10 + (x - '0');
+  return c.negativo ? -d : d;
 }
 
 bool todoCeros(const QString& s) {
@@ -64,8 +78,8 @@ QString masUno(QString digitos) {
 
 }  // namespace
 
-std::optional<std::int64_t> reescala(std::int64_t valor, int escalaOrigen, int escalaDestino) {
-  return porPotencia(valor, escalaDestino - escalaOrigen);
+std::optional<std::int64_t> reescala(std::int64_t valor, int escalaOrigen, int escalaDestino, Redondeo regla) {
+  return porPotencia(valor, escalaDestino - escalaOrigen, regla);
 }
 
 Cifras cifrasDe(double v) {
@@ -88,12 +102,46 @@ Cifras cifrasDe(double v) {
 }
 
 std::optional<std::int64_t> multiplica(std::int64_t valor, const Cifras& factor, int escala) {
-  if (valor == 0 || factor.digitos.empty()) return 0;
-  Entero d = 0;
-  for (char c : factor.digitos) d = d * 10 + (c - '0');  // at most 17 digits
-  Entero v = Entero(valor) * d;                         // below 10^36
-  if (factor.negativo) v = -v;
-  return porPotencia(v, factor.exponente - escala);
+  return multiplica(valor, {factor}, escala, Redondeo::MitadLejosDeCero);
+}
+
+std::optional<std::int64_t> multiplica(std::int64_t valor, std::initializer_list<Cifras> factores, int escala,
+                                       Redondeo regla) {
+  Entero v = valor;
+  int p = -escala;
+  for (const Cifras& f : factores) {
+    if (v == 0 || f.digitos.empty()) return 0;
+    const std::optional<Entero> d = mantisa(f);
+    if (!d || __builtin_mul_overflow(v, *d, &v)) return std::nullopt;
+    p += f.exponente;
+  }
+  return porPotencia(v, p, regla);
+}
+
+std::optional<std::int64_t> fraccion(std::int64_t valor, std::int64_t num, std::int64_t den, Redondeo regla) {
+  if (den == 0) return std::nullopt;
+  Entero v = Entero(valor) * num;  // below 2^126
+  Entero d = den;
+  if (d < 0) {
+    v = -v;
+    d = -d;
+  }
+  return cabe64(divideRedondeando(v, d, regla));
+}
+
+std::optional<Cifras> complemento100(const Cifras& c) {
+  const std::optional<Entero> d = mantisa(c);
+  if (!d) return std::nullopt;
+  // 100 − d × 10^e at the exponent of the smaller unit of the two.
+  const int e = std::min(c.exponente, 0);
+  const int desplaza = c.exponente - e;  // the digits' own shift, when e is 0
+  if (-e > kMaxPotencia - 3 || desplaza + static_cast<int>(c.digitos.size()) > kMaxPotencia - 1) return std::nullopt;
+  const Entero r = 100 * potencia10(-e) - *d * potencia10(desplaza);
+  Cifras out;
+  out.negativo = r < 0;
+  out.exponente = e;
+  for (Entero m = r < 0 ? -r : r; m > 0; m /= 10) out.digitos.insert(out.digitos.begin(), char('0' + int(m % 10)));
+  return out;
 }
 
 std::optional<std::int64_t> escalaDouble(double v, int escala) {

@@ -17,9 +17,9 @@ std::int64_t exige(std::optional<std::int64_t> v) {
   return *v;
 }
 
-Dinero multiplicaPor(std::int64_t v, double factor, int escala) {
+Cifras cifrasFactor(double factor) {
   if (!std::isfinite(factor)) throw ErrorDinero(QStringLiteral("El factor de un importe no es un número"));
-  return Dinero::deDiezmilesimos(exige(multiplica(v, cifrasDe(factor), escala)));
+  return cifrasDe(factor);
 }
 
 bool sonDigitos(const QString& s) {
@@ -41,8 +41,8 @@ std::optional<QString> enterosDe(const QString& s) {
 
 }  // namespace
 
-Dinero Dinero::deEscalado(std::int64_t valor, int escala) {
-  return Dinero(exige(reescala(valor, escala, kEscala)));
+Dinero Dinero::deEscalado(std::int64_t valor, int escala, Redondeo regla) {
+  return Dinero(exige(reescala(valor, escala, kEscala, regla)));
 }
 
 Dinero Dinero::deDouble(double d) {
@@ -90,14 +90,29 @@ Dinero Dinero::operator-(Dinero o) const {
 
 Dinero Dinero::operator-() const { return Dinero() - *this; }
 
-Dinero Dinero::operator*(double cantidad) const { return multiplicaPor(v_, cantidad, 0); }
+Dinero Dinero::por(double cantidad, Redondeo regla) const {
+  return Dinero(exige(multiplica(v_, {cifrasFactor(cantidad)}, 0, regla)));
+}
 
-Dinero Dinero::porcentaje(double pct) const { return multiplicaPor(v_, pct, 2); }
+Dinero Dinero::porcentaje(double pct, Redondeo regla) const {
+  return Dinero(exige(multiplica(v_, {cifrasFactor(pct)}, 2, regla)));
+}
 
-Dinero Dinero::redondeado(int decimales) const {
+Dinero Dinero::porDescontado(double cantidad, double pct, Redondeo regla) const {
+  const std::optional<Cifras> resta = complemento100(cifrasFactor(pct));
+  if (!resta) desborde();
+  return Dinero(exige(multiplica(v_, {cifrasFactor(cantidad), *resta}, 2, regla)));
+}
+
+Dinero Dinero::porFraccion(std::int64_t num, std::int64_t den, Redondeo regla) const {
+  if (den == 0) throw ErrorDinero(QStringLiteral("División de un importe entre cero"));
+  return Dinero(exige(fraccion(v_, num, den, regla)));
+}
+
+Dinero Dinero::redondeado(int decimales, Redondeo regla) const {
   if (decimales < 0 || decimales > kEscala) throw ErrorDinero(QStringLiteral("Decimales no válidos para un importe: %1").arg(decimales));
   const int quita = kEscala - decimales;
-  return Dinero(exige(reescala(exige(reescala(v_, quita, 0)), 0, quita)));
+  return Dinero(exige(reescala(exige(reescala(v_, quita, 0, regla)), 0, quita)));
 }
 
 Partes Dinero::partes(int decimales) const {

@@ -1,10 +1,13 @@
 #pragma once
 // The program's money: a 64-bit count of ten-thousandths of a peso, as the
 // ERP's four-decimal currency columns hold it. Sums, differences and
-// comparisons are exact; a product with a quantity or a percentage and every
-// conversion round half away from zero to the ten-thousandth (1.00005 ->
-// 1.0001, -1.00005 -> -1.0001), and so does the rounding to cents. A result
-// beyond ±922,337,203,685,477.5807 throws ErrorDinero: money never wraps.
+// comparisons are exact; a product with a quantity or a percentage is worked
+// out exactly on the factors' decimal digits and rounded once to the
+// ten-thousandth, half away from zero (1.00005 -> 1.0001, -1.00005 ->
+// -1.0001) unless the caller names ties to even (Redondeo::MitadAlPar:
+// 1.00005 -> 1.0000, 1.00015 -> 1.0002), as the purchase amounts and the
+// label prices take them; so do the conversions and the rounding to cents. A
+// result beyond ±922,337,203,685,477.5807 throws ErrorDinero: money never wraps.
 //
 // Texts use the program's fixed formats whatever the machine's locale: "$"
 // for the currency, "," between thousands, "." before the decimals.
@@ -42,7 +45,7 @@ class Dinero {
   constexpr Dinero() = default;  // 0
   static constexpr Dinero deDiezmilesimos(std::int64_t v) { return Dinero(v); }
   // valor / 10^escala (any scale, negative ones too), rounded to four decimals.
-  static Dinero deEscalado(std::int64_t valor, int escala);
+  static Dinero deEscalado(std::int64_t valor, int escala, Redondeo regla = Redondeo::MitadLejosDeCero);
   static Dinero dePesos(std::int64_t pesos) { return deEscalado(pesos, 0); }
   // Through the shortest decimal text of `d`, so 1.005 is 1.005 (not the
   // binary 1.00499...); NaN and infinity throw ErrorDinero.
@@ -69,11 +72,17 @@ class Dinero {
   Dinero& operator-=(Dinero o) { return *this = *this - o; }
   Dinero absoluto() const { return v_ < 0 ? -*this : *this; }
   // The amount times a quantity (taken at its shortest decimal text).
-  Dinero operator*(double cantidad) const;
+  Dinero por(double cantidad, Redondeo regla = Redondeo::MitadLejosDeCero) const;
+  Dinero operator*(double cantidad) const { return por(cantidad); }
   // `pct` per cent of the amount: porcentaje(16) of 100 is 16.
-  Dinero porcentaje(double pct) const;
+  Dinero porcentaje(double pct, Redondeo regla = Redondeo::MitadLejosDeCero) const;
+  // The amount times `cantidad` less `pct` per cent (× cantidad × (100 − pct)
+  // / 100), rounded once: porDescontado(3, 10) of 10 is 27.
+  Dinero porDescontado(double cantidad, double pct, Redondeo regla = Redondeo::MitadLejosDeCero) const;
+  // The amount × num / den, rounded once (den must not be 0).
+  Dinero porFraccion(std::int64_t num, std::int64_t den, Redondeo regla = Redondeo::MitadLejosDeCero) const;
   // Rounded to `decimales` places (0 to 4).
-  Dinero redondeado(int decimales) const;
+  Dinero redondeado(int decimales, Redondeo regla = Redondeo::MitadLejosDeCero) const;
   Dinero centavos() const { return redondeado(2); }
 
   constexpr auto operator<=>(const Dinero&) const = default;

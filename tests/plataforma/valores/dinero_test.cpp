@@ -67,6 +67,46 @@ TEST(Dinero, LosCincoSeRedondeanLejosDeCero) {
   for (const Caso& c : casos) EXPECT_EQ(c.calcula().diezmilesimos(), c.esperado) << c.que;
 }
 
+// Ties to even where a caller names it: the same products, one rounding of
+// the exact result, the neighbour with an even last digit at a tie.
+TEST(Dinero, LosEmpatesAlParCuandoSeNombran) {
+  constexpr auto par = valores::Redondeo::MitadAlPar;
+  struct Caso {
+    const char* que;
+    std::function<Dinero()> calcula;
+    std::int64_t esperado;  // ten-thousandths
+  };
+  const Caso casos[] = {
+      {"0.0001 × 0.5", [] { return dm(1).por(0.5, par); }, 0},
+      {"0.0003 × 0.5", [] { return dm(3).por(0.5, par); }, 2},
+      {"-0.0003 × 0.5", [] { return dm(-3).por(0.5, par); }, -2},
+      {"0.0165 × 0.3 como se escribe", [] { return dm(165).por(0.3, par); }, 50},
+      {"50 % de 0.0005", [] { return dm(5).porcentaje(50, par); }, 2},
+      {"50 % de 0.0015", [] { return dm(15).porcentaje(50, par); }, 8},
+      {"0.0003 × 1 menos 50 %", [] { return dm(3).porDescontado(1, 50, par); }, 2},
+      {"0.0001 × 3 menos 50 %", [] { return dm(1).porDescontado(3, 50, par); }, 2},
+      {"1.2345 menos 10 %", [] { return dm(12345).porDescontado(1, 10, par); }, 11110},
+      {"1.2355 menos 10 %", [] { return dm(12355).porDescontado(1, 10, par); }, 11120},
+      {"1 menos 150 %", [] { return dm(10000).porDescontado(1, 150, par); }, -5000},
+      {"100 menos 12.345678 %", [] { return dm(1000000).porDescontado(1, 12.345678, par); }, 876543},
+      {"10 menos 1e-30 %", [] { return dm(100000).porDescontado(1, 1e-30, par); }, 100000},
+      {"0.0001 × 1/2", [] { return dm(1).porFraccion(1, 2, par); }, 0},
+      {"0.0003 × 1/2", [] { return dm(3).porFraccion(1, 2, par); }, 2},
+      {"0.0003 × 1/-2", [] { return dm(3).porFraccion(1, -2, par); }, -2},
+      {"el máximo × 1/3", [] { return Dinero::maximo().porFraccion(1, 3, par); }, 3074457345618258602},
+      {"el máximo × 0.5", [] { return Dinero::maximo().por(0.5, par); }, 4611686018427387904},
+      {"0.0250 a centésimos", [] { return dm(250).redondeado(2, par); }, 200},
+      {"0.0350 a centésimos", [] { return dm(350).redondeado(2, par); }, 400},
+      {"NUMERIC(18,6) 1.000050", [] { return Dinero::deEscalado(1000050, 6, par); }, 10000},
+      {"NUMERIC(18,6) -1.000150", [] { return Dinero::deEscalado(-1000150, 6, par); }, -10002},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(c.calcula().diezmilesimos(), c.esperado) << c.que;
+  EXPECT_TRUE(desborda([] { Dinero::maximo().por(1.5, valores::Redondeo::MitadAlPar); }));
+  EXPECT_TRUE(desborda([] { Dinero::maximo().porFraccion(3, 2); }));
+  EXPECT_TRUE(desborda([] { dm(1).porDescontado(1, 1e-300); }));
+  EXPECT_THROW(dm(1).porFraccion(1, 0), ErrorDinero);
+}
+
 TEST(Dinero, TextosConLosFormatosFijos) {
   struct Caso {
     Dinero d;

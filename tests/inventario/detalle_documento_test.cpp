@@ -1,7 +1,7 @@
 // The window's lines apart from the grid: the blank line, deleting, the
 // totals kept as lines change, and the word search.
 
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using inventario::ArticuloCaptura;
 using inventario::CampoBusqueda;
-using inventario::DetalleConteo;
+using inventario::DetalleDocumento;
 
 ArticuloCaptura art(int id, const QString& clave, const QString& nombre) {
   return {id, clave, nombre, QStringLiteral("PZA"), 3};
@@ -19,8 +19,8 @@ ArticuloCaptura art(int id, const QString& clave, const QString& nombre) {
 
 const QDateTime kMomento(QDate(2024, 5, 10), QTime(9, 30, 15));
 
-TEST(DetalleConteo, LaCapturaLlenaLaLineaBlancaYLuegoAgrega) {
-  DetalleConteo d;
+TEST(DetalleDocumento, LaCapturaLlenaLaLineaBlancaYLuegoAgrega) {
+  DetalleDocumento d;
   d.agregaBlanca();
   d.agrega(art(1, QStringLiteral("A1"), QStringLiteral("UNO")), 1, kMomento);
   ASSERT_EQ(d.partidas(), 1);
@@ -38,8 +38,8 @@ TEST(DetalleConteo, LaCapturaLlenaLaLineaBlancaYLuegoAgrega) {
   EXPECT_DOUBLE_EQ(d.unidades(), 5);
 }
 
-TEST(DetalleConteo, OrdenarPorNombreConservaElOrdenDeLosIgualesYLaLineaActual) {
-  DetalleConteo d;
+TEST(DetalleDocumento, OrdenarPorNombreConservaElOrdenDeLosIgualesYLaLineaActual) {
+  DetalleDocumento d;
   for (const auto& [id, clave, nombre] : {std::tuple{1, "Z1", "PERA"}, {2, "A2", "manzana"}, {3, "M3", "PERA"}}) {
     d.agregaBlanca();
     d.agrega(art(id, QString::fromLatin1(clave), QString::fromLatin1(nombre)), 1, kMomento);
@@ -55,8 +55,8 @@ TEST(DetalleConteo, OrdenarPorNombreConservaElOrdenDeLosIgualesYLaLineaActual) {
   EXPECT_EQ(d.lineas()[d.actual()].ID_Articulo, 3);
 }
 
-TEST(DetalleConteo, BorrarLaUnicaLineaDejaUnaBlancaContada) {
-  DetalleConteo d;
+TEST(DetalleDocumento, BorrarLaUnicaLineaDejaUnaBlancaContada) {
+  DetalleDocumento d;
   d.agrega(art(1, QStringLiteral("A1"), QStringLiteral("UNO")), 1, kMomento);
   d.eliminaActual();
   ASSERT_EQ(d.partidas(), 1);
@@ -68,8 +68,8 @@ TEST(DetalleConteo, BorrarLaUnicaLineaDejaUnaBlancaContada) {
   EXPECT_EQ(d.textoUnidades(), QStringLiteral("Unidades: 0"));  // "Unidades: " + the sum, even of none
 }
 
-TEST(DetalleConteo, LosTotalesSiguenCadaCambioComoUnRecuento) {
-  DetalleConteo d;
+TEST(DetalleDocumento, LosTotalesSiguenCadaCambioComoUnRecuento) {
+  DetalleDocumento d;
   std::vector<inventario::LineaDetalle> carga(4);
   for (int i = 0; i < 4; ++i) carga[i].Cantidad = 0.25 * (i + 1);
   d.carga(carga);
@@ -83,8 +83,8 @@ TEST(DetalleConteo, LosTotalesSiguenCadaCambioComoUnRecuento) {
   EXPECT_EQ(d.textoUnidades(), QStringLiteral("Unidades: 1,235.568"));
 }
 
-TEST(DetalleConteo, LaBusquedaPideCadaPalabraTantasVecesComoSeEscribe) {
-  DetalleConteo d;
+TEST(DetalleDocumento, LaBusquedaPideCadaPalabraTantasVecesComoSeEscribe) {
+  DetalleDocumento d;
   std::vector<inventario::LineaDetalle> l(3);
   l[0].Nombre = QStringLiteral("Tinta roja");
   l[1].Nombre = QStringLiteral("Rojo sobre rojo");

@@ -1,11 +1,12 @@
 #pragma once
-// The lines of the count window (its mDetalle) apart from the grid: the blank
-// typing line, adding a captured article, deleting a line, the search by key
-// or name words, and the totals. The totals are kept as lines change rather
+// The lines of an inventory document window (a count's mDetalle, a
+// movement's lines) apart from the grid: the blank typing line, adding a
+// captured article, deleting a line, the search by key or name words, and
+// the totals. The totals are kept as lines change rather
 // than recounted, so a scan into a count of 20,000 lines costs the same as
 // into an empty one.
 //
-//   inventario::DetalleConteo detalle;
+//   inventario::DetalleDocumento detalle;
 //   detalle.agrega(captura.articulo, 1, sistema::Ahora());
 //   ui->vPartidas->setText(detalle.textoPartidas());
 
@@ -39,7 +40,7 @@ struct LineaDetalle {
 // The searched field of the search box: rb1 "Clave" or rb2 "Nombre".
 enum class CampoBusqueda { Clave, Nombre };
 
-class DetalleConteo {
+class DetalleDocumento {
  public:
   const std::vector<LineaDetalle>& lineas() const { return lineas_; }
   int actual() const { return actual_; }
@@ -73,7 +74,7 @@ class DetalleConteo {
   // when the current one is hidden; -1 when none is shown.
   int visibleA(int paso) const;
 
-  // The stored lines as the store routines take them.
+  // The stored lines as the count's store routines take them.
   std::vector<LineaConteo> paraGuardar() const;
 
  private:

@@ -1,4 +1,4 @@
-#include "inventario/almacenes_conteo.h"
+#include "inventario/almacenes_inventario.h"
 
 #include "comun/sesion.h"
 #include "plataforma/fb/fb.h"
@@ -10,29 +10,34 @@ namespace inventario {
 namespace {
 
 // Runs a statement whose columns are a warehouse's id, name and ES_PREDET.
-std::vector<AlmacenConteo> leeAlmacenes(comun::Sesion& s, const QString& sql,
+std::vector<AlmacenInventario> leeAlmacenes(comun::Sesion& s, const QString& sql,
                                         const std::function<void(fb::Query&)>& liga = {}) {
   fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
   q.setSql(sql);
   if (liga) liga(q);
   q.exec();
-  std::vector<AlmacenConteo> r;
+  std::vector<AlmacenInventario> r;
   while (q.fetch())
-    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString() == QLatin1String("S")});
+    r.push_back(LeeAlmacen(q));
   return r;
 }
 
 }  // namespace
 
-std::vector<AlmacenConteo> ListaAlmacenes(comun::Sesion& s) {
+AlmacenInventario LeeAlmacen(const fb::Query& q) {
+  return {q.campo(QStringLiteral("ALMACEN_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString(),
+          q.campo(QStringLiteral("ES_PREDET")).aString() == QLatin1String("S")};
+}
+
+std::vector<AlmacenInventario> ListaAlmacenes(comun::Sesion& s) {
   return leeAlmacenes(s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES ORDER BY NOMBRE"));
 }
 
-std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
+std::vector<AlmacenInventario> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
   return leeAlmacenes(s,
                       QStringLiteral(
-                          "SELECT D.ELEMENTO_ID, A.NOMBRE, A.ES_PREDET\n"
+                          "SELECT D.ELEMENTO_ID AS ALMACEN_ID, A.NOMBRE, A.ES_PREDET\n"
                           "FROM SUCURSALES_CATALOGOS S\n"
                           "  JOIN SUCURSALES_CATALOGOS_DET D ON D.SUCURSAL_CATALOGO_ID = S.SUCURSAL_CATALOGO_ID\n"
                           "  JOIN ALMACENES A ON A.ALMACEN_ID = D.ELEMENTO_ID\n"
@@ -41,20 +46,21 @@ std::vector<AlmacenConteo> AlmacenesDeSucursal(comun::Sesion& s, int sucursal) {
                       [sucursal](fb::Query& q) { q.bind(QStringLiteral("sucursal"), sucursal); });
 }
 
-AlmacenConteo Almacen(comun::Sesion& s, int id) {
+AlmacenInventario Almacen(comun::Sesion& s, int id) {
   const auto r = leeAlmacenes(
       s, QStringLiteral("SELECT ALMACEN_ID, NOMBRE, ES_PREDET FROM ALMACENES WHERE ALMACEN_ID = :id"),
       [id](fb::Query& q) { q.bind(QStringLiteral("id"), id); });
-  return r.empty() ? AlmacenConteo{} : r.front();
+  return r.empty() ? AlmacenInventario{} : r.front();
 }
 
-std::vector<SucursalConteo> ListaSucursales(comun::Sesion& s) {
+std::vector<SucursalInventario> ListaSucursales(comun::Sesion& s) {
   s.StartUpdate();
   fb::Query q(s.fbDatabase, s.fbUpdateTrans);
   q.setSql(QStringLiteral("SELECT SUCURSAL_ID, NOMBRE FROM SUCURSALES ORDER BY NOMBRE"));
   q.exec();
-  std::vector<SucursalConteo> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  std::vector<SucursalInventario> r;
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("SUCURSAL_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   return r;
 }
 
@@ -63,11 +69,11 @@ int SucursalMatriz(comun::Sesion& s) {
   q.setAutoStart(true);
   q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("SUCURSAL_ID")].aInt() : 0;
 }
 
-int AlmacenPredeterminado(const std::vector<AlmacenConteo>& almacenes) {
-  for (const AlmacenConteo& a : almacenes)
+int AlmacenPredeterminado(const std::vector<AlmacenInventario>& almacenes) {
+  for (const AlmacenInventario& a : almacenes)
     if (a.predeterminado) return a.id;
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "inventario/detalle_conteo.h"
+#include "inventario/detalle_documento.h"
 
 #include "comun/busqueda.h"
 
@@ -10,18 +10,18 @@
 
 namespace inventario {
 
-void DetalleConteo::setActual(int fila) {
+void DetalleDocumento::setActual(int fila) {
   if (fila >= 0 && fila < partidas()) actual_ = fila;
 }
 
-void DetalleConteo::limpia() {
+void DetalleDocumento::limpia() {
   lineas_.clear();
   actual_ = -1;
   unidades_ = 0;
   siguientePartida_ = 1;
 }
 
-void DetalleConteo::carga(std::vector<LineaDetalle> lineas) {
+void DetalleDocumento::carga(std::vector<LineaDetalle> lineas) {
   lineas_ = std::move(lineas);
   unidades_ = 0;
   siguientePartida_ = 1;
@@ -32,14 +32,14 @@ void DetalleConteo::carga(std::vector<LineaDetalle> lineas) {
   actual_ = lineas_.empty() ? -1 : 0;
 }
 
-void DetalleConteo::agregaBlanca() {
+void DetalleDocumento::agregaBlanca() {
   LineaDetalle l;
   l.Partida = siguientePartida_++;
   lineas_.push_back(std::move(l));
   actual_ = partidas() - 1;
 }
 
-void DetalleConteo::agrega(const ArticuloCaptura& a, double cantidad, const QDateTime& momento, bool sobreescribe) {
+void DetalleDocumento::agrega(const ArticuloCaptura& a, double cantidad, const QDateTime& momento, bool sobreescribe) {
   const bool llena = actual_ >= 0 && (sobreescribe || lineas_[actual_].ID_Articulo == 0);
   if (!llena) agregaBlanca();
   LineaDetalle& l = lineas_[actual_];
@@ -54,7 +54,7 @@ void DetalleConteo::agrega(const ArticuloCaptura& a, double cantidad, const QDat
   unidades_ += cantidad;
 }
 
-void DetalleConteo::eliminaActual() {
+void DetalleDocumento::eliminaActual() {
   if (actual_ < 0) return;
   unidades_ -= lineas_[actual_].Cantidad;
   lineas_.erase(lineas_.begin() + actual_);
@@ -66,13 +66,13 @@ void DetalleConteo::eliminaActual() {
   }
 }
 
-void DetalleConteo::cambiaCantidad(int fila, double cantidad) {
+void DetalleDocumento::cambiaCantidad(int fila, double cantidad) {
   if (fila < 0 || fila >= partidas()) return;
   unidades_ += cantidad - lineas_[fila].Cantidad;
   lineas_[fila].Cantidad = cantidad;
 }
 
-void DetalleConteo::ordena(CampoBusqueda campo) {
+void DetalleDocumento::ordena(CampoBusqueda campo) {
   const int partida = actual_ >= 0 ? lineas_[actual_].Partida : 0;
   const auto campoDe = [campo](const LineaDetalle& l) -> const QString& {
     return campo == CampoBusqueda::Clave ? l.Clave : l.Nombre;
@@ -84,20 +84,20 @@ void DetalleConteo::ordena(CampoBusqueda campo) {
     if (lineas_[i].Partida == partida) actual_ = i;
 }
 
-QString DetalleConteo::textoPartidas() const {
+QString DetalleDocumento::textoPartidas() const {
   return lineas_.empty() ? QStringLiteral("Partidas:0") : QStringLiteral("Partidas: %1").arg(partidas());
 }
 
-QString DetalleConteo::textoUnidades() const {
+QString DetalleDocumento::textoUnidades() const {
   return QStringLiteral("Unidades: ") + FormatoUnidades(lineas_.empty() ? 0 : unidades_);
 }
 
-void DetalleConteo::setBusqueda(CampoBusqueda campo, const QStringList& palabras) {
+void DetalleDocumento::setBusqueda(CampoBusqueda campo, const QStringList& palabras) {
   campo_ = campo;
   palabras_ = palabras;
 }
 
-int DetalleConteo::visibleA(int paso) const {
+int DetalleDocumento::visibleA(int paso) const {
   std::vector<int> visibles;
   for (int f = 0; f < partidas(); ++f)
     if (visible(f)) visibles.push_back(f);
@@ -107,17 +107,17 @@ int DetalleConteo::visibleA(int paso) const {
   return visibles[std::clamp(pos + paso, 0, static_cast<int>(visibles.size()) - 1)];
 }
 
-bool DetalleConteo::visible(int fila) const {
+bool DetalleDocumento::visible(int fila) const {
   if (palabras_.isEmpty()) return true;
   const LineaDetalle& l = lineas_.at(fila);
   return comun::ContienePalabras((campo_ == CampoBusqueda::Clave ? l.Clave : l.Nombre).toUpper(), palabras_);
 }
 
-void DetalleConteo::cambiaCosto(int fila, double costo) {
+void DetalleDocumento::cambiaCosto(int fila, double costo) {
   if (fila >= 0 && fila < partidas()) lineas_[fila].Costo = costo;
 }
 
-std::vector<LineaConteo> DetalleConteo::paraGuardar() const {
+std::vector<LineaConteo> DetalleDocumento::paraGuardar() const {
   std::vector<LineaConteo> r;
   r.reserve(lineas_.size());
   for (const LineaDetalle& l : lineas_)

@@ -1,7 +1,7 @@
 #pragma once
-// The list windows of inventory documents (the count list, module 132, and
-// the movement list, module 131) share one base: the tool bar with "Abrir",
-// "Nuevo", the view period, the "Estatus" sub-menu, the warehouse combo and
+// The list windows of documents (the count list, module 132, the movement
+// list, module 131, and the purchase list) share one base: the tool bar with
+// "Abrir", "Nuevo", the view period, the "Estatus" sub-menu, the warehouse combo and
 // "Actualizar" (F5); the grid over the memory table mInventarios with its
 // sort memory; the search box with its keys and the search filter; the
 // loading panel; the row position kept over a reload; the stored status
@@ -10,7 +10,7 @@
 
 #include "comun/periodo.h"
 #include "comun/periodo_store.h"
-#include "inventario/reglas_lista_inventarios.h"
+#include "shell/reglas_lista_documentos.h"
 #include "plataforma/datos/memtable_model.h"
 #include "shell/tmform.h"
 
@@ -38,7 +38,7 @@ namespace vista {
 class Rejilla;
 }
 
-namespace inventario {
+namespace shell {
 
 // An item of the status sub-menu as it is made: its object name and tag, in menu order.
 struct ItemEstatus {
@@ -60,7 +60,6 @@ class ListaDocumentos : public shell::TMForm {
 
   // Components, named as the program names them.
   datos::MemTable* mInventarios = nullptr;
-  datos::MemTable* mAlmacenes = nullptr;
   vista::Rejilla* cxGrid1DB = nullptr;
   QToolButton* bOpen = nullptr;         // "Abrir"
   QToolButton* dxBarButton8 = nullptr;  // "Nuevo"
@@ -151,4 +150,4 @@ class ListaDocumentos : public shell::TMForm {
   QList<QAction*> items_;
 };
 
-}  // namespace inventario
+}  // namespace shell

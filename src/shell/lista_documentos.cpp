@@ -1,12 +1,12 @@
-#include "inventario/lista_documentos.h"
+#include "shell/lista_documentos.h"
 
 #include "comun/busqueda.h"
-#include "comun/listas.h"
 #include "comun/mensaje.h"
 #include "comun/periodo_dlg.h"
 #include "comun/periodo_store.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "shell/lista_documentos_store.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/mayusculas.h"
@@ -32,7 +32,7 @@
 
 #include <functional>
 
-namespace inventario {
+namespace shell {
 
 namespace {
 
@@ -80,8 +80,6 @@ void ListaDocumentos::construye(const std::vector<ItemEstatus>& menu, int tagIni
   creaCampos(*mInventarios);
   mInventarios->setFilter([this](const datos::Registro& r) { return PasaBusqueda(r, FieldIndex, ListaP); });
   mInventarios->setFiltered(true);
-  mAlmacenes = new datos::MemTable(this);
-  mAlmacenes->setObjectName(QStringLiteral("mAlmacenes"));
 
   cxGrid1DB = componente<vista::Rejilla>(this, "cxGrid1DB");
   cxGrid1DB->setTabla(mInventarios, columnas());
@@ -232,14 +230,17 @@ void ListaDocumentos::leePeriodos() {
 }
 
 void ListaDocumentos::llenaAlmacenes() {
-  comun::Sesion& s = comun::Sesion::actual();
-  fb::Query q(s.fbDatabase, s.fbViewTrans);
-  comun::LlenaTabla(QStringLiteral("almacenes"), QStringLiteral("almacen_id"), QStringLiteral("nombre"), *mAlmacenes, q);
+  std::vector<AlmacenLista> almacenes;
+  try {
+    almacenes = ListaDocumentosStore(comun::Sesion::actual()).Almacenes();
+  } catch (const std::exception& e) {
+    // The list still opens, with every warehouse as its only choice.
+    comun::Mensaje(comun::TextoExcepcion(e), QStringLiteral("Error"), comun::caja::error);
+  }
   const QSignalBlocker quieto(vAlmacen);
   vAlmacen->clear();
   vAlmacen->addItem(textoTodosAlmacenes());
-  for (int i = 0; i < mAlmacenes->recordCount(); ++i)
-    vAlmacen->addItem(mAlmacenes->valueAt(i, 1).toString(), mAlmacenes->valueAt(i, 0));
+  for (const AlmacenLista& a : almacenes) vAlmacen->addItem(a.nombre, a.id);
   vAlmacen->setCurrentIndex(0);
 }
 
@@ -440,4 +441,4 @@ void ListaDocumentos::closeEvent(QCloseEvent* e) {
   TMForm::closeEvent(e);
 }
 
-}  // namespace inventario
+}  // namespace shell
