@@ -196,7 +196,7 @@ bool mideFuentes(const Conecta& conecta, int n, const QString& archivo, Medidas&
     });
     {
       bench::CuentaViajes cuenta(QStringLiteral("importación del libro"));
-      v.dxBarButton3Click();
+      v.aImportarClick();
     }
     const double r = ms(t);
     if (v.lista().mArt.recordCount() != kLibro) {

@@ -6,6 +6,7 @@
 #include "comun/generales.h"
 #include "comun/mensaje.h"
 #include "comun/sesion.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/mayusculas.h"
@@ -484,7 +485,7 @@ void Tfcat_articulos::PoneFicha(const FichaArticulo& f) {
   vPrecioVariable->setChecked(f.precioVariable);
   vEstatus->setKeyValue(f.estatus);
   vCausaSusp->setText(f.causaSusp);
-  const QDate hoy = QDate::currentDate();
+  const QDate hoy = sistema::Hoy();
   vFechaSusp->setDate(f.fechaSusp.isValid() && f.fechaSusp > kFechaCero ? f.fechaSusp : hoy);
   vLinea->setKeyValue(f.lineaId ? QVariant(*f.lineaId) : QVariant());
   vUnidad->setText(f.unidadVenta);
@@ -519,7 +520,7 @@ void Tfcat_articulos::Nuevo() {
   }
   for (QCheckBox* c : findChildren<QCheckBox*>()) c->setChecked(false);
   for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) m->clear();
-  vFechaSusp->setDate(QDate::currentDate());
+  vFechaSusp->setDate(sistema::Hoy());
   vAlmacenable->setChecked(true);
   vEstatus->setKeyValue(QStringLiteral("A"));
   vLinea->setKeyValue(iLinea >= 1 ? QVariant(iLinea) : QVariant());

@@ -1,8 +1,8 @@
 #pragma once
-// A document window that takes articles from the article picker: the count
-// window today; the inventory movement window, the purchase editor and the
-// label window next. The window opens the picker with AbreListaArticulos
-// and hands itself over; the picker calls it back for each article chosen.
+// What takes articles from the article picker: the count window, the
+// inventory movement window and the purchase editor's lines. The window
+// opens the picker with AbreListaArticulos and hands itself over; the picker
+// calls it back for each article chosen.
 //
 //   class Tfinv_mov : public shell::TMForm, public catalogo::ReceptorArticulos {
 //     QWidget* ventanaReceptora() override { return this; }

@@ -56,7 +56,7 @@ TfPeriodo::TfPeriodo(QWidget* parent) : QDialog(parent) {
 }
 
 QRadioButton* TfPeriodo::creaBoton(const QString& nombre, const QString& texto, int tag) {
-  auto* b = new QRadioButton(texto, GroupBox1);
+  auto* b = new QRadioButton(texto, gMostrar);
   b->setObjectName(nombre);
   vista::fijaTag(b, tag);
   connect(b, &QRadioButton::clicked, this, [this, tag] { aplicaTag(tag); });
@@ -64,25 +64,25 @@ QRadioButton* TfPeriodo::creaBoton(const QString& nombre, const QString& texto, 
 }
 
 void TfPeriodo::creaControles() {
-  GroupBox1 = new QGroupBox(QStringLiteral("Mostrar documentos"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(8, 8, 292, 191);
+  gMostrar = new QGroupBox(QStringLiteral("Mostrar documentos"), this);
+  gMostrar->setObjectName(QStringLiteral("gMostrar"));
+  gMostrar->setGeometry(8, 8, 292, 191);
 
   g0 = creaBoton(QStringLiteral("g0"), QStringLiteral("Todos los meses"), 0);
   g0->setGeometry(12, 22, 200, 20);
   g1 = creaBoton(QStringLiteral("g1"), QStringLiteral("Últimos:"), 1);
   g1->setGeometry(12, 50, 80, 20);
-  vMeses = creaSpin(GroupBox1, QStringLiteral("vMeses"), QRect(94, 49, 60, 22));
-  creaEtiqueta(GroupBox1, QStringLiteral("meses"), QRect(160, 52, 60, 16));
+  vMeses = creaSpin(gMostrar, QStringLiteral("vMeses"), QRect(94, 49, 60, 22));
+  creaEtiqueta(gMostrar, QStringLiteral("meses"), QRect(160, 52, 60, 16));
   g2 = creaBoton(QStringLiteral("g2"), QStringLiteral("Últimos:"), 2);
   g2->setGeometry(12, 78, 80, 20);
-  vDias = creaSpin(GroupBox1, QStringLiteral("vDias"), QRect(94, 77, 60, 22));
-  creaEtiqueta(GroupBox1, QStringLiteral("días"), QRect(160, 80, 60, 16));
+  vDias = creaSpin(gMostrar, QStringLiteral("vDias"), QRect(94, 77, 60, 22));
+  creaEtiqueta(gMostrar, QStringLiteral("días"), QRect(160, 80, 60, 16));
   g3 = creaBoton(QStringLiteral("g3"), QStringLiteral("Período:"), 3);
   g3->setGeometry(12, 106, 80, 20);
-  vInicial = creaFecha(GroupBox1, QStringLiteral("vInicial"), QRect(94, 105, 88, 22));
-  QLabel* al = creaEtiqueta(GroupBox1, QStringLiteral("al"), QRect(186, 108, 14, 16));
-  vFinal = creaFecha(GroupBox1, QStringLiteral("vFinal"), QRect(200, 105, 88, 22));
+  vInicial = creaFecha(gMostrar, QStringLiteral("vInicial"), QRect(94, 105, 88, 22));
+  QLabel* al = creaEtiqueta(gMostrar, QStringLiteral("al"), QRect(186, 108, 14, 16));
+  vFinal = creaFecha(gMostrar, QStringLiteral("vFinal"), QRect(200, 105, 88, 22));
   vFinal->installEventFilter(this);
   // A date is as wide as its whole text and the calendar button need in
   // this style; the group box, the buttons and the dialog make room for it.
@@ -90,7 +90,7 @@ void TfPeriodo::creaControles() {
   vInicial->setGeometry(94, 105, ancho, 22);
   al->move(94 + ancho + 4, 108);
   vFinal->setGeometry(94 + ancho + 18, 105, ancho, 22);
-  GroupBox1->resize(std::max(292, vFinal->geometry().right() + 5), GroupBox1->height());
+  gMostrar->resize(std::max(292, vFinal->geometry().right() + 5), gMostrar->height());
   g4 = creaBoton(QStringLiteral("g4"), QStringLiteral("Período de captura"), 4);
   g4->setGeometry(12, 134, 200, 20);
   g5 = creaBoton(QStringLiteral("g5"), QStringLiteral("Hoy"), 5);
@@ -98,15 +98,15 @@ void TfPeriodo::creaControles() {
 
   Button1 = new QPushButton(QStringLiteral("&Aceptar"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  const int botones = GroupBox1->geometry().right() + 9;
+  const int botones = gMostrar->geometry().right() + 9;
   Button1->setGeometry(botones, 16, 75, 25);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TfPeriodo::Button1Click);
-  Button2 = new QPushButton(QStringLiteral("Ca&ncelar"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(botones, 48, 75, 25);
+  bCancelar = new QPushButton(QStringLiteral("Ca&ncelar"), this);
+  bCancelar->setObjectName(QStringLiteral("bCancelar"));
+  bCancelar->setGeometry(botones, 48, 75, 25);
   setFixedSize(botones + 75 + 7, 207);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // Only the editors of the chosen kind can be changed.

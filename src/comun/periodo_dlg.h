@@ -34,7 +34,7 @@ class TfPeriodo : public QDialog {
   // The stored kind of the checked button (-1 when none is checked).
   int tipoElegido() const;
 
-  QGroupBox* GroupBox1 = nullptr;
+  QGroupBox* gMostrar = nullptr;
   QRadioButton* g0 = nullptr;  // "Todos los meses"       kind 0
   QRadioButton* g1 = nullptr;  // "Últimos:" months       kind 1
   QRadioButton* g2 = nullptr;  // "Últimos:" days         kind 3
@@ -46,7 +46,7 @@ class TfPeriodo : public QDialog {
   QDateEdit* vInicial = nullptr;
   QDateEdit* vFinal = nullptr;
   QPushButton* Button1 = nullptr;  // "&Aceptar"
-  QPushButton* Button2 = nullptr;  // "Ca&ncelar"
+  QPushButton* bCancelar = nullptr;  // "Ca&ncelar"
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -127,14 +127,7 @@ class UnidadTrabajo {
   auto corre(F&& cuerpo) -> std::invoke_result_t<F&> {
     try {
       inicia();
-      if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
-        cuerpo();
-        confirma();
-      } else {
-        auto r = cuerpo();
-        confirma();
-        return r;
-      }
+      return luego(cuerpo, [this] { confirma(); });
     } catch (const std::exception& e) {
       throw falla(e);
     }
@@ -147,14 +140,7 @@ class UnidadTrabajo {
   auto ensaya(F&& cuerpo) -> std::invoke_result_t<F&> {
     inicia();
     try {
-      if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
-        cuerpo();
-        deshace();
-      } else {
-        auto r = cuerpo();
-        deshace();
-        return r;
-      }
+      return luego(cuerpo, [this] { deshace(); });
     } catch (...) {
       deshace();
       throw;
@@ -162,6 +148,19 @@ class UnidadTrabajo {
   }
 
  private:
+  // `cuerpo`, then `fin`; what `cuerpo` returns.
+  template <class F, class Fin>
+  static auto luego(F& cuerpo, Fin&& fin) -> std::invoke_result_t<F&> {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      cuerpo();
+      fin();
+    } else {
+      auto r = cuerpo();
+      fin();
+      return r;
+    }
+  }
+
   void inicia();
   void confirma();
   void deshace();  // never throws

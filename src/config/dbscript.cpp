@@ -53,13 +53,13 @@ TfDBScript::TfDBScript(QWidget* parent, const QIcon& imagen) : QDialog(parent) {
 void TfDBScript::creaPagina(const QIcon& imagen) {
   auto* marco = new QVBoxLayout(this);
   marco->setContentsMargins(4, 4, 4, 4);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  marco->addWidget(PageControl1);
+  pPaginas = new QTabWidget(this);
+  pPaginas->setObjectName(QStringLiteral("pPaginas"));
+  marco->addWidget(pPaginas);
 
-  tsActualizar = new QWidget(PageControl1);
+  tsActualizar = new QWidget(pPaginas);
   tsActualizar->setObjectName(QStringLiteral("tsActualizar"));
-  PageControl1->addTab(tsActualizar, QStringLiteral("Actualizar"));
+  pPaginas->addTab(tsActualizar, QStringLiteral("Actualizar"));
   auto* columna = new QVBoxLayout(tsActualizar);
 
   Label1 = new QLabel(QStringLiteral("Cierre todas las otras sesiones de Microsip y Sistemas Trelvik que tenga \n"

@@ -25,7 +25,7 @@ class TfDBScript : public QDialog {
   // Appends a line (already carrying its time) and lets the window repaint.
   void Log(const QString& linea);
 
-  QTabWidget* PageControl1 = nullptr;
+  QTabWidget* pPaginas = nullptr;
   QWidget* tsActualizar = nullptr;
   QLabel* Label1 = nullptr;
   QPushButton* bInicia = nullptr;

@@ -155,7 +155,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
 
   // The tool bar "Etiquetas".
   barra = new QWidget(this);
-  barra->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+  barra->setObjectName(QStringLiteral("barraHerramientas"));
   bNuevo = boton(barra, "bNuevo", QStringLiteral("Nuevo"), QStringLiteral("Limpiar la lista"), QStyle::SP_FileIcon);
   auto* etiquetaClave = new QLabel(QStringLiteral("&Clave:"), barra);
   vClave2 = new QLineEdit(barra);
@@ -185,10 +185,10 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   bImpExp = boton(barra, "bImpExp", QStringLiteral("Excel"), QString(), QStyle::SP_FileDialogDetailedView);
   bImpExp->setPopupMode(QToolButton::InstantPopup);
   auto* menuExcel = new QMenu(bImpExp);
-  dxBarButton3 = menuExcel->addAction(QStringLiteral("Importar"));
-  dxBarButton3->setObjectName(QStringLiteral("dxBarButton3"));
-  dxBarButton4 = menuExcel->addAction(QStringLiteral("Exportar"));
-  dxBarButton4->setObjectName(QStringLiteral("dxBarButton4"));
+  aImportar = menuExcel->addAction(QStringLiteral("Importar"));
+  aImportar->setObjectName(QStringLiteral("aImportar"));
+  aExportar = menuExcel->addAction(QStringLiteral("Exportar"));
+  aExportar->setObjectName(QStringLiteral("aExportar"));
   bImpExp->setMenu(menuExcel);
   bDocumentos = boton(barra, "bDocumentos", QStringLiteral("Documentos"), QString(), QStyle::SP_DirOpenIcon);
   bDocumentos->setPopupMode(QToolButton::InstantPopup);
@@ -271,7 +271,7 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   connect(vClave2, &QLineEdit::returnPressed, this, &Tfcol_Cenefa::vClave2Enter);
   conectaFuentes();
   connect(bPrint, &QToolButton::clicked, this, &Tfcol_Cenefa::bPrintClick);
-  connect(dxBarButton4, &QAction::triggered, this, &Tfcol_Cenefa::ExportaClick);
+  connect(aExportar, &QAction::triggered, this, &Tfcol_Cenefa::ExportaClick);
   connect(bExcel, &QToolButton::clicked, this, &Tfcol_Cenefa::ExportaClick);
   connect(btnDate, &QToolButton::clicked, this, &Tfcol_Cenefa::CargaEtiquetasColectora);
   connect(chNoRegistrados, &QCheckBox::clicked, this, &Tfcol_Cenefa::chNoRegistradosClick);

@@ -57,8 +57,8 @@ class Tfcol_Cenefa : public shell::TMForm {
   QToolButton* bColectora = nullptr;
   QToolButton* bPrint = nullptr;
   QToolButton* bImpExp = nullptr;  // "Importar" / "Exportar"
-  QAction* dxBarButton3 = nullptr;  // "Importar"
-  QAction* dxBarButton4 = nullptr;  // "Exportar"
+  QAction* aImportar = nullptr;  // "Importar"
+  QAction* aExportar = nullptr;  // "Exportar"
   QToolButton* bDocumentos = nullptr;
   QAction* dxBtexto = nullptr;
   QAction* dxBinvt = nullptr;
@@ -87,7 +87,7 @@ class Tfcol_Cenefa : public shell::TMForm {
   void bColectoraClick();    // "Colectora"
   void dxBtextoClick();      // "Texto"
   void dxBinvtClick();       // "Inventario"
-  void dxBarButton3Click();  // "Importar"
+  void aImportarClick();  // "Importar"
   void CargaListaArticulos();
   void AgregaPorCriterio(const Criterio& c);
   datos::MemTable mArts;  // the search list: every article, loaded once

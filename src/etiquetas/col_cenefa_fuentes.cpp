@@ -89,7 +89,7 @@ void Tfcol_Cenefa::conectaFuentes() {
   connect(bColectora, &QToolButton::clicked, this, &Tfcol_Cenefa::bColectoraClick);
   connect(dxBtexto, &QAction::triggered, this, &Tfcol_Cenefa::dxBtextoClick);
   connect(dxBinvt, &QAction::triggered, this, &Tfcol_Cenefa::dxBinvtClick);
-  connect(dxBarButton3, &QAction::triggered, this, &Tfcol_Cenefa::dxBarButton3Click);
+  connect(aImportar, &QAction::triggered, this, &Tfcol_Cenefa::aImportarClick);
 }
 
 FuentesEtiquetasStore& Tfcol_Cenefa::fuentes() {
@@ -256,7 +256,7 @@ void Tfcol_Cenefa::dxBinvtClick() {
   alPrimero();
 }
 
-void Tfcol_Cenefa::dxBarButton3Click() {
+void Tfcol_Cenefa::aImportarClick() {
   const QString ruta = vista::Dialogos::actual().abrirArchivo(
       {QStringLiteral("Importar de Excel"), QString(), QString(), {QStringLiteral("Archivos de Excel (*.xlsx *.xls)")}});
   if (ruta.isEmpty()) return;

@@ -53,7 +53,7 @@ Tfcol_articulos::Tfcol_articulos(QWidget* owner) : TMForm(owner) {
   setWindowTitle(QStringLiteral("Archivo de artículos"));
 
   auto* barra = new QWidget(this);
-  barra->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+  barra->setObjectName(QStringLiteral("barraHerramientas"));
   bGenera = boton(barra, "bGenera", QStringLiteral("Generar el archivo"), QStyle::SP_FileIcon);
   bSubir = boton(barra, "bSubir", QStringLiteral("Subir a la colectora"), QStyle::SP_ArrowUp);
   bSubir->setPopupMode(QToolButton::InstantPopup);

@@ -109,10 +109,10 @@ QWidget* Tfinv_mov::creaBarra() {
   bNew->setToolTip(QStringLiteral("Nuevo documento."));
   bCancelar = boton(barra, QStringLiteral("bCancelar"), QStringLiteral("Cancelar"));
   bCancelar->setToolTip(QStringLiteral("Cancelar documento."));
-  dxBarButton9 = boton(barra, QStringLiteral("dxBarButton9"), QStringLiteral("Eliminar"));
+  bEliminar = boton(barra, QStringLiteral("bEliminar"), QStringLiteral("Eliminar"));
   bNoCount = boton(barra, QStringLiteral("bNoCount"), QStringLiteral("Agregar Art. NO contados"));
   bCalculo = boton(barra, QStringLiteral("bCalculo"), QStringLiteral("Toma Original"));
-  dxBarButton10 = boton(barra, QStringLiteral("dxBarButton10"), QStringLiteral("Previsualización"));
+  bPrevio = boton(barra, QStringLiteral("bPrevio"), QStringLiteral("Previsualización"));
   btnEnviarinv = boton(barra, QStringLiteral("btnEnviarinv"), QStringLiteral("Enviar inventario"));
   bPrint = boton(barra, QStringLiteral("bPrint"), QString());
   bPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
@@ -122,11 +122,11 @@ QWidget* Tfinv_mov::creaBarra() {
   bListaArt = boton(barra, QStringLiteral("bListaArt"), QStringLiteral("Lista de artículos(F4)"));
   bListaArt->setEnabled(false);
   conectaHerramientas();
-  for (QToolButton* b : {bSaveClose, bSaveNew, bEdit, bNew, bCancelar, dxBarButton9, bNoCount, bCalculo,
-                         dxBarButton10, btnEnviarinv, bPrint, bUp, bDown, bListaArt})
+  for (QToolButton* b : {bSaveClose, bSaveNew, bEdit, bNew, bCancelar, bEliminar, bNoCount, bCalculo,
+                         bPrevio, btnEnviarinv, bPrint, bUp, bDown, bListaArt})
     h->addWidget(b);
   connect(bCancelar, &QToolButton::clicked, this, &Tfinv_mov::cancela);
-  connect(dxBarButton9, &QToolButton::clicked, this, &Tfinv_mov::elimina);
+  connect(bEliminar, &QToolButton::clicked, this, &Tfinv_mov::elimina);
   connect(btnEnviarinv, &QToolButton::clicked, this, &Tfinv_mov::envia);
   connect(bPrint, &QToolButton::clicked, this, &Tfinv_mov::bPrintClick);
   connect(bUp, &QToolButton::clicked, this, [this] { mueve(-1); });
@@ -668,13 +668,13 @@ bool Tfinv_mov::FormCloseQuery() {
 // --- the count's tools: preview, capture as stored, not-counted articles ---
 
 void Tfinv_mov::conectaHerramientas() {
-  connect(dxBarButton10, &QToolButton::clicked, this, &Tfinv_mov::dxBarButton10Click);
+  connect(bPrevio, &QToolButton::clicked, this, &Tfinv_mov::bPrevioClick);
   connect(bCalculo, &QToolButton::clicked, this, &Tfinv_mov::bCalculoClick);
   connect(bNoCount, &QToolButton::clicked, this, &Tfinv_mov::bNoCountClick);
-  for (QToolButton* b : {bNoCount, bCalculo, dxBarButton10}) b->setVisible(true);
+  for (QToolButton* b : {bNoCount, bCalculo, bPrevio}) b->setVisible(true);
 }
 
-void Tfinv_mov::dxBarButton10Click() {
+void Tfinv_mov::bPrevioClick() {
   tomaEncabezado();
   Previsualiza(sesion_, doc, detalle_.paraGuardar(), this, [this] { vBusca->clear(); });
 }

@@ -84,10 +84,10 @@ class Tfinv_mov : public VentanaDocumento {
   QLabel* imgCancelado = nullptr;
   QToolButton* bNew = nullptr;
   QToolButton* bCancelar = nullptr;     // "Cancelar"
-  QToolButton* dxBarButton9 = nullptr;  // "Eliminar"
+  QToolButton* bEliminar = nullptr;  // "Eliminar"
   QToolButton* bNoCount = nullptr;      // "Agregar Art. NO contados"
   QToolButton* bCalculo = nullptr;      // "Toma Original"
-  QToolButton* dxBarButton10 = nullptr; // "Previsualización"
+  QToolButton* bPrevio = nullptr; // "Previsualización"
   QToolButton* btnEnviarinv = nullptr;  // "Enviar inventario"
   QToolButton* bPrint = nullptr;
   QToolButton* bUp = nullptr;           // "Arriba"
@@ -133,7 +133,7 @@ class Tfinv_mov : public VentanaDocumento {
   void cargaLineas(const FilaConteo& fila);
   // The preview, the capture as stored and the not-counted articles.
   void conectaHerramientas();
-  void dxBarButton10Click();
+  void bPrevioClick();
   void bCalculoClick();
   void bNoCountClick();
 

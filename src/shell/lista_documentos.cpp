@@ -106,7 +106,7 @@ void ListaDocumentos::construye(const std::vector<ItemEstatus>& menu, int tagIni
 
 QWidget* ListaDocumentos::creaBarra(const std::vector<ItemEstatus>& menu, int tagInicial) {
   auto* barra = new QWidget(this);
-  barra->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+  barra->setObjectName(QStringLiteral("barraHerramientas"));
   auto* h = new QHBoxLayout(barra);
   bOpen = boton(barra, "bOpen", QStringLiteral("Abrir"), QStyle::SP_DialogOpenButton);
   dxBarButton8 = boton(barra, "dxBarButton8", QStringLiteral("Nuevo"), QStyle::SP_FileIcon);

@@ -41,11 +41,8 @@ class TMForm : public QDialog, public ReceptorTeclas {
 
   bool Editing = true;        // true until the construction ends; then the descendant's own use
   bool AllowResize = true;
-  int MinHeight = 0;
   bool DestroyOnce = false;   // true once created
   bool AllowF10 = true;
-  QString FmtVar;             // kept for descendants
-  QString ClavePers;          // kept for descendants
   bool CloseAllowed = false;  // descendants use it to allow their closing
   std::uint32_t Acceso = 0;   // the user's rights word of the window's module
   QAbstractButton* ToolButton = nullptr;  // shown pressed whenever the window is activated

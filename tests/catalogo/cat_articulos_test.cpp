@@ -11,6 +11,7 @@
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/registro.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/valores/dinero.h"
 #include "plataforma/vista/rejilla.h"
 #include "plataforma/vista/lookup_combo.h"
@@ -166,6 +167,7 @@ TEST_F(EditorArticuloTest, CustomFieldPageAlignsLabelsAndGivesANewArticleTheDefa
 }
 
 TEST_F(EditorArticuloTest, ANewArticleIsInEditModeEvenWithoutTheRightToModify) {
+  const sistema::RelojFijo reloj(QDate(2023, 4, 5));
   // "Modificar" wants a right above 7: any from 0x8 up.
   EXPECT_TRUE(editor(0, 0x8)->bEdit->isEnabled());
   auto e = editor(0, 0x7);
@@ -186,6 +188,7 @@ TEST_F(EditorArticuloTest, ANewArticleIsInEditModeEvenWithoutTheRightToModify) {
   EXPECT_EQ(e->vLinea->keyValue().toInt(), 412);  // the ERP's default line
   EXPECT_TRUE(e->rbNormal->isChecked());
   EXPECT_FALSE(e->vCausaSusp->isEnabled());
+  EXPECT_EQ(e->vFechaSusp->date(), QDate(2023, 4, 5));  // the program's clock
   EXPECT_EQ(e->windowTitle(), QStringLiteral("Artículo"));
   e->Pages->setCurrentWidget(e->tabVentas);
   e->vNombre->setText(QStringLiteral("X"));
@@ -198,12 +201,13 @@ TEST_F(EditorArticuloTest, AnArticleLoadsInBrowseModeAndFollowsItsStatusTracking
   const int id = idDe(QStringLiteral("A0004"));
   erp_.ejecuta(Base::Empresa, QStringLiteral("update articulos set estatus = 'C', causa_susp = 'Agotado', fecha_susp = null,"
                                              " seguimiento = 'S', dias_garantia = 90 where articulo_id = %1").arg(id));
+  const sistema::RelojFijo reloj(QDate(2023, 4, 5));
   auto e = editor(id);
   EXPECT_FALSE(e->enEdicion());
   EXPECT_TRUE(e->vNombre->isReadOnly());
   EXPECT_FALSE(e->vSeguimiento->isEnabled());
   EXPECT_FALSE(e->gClaves->editable());
-  EXPECT_EQ(e->vFechaSusp->date(), QDate::currentDate());  // no stored date: today
+  EXPECT_EQ(e->vFechaSusp->date(), QDate(2023, 4, 5));  // no stored date: today, by the program's clock
   EXPECT_TRUE(e->vCausaSusp->isEnabled());
   EXPECT_EQ(e->vCausaSusp->text(), QStringLiteral("Agotado"));
   EXPECT_TRUE(e->rbSerie->isChecked());

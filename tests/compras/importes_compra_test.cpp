@@ -13,13 +13,15 @@ using compras::TipoDescuento;
 
 Dinero D(const char* t) { return *Dinero::lee(QString::fromLatin1(t)); }
 
+// A line's price, units and discount, and the amount it comes to.
+struct Caso {
+  const char* importe;
+  double cantidad;
+  double descuento;
+  const char* neto;
+};
+
 TEST(ImportesCompra, LineAmountsRoundWhereTheyShould) {
-  struct Caso {
-    const char* importe;
-    double cantidad;
-    double descuento;
-    const char* neto;
-  };
   const Caso casos[] = {
       {"10.3333", 3, 0, "31.00"},   {"10.3333", 3, 10, "27.90"}, {"10.3333", 3, -5, "31.00"},
       {"1.0050", 1, 0, "1.01"},     {"2.01", 1, 50, "1.01"},     // through double 2.01 × 0.5 gives 1.00
@@ -35,12 +37,6 @@ TEST(ImportesCompra, LineAmountsRoundWhereTheyShould) {
 // (to even), ties at the cent (away from zero), negatives and the largest
 // amounts the money range holds.
 TEST(ImportesCompra, ProductsAtTheirBoundaries) {
-  struct Caso {
-    const char* importe;
-    double cantidad;
-    double descuento;
-    const char* neto;
-  };
   const Caso lineas[] = {
       {"0.0001", 0.5, 0, "0"},          {"0.0003", 0.5, 0, "0"},          {"0.0099", 0.5, 0, "0.01"},
       {"0.0097", 0.5, 0, "0"},          {"-0.0099", 0.5, 0, "-0.01"},     {"-0.0097", 0.5, 0, "0"},

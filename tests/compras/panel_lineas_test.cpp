@@ -275,6 +275,20 @@ TEST_F(PanelLineasTest, AfterARefusalTheCursorStaysOnTheRefusedCellOfItsLine) {
     EXPECT_EQ(fila(), 2);
     EXPECT_EQ(columna(), c.columna);
   }
+  // A real message box hands the keyboard back through no widget at all,
+  // and is gone when the window has it again: still the refused line.
+  {
+    QWidget caja;
+    auto* aceptar = new QLineEdit(&caja);
+    caja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&caja));
+    caja.activateWindow();
+    aceptar->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == aceptar; }));
+  }
+  ventana_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+  EXPECT_EQ(fila(), 2);
   // Ctrl+Delete then removes that line, not the first one.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
   ASSERT_EQ(l().filas(), 2);

@@ -102,14 +102,14 @@ TEST_F(PeriodoDlgTest, OnlyTheEditorsOfTheCheckedKindCanBeChanged) {
 TEST_F(PeriodoDlgTest, TheDatesAreShownWhole) {
   TfPeriodo d;
   d.show();
-  auto* grupo = hijo<QGroupBox>(d, "GroupBox1");
+  auto* grupo = hijo<QGroupBox>(d, "gMostrar");
   for (const char* nombre : {"vInicial", "vFinal"}) {
     auto* f = hijo<QDateEdit>(d, nombre);
     EXPECT_GE(f->width(), f->sizeHint().width()) << nombre;
     EXPECT_TRUE(grupo->rect().contains(f->geometry())) << nombre;
   }
   EXPECT_LT(hijo<QDateEdit>(d, "vInicial")->geometry().right(), hijo<QDateEdit>(d, "vFinal")->x());
-  for (const char* nombre : {"Button1", "Button2"}) {
+  for (const char* nombre : {"Button1", "bCancelar"}) {
     auto* b = hijo<QPushButton>(d, nombre);
     EXPECT_FALSE(b->geometry().intersects(grupo->geometry())) << nombre;
     EXPECT_TRUE(d.rect().contains(b->geometry())) << nombre;
@@ -261,7 +261,7 @@ TEST_F(EligePeriodoTest, ACancelledDialogChangesAndStoresNothing) {
   const int antes = nodos();
   guion_.respondeModal([](QDialog& d) {
     marca(d, "g0");
-    QTest::mouseClick(hijo<QPushButton>(d, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(hijo<QPushButton>(d, "bCancelar"), Qt::LeftButton);
     return d.result();
   });
   EXPECT_EQ(comun::EligePeriodo(nullptr, p, VistaPeriodo::Reportes, &vPeriodo_), EleccionPeriodo::Cancelada);

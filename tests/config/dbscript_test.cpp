@@ -41,8 +41,8 @@ TEST_F(VentanaInstalador, UnaPaginaConAvisoBotonYBitacora) {
   EXPECT_EQ(w.objectName(), QStringLiteral("fDBScript"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Base de datos"));
   EXPECT_EQ(w.size(), QSize(475, 427));
-  ASSERT_EQ(w.PageControl1->count(), 1);
-  EXPECT_EQ(w.PageControl1->tabText(0), QStringLiteral("Actualizar"));
+  ASSERT_EQ(w.pPaginas->count(), 1);
+  EXPECT_EQ(w.pPaginas->tabText(0), QStringLiteral("Actualizar"));
   EXPECT_EQ(w.Label1->text(), QStringLiteral("Cierre todas las otras sesiones de Microsip y Sistemas Trelvik que tenga \n"
                                              "abiertas antes de actualizar la base de datos"));
   EXPECT_TRUE(w.Label1->font().bold());

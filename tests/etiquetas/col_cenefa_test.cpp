@@ -277,7 +277,7 @@ TEST_F(ColCenefaTest, TemplatePrintAsksFirstAndExportWritesTheWorkbook) {
 
   const QString libro = datos_.path() + QStringLiteral("/cenefa.xlsx");
   guion_.responde(comun::kSi).respondeArchivo(libro);
-  v.dxBarButton4->trigger();
+  v.aExportar->trigger();
   ASSERT_TRUE(QFile::exists(libro)) << guion_.textos().join(u'|').toStdString();
   QProcess unzip;
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), libro, QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/sharedStrings.xml"),

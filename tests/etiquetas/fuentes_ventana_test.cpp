@@ -571,7 +571,7 @@ TEST_F(ImportarTest, RowsByNameThenKeyWithTheDetailOnTheClipboardAndAFractionSto
   Tfcol_Cenefa& v = abre();
   QGuiApplication::clipboard()->setText(u"antes"_qs);
   elige(libro({{"P1", "MARTILLO", 3}, {"P1", "", 2}, {"X9", "Tuerca", 0}, {"Z1", "Nada", 4}}));
-  v.dxBarButton3->trigger();
+  v.aImportar->trigger();
   EXPECT_EQ(filas(), (QStringList{u"A1|MARTILLO|3"_qs, u"P1|PINZA|2"_qs}));
   const apoyo::Llamada* m = guion_.ultimoMensaje();
   ASSERT_NE(m, nullptr);
@@ -585,14 +585,14 @@ TEST_F(ImportarTest, RowsByNameThenKeyWithTheDetailOnTheClipboardAndAFractionSto
   EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::AbrirArchivo).at(0).texto, u"Importar de Excel"_qs);
 
   elige(libro({{"A1", "MARTILLO", 1}, {"A1", "MARTILLO", 2.5}, {"P1", "PINZA", 1}}));
-  v.dxBarButton3->trigger();
+  v.aImportar->trigger();
   m = guion_.ultimoMensaje();
   EXPECT_TRUE(m->texto.startsWith(u"No fue posible abrir el archivo: '2.5'"_qs)) << m->texto.toStdString();
   EXPECT_EQ(m->titulo, u"Error"_qs);
   EXPECT_EQ(filas(), (QStringList{u"A1|MARTILLO|4"_qs, u"P1|PINZA|2"_qs}));  // the row before stays
 
   elige(datos_.path() + QStringLiteral("/no-hay.xlsx"));
-  v.dxBarButton3->trigger();
+  v.aImportar->trigger();
   EXPECT_TRUE(guion_.ultimoTexto().startsWith(u"No fue posible abrir el archivo: "_qs));
 }
 

@@ -118,7 +118,7 @@ TEST_F(HerramientasVentanaTest, ElPrevioMuestraLasSalidasYElTotalSinBajarDeCero)
     return QDialog::Accepted;
   });
 
-  pulsa("dxBarButton10");
+  pulsa("bPrevio");
 
   EXPECT_EQ(cortados, QStringList{});
   EXPECT_GE(sobra, 0);
@@ -171,7 +171,7 @@ TEST_F(HerramientasVentanaTest, ElPrevioRedondeaEntradasSalidasYTotalYAbreEnLaPr
     if (g) actual = g->currentIndex().row(), arriba = g->rowAt(0);
     return QDialog::Accepted;
   });
-  pulsa("dxBarButton10");
+  pulsa("bPrevio");
   ASSERT_EQ(filas.size(), 33) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(filas.mid(0, 3), esperadas);
   EXPECT_EQ(actual, 0);
@@ -204,7 +204,7 @@ TEST_F(HerramientasVentanaTest, LaTomaOriginalNadaEnUnPendienteYLaCapturaEnUnEnv
 
   // A sent count is not previewed.
   guion_.limpia();
-  pulsa("dxBarButton10");
+  pulsa("bPrevio");
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("El inventario ya fue enviadó")});
   EXPECT_EQ(modales(), 0u);
 }

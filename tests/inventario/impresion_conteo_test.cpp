@@ -4,7 +4,7 @@
 // printed over anything.
 
 #include "conteo_fixture.h"
-#include "plataforma/informes/almacen_plantillas.h"
+#include "apoyo/hoja_conteo.h"
 #include "plataforma/informes/pdf_texto.h"
 #include "plataforma/informes/reporte.h"
 
@@ -38,14 +38,7 @@ TEST_F(ImpresionConteoTest, LaHojaDeConteoImprimeNombresLargosCompletosSinEncima
   }
   const auto doc = guardado(lineas);
 
-  sesion_.StartConfig();
-  informes::AlmacenPlantillas almacen(sesion_.fbConfig, sesion_.fbConfigTrans);
-  const auto carpeta = almacen.carpeta(QStringList{QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")});
-  ASSERT_TRUE(carpeta);
-  std::optional<QByteArray> xml;
-  for (const auto& e : almacen.lista(*carpeta))
-    if (e.nombre == u"Inventario") xml = almacen.plantilla(e.id);
-  almacen.cierra();
+  const std::optional<QByteArray> xml = apoyo::HojaDeConteo(sesion_);
   ASSERT_TRUE(xml);
 
   informes::Reporte r;

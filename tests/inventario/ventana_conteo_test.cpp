@@ -299,7 +299,7 @@ TEST_F(InvMovTest, EliminarCombinadoNuncaTocaLaFilaDeLaLista) {
   EXPECT_EQ(forma_->detalle().partidas(), 2);
   EXPECT_EQ(c<QLineEdit>("edtFolio")->text(), uno.Folio + QLatin1Char(',') + dos.Folio);
   guion_.responde(comun::kSi);
-  c<QToolButton>("dxBarButton9")->click();
+  c<QToolButton>("bEliminar")->click();
   const auto existe = [&](int id) {
     return numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :d"),
                   {{QStringLiteral("d"), id}});
@@ -365,7 +365,7 @@ TEST_F(InvMovTest, EliminarPideElDerechoCancelar) {
   abre(inventario::ModoConteo::Abrir);
   guion_.limpia();
   guion_.responde(comun::kNo);
-  c<QToolButton>("dxBarButton9")->click();
+  c<QToolButton>("bEliminar")->click();
   EXPECT_EQ(guion_.textos(),
             QStringList{QStringLiteral("No tiene permisos para eliminar un inventario.\r¿Desea que otro usuario lo autorice?")});
   EXPECT_EQ(existe(), 1);
@@ -375,7 +375,7 @@ TEST_F(InvMovTest, EliminarPideElDerechoCancelar) {
   abre(inventario::ModoConteo::Abrir);
   guion_.limpia();
   guion_.responde(comun::kSi);
-  c<QToolButton>("dxBarButton9")->click();
+  c<QToolButton>("bEliminar")->click();
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("¿Desea eliminar el documento?")});
   EXPECT_EQ(existe(), 0);
 }

@@ -244,7 +244,7 @@ TEST_F(ConteoDePuntaAPunta, EntraCuentaGuardaPrevisualizaYEnviaUnInventarioFisic
       d.close();
       return 0;
     });
-    QTest::mouseClick(componente<QToolButton>(&v, "dxBarButton10"), Qt::LeftButton);
+    QTest::mouseClick(componente<QToolButton>(&v, "bPrevio"), Qt::LeftButton);
     guion_.responde(comun::kOk);  // the notice that it was sent
     QTest::mouseClick(componente<QToolButton>(&v, "btnEnviarinv"), Qt::LeftButton);
   });

@@ -8,6 +8,7 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_servidor.h"
+#include "apoyo/hoja_conteo.h"
 #include "apoyo/relevo_tcp.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
@@ -25,7 +26,6 @@
 #include "inventario/movimiento_store.h"
 #include "inventario/archivo_colectora.h"
 #include "inventario/rep_diferencias_store.h"
-#include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/informes/reporte.h"
 #include "plataforma/sistema/reloj.h"
 #include "shell/tmform.h"
@@ -276,15 +276,7 @@ TEST_F(CensoViajesTest, ConteoImprimir) {
   QTemporaryDir dir;
   censa<inventario::DocumentoConteo>("conteo: imprimir", [&](int n) { return conteo(n); },
                                      [&](inventario::DocumentoConteo& d) {
-                                       sesion_.StartConfig();
-                                       informes::AlmacenPlantillas almacen(sesion_.fbConfig, sesion_.fbConfigTrans);
-                                       const auto carpeta = almacen.carpeta(QStringList{
-                                           QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")});
-                                       ASSERT_TRUE(carpeta);
-                                       std::optional<QByteArray> xml;
-                                       for (const auto& e : almacen.lista(*carpeta))
-                                         if (e.nombre == u"Inventario") xml = almacen.plantilla(e.id);
-                                       almacen.cierra();
+                                       const std::optional<QByteArray> xml = apoyo::HojaDeConteo(sesion_);
                                        ASSERT_TRUE(xml);
                                        informes::Reporte r;
                                        r.setConexion(sesion_.fbDatabase, sesion_.fbViewTrans);

@@ -568,17 +568,25 @@ void RejillaLineas::changeEvent(QEvent* e) {
 
 void RejillaLineas::focoCambio(QWidget* antes, QWidget* ahora) {
   // The focus may pass through no widget at all between two windows: the
-  // one before counts.
-  QWidget* desde = antes ? antes : focoPrevio_.data();
-  if (antes) focoPrevio_ = antes;
-  const bool dentro = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); }(desde);
+  // one before counts. It may be gone by then (a notice closed while it had
+  // the keyboard), so where it was is kept too.
+  if (antes) {
+    focoPrevio_ = antes;
+    previoDentro_ = antes == this || isAncestorOf(antes);
+    previoEnOtraVentana_ = antes->window() != window();
+  }
+  // Back from another window: one still there, or any once this window has
+  // had the keyboard (a window just shown after another closed is entered).
+  const bool vuelve = previoEnOtraVentana_ && (focoPrevio_ || ventanaConFoco_);
+  if (ahora && ahora->window() == window()) ventanaConFoco_ = true;
+  const bool dentro = previoDentro_;
   if (dentro && ahora && ahora != this && !isAncestorOf(ahora) && ahora->window() == window() && !tomando()) {
     emit salida();  // to another control of the window, not to a notice or another window
     return;
   }
   if (ahora != this || !editando_ || tomando()) return;
-  if (dentro) return;                                // its own cell closing
-  if (desde && desde->window() != window()) return;  // back from another window
+  if (dentro) return;  // its own cell closing
+  if (vuelve) return;
   if (alEntrar) alEntrar();
   else entra();
 }

@@ -222,7 +222,11 @@ class RejillaLineas : public QTableView {
 
   std::deque<Tecla> retenidas_;
   bool vaciando_ = false;
+  // The widget the focus was on before it last moved, and where that was.
   QPointer<QWidget> focoPrevio_;
+  bool previoDentro_ = false;
+  bool previoEnOtraVentana_ = false;
+  bool ventanaConFoco_ = false;  // this grid's window has had the keyboard
   QMetaObject::Connection alCambiarFoco_;
 };
 

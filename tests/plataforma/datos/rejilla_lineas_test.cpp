@@ -6,10 +6,13 @@
 #include "plataforma/sistema/reloj.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -90,6 +93,27 @@ TEST_F(RejillaLineasTest, UnaClaveAManoVaALaCantidadYUnaRechazadaALaLineaBlanca)
   teclea(QStringLiteral("NO\r"), 2);
   EXPECT_EQ(l_.rowCount(), 2);
   EXPECT_EQ(r_.currentIndex(), l_.index(1, 0));
+}
+
+// A notice that closes hands the keyboard back through no widget at all,
+// and it is gone by the time the grid has the keyboard again: that is coming
+// back from another window, not entering the grid, so the cursor stays on
+// the cell it was on (a refused one) and a line removed next is that one.
+TEST_F(RejillaLineasTest, VolverDeUnAvisoYaCerradoNoEsEntrarALaRejilla) {
+  teclea(QStringLiteral("B2\r"), vista::RejillaLineas::kPausaEscaner * 3);
+  ASSERT_EQ(r_.currentIndex(), l_.index(0, 1));
+  {
+    QWidget aviso;
+    auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &aviso);
+    aviso.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aviso));
+    aviso.activateWindow();
+    aceptar->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == aceptar; }));
+  }  // closed while it has the keyboard: no widget has it for a while
+  r_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &r_; }));
+  EXPECT_EQ(r_.currentIndex(), l_.index(0, 1));
 }
 
 // A fast clerk (about 60 ms a keystroke, some of them in quick bursts) is
