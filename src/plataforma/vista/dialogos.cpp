@@ -80,8 +80,16 @@ QString lineasQt(QString texto) {
   return texto;
 }
 
+// A box owned by no window while a modal window is up would sit behind it,
+// blocked by it: when no window is active (a notice replayed just after
+// another closed), the modal window owns it.
+QWidget* duenoCaja() {
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return QApplication::activeModalWidget();
+}
+
 int muestraCaja(const QString& texto, const QString& titulo, QMessageBox::Icon icono, int flags) {
-  QMessageBox caja(icono, titulo, lineasQt(texto), QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox caja(icono, titulo, lineasQt(texto), QMessageBox::NoButton, duenoCaja());
   caja.setTextFormat(Qt::PlainText);
   const std::vector<int> ids = botonesDe(flags);
   std::vector<std::pair<QPushButton*, int>> botones;
@@ -144,17 +152,17 @@ int DialogosQt::dialogoEstandar(const QString& texto, TipoDialogo tipo, int boto
 }
 
 QString DialogosQt::abrirArchivo(const ArchivoPedido& p) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), p.titulo, carpetaInicial(p),
+  return QFileDialog::getOpenFileName(duenoCaja(), p.titulo, carpetaInicial(p),
                                       p.filtros.join(QStringLiteral(";;")));
 }
 
 QString DialogosQt::guardarArchivo(const ArchivoPedido& p) {
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), p.titulo, carpetaInicial(p),
+  return QFileDialog::getSaveFileName(duenoCaja(), p.titulo, carpetaInicial(p),
                                       p.filtros.join(QStringLiteral(";;")));
 }
 
 QString DialogosQt::elegirCarpeta(const QString& titulo, const QString& carpeta) {
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, carpeta);
+  return QFileDialog::getExistingDirectory(duenoCaja(), titulo, carpeta);
 }
 
 bool DialogosQt::abrirConShell(const QString& archivoODireccion) {
