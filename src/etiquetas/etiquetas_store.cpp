@@ -8,19 +8,21 @@ namespace etiquetas {
 
 namespace {
 
-// `campo(i)` is the i-th field of a row of SentenciaArticulo for `c`.
+// The name of the price of the `m`-th list (from 1) in SentenciaArticulo.
+QString NombrePrecio(std::size_t m) { return QStringLiteral("PRECIO%1").arg(m); }
+
+// `campo(nombre)` is the field so named of a row of SentenciaArticulo for `c`.
 template <class Campo>
 ArticuloLeido ArticuloDe(const Campo& campo, const ConsultaArticulo& c) {
   ArticuloLeido a;
-  a.nombre = campo(0).aString();
-  a.clave = campo(1).aString();
-  a.dscto = campo(2).aDouble();
-  a.costo = campo(3).aDouble();
-  a.fecha = campo(4).aFecha();
-  int i = 5;
-  if (c.almacenLocalizacion) a.localizacion = campo(i++).aString();
-  if (c.conPuntos) a.puntos = campo(i++).aVariant();
-  for (std::size_t m = 0; m < c.listas.size(); ++m) a.precios.push_back(campo(i++).aDinero());
+  a.nombre = campo(QStringLiteral("NOMBRE")).aString();
+  a.clave = campo(QStringLiteral("CLAVE_ARTICULO")).aString();
+  a.dscto = campo(QStringLiteral("DSCTO")).aDouble();
+  a.costo = campo(QStringLiteral("COSTO")).aDouble();
+  a.fecha = campo(QStringLiteral("FECHA")).aFecha();
+  if (c.almacenLocalizacion) a.localizacion = campo(QStringLiteral("LOC")).aString();
+  if (c.conPuntos) a.puntos = campo(QStringLiteral("VALOR_PUNTOS")).aVariant();
+  for (std::size_t m = 1; m <= c.listas.size(); ++m) a.precios.push_back(campo(NombrePrecio(m)).aDinero());
   return a;
 }
 
@@ -62,7 +64,7 @@ int EtiquetasStore::IdArticuloClave(const QString& clave) {
   fb::Query& q = consulta(QStringLiteral("select articulo_id from claves_articulos where clave_articulo = :clave_articulo"));
   q.bind(QStringLiteral("clave_articulo"), clave);
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("ARTICULO_ID")].aInt() : 0;
 }
 
 QString EtiquetasStore::ClaveAlterna(int articulo, int rol) {
@@ -74,7 +76,7 @@ QString EtiquetasStore::ClaveAlterna(int articulo, int rol) {
       "where c.articulo_id = :idart and c.rol_clave_art_id = :idrol"));
   q.bind(QStringLiteral("idart"), articulo).bind(QStringLiteral("idrol"), rol);
   const auto fila = q.unaFila();
-  return fila ? (*fila)[1].aString() : QString();
+  return fila ? (*fila)[QStringLiteral("CLAVE_ARTICULO")].aString() : QString();
 }
 
 std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const ConsultaArticulo& c) {
@@ -96,28 +98,28 @@ std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const Con
   q.bind(QStringLiteral("rol"), c.rol).bind(QStringLiteral("id"), articulo);
   const auto fila = q.unaFila();
   if (!fila) return std::nullopt;
-  return ArticuloDe([&f = *fila](int i) { return f[static_cast<std::size_t>(i)]; }, c);
+  return ArticuloDe([&f = *fila](const QString& nombre) { return f[nombre]; }, c);
 }
 
 QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) {
   // The joins are named by the list's position, never by anything typed.
   QString columnas = QStringLiteral(
       "select a.nombre, c.clave_articulo, "
-      "(select descuento from KVR_GET_DSCTO_ART(0, a.articulo_id, current_date, current_time, 0)), "
-      "(select costo_ultima_compra from get_ultcom_art(a.articulo_id)), "
-      "(select fecha_ultima_compra from get_ultcom_art(a.articulo_id))");
+      "(select descuento from KVR_GET_DSCTO_ART(0, a.articulo_id, current_date, current_time, 0)) as dscto, "
+      "(select costo_ultima_compra from get_ultcom_art(a.articulo_id)) as costo, "
+      "(select fecha_ultima_compra from get_ultcom_art(a.articulo_id)) as fecha");
   QString uniones;
   if (c.almacenLocalizacion)
     columnas += QStringLiteral(", (select first 1 n.localizacion from niveles_articulos n "
                                "where n.articulo_id = a.articulo_id and n.almacen_id = :alm) as loc");
   if (c.conPuntos) columnas += QStringLiteral(", l.valor_puntos");
   for (std::size_t m = 1; m <= c.listas.size(); ++m) {
-    columnas += QStringLiteral(", p%1.precio as precio%1").arg(m);
+    columnas += QStringLiteral(", p%1.precio as ").arg(m) + NombrePrecio(m);
     uniones += QStringLiteral(" left join precios_articulos p%1 on p%1.articulo_id = a.articulo_id "
                               "and p%1.precio_empresa_id = :pr%1 and p%1.moneda_id = :monId")
                    .arg(m);
   }
-  // A batch reads the id last, after the fields ArticuloDe reads.
+  // A batch tells each row's article.
   if (lote) columnas += QStringLiteral(", a.articulo_id");
   return columnas +
          (lote ? QStringLiteral(" from ") + TablaArticulos(kPorLote) + QStringLiteral(" join articulos a on a.articulo_id = x.v")
@@ -135,10 +137,10 @@ QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) 
 int EtiquetasStore::EntradasPrecio() {
   if (!entradas_) {
     fb::Query& q = consulta(QStringLiteral(
-        "select count(*) from rdb$procedure_parameters where rdb$procedure_name = 'PRECIO_CON_IMPTO_SI' "
+        "select count(*) as n from rdb$procedure_parameters where rdb$procedure_name = 'PRECIO_CON_IMPTO_SI' "
         "and rdb$parameter_type = 0"));
     const auto fila = q.unaFila();
-    entradas_ = fila ? (*fila)[0].aInt() : 0;
+    entradas_ = fila ? (*fila)[QStringLiteral("N")].aInt() : 0;
   }
   return *entradas_;
 }
@@ -167,6 +169,8 @@ valores::Dinero EtiquetasStore::PrecioConImpuesto(const EntradaPrecio& e) {
   }();
   for (int i = 0; i < n; ++i) q.bind(nombres[i], (*argumentos)[static_cast<std::size_t>(i)]);
   const auto fila = q.unaFila();
+  // The price is the procedure's first output, whatever each installation's
+  // version of it calls it (the read-ahead's block takes it the same way).
   return fila ? (*fila)[0].aDinero() : valores::Dinero();
 }
 
@@ -185,23 +189,24 @@ bool EtiquetasStore::ExistePuntos() {
 
 bool EtiquetasStore::ExisteCampo2(const QString& tabla, const QString& campo) {
   fb::Query& q = consulta(QStringLiteral(
-      "select count(*) from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :f"));
+      "select count(*) as n from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :f"));
   q.bind(QStringLiteral("t"), tabla).bind(QStringLiteral("f"), campo);
   const auto fila = q.unaFila();
-  return fila && (*fila)[0].aInt() > 0;
+  return fila && (*fila)[QStringLiteral("N")].aInt() > 0;
 }
 
 int EtiquetasStore::SucursalMatriz() {
   fb::Query& q = consulta(QStringLiteral("select first 1 sucursal_id from sucursales where es_matriz = true"));
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("SUCURSAL_ID")].aInt() : 0;
 }
 
 std::vector<ListaPrecio> EtiquetasStore::ListasPrecios() {
   fb::Query& q = consulta(QStringLiteral("select precio_empresa_id, nombre from precios_empresa order by nombre"));
   q.exec();
   std::vector<ListaPrecio> listas;
-  while (q.fetch()) listas.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  while (q.fetch())
+    listas.push_back({q.campo(QStringLiteral("PRECIO_EMPRESA_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   return listas;
 }
 
@@ -209,7 +214,7 @@ std::vector<int> EtiquetasStore::AtributosArticulos() {
   fb::Query& q = consulta(QStringLiteral("select atributo_id from atributos where clave_objeto = 'ARTICULOS' order by nombre"));
   q.exec();
   std::vector<int> ids;
-  while (q.fetch()) ids.push_back(q.campo(0).aInt());
+  while (q.fetch()) ids.push_back(q.campo(QStringLiteral("ATRIBUTO_ID")).aInt());
   return ids;
 }
 
@@ -220,10 +225,10 @@ std::optional<CampoLibre> EtiquetasStore::CampoLibreDe(int atributo) {
   if (!fila) return std::nullopt;
   CampoLibre c;
   c.atributo = atributo;
-  c.columna = (*fila)[0].aString().trimmed().toUpper();
-  const QString tipo = (*fila)[1].aString().trimmed().toUpper();
+  c.columna = (*fila)[QStringLiteral("NOMBRE_COLUMNA")].aString().trimmed().toUpper();
+  const QString tipo = (*fila)[QStringLiteral("TIPO")].aString().trimmed().toUpper();
   c.tipo = tipo.isEmpty() ? QChar() : tipo.at(0);
-  c.longitud = (*fila)[2].aInt();
+  c.longitud = (*fila)[QStringLiteral("LONGITUD")].aInt();
   // The column name is catalogue text that goes into a statement: only a
   // column the table really has, and only as a quoted identifier.
   if (!fb::esIdentificador(c.columna) || !ExisteCampo2(QStringLiteral("LIBRES_ARTICULOS"), c.columna))
@@ -240,8 +245,13 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
                                                           const std::vector<CampoLibre>& campos) {
   std::map<int, QVariantList> r;
   if (campos.empty()) return r;
-  QStringList columnas;
-  for (const CampoLibre& c : campos) columnas << u'"' + fb::exigeIdentificador(c.columna) + u'"';
+  // Each column goes under a name of its own: a free column may be called
+  // like another one or like the id.
+  QStringList columnas, nombres;
+  for (const CampoLibre& c : campos) {
+    nombres << QStringLiteral("LIBRE%1").arg(nombres.size());
+    columnas << u'"' + fb::exigeIdentificador(c.columna) + QStringLiteral("\" as ") + nombres.back();
+  }
   // A fixed batch size keeps one prepared statement; unused places stay NULL and match nothing.
   constexpr int kPorLote = 200;
   QStringList marcas;
@@ -258,10 +268,10 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
     }
     q.exec();
     while (q.fetch()) {
-      const int art = q.campo(0).aInt();
+      const int art = q.campo(QStringLiteral("ARTICULO_ID")).aInt();
       QVariantList valores;
       for (std::size_t i = 0; i < campos.size(); ++i) {
-        const fb::Campo& v = q.campo(static_cast<int>(i) + 1);
+        const fb::Campo& v = q.campo(nombres[static_cast<qsizetype>(i)]);
         valores << (v.esNulo() ? QVariant() : campos[i].esLista() ? QVariant(v.aInt()) : v.aVariant());
       }
       r[art] = valores;
@@ -281,7 +291,9 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
             "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
         l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), llave.second);
         const auto texto = l.unaFila();
-        hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[0].aString()) : QVariant()).first;
+        hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[QStringLiteral("VALOR_DESPLEGADO")].aString())
+                                                    : QVariant())
+                    .first;
       }
       valores[static_cast<int>(i)] = hecho->second;
     }
@@ -290,10 +302,10 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
 }
 
 std::vector<EtiquetasStore::Solicitud> EtiquetasStore::SolicitudesColectora() {
-  fb::Query& q = consulta(QStringLiteral("SELECT  Sum(Cantidad),Clave\nFROM KVR_ETIQUETAS_COLECTORA\nGROUP BY 2"));
+  fb::Query& q = consulta(QStringLiteral("SELECT  Sum(Cantidad) AS Cantidad,Clave\nFROM KVR_ETIQUETAS_COLECTORA\nGROUP BY 2"));
   q.exec();
   std::vector<Solicitud> s;
-  while (q.fetch()) s.push_back({q.campo(1).aString(), q.campo(0).aInt()});
+  while (q.fetch()) s.push_back({q.campo(QStringLiteral("CLAVE")).aString(), q.campo(QStringLiteral("CANTIDAD")).aInt()});
   return s;
 }
 
@@ -348,7 +360,6 @@ void EtiquetasStore::Precarga(const std::vector<int>& articulos, const std::map<
 void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
   const ConsultaArticulo& c = *precargaConsulta_;
   fb::Query& q = consulta(SentenciaArticulo(c, true));
-  const int campoId = 5 + (c.almacenLocalizacion ? 1 : 0) + (c.conPuntos ? 1 : 0) + static_cast<int>(c.listas.size());
   for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
     q.close();
     for (std::size_t m = 1; m <= c.listas.size(); ++m) q.bind(QStringLiteral("pr%1").arg(m), c.listas[m - 1]);
@@ -358,10 +369,10 @@ void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
     LigaLote(q, ids, desde);
     q.exec();
     while (q.fetch()) {
-      Precargado& p = precarga_[q.campo(campoId).aInt()];
+      Precargado& p = precarga_[q.campo(QStringLiteral("ARTICULO_ID")).aInt()];
       // An article of two rows (two keys of the label role) keeps the first, as its one-row read does.
       if (p.leido) continue;
-      p.articulo = ArticuloDe([&q](int i) { return q.campo(i); }, c);
+      p.articulo = ArticuloDe([&q](const QString& nombre) { return q.campo(nombre); }, c);
       p.leido = true;
     }
   }
@@ -381,8 +392,8 @@ void EtiquetasStore::precargaClavesAlternas(const std::vector<int>& ids) {
     LigaLote(q, ids, desde);
     q.exec();
     while (q.fetch()) {
-      const int a = q.campo(0).aInt();
-      if (vistos.insert(a).second) precarga_[a].claveAlterna = q.campo(1).aString();
+      const int a = q.campo(QStringLiteral("ARTICULO_ID")).aInt();
+      if (vistos.insert(a).second) precarga_[a].claveAlterna = q.campo(QStringLiteral("CLAVE_ARTICULO")).aString();
     }
   }
 }
@@ -401,9 +412,9 @@ QString EtiquetasStore::leeTextoPrecios() {
   t.exec();
   QStringList entradas, salidas;
   while (t.fetch()) {
-    const QString dominio = t.campo(1).aString().trimmed();
+    const QString dominio = t.campo(QStringLiteral("RDB$FIELD_SOURCE")).aString().trimmed();
     if (!fb::esIdentificador(dominio)) return {};
-    (t.campo(0).aInt() == 0 ? entradas : salidas) << QStringLiteral("TYPE OF \"%1\"").arg(dominio);
+    (t.campo(QStringLiteral("RDB$PARAMETER_TYPE")).aInt() == 0 ? entradas : salidas) << QStringLiteral("TYPE OF \"%1\"").arg(dominio);
   }
   t.close();
   const int n = static_cast<int>(entradas.size());
@@ -476,7 +487,9 @@ void EtiquetasStore::precargaPrecios(const std::vector<int>& ids) {
       q.bind(p++, j < llamadas.size() ? llamadas[j][1] : fb::Valor(fb::nulo));
     }
     q.exec();
-    while (q.fetch()) precargaPrecios_[llaves[desde + static_cast<std::size_t>(q.campo(0).aInt())]] = q.campo(1).aDinero();
+    while (q.fetch())
+      precargaPrecios_[llaves[desde + static_cast<std::size_t>(q.campo(QStringLiteral("I")).aInt())]] =
+          q.campo(QStringLiteral("PRECIO")).aDinero();
   }
 }
 
