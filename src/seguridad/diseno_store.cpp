@@ -53,7 +53,9 @@ std::vector<GrupoMenu> DisenoStore::Grupos() {
                           "FROM kvr_menusistema"));
   q.exec();
   std::vector<GrupoMenu> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aInt()});
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("CLAVE")).aInt(), q.campo(QStringLiteral("TITULO")).aString(),
+                 q.campo(QStringLiteral("DEPENDE")).aInt()});
   return r;
 }
 
@@ -126,7 +128,7 @@ std::vector<ModuloMenu> DisenoStore::ModulosDe(int clave) {
   q.bind(QStringLiteral("clave"), clave);
   q.exec();
   std::vector<ModuloMenu> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  while (q.fetch()) r.push_back({q.campo(QStringLiteral("TAG")).aInt(), q.campo(QStringLiteral("TITULO")).aString()});
   return r;
 }
 
