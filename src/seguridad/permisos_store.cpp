@@ -20,7 +20,8 @@ QString clave(const ModuloMenu& m) { return QString::number(m.tag) + QChar(5) + 
 void leeGrupos(fb::Query& q, std::vector<GrupoMenu>& grupos, bool filtra) {
   q.exec();
   while (q.fetch()) {
-    GrupoMenu g{q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aInt()};
+    GrupoMenu g{q.campo(QStringLiteral("CLAVE")).aInt(), q.campo(QStringLiteral("TITULO")).aString(),
+                q.campo(QStringLiteral("DEPENDE")).aInt()};
     if (filtra && (g.clave == kGrupoOculto || g.titulo == kSistema)) continue;
     grupos.push_back(std::move(g));
   }
@@ -45,7 +46,7 @@ QStringList PermisosStore::Usuarios() {
                           "WHERE tipo = 'U'"));
   q.exec();
   QStringList r;
-  while (q.fetch()) r << q.campo(0).aString();
+  while (q.fetch()) r << q.campo(QStringLiteral("NOMBRE")).aString();
   return r;
 }
 
@@ -68,21 +69,25 @@ std::vector<GrupoMenu> PermisosStore::Menus() {
 }
 
 std::vector<ModuloMenu> PermisosStore::ModulosDe(int claveGrupo) {
-  return OrdenCaptions(filasDe<ModuloMenu>(QStringLiteral("Select tag,titulo\n"
-                                                          "from kvr_menubotones\n"
-                                                          "where clave=:n\n"
-                                                          "and sistema='INV'"),
-                                           claveGrupo, [](fb::Query& q) {
-                                             return ModuloMenu{q.campo(0).aInt(), q.campo(1).aString()};
-                                           }));
+  return OrdenCaptions(filasDe<ModuloMenu>(
+      QStringLiteral("Select tag,titulo\n"
+                     "from kvr_menubotones\n"
+                     "where clave=:n\n"
+                     "and sistema='INV'"),
+      claveGrupo, [](fb::Query& q) {
+        return ModuloMenu{q.campo(QStringLiteral("TAG")).aInt(), q.campo(QStringLiteral("TITULO")).aString()};
+      }));
 }
 
 std::vector<Derecho> PermisosStore::DerechosDe(int tag) {
-  return filasDe<Derecho>(QStringLiteral("SELECT titulo,LUGAR\n"
-                                         "FROM kvr_menubotondef\n"
-                                         "WHERE TAG = :n\n"
-                                         "ORDER BY LUGAR"),
-                          tag, [](fb::Query& q) { return Derecho{q.campo(0).aString(), q.campo(1).aInt()}; });
+  return filasDe<Derecho>(
+      QStringLiteral("SELECT titulo,LUGAR\n"
+                     "FROM kvr_menubotondef\n"
+                     "WHERE TAG = :n\n"
+                     "ORDER BY LUGAR"),
+      tag, [](fb::Query& q) {
+        return Derecho{q.campo(QStringLiteral("TITULO")).aString(), q.campo(QStringLiteral("LUGAR")).aInt()};
+      });
 }
 
 template <class T, class F>
@@ -107,9 +112,9 @@ Palabras PermisosStore::CargaPalabras(const QString& usuario) {
   q.exec();
   Palabras r{};
   while (q.fetch()) {
-    const std::int64_t modulo = q.campo(0).aInt64();
+    const std::int64_t modulo = q.campo(QStringLiteral("MODULO")).aInt64();
     if (modulo < kPrimerModulo || modulo > kUltimoModulo) continue;
-    r[static_cast<std::size_t>(modulo)] = static_cast<std::uint32_t>(q.campo(1).aInt64());
+    r[static_cast<std::size_t>(modulo)] = static_cast<std::uint32_t>(q.campo(QStringLiteral("ACCESO")).aInt64());
   }
   return r;
 }
