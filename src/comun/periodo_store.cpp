@@ -16,7 +16,7 @@ std::optional<int> elementoId(fb::Query& q, int padre, const QString& nombre) {
                           "where padre_id=:padre and nombre=:nombre"));
   q.bind(QStringLiteral("padre"), padre);
   q.bind(QStringLiteral("nombre"), nombre);
-  if (const auto fila = q.unaFila()) return (*fila)[0].aInt();
+  if (const auto fila = q.unaFila()) return (*fila)[QStringLiteral("ELEMENTO_ID")].aInt();
   return std::nullopt;
 }
 
@@ -75,7 +75,7 @@ QString PeriodoStore::LeeValor(VistaPeriodo vista) {
   q.bind(QStringLiteral("carpeta"), donde.carpeta);
   q.bind(QStringLiteral("usuario"), usuario());
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aString() : QString();
+  return fila ? (*fila)[QStringLiteral("VALOR")].aString() : QString();
 }
 
 bool PeriodoStore::LeePeriodo(Periodo& periodo, VistaPeriodo vista, const QDate& hoy) {
@@ -119,9 +119,10 @@ void PeriodoStore::LeePeriodoCaptura(Periodo& periodo, const QDate& hoy) {
                           "            where padre_id=0 and nombre='PreferenciasEmpresa')))"));
   q.exec();
   while (q.fetch()) {
-    const QString nombre = q.campo(0).aString();
-    if (nombre == QLatin1String("FechaInicial")) periodo.pfecha1 = FechaCaptura(q.campo(1).aString(), hoy);
-    else if (nombre == QLatin1String("FechaFinal")) periodo.pfecha2 = FechaCaptura(q.campo(1).aString(), hoy);
+    const QString nombre = q.campo(QStringLiteral("NOMBRE")).aString();
+    const QString valor = q.campo(QStringLiteral("VALOR")).aString();
+    if (nombre == QLatin1String("FechaInicial")) periodo.pfecha1 = FechaCaptura(valor, hoy);
+    else if (nombre == QLatin1String("FechaFinal")) periodo.pfecha2 = FechaCaptura(valor, hoy);
   }
 }
 
