@@ -37,7 +37,8 @@ std::optional<Fila> buscaFila(Sesion& s, const QString& nombre, int padre) {
   if (q.sql() != kSelect) q.setSql(kSelect);
   q.bind(QStringLiteral("nombre"), nombre);
   q.bind(QStringLiteral("padre"), padre);
-  if (const auto f = q.unaFila()) return Fila{(*f)[0].aInt(), (*f)[1].aString()};
+  if (const auto f = q.unaFila())
+    return Fila{(*f)[QStringLiteral("REGISTRO_ID")].aInt(), (*f)[QStringLiteral("VALOR")].aString()};
   return std::nullopt;
 }
 
@@ -154,8 +155,11 @@ QStringList LeeRegistros(const std::vector<ClaveRegistro>& claves) {
   q.exec();
   QHash<std::pair<int, QString>, Fila> filas;  // by parent and name; the first row read of a name
   while (q.fetch()) {
-    const std::pair<int, QString> llave{q.campo(2).aInt(), sinBlancosFinales(q.campo(1).aString())};
-    if (!filas.contains(llave)) filas.insert(llave, Fila{q.campo(0).aInt(), q.campo(3).aString()});
+    const std::pair<int, QString> llave{q.campo(QStringLiteral("PADRE_ID")).aInt(),
+                                        sinBlancosFinales(q.campo(QStringLiteral("NOMBRE")).aString())};
+    if (!filas.contains(llave))
+      filas.insert(llave,
+                   Fila{q.campo(QStringLiteral("REGISTRO_ID")).aInt(), q.campo(QStringLiteral("VALOR")).aString()});
   }
   for (const ClaveRegistro& c : claves) {
     int padre = 0;
