@@ -206,7 +206,8 @@ std::vector<ListaPrecio> EtiquetasStore::ListasPrecios() {
   q.exec();
   std::vector<ListaPrecio> listas;
   while (q.fetch())
-    listas.push_back({q.campo(QStringLiteral("PRECIO_EMPRESA_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
+    listas.push_back(
+        {q.campo(QStringLiteral("PRECIO_EMPRESA_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   return listas;
 }
 
@@ -291,9 +292,9 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
             "select valor_desplegado from listas_atributos where atributo_id = :atrib and lista_atrib_id = :lista"));
         l.bind(QStringLiteral("atrib"), campos[i].atributo).bind(QStringLiteral("lista"), llave.second);
         const auto texto = l.unaFila();
-        hecho = entradasLista_.emplace(llave, texto ? QVariant((*texto)[QStringLiteral("VALOR_DESPLEGADO")].aString())
-                                                    : QVariant())
-                    .first;
+        const QVariant desplegado =
+            texto ? QVariant((*texto)[QStringLiteral("VALOR_DESPLEGADO")].aString()) : QVariant();
+        hecho = entradasLista_.emplace(llave, desplegado).first;
       }
       valores[static_cast<int>(i)] = hecho->second;
     }
@@ -302,10 +303,12 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
 }
 
 std::vector<EtiquetasStore::Solicitud> EtiquetasStore::SolicitudesColectora() {
-  fb::Query& q = consulta(QStringLiteral("SELECT  Sum(Cantidad) AS Cantidad,Clave\nFROM KVR_ETIQUETAS_COLECTORA\nGROUP BY 2"));
+  fb::Query& q =
+      consulta(QStringLiteral("SELECT  Sum(Cantidad) AS Cantidad,Clave\nFROM KVR_ETIQUETAS_COLECTORA\nGROUP BY 2"));
   q.exec();
   std::vector<Solicitud> s;
-  while (q.fetch()) s.push_back({q.campo(QStringLiteral("CLAVE")).aString(), q.campo(QStringLiteral("CANTIDAD")).aInt()});
+  while (q.fetch())
+    s.push_back({q.campo(QStringLiteral("CLAVE")).aString(), q.campo(QStringLiteral("CANTIDAD")).aInt()});
   return s;
 }
 
@@ -414,7 +417,8 @@ QString EtiquetasStore::leeTextoPrecios() {
   while (t.fetch()) {
     const QString dominio = t.campo(QStringLiteral("RDB$FIELD_SOURCE")).aString().trimmed();
     if (!fb::esIdentificador(dominio)) return {};
-    (t.campo(QStringLiteral("RDB$PARAMETER_TYPE")).aInt() == 0 ? entradas : salidas) << QStringLiteral("TYPE OF \"%1\"").arg(dominio);
+    (t.campo(QStringLiteral("RDB$PARAMETER_TYPE")).aInt() == 0 ? entradas : salidas)
+        << QStringLiteral("TYPE OF \"%1\"").arg(dominio);
   }
   t.close();
   const int n = static_cast<int>(entradas.size());
