@@ -103,6 +103,13 @@ TEST_F(MainTest, ShowingFitsTheScreenShowsTheSplashAndSelectsOperaciones) {
   w.logon = [&](TfMain&) { ++logons; return false; };
   w.dxRibbon->setPestanaActiva(QStringLiteral("Sistema"));
   w.resize(5000, 4000);
+  // The fitted size is taken while the splash is up: the window is maximised
+  // 50 ms after its first activation, which a slow run may already have seen.
+  QSize alMostrar;
+  guion_.respondeModal([&](QDialog&) {
+    alMostrar = w.frameGeometry().size();
+    return QDialog::Rejected;
+  });
   muestra(w);
 
   const auto modales = guion_.llamadas(apoyo::Llamada::Tipo::Modal);
@@ -110,8 +117,8 @@ TEST_F(MainTest, ShowingFitsTheScreenShowsTheSplashAndSelectsOperaciones) {
   EXPECT_EQ(modales.front().nombre, QStringLiteral("fPresentacion"));
   EXPECT_EQ(w.dxRibbon->barra()->tabText(w.dxRibbon->pestanaActiva()), QStringLiteral("Operaciones"));
   const QSize pantalla = w.screen()->geometry().size();
-  EXPECT_LE(w.frameGeometry().width(), pantalla.width() - 50 + 1);
-  EXPECT_LE(w.frameGeometry().height(), pantalla.height() - 50 + 1);
+  EXPECT_LE(alMostrar.width(), pantalla.width() - 50 + 1);
+  EXPECT_LE(alMostrar.height(), pantalla.height() - 50 + 1);
   EXPECT_EQ(logons, 1);
   EXPECT_EQ(w.windowTitle(), TfMain::captionInicial());
   // 50 ms after the first activation the window is maximised.
