@@ -15,6 +15,7 @@
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/capa_flujo.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/mayusculas.h"
@@ -51,12 +52,7 @@ const QString kAviso = QStringLiteral("Aviso del sistema");
 const QString kSysdba = QStringLiteral("SYSDBA");
 const QString kNinguna = QStringLiteral("--1");
 
-template <class W>
-W* componente(QWidget* padre, const QString& nombre) {
-  auto* w = new W(padre);
-  w->setObjectName(nombre);
-  return w;
-}
+using vista::componente;
 
 QToolButton* boton(QWidget* padre, const QString& nombre, const QString& texto, const QString& hint) {
   auto* b = componente<QToolButton>(padre, nombre);

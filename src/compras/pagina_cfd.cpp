@@ -9,6 +9,7 @@
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/xml_seguro.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "plataforma/vista/rejilla.h"
@@ -66,12 +67,7 @@ class DelegadoImporte : public QStyledItemDelegate {
   }
 };
 
-template <class W>
-W* componente(QWidget* padre, const QString& nombre) {
-  auto* w = new W(padre);
-  w->setObjectName(nombre);
-  return w;
-}
+using vista::componente;
 
 QPlainTextEdit* memo(QWidget* padre, const QString& nombre) {
   auto* m = componente<QPlainTextEdit>(padre, nombre);

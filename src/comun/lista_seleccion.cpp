@@ -1,6 +1,7 @@
 #include "comun/lista_seleccion.h"
 
 #include "plataforma/datos/memtable_model.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/rejilla.h"
 
@@ -30,12 +31,7 @@ constexpr int kAltoPanel = 73;
 constexpr int kFilasPagina = 14;
 const QString kSeparador = QStringLiteral(" ");
 
-template <class W, class... Args>
-W* componente(QWidget* padre, const char* nombre, Args&&... args) {
-  auto* w = new W(std::forward<Args>(args)..., padre);
-  w->setObjectName(QLatin1String(nombre));
-  return w;
-}
+using vista::componente;
 
 vista::Rejilla* creaRejilla(QWidget* padre, const char* nombre) {
   auto* r = componente<vista::Rejilla>(padre, nombre);

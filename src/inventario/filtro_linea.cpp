@@ -3,6 +3,7 @@
 #include "comun/mensaje.h"
 #include "inventario/acciones_conteo.h"
 #include "plataforma/datos/memtable.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
 
@@ -15,12 +16,7 @@
 namespace inventario {
 namespace {
 
-template <class W>
-W* componente(QWidget* padre, const QString& nombre) {
-  auto* w = new W(padre);
-  w->setObjectName(nombre);
-  return w;
-}
+using vista::componente;
 
 datos::MemTable* tabla(QObject* padre, const QString& nombre, const QString& id, const QString& texto, int largo) {
   auto* t = new datos::MemTable(padre);

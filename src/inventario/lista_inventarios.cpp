@@ -5,6 +5,7 @@
 #include "comun/sesion.h"
 #include "inventario/lista_inventarios_store.h"
 #include "plataforma/datos/memtable.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/rejilla.h"
 #include "plataforma/vista/tag.h"
@@ -20,12 +21,7 @@ namespace {
 
 constexpr int kModulo = 132;
 
-template <class W, class... Args>
-W* componente(QWidget* padre, const char* nombre, Args&&... args) {
-  auto* w = new W(std::forward<Args>(args)..., padre);
-  w->setObjectName(QLatin1String(nombre));
-  return w;
-}
+using vista::componente;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/capa_flujo.h"
 #include "plataforma/vista/check_combo.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
@@ -34,12 +35,7 @@ constexpr std::uint32_t kExportar = 0x2;
 constexpr std::uint32_t kImprimir = 0x4;
 const QString kAviso = QStringLiteral("Aviso del sistema");
 
-template <class W, class... Args>
-W* componente(QWidget* padre, const char* nombre, Args&&... args) {
-  auto* w = new W(std::forward<Args>(args)..., padre);
-  w->setObjectName(QLatin1String(nombre));
-  return w;
-}
+using vista::componente;
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, QWidget* de) {
   auto* l = new QLabel(texto, padre);

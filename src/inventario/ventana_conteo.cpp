@@ -16,6 +16,7 @@
 #include "inventario/sin_recalculo.h"
 #include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/cursor_espera.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/capa_flujo.h"
@@ -51,12 +52,7 @@ QToolButton* boton(QWidget* padre, const QString& nombre, const QString& texto) 
   return b;
 }
 
-template <class W>
-W* componente(QWidget* padre, const QString& nombre) {
-  auto* w = new W(padre);
-  w->setObjectName(nombre);
-  return w;
-}
+using vista::componente;
 
 bool siNo(const QString& texto, const QString& titulo, int flags) {
   return comun::Mensaje(texto, titulo, flags) == comun::kSi;

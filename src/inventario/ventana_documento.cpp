@@ -6,6 +6,7 @@
 #include "inventario/acciones_conteo.h"
 #include "inventario/modelo_detalle.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/vista/rejilla_lineas.h"
 
@@ -25,12 +26,7 @@ namespace inventario {
 
 namespace {
 
-template <class W>
-W* componente(QWidget* padre, const QString& nombre) {
-  auto* w = new W(padre);
-  w->setObjectName(nombre);
-  return w;
-}
+using vista::componente;
 
 }  // namespace
 

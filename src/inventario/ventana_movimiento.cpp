@@ -11,6 +11,7 @@
 #include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/capa_flujo.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
 #include "shell/lanzador.h"
@@ -39,12 +40,7 @@ namespace {
 constexpr int kModulo = 131;
 constexpr int kLargoDescripcion = 200;
 
-template <class W>
-W* componente(QWidget* padre, const QString& nombre) {
-  auto* w = new W(padre);
-  w->setObjectName(nombre);
-  return w;
-}
+using vista::componente;
 
 QToolButton* boton(QWidget* padre, const QString& nombre, const QString& texto, const QString& ayuda = {}) {
   auto* b = componente<QToolButton>(padre, nombre);

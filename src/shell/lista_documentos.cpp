@@ -9,6 +9,7 @@
 #include "shell/lista_documentos_store.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
+#include "plataforma/vista/componente.h"
 #include "plataforma/vista/mayusculas.h"
 #include "plataforma/vista/rejilla.h"
 #include "plataforma/vista/tag.h"
@@ -39,12 +40,7 @@ namespace {
 // The characters besides letters that start a search from the grid.
 const QString kSignosBusqueda = QStringLiteral("!#%+-.?@_");
 
-template <class W, class... Args>
-W* componente(QWidget* padre, const char* nombre, Args&&... args) {
-  auto* w = new W(std::forward<Args>(args)..., padre);
-  w->setObjectName(QLatin1String(nombre));
-  return w;
-}
+using vista::componente;
 
 QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, QStyle::StandardPixmap icono) {
   auto* b = componente<QToolButton>(padre, nombre);
