@@ -6,6 +6,7 @@
 
 #include "compras/panel_lineas.h"
 #include "comun/mensaje.h"
+#include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/rejilla_lineas.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -314,6 +316,45 @@ TEST_F(PanelLineasTest, AKeyScannedIntoANumbersCellIsAKeyNotTheNumber) {
   teclea(QStringLiteral("ZZ750\r"), 2);
   EXPECT_EQ(guion_.textos(), QStringList{compras::texto::ClaveNoExiste(QStringLiteral("ZZ750"))});
   EXPECT_EQ(l().linea(0).Importe, D("10"));
+}
+
+// A click on another line's units while a key is half typed: the key's
+// notice comes first, then the cursor is on the clicked cell, and the units
+// typed while the notice was up are that line's, never a key.
+TEST_F(PanelLineasTest, AClickThatTakesAHalfTypedKeyLandsWithWhatWasTypedDuringItsNotice) {
+  articulo({.clave = QStringLiteral("K1"), .precio = "10"});
+  sistema::TecladoFijo teclado(1000);
+  const auto aMano = [&](const QString& texto) {
+    for (QChar ch : texto) {
+      teclado.avanza(150);
+      if (ch == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+  };
+  alaRejilla();
+  aMano(QStringLiteral("K1\r"));
+  for (int i = 0; i < 4 && fila() == 0; ++i) aMano(QStringLiteral("\r"));  // through the line's cells
+  ASSERT_EQ(fila(), 1);
+  ASSERT_EQ(columna(), LineasCompra::Clave);
+  aMano(QStringLiteral("K0"));
+  ASSERT_NE(g()->editor(), nullptr);
+  guion_.avisosVisibles(300);
+  const QModelIndex unidades = l().index(0, LineasCompra::Cantidad);
+  const QPoint donde = g()->visualRect(unidades).center();
+  bool tecleado = false;
+  QTimer::singleShot(50, [&] {
+    QTest::mouseRelease(g()->viewport(), Qt::LeftButton, {}, donde);
+    aMano(QStringLiteral("4\r"));
+    tecleado = true;
+  });
+  QTest::mousePress(g()->viewport(), Qt::LeftButton, {}, donde);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tecleado && !g()->tomando(); }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(guion_.textos(), QStringList{compras::texto::ClaveNoExiste(QStringLiteral("K0"))});
+  EXPECT_DOUBLE_EQ(l().linea(0).Cantidad, 4);
+  EXPECT_EQ(fila(), 0);
+  EXPECT_EQ(l().filas(), 2);
+  EXPECT_EQ(etiqueta("vPartidas"), QStringLiteral("Partidas: 1"));
 }
 
 // An order shows "Recibidas" too, in an editor no wider than the demo's:

@@ -919,6 +919,114 @@ TEST_F(InvMovTest, UnaClaveEscaneadaEnLaCantidadEsUnaClaveNuncaUnidades) {
   }
 }
 
+// A click on another line's quantity while a key is half typed takes that
+// key, whose notice comes up before the click lands. Once the notice is
+// answered the cursor is where the user clicked, and what was typed while
+// the notice was up is that quantity; a scan then is still a key of its own.
+TEST_F(InvMovTest, UnClicQueTomaUnaClaveAMedioEscribirLlevaLoTecleadoDuranteElAvisoASuCelda) {
+  articulo(QStringLiteral("A0001"));
+  articulo(QStringLiteral("A0002"));
+  sistema::TecladoFijo teclado(1000);
+  const auto teclea = [&](const QString& texto, int ms) {
+    for (QChar ch : texto) {
+      teclado.avanza(ms);
+      if (ch == QLatin1Char('\r')) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+  };
+  auto* g = forma_->findChild<vista::RejillaLineas*>(QStringLiteral("cxGrid1"));
+  g->setFocus();
+  QApplication::processEvents();
+  teclea(QStringLiteral("A0001\r\r"), 150);  // a clerk's line, and on to the blank one
+  ASSERT_EQ(forma_->detalle().partidas(), 2);
+  const struct {
+    const char* nombre;
+    const char* durante;  // typed while the notice is up
+    int ms;               // their pace
+    const char* despues;  // typed once it is answered
+    double cantidad;      // line 1's quantity at the end
+    QStringList claves;   // the lines' keys at the end
+  } casos[] = {
+      {"nada", "", 150, "7\r", 7, {QStringLiteral("A0001")}},
+      {"una cifra, su Enter después", "6", 150, "\r", 6, {QStringLiteral("A0001")}},
+      {"una cifra y su Enter", "5\r", 150, "", 5, {QStringLiteral("A0001")}},
+      {"un escaneo", "A0002\r", 5, "", 5, {QStringLiteral("A0001"), QStringLiteral("A0002")}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    guion_.limpia();
+    guion_.avisosVisibles(300);
+    const int blanca = forma_->detalle().partidas() - 1;
+    ASSERT_EQ(filaActual(), blanca);
+    teclea(QStringLiteral("A00"), 150);
+    ASSERT_NE(g->editor(), nullptr);
+    const QModelIndex cantidad = g->model()->index(0, inventario::ModeloDetalle::Cantidad);
+    const QPoint donde = g->visualRect(cantidad).center();
+    // The window system delivers the release, and the keys, while the notice is up.
+    bool durante = false;
+    QTimer::singleShot(50, [&] {
+      QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, donde);
+      teclea(QString::fromLatin1(caso.durante), caso.ms);
+      durante = true;
+    });
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, donde);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return durante && !g->tomando(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(guion_.textos(), QStringList{noExiste(QStringLiteral("A00"))});
+    if (*caso.despues) {
+      EXPECT_EQ(g->currentIndex(), cantidad);
+      const auto* abierta = qobject_cast<QLineEdit*>(g->editor());
+      EXPECT_EQ(abierta ? abierta->text() : QString(), QString::fromLatin1(caso.durante));
+    }
+    teclea(QString::fromLatin1(caso.despues), 150);
+    QApplication::processEvents();
+    EXPECT_EQ(guion_.textos(), QStringList{noExiste(QStringLiteral("A00"))});
+    EXPECT_DOUBLE_EQ(forma_->detalle().lineas().at(0).Cantidad, caso.cantidad);
+    QStringList claves;
+    for (const auto& l : forma_->detalle().lineas())
+      if (l.ID_Articulo) claves << l.Clave;
+    EXPECT_EQ(claves, caso.claves);
+    // On to the blank line for the next case.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(forma_->detalle().partidas() - 1, inventario::ModeloDetalle::Clave));
+    if (forma_->detalle().lineas().back().ID_Articulo) {
+      g->setCurrentIndex(g->model()->index(forma_->detalle().partidas() - 1, inventario::ModeloDetalle::Cantidad));
+      QTest::keyClick(g, Qt::Key_Return);
+    }
+  }
+  // The window has not had the keyboard back since a notice (no window
+  // manager gave it back): the click does not move the focus, and the cell
+  // is taken as the click moves the cursor. The same, still.
+  guion_.limpia();
+  QWidget otra;
+  otra.show();
+  otra.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return otra.isActiveWindow(); }));
+  const auto aLaRejilla = [&](const QString& texto) {
+    for (QChar ch : texto) {
+      teclado.avanza(150);
+      QWidget* w = g->editor() ? g->editor() : static_cast<QWidget*>(g);
+      if (ch == QLatin1Char('\r')) QTest::keyClick(w, Qt::Key_Return);
+      else QTest::keyClick(w, ch.toLatin1());
+    }
+  };
+  aLaRejilla(QStringLiteral("A00"));
+  ASSERT_NE(g->editor(), nullptr);
+  const QPoint donde = g->visualRect(g->model()->index(0, inventario::ModeloDetalle::Cantidad)).center();
+  bool durante = false;
+  QTimer::singleShot(50, [&] {
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, donde);
+    teclea(QStringLiteral("9"), 150);
+    durante = true;
+  });
+  QTest::mousePress(g->viewport(), Qt::LeftButton, {}, donde);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return durante && !g->tomando(); }, 5000));
+  QTest::qWait(50);
+  aLaRejilla(QStringLiteral("\r"));
+  EXPECT_EQ(guion_.textos(), QStringList{noExiste(QStringLiteral("A00"))});
+  EXPECT_DOUBLE_EQ(forma_->detalle().lineas().at(0).Cantidad, 9);
+}
+
 TEST_F(InvMovTest, UnaCantidadRechazadaDejaElCursorEnSuCeldaConUnSoloAviso) {
   articulo(QStringLiteral("Q1"));
   escanea(QStringLiteral("Q1"));

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace vista {
 
@@ -185,7 +187,7 @@ class RetencionTeclas : public QObject {
       e->accept();  // a key kept is no shortcut of the notice either
       return true;
     }
-    rejilla_->guarda({k->key(), k->modifiers(), k->text(), sistema::Ahora()});
+    rejilla_->guarda({k->key(), k->modifiers(), k->text(), sistema::Ahora(), sistema::MomentoTecla(k->timestamp())});
     return true;
   }
 
@@ -312,15 +314,18 @@ void RejillaLineas::editorAbierto() {
 void RejillaLineas::cuentaTecla(const QKeyEvent* k) {
   const bool enter = esEnter(k->key());
   if (!esCaracter(k) && !enter) return;
-  const qint64 t = sistema::MomentoTecla(k->timestamp());
-  if (teclas_ > 0) pausas_.push_back(t - ultimaTecla_);
-  ultimaTecla_ = t;
-  if (enter) {
-    momentoEnter_ = sistema::Ahora();
+  cuenta({k->key(), k->modifiers(), k->text(), sistema::Ahora(), sistema::MomentoTecla(k->timestamp())});
+}
+
+void RejillaLineas::cuenta(const Tecla& t) {
+  if (teclas_ > 0) pausas_.push_back(t.ms - ultimaTecla_);
+  ultimaTecla_ = t.ms;
+  if (esEnter(t.key)) {
+    momentoEnter_ = t.momento;
     return;
   }
   ++teclas_;
-  tecleado_ += k->text();
+  tecleado_ += t.texto;
 }
 
 bool RejillaLineas::pasoDeEscaner() const {
@@ -359,6 +364,10 @@ void RejillaLineas::claveDeCifras() {
 
 bool RejillaLineas::teclaEnEditor(QWidget*, QKeyEvent* k) {
   cuentaTecla(k);
+  return tomaTecla(k);
+}
+
+bool RejillaLineas::tomaTecla(QKeyEvent* k) {
   if (esEnter(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && escaneoEnCifras()) {
     claveDeCifras();
     return true;
@@ -447,6 +456,16 @@ void RejillaLineas::keyPressEvent(QKeyEvent* e) {
   }
 }
 
+void RejillaLineas::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex donde = indexAt(e->position().toPoint());
+  QTableView::mousePressEvent(e);
+  // A click takes the open cell, as the focus comes to the grid or as the
+  // click itself moves the cursor; when a notice about it came up, the keys
+  // typed meanwhile are still to be given once it is answered: they go
+  // where the user clicked.
+  if (vaciando_) clicada_ = donde;
+}
+
 void RejillaLineas::mouseDoubleClickEvent(QMouseEvent* e) {
   if (editando_ && modelo_ && modelo_->rowCount() == 0) {
     entra();
@@ -520,6 +539,8 @@ void RejillaLineas::tomaEscaneada(const QString& clave, const QDateTime& momento
 }
 
 void RejillaLineas::vaciaRetenidas() {
+  const QPersistentModelIndex clicada = std::exchange(clicada_, {});
+  if (clicada.isValid() && editando_ && lineas_) aLaCeldaClicada(clicada);
   // Each key kept was scanned while a notice was up: taken in order, each
   // on a line of its own, keeping the keys that come during its own notices.
   while (editando_ && lineas_) {
@@ -549,6 +570,31 @@ void RejillaLineas::vaciaRetenidas() {
     texto->setFocus();
     escaneoForzado_ = true;
   }
+}
+
+void RejillaLineas::aLaCeldaClicada(const QModelIndex& celda) {
+  setCurrentIndex(celda);
+  setFocus();
+  // Into a number's cell the keys typed while the notice was up go up to
+  // their Enter, each with the moment it was typed (a scan is still told
+  // from a clerk's number); anywhere else they are keys, as before.
+  if (retenidas_.empty() || decimalesCelda(celda.column()) < 0) return;
+  if (!edit(celda, QAbstractItemView::AllEditTriggers, nullptr)) return;
+  auto* texto = qobject_cast<QLineEdit*>(editor());
+  if (!texto) return;
+  texto->selectAll();  // as typing into the cell replaces what it shows
+  std::optional<Tecla> enter;
+  while (!retenidas_.empty() && !enter) {
+    const Tecla t = retenidas_.front();
+    retenidas_.pop_front();
+    cuenta(t);
+    if (esEnter(t.key)) enter = t;
+    else texto->insert(t.texto);
+  }
+  texto->setModified(true);
+  if (!enter) return;
+  QKeyEvent k(QEvent::KeyPress, enter->key, enter->mods, enter->texto);
+  if (!tomaTecla(&k)) cierraCelda(true);  // an Enter no one takes gives the cell, as the editor's own would
 }
 
 // --- focus and the window -------------------------------------------------------

@@ -31,6 +31,10 @@
 //   taken in order once it closes, each with the moment its Enter came; a
 //   lone Enter, Esc, Tab, arrows or a key with Ctrl or Alt still reach the
 //   notice.
+// - A click that takes the open cell (a key half typed) lands once the
+//   cell's notice is answered: the cursor goes where the user clicked, and
+//   the keys typed meanwhile up to their Enter go into that cell when it
+//   holds a number (a scan there is still a key of its own).
 // - Entering the grid from another control of the window puts the focus in
 //   the key cell of the blank line, appended when missing; focus coming back
 //   from another window (a notice, the article picker) is not entering.
@@ -160,6 +164,7 @@ class RejillaLineas : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
@@ -171,6 +176,7 @@ class RejillaLineas : public QTableView {
     Qt::KeyboardModifiers mods;
     QString texto;
     QDateTime momento;  // when it came
+    qint64 ms = 0;      // when it was typed, on the typing clock
   };
 
   // The delegate's hooks.
@@ -181,8 +187,11 @@ class RejillaLineas : public QTableView {
   int decimalesCelda(int columna) const;
   void dejaLaVentana();
 
+  // What a key does in the open cell, once counted; false when it is the editor's own.
+  bool tomaTecla(QKeyEvent* k);
   void enterEnClave();
   void cuentaTecla(const QKeyEvent* k);
+  void cuenta(const Tecla& t);
   bool pasoDeEscaner() const;  // the key being given came at a scanner's pace
   bool escaneoEnCifras() const;  // what the open number's cell got is a scanned key
   void claveDeCifras();
@@ -195,6 +204,7 @@ class RejillaLineas : public QTableView {
   void terminaTomar();
   void guarda(const Tecla& t);
   void vaciaRetenidas();
+  void aLaCeldaClicada(const QModelIndex& celda);
   void focoCambio(QWidget* antes, QWidget* ahora);
 
   QAbstractItemModel* modelo_ = nullptr;
@@ -222,6 +232,8 @@ class RejillaLineas : public QTableView {
 
   std::deque<Tecla> retenidas_;
   bool vaciando_ = false;
+  // Where a click that came while the keys kept wait to be given landed.
+  QPersistentModelIndex clicada_;
   // The widget the focus was on before it last moved, and where that was.
   QPointer<QWidget> focoPrevio_;
   bool previoDentro_ = false;
