@@ -5,7 +5,7 @@
 #include "apoyo/dialogos_guion.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
-#include "config/configuracion.h"
+#include "shell/configuracion.h"
 #include "demo/prepara_demo.h"
 #include "erp/creador.h"
 #include "shell/lanzador.h"
@@ -401,7 +401,7 @@ TEST_F(DemoPreparada, LaConfiguracionSeGuardaSinLlenarNada) {
   sesion.fbDatabase.conectar(erp::parametros(empresa()));
   comun::Sesion::instalar(&sesion);
   {
-    std::unique_ptr<config::TfConfig> ventana(shell::TMForm::Crea<config::TfConfig>());
+    std::unique_ptr<shell::TfConfig> ventana(shell::TMForm::Crea<shell::TfConfig>());
     ventana->Acceso = 0x2;
     ventana->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));

@@ -16,7 +16,7 @@
 #include "compras/cmp_detalle_store.h"
 #include "compras/discretos.h"
 #include "compras/guarda_compra_store.h"
-#include "config/configuracion.h"
+#include "shell/configuracion.h"
 #include "etiquetas/fuentes_store.h"
 #include "inventario/captura_clave.h"
 #include "inventario/carga_conteo.h"
@@ -400,13 +400,13 @@ TEST_F(CensoViajesTest, CompraGuardarGuardarDeNuevoAbrirYCancelar) {
 TEST_F(CensoViajesTest, LaVentanaDeConfiguracionAbreEnMenosDeDiezViajes) {
   // A first open writes the settings a new company lacks; the store then
   // holds them all, as at any store after its first day.
-  std::unique_ptr<config::TfConfig> ventana(shell::TMForm::Crea<config::TfConfig>());
+  std::unique_ptr<shell::TfConfig> ventana(shell::TMForm::Crea<shell::TfConfig>());
   ventana->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
   ventana.reset();
   sesion_.cacheCarpetas.clear();  // a new run of the program
   const long cuenta = viajes([&] {
-    ventana.reset(shell::TMForm::Crea<config::TfConfig>());
+    ventana.reset(shell::TMForm::Crea<shell::TfConfig>());
     ventana->Acceso = 0x2;
     ventana->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));

@@ -5,11 +5,9 @@
 // window's launcher exists.
 
 namespace shell {
+
 class Lanzador;
-}
 
-namespace config {
+void RegistraModulosConfig(Lanzador& lanzador);
 
-void RegistraModulosConfig(shell::Lanzador& lanzador);
-
-}  // namespace config
+}  // namespace shell

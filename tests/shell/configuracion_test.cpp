@@ -3,7 +3,7 @@
 // writes read back by the settings store, by etiquetas.ini and by the
 // readers of the windows that use the settings.
 
-#include "config/configuracion.h"
+#include "shell/configuracion.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +26,17 @@
 #include "comun/entorno.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
-#include "config/modulos_config.h"
 #include "inventario/conteo.h"
 #include "inventario/conteo_store.h"
 #include "plataforma/sistema/ini.h"
 #include "plataforma/sistema/registro.h"
 #include "shell/lanzador.h"
 #include "shell/main.h"
+#include "shell/modulos_config.h"
 
 namespace {
 
-using config::TfConfig;
+using shell::TfConfig;
 
 const QString kInv = QStringLiteral("Inventarios");
 const QString kCompras = QStringLiteral("ComprasHarnelo");
@@ -431,7 +431,7 @@ TEST(ModulosConfig, Module10OpensTheConfigurationWindow) {
     shell::TfMain w;
     w.logon = [](shell::TfMain&) { return true; };
     erp.conecta(w.sesion());
-    config::RegistraModulosConfig(*w.lanzador);
+    shell::RegistraModulosConfig(*w.lanzador);
     w.sesion().Accesos[10] = 0x2;
     w.show();
     w.lanzador->AbreModulo(10, QString());

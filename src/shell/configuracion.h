@@ -6,9 +6,8 @@
 // control holds which setting, the lists' catalogues and the save are
 // AjustesConfig's.
 //
-// The window needs the module-window base of the shell, so it lives in a
-// library of its own above the shell (qm_config_ventanas); the settings
-// class stays below it with the rest of the folder.
+// The window is a module window of the shell; the settings it shows and
+// saves are the configuration folder's, below it.
 
 #include "config/ajustes_config.h"
 #include "shell/tmform.h"
@@ -24,9 +23,9 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 
-namespace config {
+namespace shell {
 
-class TfConfig : public shell::TMForm {
+class TfConfig : public TMForm {
   Q_OBJECT
  public:
   explicit TfConfig(QWidget* owner = nullptr);
@@ -61,8 +60,8 @@ class TfConfig : public shell::TMForm {
 
   void pon(const QString& control, const QString& texto);
   QString toma(const QString& control) const;
-  void muestra(const ValoresConfig& v, Carga carga);
-  ValoresConfig recoge() const;
+  void muestra(const config::ValoresConfig& v, config::Carga carga);
+  config::ValoresConfig recoge() const;
 
   void fijaEdicion(bool edita);
   void fijaBarTender();
@@ -71,11 +70,11 @@ class TfConfig : public shell::TMForm {
   void sucursalCambio();
   void bSaveClick();
 
-  AjustesConfig ajustes_;
-  FuentesConfig fuentes_;
+  config::AjustesConfig ajustes_;
+  config::FuentesConfig fuentes_;
   // What the open read at once, until the first show has shown it.
-  std::optional<CatalogosConfig> catalogos_;
-  std::optional<ValoresConfig> valores_;
+  std::optional<config::CatalogosConfig> catalogos_;
+  std::optional<config::ValoresConfig> valores_;
   int sucursalGuardada_ = 0;  // the branch shown when the warehouses were last loaded
   QComboBox* vSucursal = nullptr;
   QCheckBox* chkSucursales = nullptr;
@@ -90,4 +89,4 @@ class TfConfig : public shell::TMForm {
   QList<QToolButton*> examinar_;  // their browse buttons
 };
 
-}  // namespace config
+}  // namespace shell

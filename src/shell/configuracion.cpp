@@ -1,4 +1,4 @@
-#include "config/configuracion.h"
+#include "shell/configuracion.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,7 +26,17 @@
 #include "comun/unidad_trabajo.h"
 #include "plataforma/vista/dialogos.h"
 
-namespace config {
+namespace shell {
+
+using config::AjusteConfig;
+using config::AjustesConfig;
+using config::Carga;
+using config::Elemento;
+using config::FallaConfig;
+using config::SeriesCompras;
+using config::TablaAjustes;
+using config::ValoresConfig;
+
 namespace {
 
 const QString kAviso = QStringLiteral("Aviso del sistema");
@@ -513,4 +523,4 @@ void TfConfig::bSaveClick() {
   close();
 }
 
-}  // namespace config
+}  // namespace shell
