@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -157,10 +158,16 @@ QGroupBox* grupo(QFormLayout* f, const char* nombre, const QString& titulo, cons
   return caja;
 }
 
+// A page of options. When the window has less room than its options need,
+// the page scrolls: nothing is squeezed out of sight.
 QFormLayout* pagina(QTabWidget* pages, const char* nombre, const QString& titulo) {
+  auto* marco = new QScrollArea;
+  marco->setObjectName(QString::fromLatin1(nombre));
+  marco->setFrameShape(QFrame::NoFrame);
+  marco->setWidgetResizable(true);
   auto* w = new QWidget;
-  w->setObjectName(QString::fromLatin1(nombre));
-  pages->addTab(w, titulo);
+  marco->setWidget(w);
+  pages->addTab(marco, titulo);
   return new QFormLayout(w);
 }
 
@@ -515,7 +522,10 @@ void TfConfig::bSaveClick() {
   }
   if (falla) {
     if (auto* p = Pages->findChild<QWidget*>(falla->pagina)) Pages->setCurrentWidget(p);
-    if (auto* w = findChild<QWidget*>(falla->control)) w->setFocus();
+    if (auto* w = findChild<QWidget*>(falla->control)) {
+      if (auto* marco = qobject_cast<QScrollArea*>(Pages->currentWidget())) marco->ensureWidgetVisible(w);
+      w->setFocus();
+    }
     comun::Mensaje(falla->texto, kAviso, comun::caja::informacion);
     return;
   }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -359,6 +363,74 @@ TEST_F(ConfiguracionTest, TipoDeCostoDesconocidoMuestraUltimoCosto) {
     ASSERT_NE(b, nullptr) << c.guardado;
     EXPECT_EQ(b->text(), QString::fromUtf8(c.boton)) << c.guardado;
   }
+}
+
+// At the sizes the window gets in the demo (the program's own size under its
+// open ribbon when no window manager maximises it, and wider screens) every
+// option of every page is shown whole: a page with less room than it needs
+// scrolls to each of them instead of squeezing one out of sight.
+TEST_F(ConfiguracionTest, CadaOpcionSeMuestraEnteraAlTamanoDeLaDemo) {
+  // In the main window's client area, as the launcher puts it: the area's
+  // size is the window's, whatever its options need.
+  QWidget area;
+  ventana_.reset(shell::TMForm::Crea<TfConfig>());
+  TfConfig& v = *ventana_;
+  v.Acceso = 0x2;
+  v.setParent(&area, Qt::Widget);
+  const auto suelta = qScopeGuard([&] { v.setParent(nullptr); });
+  area.show();
+  v.show();
+  v.Maximiza();
+  const QSize tamanos[] = {{849, 420}, {1024, 628}, {1366, 628}};
+  for (const QSize& tamano : tamanos) {
+    area.resize(tamano);
+    QApplication::processEvents();
+    EXPECT_EQ(v.size(), tamano);
+    for (int p = 0; p < v.Pages->count(); ++p) {
+      v.Pages->setCurrentIndex(p);
+      QApplication::processEvents();
+      QWidget* pagina = v.Pages->currentWidget();
+      auto* marco = qobject_cast<QScrollArea*>(pagina);
+      QWidget* vista = marco ? marco->viewport() : pagina;
+      for (QWidget* c : pagina->findChildren<QWidget*>()) {
+        const bool opcion = qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) ||
+                            qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+                            qobject_cast<QListWidget*>(c) || qobject_cast<QGroupBox*>(c);
+        if (!opcion || !c->isVisibleTo(pagina)) continue;
+        // The parts of a spin box or a list box are not options of their own.
+        if (qobject_cast<QAbstractSpinBox*>(c->parentWidget()) || qobject_cast<QComboBox*>(c->parentWidget())) continue;
+        const QString nombre = c->objectName().isEmpty() ? c->property("text").toString() : c->objectName();
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4")
+                         .arg(tamano.width())
+                         .arg(tamano.height())
+                         .arg(v.Pages->tabText(p), nombre)
+                         .toStdString());
+        EXPECT_GE(c->height(), c->minimumSizeHint().height());
+        if (auto* grupo = qobject_cast<QGroupBox*>(c->parentWidget()))
+          EXPECT_TRUE(grupo->contentsRect().contains(c->geometry()));
+        if (marco) {  // scrolled to, as the user would (the whole control, not only its text cursor)
+          const QRect enPagina(c->mapTo(marco->widget(), QPoint()), c->size());
+          marco->ensureVisible(enPagina.center().x(), enPagina.center().y(), enPagina.width() / 2 + 1,
+                               enPagina.height() / 2 + 1);
+        }
+        const QRect r(c->mapTo(vista, QPoint()), c->size());
+        EXPECT_TRUE(vista->rect().contains(r));
+      }
+    }
+  }
+  // A refused save shows the control it names, however far down its page.
+  area.resize(tamanos[0]);
+  v.bEdit->click();
+  v.Pages->setCurrentIndex(0);
+  auto* localizacion = w<QComboBox>(QStringLiteral("vAlmacenLoc"));
+  localizacion->setCurrentIndex(-1);
+  guardaVentana();
+  EXPECT_EQ(paginaActual(), QStringLiteral("TabEtiquetas"));
+  EXPECT_EQ(guion_.textos().size(), 1u) << guion_.textos().join('|').toStdString();
+  auto* marco = qobject_cast<QScrollArea*>(v.Pages->currentWidget());
+  ASSERT_NE(marco, nullptr);
+  const QRect r(localizacion->mapTo(marco->viewport(), QPoint()), localizacion->size());
+  EXPECT_TRUE(marco->viewport()->rect().contains(r));
 }
 
 TEST_F(ConfiguracionTest, ModoSucursalesCambiaLosAlmacenes) {
