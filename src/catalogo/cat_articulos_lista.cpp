@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace catalogo {
 
 namespace {
@@ -257,6 +259,9 @@ void Tfcat_articulos_lista::CreaColumnas() {
     anchos.append(250);
   }
   Grid->setColumnas(columnas);
+  // Each column as designed or as wide as its whole caption: "Almacenable"
+  // in 22 pixels read "cer".
+  for (int c = 0; c < anchos.size(); ++c) anchos[c] = std::max(anchos[c], Grid->anchoTitulo(c));
   Grid->setAnchos(anchos);
 }
 

@@ -70,6 +70,9 @@ void TfDBScript::creaPagina(const QIcon& imagen) {
   negrita.setBold(true);
   Label1->setFont(negrita);
   Label1->setStyleSheet(QStringLiteral("color: blue;"));
+  // In bold the first line is wider than the window: it wraps instead of
+  // losing its end.
+  Label1->setWordWrap(true);
   columna->addWidget(Label1);
 
   bInicia = new QPushButton(imagen, QStringLiteral("Actualizar DB"), tsActualizar);

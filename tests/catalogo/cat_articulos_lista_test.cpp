@@ -17,8 +17,6 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,26 +164,22 @@ TEST_F(ListaArticulosTest, PickerAddsTheArticleWithQuantityOneAnEmptyDateAndNoKe
   EXPECT_EQ(l->Grid->textoCelda(l->Grid->modelo()->index(0, 4)), QStringLiteral("Activo"));
 }
 
-TEST_F(ListaArticulosTest, NarrowHeadersKeepTheirWidthsAndShowTheWholeCaptionAsATooltip) {
+// The narrow designed columns ("Almacenable" 22 pixels, "Juego" 34) grow to
+// their whole captions; the others keep their widths.
+TEST_F(ListaArticulosTest, NarrowColumnsAreAsWideAsTheirWholeCaptions) {
   Documento doc;
   auto* l = abrePicker(doc);
   QHeaderView* h = l->Grid->horizontalHeader();
-  const struct {
-    int columna;
-    int ancho;
-    const char* ayuda;
-  } casos[] = {{1, 400, ""}, {2, 22, "Almacenable"}, {3, 34, "Juego"}};
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.columna);
-    EXPECT_EQ(h->sectionSize(c.columna), c.ancho);
-    EXPECT_EQ(l->Grid->ayudaEncabezado(c.columna), QString::fromUtf8(c.ayuda));
+  const int anchos[] = {130, 400, 22, 34, 60, 250, 58};
+  ASSERT_EQ(h->count(), 7);
+  for (int c = 0; c < h->count(); ++c) {
+    SCOPED_TRACE(l->Grid->modelo()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_GE(h->sectionSize(c), anchos[c]);
+    EXPECT_GE(h->sectionSize(c), l->Grid->anchoTitulo(c));
+    EXPECT_EQ(l->Grid->ayudaEncabezado(c), QString());  // nothing is cut, so nothing needs a tooltip
   }
-  // Hovering the header of "Almacenable" shows it.
-  const QPoint sobre(h->sectionViewportPosition(2) + 5, h->height() / 2);
-  QHelpEvent ayuda(QEvent::ToolTip, sobre, h->viewport()->mapToGlobal(sobre));
-  QCoreApplication::sendEvent(h->viewport(), &ayuda);
-  EXPECT_EQ(QToolTip::text(), QStringLiteral("Almacenable"));
-  QToolTip::hideText();
+  EXPECT_EQ(h->sectionSize(1), 400);
+  EXPECT_GT(h->sectionSize(2), 22);
 }
 
 TEST_F(ListaArticulosTest, KeySearchFindsSecondaryKeysOnlyWhenAllKeysAreListedAndPassesThatKey) {

@@ -52,6 +52,23 @@ TEST_F(VentanaInstalador, UnaPaginaConAvisoBotonYBitacora) {
   EXPECT_EQ(w.vLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
+// The window keeps its size; the notice, in bold, is shown whole inside it,
+// on as many lines as it takes.
+TEST_F(VentanaInstalador, ElAvisoSeMuestraEnteroEnLaVentana) {
+  TfDBScript w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect r = w.Label1->contentsRect();
+  const int ajuste = w.Label1->wordWrap() ? Qt::TextWordWrap : 0;
+  const QRect necesita =
+      w.Label1->fontMetrics().boundingRect(QRect(0, 0, r.width(), 100000), ajuste | Qt::AlignLeft, w.Label1->text());
+  EXPECT_LE(necesita.width(), r.width());
+  EXPECT_LE(necesita.height(), r.height());
+  const QRect enLaPagina(w.Label1->mapTo(w.tsActualizar, QPoint()), w.Label1->size());
+  EXPECT_TRUE(w.tsActualizar->rect().contains(enLaPagina));
+  EXPECT_EQ(w.size(), QSize(475, 427));
+}
+
 TEST_F(VentanaInstalador, ElBotonInstalaYEscribeLaBitacoraConLaHora) {
   sistema::RelojFijo reloj(QDateTime(QDate(2024, 6, 1), QTime(17, 30, 5)));
   TfDBScript w;
