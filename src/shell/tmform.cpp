@@ -58,7 +58,11 @@ void TMForm::limitaAncho() {
   const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!pantalla) return;
   const int ancho = pantalla->geometry().width();
-  if (ancho < width()) resize(ancho, height());
+  if (ancho >= width()) return;
+  // A window of a fixed size gives way too: its layout wraps or scrolls
+  // what does not fit, instead of leaving it past the screen's edge.
+  if (minimumWidth() > ancho) setMinimumWidth(ancho);
+  resize(ancho, height());
 }
 
 void TMForm::fijaFechas() {

@@ -26,13 +26,14 @@ using shell::TMForm;
 
 class VentanaFechas : public TMForm {
  public:
-  explicit VentanaFechas(int ancho) {
+  explicit VentanaFechas(int ancho, bool fija = false) {
     for (int tag : {1, 2, 0, 7}) {
       auto* f = new QDateEdit(QDate(2001, 1, 1), this);
       vista::fijaTag(f, tag);
       fechas << f;
     }
-    resize(ancho, 300);
+    if (fija) setFixedSize(ancho, 300);  // a fixed border, as the document windows have
+    else resize(ancho, 300);
     editandoAlConstruir = Editing;
   }
   void FormCreate() override { fechaAlCrear = fechas[0]->date(); }
@@ -73,8 +74,11 @@ TEST_F(TMFormTest, CreationPresetsTheDatePickersByTagAndLeavesTheFieldsInPlace) 
 
 TEST_F(TMFormTest, AWindowWiderThanTheScreenTakesTheScreensWidth) {
   const int pantalla = QGuiApplication::primaryScreen()->geometry().width();
-  std::unique_ptr<VentanaFechas> v(TMForm::Crea<VentanaFechas>(pantalla + 300));
-  EXPECT_EQ(v->width(), pantalla);
+  for (const bool fija : {false, true}) {
+    SCOPED_TRACE(fija ? "fixed size" : "sizeable");
+    std::unique_ptr<VentanaFechas> v(TMForm::Crea<VentanaFechas>(pantalla + 300, fija));
+    EXPECT_EQ(v->width(), pantalla);
+  }
 }
 
 TEST_F(TMFormTest, ActivationPressesTheToolButton) {
