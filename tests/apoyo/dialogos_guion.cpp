@@ -93,18 +93,30 @@ void DialogosGuion::muestraAviso(const QString& texto) {
   auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &aviso);
   aceptar->setDefault(true);
   QEventLoop espera;
-  QObject::connect(&aviso, &QDialog::finished, &espera, &QEventLoop::quit);
-  QTimer::singleShot(duracionAvisos_, &espera, &QEventLoop::quit);
+  bool respondido = false;
+  QObject::connect(&aviso, &QDialog::finished, &espera, [&] {
+    respondido = true;
+    espera.quit();
+  });
   const auto activa = [](QWidget* w) {
     w->activateWindow();
     QElapsedTimer reloj;
     reloj.start();
     while (!w->isActiveWindow() && reloj.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   };
+  QElapsedTimer arriba;
+  arriba.start();
   aviso.show();
   activa(&aviso);
   aceptar->setFocus();
-  espera.exec();
+  // The wait starts once the notice has the keyboard: on a loaded machine
+  // that may take longer than its time up, and a stop asked before the wait
+  // runs would be lost, leaving the wait with nothing to end it.
+  const qint64 falta = duracionAvisos_ - arriba.elapsed();
+  if (!respondido && falta > 0) {
+    QTimer::singleShot(falta, &espera, &QEventLoop::quit);
+    espera.exec();
+  }
   aviso.hide();
   if (previa) activa(previa);
 }

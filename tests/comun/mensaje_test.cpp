@@ -335,6 +335,33 @@ TEST(DialogosGuion, SinRespuestaContestaElBotonPorDefecto) {
   EXPECT_EQ(guion.dialogoEstandar("!", vista::TipoDialogo::Error, 0), 1);
 }
 
+// A notice shown for less time than it takes to get the keyboard (a loaded
+// machine) still goes away: it never waits for an answer nothing will give.
+TEST(DialogosGuion, UnAvisoMasBreveQueSuActivacionSeCierraSolo) {
+  apoyo::aseguraAplicacion();
+  QWidget ventana;
+  ventana.show();
+  ventana.activateWindow();
+  DialogosGuion guion;
+  guion.avisosVisibles(1);
+  // Frees the test should the notice wait for ever.
+  bool liberado = false;
+  QTimer rescate;
+  rescate.setSingleShot(true);
+  QObject::connect(&rescate, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("avisoGuion") && w->isVisible()) {
+        liberado = true;
+        static_cast<QDialog*>(w)->reject();
+      }
+  });
+  for (int i = 0; i < 5; ++i) {
+    rescate.start(3000);
+    EXPECT_EQ(guion.mensaje(QStringLiteral("aviso"), QStringLiteral("t"), 64), 1);
+    EXPECT_FALSE(liberado) << i;
+  }
+}
+
 TEST(DialogosGuion, RespuestasEnOrdenYLuegoPorDefecto) {
   DialogosGuion guion;
   guion.responde(7).responde(6);

@@ -11,11 +11,13 @@
 #include "shell/modulo_pendiente.h"
 #include "shell/tdrawingpanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -94,7 +96,14 @@ class LanzadorTest : public ::testing::Test {
   // Closes the current window with the strip's close button and lets the 50 ms timer run.
   void cierraActual() {
     w_.bClose->click();
-    QTest::qWait(150);
+    esperaSiguiente();
+  }
+  // The main window's 50 ms timer that shows the next window after a close
+  // has run, however loaded the machine.
+  void esperaSiguiente() {
+    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w_.tForma->isActive(); }, 10000));
+    QApplication::processEvents();
   }
   void esperaLiberacion() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -257,7 +266,7 @@ TEST_F(LanzadorTest, AWindowThatFailsHalfWayIsReportedFreedAndUnregistered) {
   EXPECT_EQ(l().registro().Cuenta(), 0);
   EXPECT_EQ(l().Forma(131), nullptr);
   EXPECT_EQ(w_.CurrentForm, nullptr);
-  QTest::qWait(120);
+  esperaSiguiente();
   EXPECT_FALSE(w_.bClose->isVisible());
   EXPECT_TRUE(w_.pParent->findChildren<TMForm*>().isEmpty());
 }
