@@ -130,6 +130,15 @@ void PanelLineas::setCapturaRapida(bool si) {
   lineas_.CapRap = si;
 }
 
+void PanelLineas::fijaDescuentoExtra(bool editable, bool tipo) {
+  vDescExtra_->setReadOnly(!editable);
+  vTipoDesc_->setEnabled(tipo);
+}
+
+std::optional<catalogo::ModoCompra> PanelLineas::modoCompra() const {
+  return catalogo::ModoCompra{enc_.CveProv, enc_.LigarProveedor, QStringLiteral("Ir a la compra")};
+}
+
 void PanelLineas::muestraRecibidas(bool si) {
   rejilla_->setColumnHidden(LineasCompra::Recibido, !si);
   anchoArticulo();
@@ -224,7 +233,7 @@ bool PanelLineas::teclaDeCelda(QKeyEvent* k) {
   const QModelIndex i = rejilla_->celdaEditada();
   if (!i.isValid()) return false;
   if (k->key() == Qt::Key_F4 && i.column() == LineasCompra::Clave) {
-    if (enc_.listaArticulos) enc_.listaArticulos();
+    if (listaArticulos) listaArticulos();
     return true;
   }
   if (teclaDeLinea(k)) return true;
@@ -253,7 +262,7 @@ bool PanelLineas::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
     if (k->key() == Qt::Key_F4 && i.isValid() && i.column() == LineasCompra::Clave) {
-      if (enc_.listaArticulos) enc_.listaArticulos();
+      if (listaArticulos) listaArticulos();
       return true;
     }
   }
