@@ -190,7 +190,7 @@ bool midePagina(const QByteArray& xml, int rondas) {
     f->resize(810, 494);
     f->show();
     f->paginas->setCurrentWidget(f->tsCFD);
-    if (!f->CargaProveedor(QStringLiteral("511"), true)) return false;
+    if (!f->edicion().CargaProveedor(QStringLiteral("511"), true).elegido()) return false;
     for (int i = 0; i < rondas; ++i) {
       f->tsCFD->Vacia();
       QApplication::processEvents();

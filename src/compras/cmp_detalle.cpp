@@ -4,10 +4,8 @@
 #include "compras/pagina_cfd.h"
 #include "compras/panel_lineas.h"
 #include "comun/fecha_util.h"
-#include "comun/folios.h"
 #include "comun/generales.h"
 #include "comun/lista_seleccion.h"
-#include "comun/mensaje.h"
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
@@ -72,9 +70,8 @@ bool puedeEnfocar(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
 Tfcmp_detalle::Tfcmp_detalle(ContextoCompras* lista, QWidget* owner)
     : TMForm(owner),
       sesion_(comun::Sesion::actual()),
-      store_(sesion_),
       lineasStore_(sesion_),
-      tablas_(this),
+      tablas_(this, sesion_),
       edicion_(sesion_, Acceso, *this) {
   edicion_.setLista(lista);
   setObjectName(QStringLiteral("fcmp_detalle"));
@@ -82,6 +79,7 @@ Tfcmp_detalle::Tfcmp_detalle(ContextoCompras* lista, QWidget* owner)
   vista::fijaTag(this, kModulo);
   creaComponentes();
   conecta();
+  refleja();  // the design's state is the edit's before its first step
   resize(810, 494);
   setMinimumSize(725, 300);
 }
@@ -98,10 +96,6 @@ Tfcmp_detalle::~Tfcmp_detalle() {
 void Tfcmp_detalle::DoIt(const QString& clave) { clave_ = comun::ValEntero(clave); }
 
 void Tfcmp_detalle::creaComponentes() {
-  mMonedas = tablas_.mMonedas;
-  mProvs = tablas_.mProvs;
-  mAlmacenes = tablas_.mAlmacenes;
-  mRelacion = tablas_.mRelacion;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(4, 4, 4, 4);
   v->addWidget(creaBarra());
@@ -155,7 +149,6 @@ QWidget* Tfcmp_detalle::creaBarra() {
   for (QToolButton* b : {bSaveClose, bSaveNew, bImprimir, bNew, bEdit, bCancelar, bUp, bDown, bListaArt, bElabora,
                          bDoExcel})
     h->addWidget(b);
-  bListaArt->setEnabled(false);
   connect(bListaArt, &QToolButton::clicked, this, &Tfcmp_detalle::bListaArtClick);
   return barra;
 }
@@ -178,8 +171,6 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   Label5 = rotulo(QStringLiteral("Fa&ctura:"), vFactura);
   Label5->setObjectName(QStringLiteral("Label5"));
   Label5->setMinimumWidth(Label5->fontMetrics().horizontalAdvance(QStringLiteral("Remisión:")) + 6);
-  vFactura->hide();
-  Label5->hide();
   vFecha = componente<QDateEdit>(pagina, QStringLiteral("vFecha"));
   vFecha->setCalendarPopup(true);
   vFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -193,10 +184,10 @@ QWidget* Tfcmp_detalle::creaGeneral() {
   vObs->setFixedHeight(48);
   vObs->setTabChangesFocus(true);
   vMonedas = componente<vista::LookupCombo>(pagina, QStringLiteral("vMonedas"));
-  vMonedas->setLookup(mMonedas, QStringLiteral("Moneda_id"), QStringLiteral("Nombre"));
+  vMonedas->setLookup(tablas_.mMonedas, QStringLiteral("Moneda_id"), QStringLiteral("Nombre"));
   vMonedas->setMaxVisibleItems(20);
   vAlmacenes = componente<vista::LookupCombo>(pagina, QStringLiteral("vAlmacenes"));
-  vAlmacenes->setLookup(mAlmacenes, QStringLiteral("ID"), QStringLiteral("Nombre"));
+  vAlmacenes->setLookup(tablas_.mAlmacenes, QStringLiteral("ID"), QStringLiteral("Nombre"));
   vAlmacenes->setEmptyText(QStringLiteral("< Seleccione un almacén >"));
   auto* lAlmacen = rotulo(QStringLiteral("&Almacén:"), vAlmacenes);
   // The document's warehouse comes from the settings or the stored document;
@@ -270,7 +261,7 @@ QWidget* Tfcmp_detalle::creaOtros() {
   auto* v = new QVBoxLayout(pagina);
   v->addWidget(new QLabel(QStringLiteral("Documentos relacionados:"), pagina));
   gRelacion = componente<vista::Rejilla>(pagina, QStringLiteral("gRelacion"));
-  gRelacion->setTabla(mRelacion, {{QStringLiteral("Documento"), QStringLiteral("Documento")},
+  gRelacion->setTabla(tablas_.mRelacion, {{QStringLiteral("Documento"), QStringLiteral("Documento")},
                                   {QStringLiteral("Folio"), QStringLiteral("Folio")},
                                   {QStringLiteral("Fecha"), QStringLiteral("Fecha")}});
   gRelacion->setAnchos({220, 120, 100});
@@ -303,12 +294,12 @@ void Tfcmp_detalle::tHoraTimer() { lHora->setText(comun::HoraAmPm(sistema::Ahora
 
 void Tfcmp_detalle::vProvPropertiesButtonClick() {
   if (vProv->isReadOnly()) return;
-  if (!tablas_.ProvListos) tablas_.CargaProveedores(store_);
+  if (!tablas_.ProvListos) tablas_.CargaProveedores();
   comun::ColumnasLista = {QStringLiteral("clave,,&Clave,100"), QStringLiteral("nombre,,&Nombre,500"),
                           QStringLiteral("RFC,,&RFC,100")};
-  if (comun::MuestraLista(*mProvs, QStringLiteral("Listado de proveedores"), {}, -1, 0) != comun::kListaAceptada)
-    return;
-  if (!edicion_.EligeProveedor(mProvs->asInteger(QStringLiteral("id")))) return;
+  datos::MemTable& provs = *tablas_.mProvs;
+  if (comun::MuestraLista(provs, QStringLiteral("Listado de proveedores"), {}, -1, 0) != comun::kListaAceptada) return;
+  if (!edicion_.EligeProveedor(provs.asInteger(QStringLiteral("id")))) return;
   panel_->rejilla()->enfocaClave();
   panel_->ProveedorCambiado();
 }
@@ -318,7 +309,7 @@ void Tfcmp_detalle::vProvEnter() {
   if (vProv->isReadOnly()) return;
   const QString texto = vProv->text().trimmed();
   if (texto.isEmpty()) vProvPropertiesButtonClick();
-  else if (texto.size() <= 20) CargaProveedor(texto, false);
+  else if (texto.size() <= 20) muestraProveedor(edicion_.CargaProveedor(texto, false), false);
   else vObs->setFocus();
 }
 

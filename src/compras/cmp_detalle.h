@@ -19,11 +19,8 @@
 //   vista::Dialogos::actual().modal(*f);
 //   if (f->PrimeraV) delete f;   // else the article picker holds it
 
-#include "compras/cmp_detalle_store.h"
-#include "compras/contexto_compras.h"
 #include "compras/edicion_compra.h"
 #include "compras/lineas_compra_store.h"
-#include "compras/preguntas_compra.h"
 #include "compras/tablas_compra.h"
 #include "shell/tmform.h"
 
@@ -39,9 +36,6 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
-namespace datos {
-class MemTable;
-}
 namespace vista {
 class LookupCombo;
 class Rejilla;
@@ -64,16 +58,10 @@ class Tfcmp_detalle : public shell::TMForm, public VistaCompra {
   void setLista(ContextoCompras* lista) { edicion_.setLista(lista); }
   EdicionCompra& edicion() { return edicion_; }
   PanelLineas& panel() { return *panel_; }
+  // The tables behind the combos, the supplier list and "Otros datos".
+  const TablasCompra& tablas() const { return tablas_; }
   // False while the window is handed to the article picker: its list keeps it then.
   bool PrimeraV = true;
-
-  // The edit's commands the window's other parts and its callers reach.
-  bool GuardaDocumento() { return edicion_.GuardaDocumento(); }
-  void CargaDocumento() { edicion_.CargaDocumento(); }
-  void NuevoDocumento(bool NuevoFolio) { edicion_.NuevoDocumento(NuevoFolio); }
-  bool CargaProveedor(const QString& texto, bool porId);
-  // The page "CFD" took an invoice into the document (EdicionCompra::TomaCfdi).
-  void tomaCfdi() { edicion_.TomaCfdi(); }
 
   // --- components, named as the program names them -------------------------------
   QToolButton* bSaveClose = nullptr;
@@ -110,13 +98,7 @@ class Tfcmp_detalle : public shell::TMForm, public VistaCompra {
   QLabel* iNormal = nullptr;
   vista::Rejilla* gRelacion = nullptr;
   QTimer* tHora = nullptr;
-  QAction* pmNumSeries = nullptr;  // the grid's "Números de Serie"
-  PaginaCfd* tsCFD = nullptr;      // the page "CFD" (pagina_cfd.h), offered for purchases only
-  // The tables behind the combos, the supplier list and "Otros datos" (tablas_compra.h).
-  datos::MemTable* mMonedas = nullptr;
-  datos::MemTable* mProvs = nullptr;
-  datos::MemTable* mAlmacenes = nullptr;
-  datos::MemTable* mRelacion = nullptr;
+  PaginaCfd* tsCFD = nullptr;  // the page "CFD" (pagina_cfd.h), offered for purchases only
 
  protected:
   void FormCreate() override;
@@ -164,10 +146,8 @@ class Tfcmp_detalle : public shell::TMForm, public VistaCompra {
   void recargaCfd(int documento) override;
   void devuelveSelector() override;
   void cierra() override { close(); }
-  bool cerrada() const override { return isHidden(); }
 
   comun::Sesion& sesion_;
-  CmpDetalleStore store_;
   LineasCompraStore lineasStore_;
   TablasCompra tablas_;
   EdicionCompra edicion_;

@@ -9,11 +9,9 @@
 #include "compras/importa_excel.h"
 #include "compras/pagina_cfd.h"
 #include "compras/panel_lineas.h"
-#include "catalogo/cat_articulos_lista.h"
 #include "comun/fecha_util.h"
 #include "comun/folios.h"
 #include "comun/imprimir_reporte1.h"
-#include "comun/mensaje.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/dialogos.h"
@@ -54,13 +52,6 @@ void Tfcmp_detalle::conecta() {
     refleja();
     vProv->setFocus();
   };
-  pmNumSeries = new QAction(QStringLiteral("Números de Serie"), panel_->rejilla());
-  pmNumSeries->setObjectName(QStringLiteral("pmNumSeries"));
-  pmNumSeries->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  pmNumSeries->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  panel_->rejilla()->addAction(pmNumSeries);
-  panel_->rejilla()->setContextMenuPolicy(Qt::ActionsContextMenu);
-  connect(pmNumSeries, &QAction::triggered, this, [this] { panel_->lineas().SeriesDeLinea(); });
 
   connect(vProvBoton, &QAction::triggered, this, &Tfcmp_detalle::vProvPropertiesButtonClick);
   connect(vObs, &QPlainTextEdit::textChanged, this, [this] { edicion_.obsCambio(); });
@@ -133,12 +124,12 @@ CajasCompra Tfcmp_detalle::cajas() const {
 
 void Tfcmp_detalle::cargaListas() {
   try {
-    vMonedas->setKeyValue(tablas_.CargaMonedas(store_));
+    vMonedas->setKeyValue(tablas_.CargaMonedas());
   } catch (const std::exception& e) {
     avisa(comun::Rechazo::Aviso(QStringLiteral("Error al cargar tabla monedas: \r") + comun::TextoExcepcion(e)));
   }
   tablas_.CargaAlmacenes(edicion_.Almacenes());
-  vAlmacenes->setMaxVisibleItems(std::min(mAlmacenes->recordCount() + 1, 20));
+  vAlmacenes->setMaxVisibleItems(std::min(tablas_.mAlmacenes->recordCount() + 1, 20));
 }
 
 void Tfcmp_detalle::muestraCarga(const DocumentoCompra& d, const EleccionProveedor& proveedor) {
@@ -146,19 +137,11 @@ void Tfcmp_detalle::muestraCarga(const DocumentoCompra& d, const EleccionProveed
   vFecha->setDate(d.fecha);
   vFactura->setText(comun::NormalizaFolio(d.folioProv));
   vObs->setPlainText(d.descripcion);
-  const bool porcentaje = d.tipoDscto == QLatin1String("P");
-  panel_->muestraDescuentoExtra({porcentaje ? d.dsctoPctje : d.dsctoImporte,
-                                 porcentaje ? TipoDescuento::Porcentaje : TipoDescuento::Importe});
+  panel_->muestraDescuentoExtra(DescuentoGuardado(d));
   lHora->setText(comun::HoraAmPm(d.horaCreacion));
   muestraProveedor(proveedor, true);
   vMonedas->setKeyValue(d.moneda);
   tsCFD->CargaCfdi(d.id, d.tieneCfd);
-}
-
-bool Tfcmp_detalle::CargaProveedor(const QString& texto, bool porId) {
-  const EleccionProveedor e = edicion_.CargaProveedor(texto, porId);
-  muestraProveedor(e, porId);
-  return e.elegido();
 }
 
 void Tfcmp_detalle::muestraProveedor(const EleccionProveedor& e, bool porId) {
@@ -222,15 +205,8 @@ void Tfcmp_detalle::enfocaRechazo(const RechazoCompra& r, const DescuentoExtra& 
     case CampoCompra::Folio: vFolio->setFocus(); break;
     case CampoCompra::Fecha: vFecha->setFocus(); break;
     case CampoCompra::Factura: vFactura->setFocus(); break;
-    case CampoCompra::DescExtra: {
-      panel_->muestraDescuentoExtra(descuento);
-      if (auto* d = panel_->findChild<QLineEdit*>(QStringLiteral("vDescExtra"))) d->setFocus();
-      break;
-    }
-    case CampoCompra::Cantidad:
-      panel_->lineas().setActual(r.fila);
-      emit panel_->lineas().enfoca(r.fila, LineasCompra::Cantidad);
-      break;
+    case CampoCompra::DescExtra: panel_->enfocaDescuentoExtra(descuento); break;
+    case CampoCompra::Cantidad: panel_->enfocaCantidad(r.fila); break;
     case CampoCompra::Lineas: panel_->rejilla()->setFocus(); break;
     case CampoCompra::Ninguno: break;
   }

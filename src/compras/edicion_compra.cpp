@@ -45,6 +45,11 @@ void EdicionCompra::EntregaGuardado(const DocumentoEntregado& d) {
   if (!d.tipo.isEmpty()) enc_.TipoDcto = d.tipo;
 }
 
+DescuentoExtra DescuentoGuardado(const DocumentoCompra& d) {
+  const bool porcentaje = es(d.tipoDscto, "P");
+  return {porcentaje ? d.dsctoPctje : d.dsctoImporte, porcentaje ? TipoDescuento::Porcentaje : TipoDescuento::Importe};
+}
+
 // --- showing -------------------------------------------------------------------------
 
 void EdicionCompra::Muestra(const QString& folioCaja, bool entregada) {

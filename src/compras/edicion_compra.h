@@ -148,6 +148,9 @@ struct CadenaCompra {
   int iIDDOCF = 0;           // the source of a link to an order or reception
 };
 
+// The extra discount a stored document shows: "P" a percentage, any other letter an amount.
+DescuentoExtra DescuentoGuardado(const DocumentoCompra& d);
+
 // What the edit asks of the window that shows it, besides its questions
 // (answered through the message seam unless the view answers them
 // otherwise): the boxes as typed, the document shown anew, the focus, the
@@ -187,7 +190,6 @@ class VistaCompra : public PreguntasConMensaje {
   // A save ends the window's hand-over to the article picker (which closes in purchase mode).
   virtual void devuelveSelector() = 0;
   virtual void cierra() = 0;
-  virtual bool cerrada() const = 0;
 };
 
 class EdicionCompra {

@@ -363,7 +363,7 @@ std::optional<Cfdi> PaginaCfd::acepta(const QByteArray& bytes) {
 void PaginaCfd::aplica(const Cfdi& c) {
   if (f_.edicion().Nvo()) f_.vFecha->setDate(c.fecha);
   // The invoice is the supplier's, in its currency: neither changes now.
-  f_.tomaCfdi();
+  f_.edicion().TomaCfdi();
   f_.vFactura->setText(FacturaConCfdi(c, f_.vFactura->text()));
 }
 

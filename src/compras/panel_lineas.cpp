@@ -2,6 +2,7 @@
 
 #include "plataforma/vista/rejilla_lineas.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,6 +55,13 @@ PanelLineas::PanelLineas(LineasCompraStore& store, EncabezadoCompra& encabezado,
   });
   rejilla_->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaDeCelda(k); };
   rejilla_->alEntrar = [this] { lineas_.entraRejilla(); };
+  pmNumSeries_ = new QAction(QStringLiteral("Números de Serie"), rejilla_);
+  pmNumSeries_->setObjectName(QStringLiteral("pmNumSeries"));
+  pmNumSeries_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  pmNumSeries_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  rejilla_->addAction(pmNumSeries_);
+  rejilla_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(pmNumSeries_, &QAction::triggered, this, [this] { lineas_.SeriesDeLinea(); });
   connect(rejilla_, &vista::RejillaLineas::salida, this, [this] { lineas_.saleRejilla(); });
 
   vDescExtra_ = new QLineEdit(this);
@@ -128,6 +136,16 @@ bool PanelLineas::capturaRapida() const { return bCaptura_->isChecked(); }
 void PanelLineas::setCapturaRapida(bool si) {
   bCaptura_->setChecked(si);
   lineas_.CapRap = si;
+}
+
+void PanelLineas::enfocaDescuentoExtra(const DescuentoExtra& d) {
+  muestraDescuentoExtra(d);
+  vDescExtra_->setFocus();
+}
+
+void PanelLineas::enfocaCantidad(int fila) {
+  lineas_.setActual(fila);
+  enfoca(fila, LineasCompra::Cantidad);
 }
 
 void PanelLineas::fijaDescuentoExtra(bool editable, bool tipo) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -47,6 +48,9 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   // vDescExtra editable and vTipoDesc enabled, within edit mode (a purchase
   // made from a reception keeps the reception's).
   void fijaDescuentoExtra(bool editable, bool tipo);
+  // A save refused: the extra discount `d` shown again and focused; the units of the line at `fila` focused.
+  void enfocaDescuentoExtra(const DescuentoExtra& d);
+  void enfocaCantidad(int fila);
   // The window's keys (its key preview): Ctrl+Delete and Ctrl+B; true when taken.
   bool TeclaVentana(QKeyEvent* k);
   // Enter's way through a line's cells, from the cell in `columna`.
@@ -93,6 +97,7 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   QLabel* vUnidades_;
   QLabel* vTotal_;
   QToolButton* bCaptura_;
+  QAction* pmNumSeries_;  // the grid's pop-up "Números de Serie" (Ctrl+S)
 };
 
 }  // namespace compras

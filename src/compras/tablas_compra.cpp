@@ -16,11 +16,12 @@ datos::MemTable* tabla(QObject* dueno, const char* nombre) {
 
 }  // namespace
 
-TablasCompra::TablasCompra(QObject* dueno)
+TablasCompra::TablasCompra(QObject* dueno, comun::Sesion& sesion)
     : mMonedas(tabla(dueno, "mMonedas")),
       mProvs(tabla(dueno, "mProvs")),
       mAlmacenes(tabla(dueno, "mAlmacenes")),
-      mRelacion(tabla(dueno, "mRelacion")) {
+      mRelacion(tabla(dueno, "mRelacion")),
+      store_(sesion) {
   using datos::TipoCampo;
   mMonedas->addField(QStringLiteral("Moneda_id"), TipoCampo::Integer);
   mMonedas->addField(QStringLiteral("Nombre"), TipoCampo::String, 30);
@@ -43,20 +44,20 @@ TablasCompra::TablasCompra(QObject* dueno)
   mRelacion->addField(QStringLiteral("docto_dest_id"), TipoCampo::Integer);
 }
 
-QVariant TablasCompra::CargaMonedas(CmpDetalleStore& store) {
+QVariant TablasCompra::CargaMonedas() {
   mMonedas->emptyTable();
   QVariant predet;
-  for (const MonedaCompra& m : store.Monedas()) {
+  for (const MonedaCompra& m : store_.Monedas()) {
     mMonedas->appendRecord({m.id, m.nombre, m.claveFiscal});
     if (m.predet) predet = m.id;
   }
   return predet;
 }
 
-void TablasCompra::CargaProveedores(CmpDetalleStore& store) {
+void TablasCompra::CargaProveedores() {
   mProvs->emptyTable();
   int n = 0;
-  for (const ProveedorLista& p : store.Proveedores()) {
+  for (const ProveedorLista& p : store_.Proveedores()) {
     mProvs->appendRecord({p.id, p.clave, p.nombre, p.rfc, p.moneda});
     if (++n % 55 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }

@@ -6,9 +6,9 @@
 // belong to the window given at construction, so they outlive its combos
 // and grids.
 //
-//   compras::TablasCompra tablas(ventana);
+//   compras::TablasCompra tablas(ventana, sesion);
 //   vMonedas->setLookup(tablas.mMonedas, "Moneda_id", "Nombre");
-//   vMonedas->setKeyValue(tablas.CargaMonedas(store));
+//   vMonedas->setKeyValue(tablas.CargaMonedas());
 
 #include "compras/cmp_detalle_store.h"
 #include "compras/guarda_compra_store.h"
@@ -27,7 +27,7 @@ namespace compras {
 
 class TablasCompra {
  public:
-  explicit TablasCompra(QObject* dueno);
+  TablasCompra(QObject* dueno, comun::Sesion& sesion);
 
   datos::MemTable* mMonedas;    // Moneda_id, Nombre, ClaveFiscal
   datos::MemTable* mProvs;      // id, clave, nombre, rfc, Moneda_id; by nombre
@@ -36,11 +36,14 @@ class TablasCompra {
   bool ProvListos = false;      // mProvs was read
 
   // Every currency; the default one (nothing when none is). Throws what the store throws.
-  QVariant CargaMonedas(CmpDetalleStore& store);
+  QVariant CargaMonedas();
   // The suppliers whose estatus is "N", by name; pending events run every 55 rows.
-  void CargaProveedores(CmpDetalleStore& store);
+  void CargaProveedores();
   void CargaAlmacenes(const std::vector<AlmacenCompra>& almacenes);
   void MuestraRelacion(const std::vector<DocumentoRelacionado>& documentos);
+
+ private:
+  CmpDetalleStore store_;
 };
 
 }  // namespace compras

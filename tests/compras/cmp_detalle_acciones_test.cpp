@@ -268,7 +268,7 @@ TEST_F(CmpAccionesTest, ElBloqueoDeModificarSobreviveLoQueConfirmaLaEstacion) {
   }
   f.vObs->setPlainText(QStringLiteral("cambiada en A"));
   f.vFactura->setText(QStringLiteral("F-32"));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(valor(QStringLiteral("SELECT DESCRIPCION FROM DOCTOS_CM WHERE DOCTO_CM_ID = :i"), {{QStringLiteral("i"), id}})
                 .aString(),
             QStringLiteral("cambiada en A"));
@@ -324,7 +324,7 @@ TEST_F(CmpAccionesTest, ModificarTrasElGuardadoDeOtraEstacionMuestraLoGuardado) 
   ASSERT_TRUE(f.bEdit->isChecked());
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
   ASSERT_TRUE(l.tomaCantidad(0, 3));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(valor(QStringLiteral("SELECT LIST(CAST(UNIDADES AS INTEGER), ',') FROM (SELECT UNIDADES FROM "
                                  "DOCTOS_CM_DET WHERE DOCTO_CM_ID = :d ORDER BY POSICION)"),
                   {{QStringLiteral("d"), id}})
@@ -362,7 +362,7 @@ TEST_F(CmpAccionesTest, LaNotaDeUnaLineaSeLeeSeMuestraYSeConservaAlGuardar) {
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked()) << guion_.textos().join('|').toStdString();
   ASSERT_TRUE(l.tomaCantidad(1, 6));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(valor(QStringLiteral("SELECT NOTAS FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 AND POSICION = 1").arg(id))
                 .aString(),
             QStringLiteral("Entregar en bodega"));
@@ -676,11 +676,11 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_FALSE(f.bElaboraR->isEnabled());
   EXPECT_FALSE(f.bElaboraCM->isEnabled());
-  ASSERT_EQ(f.mRelacion->recordCount(), 1);
-  f.mRelacion->first();
-  EXPECT_EQ(f.mRelacion->asInteger(QStringLiteral("docto_fte_id")), orden);
-  EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Folio")), QStringLiteral("OC0000071"));
-  EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Documento")), QStringLiteral("O"));
+  ASSERT_EQ(f.tablas().mRelacion->recordCount(), 1);
+  f.tablas().mRelacion->first();
+  EXPECT_EQ(f.tablas().mRelacion->asInteger(QStringLiteral("docto_fte_id")), orden);
+  EXPECT_EQ(f.tablas().mRelacion->asString(QStringLiteral("Folio")), QStringLiteral("OC0000071"));
+  EXPECT_EQ(f.tablas().mRelacion->asString(QStringLiteral("Documento")), QStringLiteral("O"));
 
   // Released and pressed again, it is still the reception made from the order.
   f.bEdit->click();
@@ -721,7 +721,7 @@ TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
   EXPECT_EQ(f.edicion().cadena().idAnterior, recepcion);
   EXPECT_FALSE(f.vProv->isEnabled());
   EXPECT_EQ(f.Label5->text(), QStringLiteral("Factura:"));
-  EXPECT_EQ(f.mRelacion->recordCount(), 1);
+  EXPECT_EQ(f.tablas().mRelacion->recordCount(), 1);
   auto& l = f.panel().lineas();
   ASSERT_EQ(l.filas(), 2);
   // Shown again (as the article picker does) it stays a purchase made from a reception.

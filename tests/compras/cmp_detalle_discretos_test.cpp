@@ -354,7 +354,7 @@ TEST_F(CmpDetalleDiscretosTest, UnaRecepcionGuardadaYReabiertaMuestraSusLotesYSe
   g->setFocus();
   QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
   f.vFactura->setText(QStringLiteral("R7"));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join(u'|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join(u'|').toStdString();
   const QString folio = f.vFolio->text();
   ASSERT_FALSE(folio.isEmpty());
   delete f_.data();

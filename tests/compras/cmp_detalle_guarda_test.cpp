@@ -154,7 +154,7 @@ TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {
   Tfcmp_detalle& f = abre(QStringLiteral("R"));
   proveedorYArticulos(f);
   f.vFactura->setText(QStringLiteral("R1"));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_TRUE(f.edicion().Guardando());
   EXPECT_FALSE(f.edicion().Nvo());
   EXPECT_FALSE(f.bEdit->isChecked());
@@ -167,7 +167,7 @@ TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {
   for (int i = 0; i < 2; ++i) EXPECT_GT(f.panel().lineas().linea(i).Id_det, 0);
   f.bEdit->setChecked(true);
   f.panel().setEditando(true);
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(f.edicion().Id_Doc(), id);
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE TIPO_DOCTO = 'R'")), 1);
   EXPECT_EQ(erp_.valor(erp::Base::Empresa, lineas)->aString(), antes);
@@ -218,8 +218,8 @@ TEST_F(CmpDetalleGuardaTest, UnaCompraHechaDeLaOrdenCargaSusLigasYLotes) {
   EXPECT_EQ(f.edicion().cadena().iIDdocfte, orden);
   EXPECT_EQ(f.edicion().cadena().iIDdocdest, g.id);
   EXPECT_EQ(f.edicion().cadena().iDLiga, g.liga);
-  ASSERT_EQ(f.mRelacion->recordCount(), 1);
-  EXPECT_EQ(f.mRelacion->valueAt(0, f.mRelacion->fieldIndex(QStringLiteral("Folio"))).toString(), QStringLiteral("OC1"));
+  ASSERT_EQ(f.tablas().mRelacion->recordCount(), 1);
+  EXPECT_EQ(f.tablas().mRelacion->valueAt(0, f.tablas().mRelacion->fieldIndex(QStringLiteral("Folio"))).toString(), QStringLiteral("OC1"));
   EXPECT_EQ(f.gRelacion->textoCelda(f.gRelacion->model()->index(0, 0)), QStringLiteral("Orden de Compra"));
   ASSERT_EQ(f.edicion().cadena().mRelacionDet.size(), 1u);
   EXPECT_EQ(f.edicion().cadena().mRelacionDet[0].fte, det);

@@ -404,7 +404,7 @@ TEST_F(CmpDetalleTest, LosAlmacenesSeLimitanConElDerechoDelUsuario) {
     sesion_.Accesos[129] = c.acceso;
     sesion_.Usuario = QString::fromLatin1(c.usuario);
     Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
-    EXPECT_EQ(f.mAlmacenes->recordCount(), c.almacenes < 0 ? todos : c.almacenes);
+    EXPECT_EQ(f.tablas().mAlmacenes->recordCount(), c.almacenes < 0 ? todos : c.almacenes);
     EXPECT_EQ(f.vAlmacenes->isEnabled(), c.acceso != 0);
     EXPECT_FALSE(f.vAlmacenes->isVisible());
     delete f_.data();
@@ -475,7 +475,7 @@ TEST_F(CmpDetalleTest, OtroProveedorDeLaListaPreguntaYVaciaLasLineas) {
   EXPECT_EQ(f.edicion().CveProv(), 512);
   EXPECT_EQ(f.vProv->text(), QStringLiteral("Papelera Central, S.A."));
   EXPECT_EQ(f.panel().lineas().totales().Partidas, 0);
-  EXPECT_EQ(f.mProvs->recordCount(), 3);  // the suspended supplier is not offered
+  EXPECT_EQ(f.tablas().mProvs->recordCount(), 3);  // the suspended supplier is not offered
   EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size(), 2u);
 
   // Escape closes the window once the user says the edit may go.

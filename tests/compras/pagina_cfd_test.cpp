@@ -273,7 +273,7 @@ TEST_F(PaginaCfdTest, UnaCompraNuevaTomaElComprobanteDelDemoParaSuGuardado) {
   EXPECT_EQ(guion_.textos().size(), 1);
 
   // A new document starts without it, the supplier and currency free again.
-  f.NuevoDocumento(true);
+  f.edicion().NuevoDocumento(true);
   EXPECT_FALSE(f.edicion().XmlPorGuardar().has_value());
   EXPECT_FALSE(p().xml().has_value());
   EXPECT_TRUE(p().vCFD->toPlainText().isEmpty());
@@ -422,7 +422,7 @@ TEST_F(PaginaCfdTest, EliminarEnUnaCompraVistaBorraYMientrasSeEditaEsperaAlGuard
   EXPECT_TRUE(lista_.recargas.empty());
 
   // The edit cancelled (the document read again): the stored invoice is back, nothing for the save.
-  g.CargaDocumento();
+  g.edicion().CargaDocumento();
   EXPECT_FALSE(g.edicion().XmlPorGuardar().has_value());
   ASSERT_TRUE(p().xml().has_value());
   EXPECT_EQ(*p().xml(), antes);
