@@ -287,6 +287,9 @@ void EdicionCompra::LeeLineas() {
   lineas_->carga(std::move(l.lineas));
   lineas_->CalculaTotales();
   Editando_ = false;
+  // What is shown now is the document as stored: a change to the one shown
+  // before must not make the print save this one, unlocked, as it was read.
+  enc_.Modificado = false;
   if (lineas_->filas() > 0) lineas_->setActual(0);
 }
 

@@ -6,20 +6,22 @@
 // invoice and the flags of the save and the print. It answers what may be
 // done next: which commands and boxes each mode allows (Controles), the
 // integration rule, the rights of module 129, whether "Modificar" may go
-// on, the document the save writes. It reads and writes through the
-// stores. A question in the middle of a step goes through the window's
-// PreguntasCompra; the end of a step is a value the window shows: an
-// empty optional when all went well, else the refusal worded for the user.
+// on, the document the save writes; each answer is a value, a refusal the
+// comun::Rechazo with the text the user reads. It reads and writes through
+// the stores.
 //
-//   compras::EdicionCompra e(sesion, ventana.Acceso, ventana);
-//   e.EntregaNuevo("C");                      // the list's "Nuevo" → "Compra"
+// The window's commands are its steps: each runs the rules and the stores
+// and shows what came of it through the window's VistaCompra (the
+// controls, the texts of a document, the focus, a notice or a question,
+// which the window answers through the message seam). So the window holds
+// no state of the document and takes no decision of its own.
+//
+//   compras::EdicionCompra e(sesion, ventana.Acceso, ventana);  // ventana: a VistaCompra
 //   e.setLineas(&panel.lineas());             // the lines shown in the window
-//   if (const auto r = e.Modifica()) comun::MuestraRechazo(*r);
-//   ventana.refleja(e.controles());
-//
-// Its state follows the editor's steps as the user takes them: each step
-// leaves the controls as the window is to show them, and the window shows
-// the controls, the document's texts and the lines after every step.
+//   e.EntregaNuevo("C");                      // the list's "Nuevo" → "Compra"
+//   e.Muestra(vFolio->text(), false);         // the window shown
+//   e.PulsaModificar(true);                   // "Modificar" pressed
+//   const Controles& c = e.controles();       // what the window shows enabled now
 
 #include "compras/bloqueo_compra.h"
 #include "compras/cmp_detalle_store.h"
@@ -58,12 +60,12 @@ inline constexpr std::uint32_t kAlmacenesPropios = 0x400000;
 
 // What the list hands over for a stored document.
 struct DocumentoEntregado {
-  QString folio;      // vFolio, as listed
-  int FolioX = 0;     // docto_cm_id
-  QString sFolioDoc;  // folio, type letter and date, kept for the chaining
-  QString sTipoDoc;
-  QDateTime FechaFol;
-  QString tipo;       // the type when no list gives its focused row's at show
+  QString folio{};      // vFolio, as listed
+  int FolioX = 0;       // docto_cm_id
+  QString sFolioDoc{};  // folio, type letter and date, kept for the chaining
+  QString sTipoDoc{};
+  QDateTime FechaFol{};
+  QString tipo{};       // the type when no list gives its focused row's at show
 };
 
 // What the window's commands and boxes allow and show: each step leaves
@@ -118,8 +120,8 @@ struct EleccionProveedor {
 // An elaboration begun: refused (`aviso`, when it is told), or made.
 struct Elaboracion {
   bool hecha = false;
-  std::optional<comun::Rechazo> aviso;
-  std::optional<EleccionProveedor> proveedor;  // a reception's purchase: its supplier read again
+  std::optional<comun::Rechazo> aviso{};
+  std::optional<EleccionProveedor> proveedor{};  // a reception's purchase: its supplier read again
   bool compra = false;                         // a purchase: the supplier's invoice is typed anew
 };
 
