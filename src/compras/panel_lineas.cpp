@@ -158,6 +158,8 @@ std::optional<catalogo::ModoCompra> PanelLineas::modoCompra() const {
 }
 
 void PanelLineas::muestraRecibidas(bool si) {
+  // Shown as it is already: the names' width (one measure a line) need not be worked out again.
+  if (rejilla_->isColumnHidden(LineasCompra::Recibido) == !si) return;
   rejilla_->setColumnHidden(LineasCompra::Recibido, !si);
   anchoArticulo();
 }

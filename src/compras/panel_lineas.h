@@ -1,10 +1,11 @@
 #pragma once
 // The lines part of the purchase editor: the line grid cxGrid1 over the
-// document's lines, the extra discount (vDescExtra, vTipoDesc), the footer
-// labels vPartidas, vUnidades and vTotal, and the quick-capture toggle
-// bCaptura (Alt+F5). The editor embeds it, keeps its header filled and
-// hands the window's keys to TeclaVentana; the article picker adds through
-// it as the editor's receiver, and lists the header's supplier's articles.
+// document's lines with its pop-up item "Números de Serie" (Ctrl+S), the
+// extra discount (vDescExtra, vTipoDesc), the footer labels vPartidas,
+// vUnidades and vTotal, and the quick-capture toggle bCaptura (Alt+F5).
+// The editor embeds it, keeps its header filled and hands the window's keys
+// to TeclaVentana; the article picker adds through it as the editor's
+// receiver, and lists the header's supplier's articles.
 //
 //   compras::PanelLineas panel(store, encabezado, this);
 //   panel.setEditando(true);
