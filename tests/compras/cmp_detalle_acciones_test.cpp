@@ -39,22 +39,6 @@ namespace {
 using compras::FilaCompra;
 using compras::Tfcmp_detalle;
 
-// The browser as the editor reaches it: a few rows and a current one.
-class ListaFalsa : public compras::ContextoCompras {
- public:
-  std::vector<FilaCompra> filas;
-  int actual = 0;
-  int recargas = 0;
-  FilaCompra filaActual() const override { return filas.at(static_cast<std::size_t>(actual)); }
-  std::optional<FilaCompra> mueve(int paso) override {
-    const int n = actual + paso;
-    if (n < 0 || n >= static_cast<int>(filas.size())) return std::nullopt;
-    actual = n;
-    return filaActual();
-  }
-  void recarga() override { ++recargas; }
-};
-
 // The lot and serial dialogs as the lines open them.
 class DialogosGrabados : public compras::DialogosLinea {
  public:
@@ -115,16 +99,6 @@ class CmpAccionesTest : public AccionesFixture {
     f_->show();
     if (f_->isVisible()) EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
     QApplication::processEvents();
-  }
-  // Whether station B can lock the document right now (it lets go again).
-  bool otraBloquea(int id) {
-    try {
-      compras::BloqueoCompra(otra_).Bloquea(id);
-    } catch (const comun::Rechazo&) {
-      return false;
-    }
-    otra_.RollbackUpdate();
-    return true;
   }
   // The save's check as the save runs it: inside its unit of work.
   QString verificaAlGuardar() {

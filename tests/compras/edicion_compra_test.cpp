@@ -138,16 +138,6 @@ class EdicionCompraTest : public AccionesFixture {
                  {{QStringLiteral("c"), QString::fromLatin1(clave)}})
         .aInt();
   }
-  // Whether station B can lock the document right now (it lets go again).
-  bool otraBloquea(int id) {
-    try {
-      compras::BloqueoCompra(otra_).Bloquea(id);
-    } catch (const comun::Rechazo&) {
-      return false;
-    }
-    otra_.RollbackUpdate();
-    return true;
-  }
 
   std::unique_ptr<Editor> ed_;
 };
@@ -495,20 +485,6 @@ TEST_F(EdicionCompraTest, UnaRecepcionDeLaOrdenSeLigaSoloMientrasLlevaSusLineas)
 }
 
 // --- the print -----------------------------------------------------------------------------
-
-// The list as the edit moves along it.
-class ListaFalsa : public compras::ContextoCompras {
- public:
-  std::vector<compras::FilaCompra> filas;
-  int actual = 0;
-  compras::FilaCompra filaActual() const override { return filas.at(static_cast<std::size_t>(actual)); }
-  std::optional<compras::FilaCompra> mueve(int paso) override {
-    const int n = actual + paso;
-    if (n < 0 || n >= static_cast<int>(filas.size())) return std::nullopt;
-    actual = n;
-    return filaActual();
-  }
-};
 
 // A change given up on one document does not make the print of the next save that one.
 TEST_F(EdicionCompraTest, ImprimirGuardaSoloLoQueCambioDesdeQueSeCargo) {
