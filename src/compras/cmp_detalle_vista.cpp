@@ -84,7 +84,6 @@ void Tfcmp_detalle::conecta() {
 void Tfcmp_detalle::refleja() {
   const Controles& c = edicion_.controles();
   bEdit->setChecked(c.editar);
-  bEdit->setEnabled(c.editarActivo);
   bImprimir->setEnabled(c.imprimir);
   for (QToolButton* b : {bNew, bCancelar, bUp, bDown}) b->setEnabled(c.documentos);
   bListaArt->setEnabled(c.listaArt);

@@ -72,7 +72,6 @@ struct DocumentoEntregado {
 // them as the window is to show them.
 struct Controles {
   bool editar = false;         // bEdit down
-  bool editarActivo = true;    // bEdit enabled
   bool imprimir = true;        // bImprimir
   bool documentos = true;      // bNew, bCancelar, bUp, bDown: off while a document is made from another
   bool listaArt = false;       // bListaArt
@@ -135,8 +134,8 @@ struct CajasCompra {
   std::optional<QByteArray> cfdPagina;  // what the page "CFD" holds for a save (PaginaCfd::ParaGuardar)
 };
 
-// The links of the document and the chaining state (Part of the editor's
-// state the load reads, an elaboration makes and the save writes).
+// The links of the document and the chaining state: what the load reads,
+// an elaboration makes and the save writes.
 struct CadenaCompra {
   std::vector<DocumentoRelacionado> mRelacion;  // the related documents, as "Otros datos" lists them
   std::vector<DetalleLiga> mRelacionDet;        // their line details

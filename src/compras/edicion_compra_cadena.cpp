@@ -79,7 +79,7 @@ void EdicionCompra::FolioRelacion() {
 }
 
 void EdicionCompra::edicionElaborada(bool listaSysdba) {
-  c_.editar = c_.editarActivo = true;
+  c_.editar = true;
   Editando_ = true;
   c_.documentos = c_.imprimir = false;
   c_.listaArt = derecho(derecho::kConsultarArticulos) || (listaSysdba && s_.Usuario == QLatin1String("SYSDBA"));
