@@ -186,12 +186,11 @@ bool midePagina(const QByteArray& xml, int rondas) {
   std::vector<double> pagina, solo, llana;
   {
     std::unique_ptr<compras::Tfcmp_detalle> f(shell::TMForm::Crea<compras::Tfcmp_detalle>());
-    f->TipoDcto() = QStringLiteral("C");
-    f->Nvo = true;
+    f->edicion().EntregaNuevo(QStringLiteral("C"));
     f->resize(810, 494);
     f->show();
     f->paginas->setCurrentWidget(f->tsCFD);
-    if (!f->CargaProveedor(QStringLiteral("511"), true)) return false;
+    if (!f->edicion().CargaProveedor(QStringLiteral("511"), true).elegido()) return false;
     for (int i = 0; i < rondas; ++i) {
       f->tsCFD->Vacia();
       QApplication::processEvents();

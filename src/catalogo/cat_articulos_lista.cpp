@@ -52,6 +52,24 @@ Tfcat_articulos_lista* AbreListaArticulos(ReceptorArticulos& receptor) {
   return lista;
 }
 
+Tfcat_articulos_lista* ReceptorArticulos::selector() const {
+  auto* lista = qobject_cast<Tfcat_articulos_lista*>(selector_.data());
+  return lista && lista->Sirve(this) ? lista : nullptr;
+}
+
+void ReceptorArticulos::ProveedorCambiado() {
+  if (auto* lista = selector(); lista && lista->isVisible()) lista->CargaLista();
+}
+
+void ReceptorArticulos::DocumentoGuardado() {
+  if (auto* lista = selector()) lista->DocumentoGuardado();
+}
+
+bool ReceptorArticulos::SelectorVisible() const {
+  const auto* lista = selector();
+  return lista && lista->isVisible();
+}
+
 Tfcat_articulos_lista::Tfcat_articulos_lista(QWidget* owner) : TMForm(owner) {
   setObjectName(QStringLiteral("fcat_articulos_lista"));
   setWindowTitle(QStringLiteral("Artículos"));
@@ -206,6 +224,7 @@ void Tfcat_articulos_lista::tInicioTimer() {
 // --- loading ------------------------------------------------------------------
 
 void Tfcat_articulos_lista::CargaLista() {
+  LeeModoCompra();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Grid->setUpdatesEnabled(false);
   mArt->setFiltered(false);
@@ -362,6 +381,24 @@ void Tfcat_articulos_lista::Accion() {
 void Tfcat_articulos_lista::Recibe(ReceptorArticulos* receptor) {
   receptor_ = receptor;
   ventanaReceptor_ = receptor ? receptor->ventanaReceptora() : nullptr;
+  if (!receptor) return;
+  receptor->selector_ = this;
+  LeeModoCompra();
+}
+
+void Tfcat_articulos_lista::LeeModoCompra() {
+  if (!TieneReceptor()) return;
+  const auto modo = receptor_->modoCompra();
+  if (!modo) return;
+  // The button stays hidden in both modes: only its caption is the purchase's.
+  bTraspaso->setText(modo->regreso);
+  Compras = modo->soloDelProveedor;
+  Cve_Prov = QString::number(modo->proveedor);
+}
+
+void Tfcat_articulos_lista::DocumentoGuardado() {
+  SaveC = true;
+  if (!Cve_Prov.isEmpty()) close();
 }
 
 void Tfcat_articulos_lista::bAgregarClick() {

@@ -2,8 +2,10 @@
 // The article list. As the article catalogue (module 72, mode 1) it opens
 // the article editor for the chosen article or a new one; as the article
 // picker (module 9, mode 2) it belongs to one document window and hands it
-// each chosen article through that window's add callback. It reads the
-// company database on the view transaction only.
+// each chosen article through that window's add callback. Its purchase
+// mode is what its receiver says (ReceptorArticulos::modoCompra), read when
+// the receiver is handed over and at every load. It reads the company
+// database on the view transaction only.
 
 #include "catalogo/filtro_articulos.h"
 #include "catalogo/receptor_articulos.h"
@@ -40,9 +42,11 @@ class Tfcat_articulos_lista : public shell::TMForm {
   QString NombreClase() const override { return QStringLiteral("Tfcat_articulos_lista"); }
 
   int Tipo = 2;           // 1 catalogue, 2 picker
+  // The purchase mode, as the receiver gave it last (a receiver that is no
+  // purchase leaves them as they are).
   bool Compras = false;   // only the articles with a purchase price of Cve_Prov
   QString Cve_Prov;       // PROVEEDOR_ID as decimal text
-  bool SaveC = false;     // set by the purchase editor when it saves; never read here
+  bool SaveC = false;     // the purchase was saved (DocumentoGuardado); never read here
   QString CamPart;        // display name of the custom search field (empty: none)
   QString NomCol;         // its column of LIBRES_ARTICULOS, checked against the system tables
   QStringList ListaP;     // the current search words
@@ -55,6 +59,9 @@ class Tfcat_articulos_lista : public shell::TMForm {
   // shows it nor calls it.
   void Recibe(ReceptorArticulos* receptor);
   bool TieneReceptor() const { return receptor_ && ventanaReceptor_; }
+  bool Sirve(const ReceptorArticulos* receptor) const { return TieneReceptor() && receptor_ == receptor; }
+  // The receiver's document was saved: a purchase's picker closes.
+  void DocumentoGuardado();
 
   void SetType(int modo);
   void CargaLista();
@@ -101,6 +108,8 @@ class Tfcat_articulos_lista : public shell::TMForm {
   void AbreArticulo(int articuloId);
   void MuestraForma();
   void SinPrecios();
+  // The receiver's purchase mode into Compras, Cve_Prov and the hand-back button.
+  void LeeModoCompra();
   QString textoCelda(const QModelIndex& indice, const QString& mostrado) const;
   bool teclaRejilla(QKeyEvent* e);
   bool teclaBusca(QKeyEvent* e);

@@ -314,12 +314,8 @@ void Tfcmp_maestro::bOpenClick() {
   Tfcmp_detalle* f = creaEditor();
   if (!f) return;
   f->Acceso = Acceso;
-  f->Nvo = false;
-  f->vFolio->setText(fila.folio);
-  f->FolioX = fila.docto_cm_id;
-  f->sFolioDoc = fila.folio;
-  f->sTipoDoc = fila.Tipo;
-  f->FechaFol = mCompras->valueAt(mCompras->recNo(), campo_cm::fecha).toDateTime();
+  f->edicion().EntregaGuardado({fila.folio, fila.docto_cm_id, fila.folio, fila.Tipo,
+                                mCompras->valueAt(mCompras->recNo(), campo_cm::fecha).toDateTime()});
   muestraEditor(f);
 }
 
@@ -338,12 +334,7 @@ void Tfcmp_maestro::nuevoDocumento(const QString& tipo) {
   if (!permitido) return;
   Tfcmp_detalle* f = creaEditor();
   if (!f) return;
-  f->TipoDcto() = tipo;
-  {
-    const QSignalBlocker quieto(f->bEdit);
-    f->bEdit->setChecked(true);
-  }
-  f->Nvo = true;
+  f->edicion().EntregaNuevo(tipo);
   muestraEditor(f);
 }
 

@@ -123,6 +123,14 @@ void DialogoDiscretos::setEditable(bool editable) {
 
 bool DialogoDiscretos::editable() const { return bAceptar->isEnabled(); }
 
+void DialogoDiscretos::muestraLinea(const QString& articulo, double unidades, const QString& unidad, bool editable) {
+  setEditable(editable);
+  vArticulo->setText(articulo);
+  vUnidades->setText(QString::number(unidades));
+  lUnidad->setText(unidad);
+  DeCmp = true;
+}
+
 void DialogoDiscretos::avisa(const comun::Rechazo& r, bool pita) {
   ready_ = false;
   tWait->stop();

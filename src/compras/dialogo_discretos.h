@@ -12,8 +12,8 @@
 // or the key press that closed a notice, is never taken as "accept".
 //
 //   compras::Tfinv_lotes dlg(store, articulo, almacen, editor);
-//   dlg.carga(editor.mNumSeries);
-//   dlg.setEditable(enEdicion);
+//   dlg.carga(edicion.mNumSeries());
+//   dlg.muestraLinea(linea.Articulo, linea.Cantidad, linea.Unidad, enEdicion);
 //   if (vista::Dialogos::actual().modal(dlg) == QDialog::Accepted) usa(dlg.desglose());
 
 #include "compras/discretos.h"
@@ -107,6 +107,9 @@ class DialogoDiscretos : public QDialog {
 
   // The article's rows of the document's breakdown, before the dialog shows.
   void carga(const std::vector<FilaDiscreto>& desglose);
+  // The purchase line the dialog serves: its article's name, its units and
+  // unit of measure; "Aceptar" as `editable` says.
+  void muestraLinea(const QString& articulo, double unidades, const QString& unidad, bool editable);
 
   QLineEdit* vArticulo = nullptr;  // "Artículo:"
   QLineEdit* vUnidades = nullptr;  // "Unidades:", the line's units

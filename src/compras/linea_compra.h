@@ -2,13 +2,12 @@
 // A line of a purchase document as the editor holds it (a row of its
 // mDetalle), and what the editor's header tells the lines: the supplier,
 // the type, the currency, the modes and settings, the links, the stored
-// document. The purchase editor fills the header; the lines read it.
+// document. The purchase editor's edit (EdicionCompra) holds the header;
+// the lines read it.
 
 #include "plataforma/valores/dinero.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace compras {
 
@@ -74,13 +73,6 @@ struct EncabezadoCompra {
   bool borrarLineas = true;        // the grid's deleting option (on with edit mode)
   int Id_Doc = 0;                  // DOCTO_CM_ID of the stored document
   bool Modificado = false;
-
-  // The editor's window shown again (the article picker hides it).
-  std::function<void()> muestraVentana;
-  // bListaArt pressed (F4 in the key column).
-  std::function<void()> listaArticulos;
-  // The picker closed: the supplier sells nothing at a purchase price.
-  std::function<void()> sinPrecios;
 
   // The currency chosen, -1 when none.
   int moneda() const;

@@ -1,6 +1,5 @@
 #include "compras/lineas_compra.h"
 
-#include "comun/mensaje.h"
 #include "plataforma/sistema/reloj.h"
 
 #include <QColor>
@@ -42,7 +41,7 @@ LineasCompra::LineasCompra(LineasCompraStore& store, EncabezadoCompra& encabezad
 }
 
 void LineasCompra::avisa(const QString& t, const QString& titulo) const {
-  comun::Mensaje(t, titulo, comun::caja::informacion);
+  preguntas_->avisa(comun::Rechazo::Aviso(t, titulo));
 }
 
 void LineasCompra::setActual(int fila) { actual_ = fila >= 0 && fila < filas() ? fila : -1; }
@@ -201,19 +200,19 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
   }
   enc_.Modificado = true;
   if (enc_.LigarProveedor && !ArticuloDelProveedor(id)) {
-    if (enc_.muestraVentana) enc_.muestraVentana();
+    preguntas_->muestraVentana();
     avisa(texto::kNoLigado, texto::kErrorSeleccion);
     emit enfoca(-1, Clave);
     return false;
   }
-  if (enc_.muestraVentana) enc_.muestraVentana();
+  preguntas_->muestraVentana();
   const std::optional<ArticuloCompra> a = store_.Articulo(id);
   if (!ValidaArticulo(a)) {
     terminaAgregar(true);
     return false;
   }
   if (a->estatus == QLatin1String("S") || a->estatus == QLatin1String("C")) {
-    if (comun::Mensaje(texto::kSuspendido, texto::kCompras, comun::caja::siNoNo) != comun::kSi) {
+    if (!preguntas_->confirma(texto::kSuspendido, texto::kCompras)) {
       terminaAgregar(true);
       return false;
     }
@@ -463,8 +462,7 @@ bool LineasCompra::tomaPrecio(int fila, Dinero precio) {
   if (l.CostoInicial.esCero()) l.CostoInicial = store_.PrecioProveedor(enc_.CveProv, l.ID, enc_.moneda());
   if (l.CostoInicial > Dinero() && rechaza) {
     const VariacionPrecio v = Variacion(precio, l.CostoInicial, pct);
-    if (v.excede &&
-        comun::Mensaje(PreguntaVariacion(v.porcentaje), texto::kCompras, comun::caja::siNoNo) != comun::kSi) {
+    if (v.excede && !preguntas_->confirma(PreguntaVariacion(v.porcentaje), texto::kCompras)) {
       filaCambiada(fila);  // the cell shows the stored price again
       return false;
     }

@@ -4,9 +4,10 @@
 // article picker and the Excel import), the price, discount and tax of a
 // line, the totals with the extra discount, the price conversion to the
 // document's currency, and the checks on what is typed into a line. It is
-// the line model of the editor's line grid (vista::RejillaLineas). It shows
-// its notices and asks its questions through comun::Mensaje; the window
-// only places the focus where `enfoca` says.
+// the line model of the editor's line grid (vista::RejillaLineas). It tells
+// and asks through the PreguntasCompra it is given (the editor's window;
+// the message seam until one is given); the window only places the focus
+// where `enfoca` says.
 //
 //   compras::EncabezadoCompra enc;            // the editor keeps it filled
 //   compras::LineasCompra lineas(store, enc);
@@ -19,6 +20,7 @@
 #include "compras/importes_compra.h"
 #include "compras/linea_compra.h"
 #include "compras/lineas_compra_store.h"
+#include "compras/preguntas_compra.h"
 #include "plataforma/vista/rejilla_lineas.h"
 
 #include <QAbstractTableModel>
@@ -80,6 +82,7 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   // The copy kept when a document is made from another.
   std::vector<LineaCompra> mDetalle2;
   void setDialogos(DialogosLinea* d) { dialogos_ = d ? d : &ociosos_; }
+  void setPreguntas(PreguntasCompra* p) { preguntas_ = p ? p : &mensajes_; }
   DialogosLinea& dialogos() const { return *dialogos_; }
   LineasCompraStore& store() const { return store_; }
   DialogosLinea& dialogos() { return *dialogos_; }
@@ -186,6 +189,8 @@ class LineasCompra : public QAbstractTableModel, public vista::LineasEditables {
   Totales totales_;
   DialogosLinea ociosos_;
   DialogosLinea* dialogos_ = &ociosos_;
+  PreguntasConMensaje mensajes_;
+  PreguntasCompra* preguntas_ = &mensajes_;
 };
 
 }  // namespace compras

@@ -344,11 +344,11 @@ std::optional<Cfdi> PaginaCfd::acepta(const QByteArray& bytes) {
   }
   // The user sees the invoice while the checks ask about it.
   muestra(c);
-  d.ProvRFC = f_.ProvRFC;
+  d.ProvRFC = f_.edicion().proveedor().ProvRFC;
   d.Partidas = f_.panel().lineas().totales().Partidas;
   d.Total = f_.panel().lineas().totales().Total;
   d.fecha = f_.vFecha->date();
-  d.Nvo = f_.Nvo;
+  d.Nvo = f_.edicion().Nvo();
   VerificacionCfdi v = ValidaCfdi(c, d);
   while (v.tipo == VerificacionCfdi::Tipo::Pregunta &&
          comun::Mensaje(v.texto, v.titulo, comun::caja::siNoNo) == comun::kSi)
@@ -361,19 +361,15 @@ std::optional<Cfdi> PaginaCfd::acepta(const QByteArray& bytes) {
 }
 
 void PaginaCfd::aplica(const Cfdi& c) {
-  if (f_.Nvo) {
-    f_.vFecha->setDate(c.fecha);
-    f_.vFecha->setEnabled(false);
-  }
+  if (f_.edicion().Nvo()) f_.vFecha->setDate(c.fecha);
   // The invoice is the supplier's, in its currency: neither changes now.
-  f_.vProv->setReadOnly(true);
-  f_.vMonedas->setEnabled(false);
+  f_.edicion().TomaCfdi();
   f_.vFactura->setText(FacturaConCfdi(c, f_.vFactura->text()));
 }
 
 void PaginaCfd::vImportarXMLClick() {
   if (!comun::TienePermiso(kModulo, kImportarXml, QStringLiteral("importar XML"))) return;
-  if (f_.CveProv == 0) {
+  if (f_.edicion().CveProv() == 0) {
     avisa(QStringLiteral("No es posible importar un comprobante digital si aún no a seleccionado un proveedor para "
                          "la compra."));
     return;
@@ -388,7 +384,7 @@ void PaginaCfd::vImportarXMLClick() {
   if (guardaYa) {
     // A viewed document takes the invoice now; one that failed to store shows none.
     try {
-      store_.GuardaXmlUnidad(f_.Id_Doc(), *bytes);
+      store_.GuardaXmlUnidad(f_.edicion().Id_Doc(), *bytes);
     } catch (const comun::Rechazo& r) {
       limpiaDocumento();
       comun::MuestraRechazo(r);
@@ -396,10 +392,10 @@ void PaginaCfd::vImportarXMLClick() {
     }
     // What is stored now is the document's invoice: nothing of an earlier
     // edit may replace it at the next save.
-    f_.XmlPorGuardar.reset();
+    f_.edicion().fijaXmlPorGuardar(std::nullopt);
     guardado_ = true;
   } else {
-    f_.XmlPorGuardar = *bytes;
+    f_.edicion().fijaXmlPorGuardar(*bytes);
   }
   xml_ = *bytes;
   sinCargar_ = false;
@@ -408,7 +404,7 @@ void PaginaCfd::vImportarXMLClick() {
   aplica(*c);
   botones(true);
   avisa(QStringLiteral("El comprobante digital se ha exportado con éxito"));
-  if (guardaYa && f_.lista()) f_.lista()->recargaEn(f_.Id_Doc());
+  if (guardaYa && f_.lista()) f_.lista()->recargaEn(f_.edicion().Id_Doc());
 }
 
 // --- export and delete ----------------------------------------------------------------
@@ -434,16 +430,16 @@ void PaginaCfd::vEliminarXMLClick() {
   if (!comun::TienePermiso(kModulo, kEliminarXml, QStringLiteral("eliminar XML"))) return;
   if (!editando()) {
     try {
-      store_.EliminaXmlUnidad(f_.Id_Doc());
+      store_.EliminaXmlUnidad(f_.edicion().Id_Doc());
       guardado_ = false;
     } catch (const comun::Rechazo& r) {
       comun::MuestraRechazo(r);
     }
     // Nothing of an earlier edit may store an invoice again at the next save.
-    f_.XmlPorGuardar.reset();
+    f_.edicion().fijaXmlPorGuardar(std::nullopt);
   } else {
     // The edit's save removes the stored one; a cancelled edit keeps it.
-    f_.XmlPorGuardar = QByteArray();
+    f_.edicion().fijaXmlPorGuardar(QByteArray());
   }
   limpia();
 }

@@ -2,6 +2,7 @@
 
 #include "plataforma/vista/rejilla_lineas.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,6 +55,13 @@ PanelLineas::PanelLineas(LineasCompraStore& store, EncabezadoCompra& encabezado,
   });
   rejilla_->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaDeCelda(k); };
   rejilla_->alEntrar = [this] { lineas_.entraRejilla(); };
+  pmNumSeries_ = new QAction(QStringLiteral("Números de Serie"), rejilla_);
+  pmNumSeries_->setObjectName(QStringLiteral("pmNumSeries"));
+  pmNumSeries_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  pmNumSeries_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  rejilla_->addAction(pmNumSeries_);
+  rejilla_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(pmNumSeries_, &QAction::triggered, this, [this] { lineas_.SeriesDeLinea(); });
   connect(rejilla_, &vista::RejillaLineas::salida, this, [this] { lineas_.saleRejilla(); });
 
   vDescExtra_ = new QLineEdit(this);
@@ -130,7 +138,28 @@ void PanelLineas::setCapturaRapida(bool si) {
   lineas_.CapRap = si;
 }
 
+void PanelLineas::enfocaDescuentoExtra(const DescuentoExtra& d) {
+  muestraDescuentoExtra(d);
+  vDescExtra_->setFocus();
+}
+
+void PanelLineas::enfocaCantidad(int fila) {
+  lineas_.setActual(fila);
+  enfoca(fila, LineasCompra::Cantidad);
+}
+
+void PanelLineas::fijaDescuentoExtra(bool editable, bool tipo) {
+  vDescExtra_->setReadOnly(!editable);
+  vTipoDesc_->setEnabled(tipo);
+}
+
+std::optional<catalogo::ModoCompra> PanelLineas::modoCompra() const {
+  return catalogo::ModoCompra{enc_.CveProv, enc_.LigarProveedor, QStringLiteral("Ir a la compra")};
+}
+
 void PanelLineas::muestraRecibidas(bool si) {
+  // Shown as it is already: the names' width (one measure a line) need not be worked out again.
+  if (rejilla_->isColumnHidden(LineasCompra::Recibido) == !si) return;
   rejilla_->setColumnHidden(LineasCompra::Recibido, !si);
   anchoArticulo();
 }
@@ -224,7 +253,7 @@ bool PanelLineas::teclaDeCelda(QKeyEvent* k) {
   const QModelIndex i = rejilla_->celdaEditada();
   if (!i.isValid()) return false;
   if (k->key() == Qt::Key_F4 && i.column() == LineasCompra::Clave) {
-    if (enc_.listaArticulos) enc_.listaArticulos();
+    if (listaArticulos) listaArticulos();
     return true;
   }
   if (teclaDeLinea(k)) return true;
@@ -253,7 +282,7 @@ bool PanelLineas::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
     if (k->key() == Qt::Key_F4 && i.isValid() && i.column() == LineasCompra::Clave) {
-      if (enc_.listaArticulos) enc_.listaArticulos();
+      if (listaArticulos) listaArticulos();
       return true;
     }
   }

@@ -1,13 +1,15 @@
 #pragma once
 // The lines part of the purchase editor: the line grid cxGrid1 over the
-// document's lines, the extra discount (vDescExtra, vTipoDesc), the footer
-// labels vPartidas, vUnidades and vTotal, and the quick-capture toggle
-// bCaptura (Alt+F5). The editor embeds it, keeps its header filled and
-// hands the window's keys to TeclaVentana; the article picker adds through
-// it as the editor's receiver.
+// document's lines with its pop-up item "Números de Serie" (Ctrl+S), the
+// extra discount (vDescExtra, vTipoDesc), the footer labels vPartidas,
+// vUnidades and vTotal, and the quick-capture toggle bCaptura (Alt+F5).
+// The editor embeds it, keeps its header filled and hands the window's keys
+// to TeclaVentana; the article picker adds through it as the editor's
+// receiver, and lists the header's supplier's articles.
 //
 //   compras::PanelLineas panel(store, encabezado, this);
 //   panel.setEditando(true);
+//   panel.listaArticulos = [this] { bListaArtClick(); };
 //   catalogo::AbreListaArticulos(panel);
 
 #include "catalogo/receptor_articulos.h"
@@ -15,6 +17,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -41,6 +46,12 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   void muestraDescuentoExtra(const DescuentoExtra& d);
   // "Recibidas" shown read-only (a pending purchase order).
   void muestraRecibidas(bool si);
+  // vDescExtra editable and vTipoDesc enabled, within edit mode (a purchase
+  // made from a reception keeps the reception's).
+  void fijaDescuentoExtra(bool editable, bool tipo);
+  // A save refused: the extra discount `d` shown again and focused; the units of the line at `fila` focused.
+  void enfocaDescuentoExtra(const DescuentoExtra& d);
+  void enfocaCantidad(int fila);
   // The window's keys (its key preview): Ctrl+Delete and Ctrl+B; true when taken.
   bool TeclaVentana(QKeyEvent* k);
   // Enter's way through a line's cells, from the cell in `columna`.
@@ -50,11 +61,19 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   bool capturaRapida() const;
   void setCapturaRapida(bool si);
 
-  // The picker's receiver.
+  // What the window does for the panel: the article list (F4 in the key
+  // column), and the supplier box given back when the picker found no
+  // purchase prices.
+  std::function<void()> listaArticulos;
+  std::function<void()> sinPrecios;
+
+  // The picker's receiver: a purchase of the header's supplier, listing only
+  // its priced articles when the setting links articles to suppliers.
   QWidget* ventanaReceptora() override { return window(); }
   bool RecibeArticulo(const catalogo::ArticuloElegido& a) override;
+  std::optional<catalogo::ModoCompra> modoCompra() const override;
   void SinPreciosDeCompra() override {
-    if (enc_.sinPrecios) enc_.sinPrecios();
+    if (sinPrecios) sinPrecios();
   }
 
  protected:
@@ -79,6 +98,7 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   QLabel* vUnidades_;
   QLabel* vTotal_;
   QToolButton* bCaptura_;
+  QAction* pmNumSeries_;  // the grid's pop-up "Números de Serie" (Ctrl+S)
 };
 
 }  // namespace compras

@@ -66,6 +66,14 @@ struct Documento : catalogo::ReceptorArticulos {
   int sinPrecios = 0;
 };
 
+// A purchase's lines: its supplier, and whether only that supplier's priced articles are listed.
+struct Compra : Documento {
+  std::optional<catalogo::ModoCompra> modoCompra() const override {
+    return catalogo::ModoCompra{proveedor, true, QStringLiteral("Ir a la compra")};
+  }
+  int proveedor = 511;
+};
+
 class ListaArticulosTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { apoyo::aseguraAplicacion(); }
@@ -325,34 +333,61 @@ TEST_F(ListaArticulosTest, CustomFieldOptionOnlyForAKnownAttribute) {
 }
 
 TEST_F(ListaArticulosTest, PurchaseModeReloadsForAnotherSupplierAndCapitalisesKeys) {
-  Documento doc;
-  auto* l = abrePicker(doc, [](Tfcat_articulos_lista& p) {
-    p.Compras = true;
-    p.Cve_Prov = QStringLiteral("511");
-  });
+  Compra doc;
+  auto* l = abrePicker(doc);
   auto cuenta = [&](const char* prov) {
     return erp_.valor(Base::Empresa, QStringLiteral("select count(*) from precios_compra where proveedor_id = ") +
                                          QLatin1String(prov))->aInt();
   };
+  // The receiver says its supplier; the hand-back button takes its caption and stays hidden.
+  EXPECT_TRUE(l->Compras);
+  EXPECT_EQ(l->Cve_Prov, QStringLiteral("511"));
+  EXPECT_EQ(l->bTraspaso->text(), QStringLiteral("Ir a la compra"));
+  EXPECT_FALSE(l->bTraspaso->isVisibleTo(l));
   EXPECT_EQ(l->mArt->recordCount(), cuenta("511"));
   EXPECT_TRUE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), idDe(QStringLiteral("A0001"))));
-  l->Cve_Prov = QStringLiteral("512");
-  l->Button1->click();
+  // Another supplier chosen: the picker on screen loads the list for it.
+  doc.proveedor = 512;
+  doc.ProveedorCambiado();
   EXPECT_EQ(l->mArt->recordCount(), cuenta("512"));
   EXPECT_FALSE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), idDe(QStringLiteral("A0001"))));
   EXPECT_TRUE(l->mArt->locate(QStringLiteral("ARTICULO_ID"), idDe(QStringLiteral("A0200"))));
   EXPECT_TRUE(guion_.textos().isEmpty());
+  // The refresh button reads the receiver's supplier too.
+  doc.proveedor = 511;
+  l->Button1->click();
+  EXPECT_EQ(l->mArt->recordCount(), cuenta("511"));
+}
+
+TEST_F(ListaArticulosTest, APurchaseSavedClosesItsPickerAndNoOther) {
+  Compra doc;
+  auto* l = abrePicker(doc);
+  EXPECT_TRUE(doc.SelectorVisible());
+  // Taken over by another document window, the picker no longer answers the purchase.
+  Documento otro;
+  l->Recibe(&otro);
+  doc.DocumentoGuardado();
+  EXPECT_TRUE(l->isVisible());
+  EXPECT_FALSE(l->SaveC);
+  EXPECT_FALSE(doc.SelectorVisible());
+  EXPECT_TRUE(otro.SelectorVisible());
+  // Its own purchase saved: the picker closes and shows the purchase again.
+  l->Recibe(&doc);
+  doc.ventana->hide();
+  doc.DocumentoGuardado();
+  EXPECT_TRUE(l->SaveC);
+  EXPECT_FALSE(l->isVisible());
+  EXPECT_TRUE(doc.ventana->isVisible());
+  EXPECT_FALSE(doc.SelectorVisible());
 }
 
 TEST_F(ListaArticulosTest, SupplierWithoutPricesClosesTheListAndGivesTheSupplierBoxBack) {
-  Documento doc;
+  Compra doc;
+  doc.proveedor = 514;
   auto* vProv = new QLineEdit(doc.ventana.get());
   vProv->setObjectName(QStringLiteral("vProv"));
   vProv->setReadOnly(true);
-  auto* l = abrePicker(doc, [](Tfcat_articulos_lista& p) {
-    p.Compras = true;
-    p.Cve_Prov = QStringLiteral("514");
-  });
+  auto* l = abrePicker(doc);
   ASSERT_EQ(guion_.textos(), QStringList{"El proveedor no tiene registrado ningún precio de compra"});
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso del sistema"));
   EXPECT_EQ(guion_.ultimoMensaje()->flags & 0xFF, 64);

@@ -6,8 +6,11 @@
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
+#include "compras/bloqueo_compra.h"
+#include "compras/contexto_compras.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "comun/unidad_trabajo.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,22 @@ struct Linea {
   double recibidas = 0;
   int posicion = 1;
   const char* precio = "10";
+};
+
+// The purchase list as the editor reaches it: a few rows and a current one.
+class ListaFalsa : public compras::ContextoCompras {
+ public:
+  std::vector<compras::FilaCompra> filas;
+  int actual = 0;
+  int recargas = 0;
+  compras::FilaCompra filaActual() const override { return filas.at(static_cast<std::size_t>(actual)); }
+  std::optional<compras::FilaCompra> mueve(int paso) override {
+    const int n = actual + paso;
+    if (n < 0 || n >= static_cast<int>(filas.size())) return std::nullopt;
+    actual = n;
+    return filaActual();
+  }
+  void recarga() override { ++recargas; }
 };
 
 class AccionesFixture : public ::testing::Test {
@@ -109,6 +128,16 @@ class AccionesFixture : public ::testing::Test {
                                 "DOCTO_CM_DEST_ID = :i"),
                  {{QStringLiteral("i"), id}})
         .aInt();
+  }
+  // Whether station B can lock the document right now (it lets go again).
+  bool otraBloquea(int id) {
+    try {
+      compras::BloqueoCompra(otra_).Bloquea(id);
+    } catch (const comun::Rechazo&) {
+      return false;
+    }
+    otra_.RollbackUpdate();
+    return true;
   }
   void registroErp(const char* nombre, const char* v) const {
     erp_.valor(erp::Base::Empresa, QStringLiteral("UPDATE REGISTRY SET VALOR = :v WHERE NOMBRE = :n RETURNING NOMBRE"),

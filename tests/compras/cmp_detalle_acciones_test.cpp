@@ -39,22 +39,6 @@ namespace {
 using compras::FilaCompra;
 using compras::Tfcmp_detalle;
 
-// The browser as the editor reaches it: a few rows and a current one.
-class ListaFalsa : public compras::ContextoCompras {
- public:
-  std::vector<FilaCompra> filas;
-  int actual = 0;
-  int recargas = 0;
-  FilaCompra filaActual() const override { return filas.at(static_cast<std::size_t>(actual)); }
-  std::optional<FilaCompra> mueve(int paso) override {
-    const int n = actual + paso;
-    if (n < 0 || n >= static_cast<int>(filas.size())) return std::nullopt;
-    actual = n;
-    return filaActual();
-  }
-  void recarga() override { ++recargas; }
-};
-
 // The lot and serial dialogs as the lines open them.
 class DialogosGrabados : public compras::DialogosLinea {
  public:
@@ -96,11 +80,7 @@ class CmpAccionesTest : public AccionesFixture {
     lista_.actual = i;
     const FilaCompra r = lista_.filaActual();
     f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
-    f_->vFolio->setText(r.folio);
-    f_->FolioX = r.docto_cm_id;
-    f_->sFolioDoc = r.folio;
-    f_->sTipoDoc = r.Tipo;
-    f_->FechaFol = QDateTime::currentDateTime();
+    f_->edicion().EntregaGuardado({r.folio, r.docto_cm_id, r.folio, r.Tipo, QDateTime::currentDateTime()});
     muestra();
     return *f_;
   }
@@ -111,8 +91,7 @@ class CmpAccionesTest : public AccionesFixture {
   Tfcmp_detalle& abreNuevo(const char* tipo) {
     delete f_.data();
     f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
-    f_->TipoDcto() = QString::fromLatin1(tipo);
-    f_->Nvo = true;
+    f_->edicion().EntregaNuevo(QString::fromLatin1(tipo));
     muestra();
     return *f_;
   }
@@ -121,21 +100,11 @@ class CmpAccionesTest : public AccionesFixture {
     if (f_->isVisible()) EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
     QApplication::processEvents();
   }
-  // Whether station B can lock the document right now (it lets go again).
-  bool otraBloquea(int id) {
-    try {
-      compras::BloqueoCompra(otra_).Bloquea(id);
-    } catch (const comun::Rechazo&) {
-      return false;
-    }
-    otra_.RollbackUpdate();
-    return true;
-  }
   // The save's check as the save runs it: inside its unit of work.
   QString verificaAlGuardar() {
-    if (!f_->VerificaAlGuardar) return QStringLiteral("<sin revisión>");
+    if (!f_->edicion().VerificaAlGuardar()) return QStringLiteral("<sin revisión>");
     try {
-      comun::UnidadTrabajo(sesion_).corre([&] { f_->VerificaAlGuardar(); });
+      comun::UnidadTrabajo(sesion_).corre([&] { f_->edicion().VerificaAlGuardar()(); });
     } catch (const comun::Rechazo& r) {
       return r.texto();
     }
@@ -186,10 +155,10 @@ TEST_F(CmpAccionesTest, ModificarRehusaCadaCasoYSueltaElRenglonAlMomento) {
     f.bEdit->click();
     EXPECT_EQ(guion_.ultimoTexto(), QString::fromUtf8(c.texto));
     EXPECT_FALSE(f.bEdit->isChecked());
-    EXPECT_FALSE(f.Editando);
-    EXPECT_FALSE(f.VerificaAlGuardar);
+    EXPECT_FALSE(f.edicion().Editando());
+    EXPECT_FALSE(f.edicion().VerificaAlGuardar());
     EXPECT_TRUE(otraBloquea(id)) << "the refusal kept the row locked";
-    EXPECT_EQ(f.bCredApl, QLatin1String(c.nombre) == QLatin1String("créditos"));
+    EXPECT_EQ(f.edicion().bCredApl(), QLatin1String(c.nombre) == QLatin1String("créditos"));
     registroErp("INTEG_IN_CM", "N");
   }
 }
@@ -200,7 +169,7 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   QTest::keyClick(f.vObs, Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
   ASSERT_TRUE(f.bEdit->isChecked());
-  EXPECT_TRUE(f.Editando);
+  EXPECT_TRUE(f.edicion().Editando());
   EXPECT_FALSE(f.vObs->isReadOnly());
   EXPECT_TRUE(f.bImprimir->isEnabled());
   // B is told at once that A edits it.
@@ -223,7 +192,7 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   // Released unsaved: the row is free at once and the save checks nothing of it.
   f.bEdit->click();
   EXPECT_FALSE(f.bEdit->isChecked());
-  EXPECT_FALSE(f.VerificaAlGuardar);
+  EXPECT_FALSE(f.edicion().VerificaAlGuardar());
   EXPECT_TRUE(otraBloquea(id));
   // What B saved is shown first; then edit mode again, also after a save
   // has released the toggle; then closing with Yes frees it too.
@@ -236,7 +205,7 @@ TEST_F(CmpAccionesTest, ModificarBloqueaYLaGuardaRehusaLoQueOtraEstacionCambio) 
   f.bEdit->setChecked(false);                     // and leaves the toggle up
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked());
-  EXPECT_TRUE(f.Editando);
+  EXPECT_TRUE(f.edicion().Editando());
   EXPECT_FALSE(otraBloquea(id));
   guion_.responde(6);
   f.close();
@@ -273,7 +242,7 @@ TEST_F(CmpAccionesTest, ElBloqueoDeModificarSobreviveLoQueConfirmaLaEstacion) {
   }
   f.vObs->setPlainText(QStringLiteral("cambiada en A"));
   f.vFactura->setText(QStringLiteral("F-32"));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(valor(QStringLiteral("SELECT DESCRIPCION FROM DOCTOS_CM WHERE DOCTO_CM_ID = :i"), {{QStringLiteral("i"), id}})
                 .aString(),
             QStringLiteral("cambiada en A"));
@@ -317,7 +286,7 @@ TEST_F(CmpAccionesTest, ModificarTrasElGuardadoDeOtraEstacionMuestraLoGuardado) 
   }
   f.bEdit->click();
   EXPECT_FALSE(f.bEdit->isChecked());
-  EXPECT_FALSE(f.Editando);
+  EXPECT_FALSE(f.edicion().Editando());
   ASSERT_EQ(guion_.textos().size(), 1) << guion_.textos().join('|').toStdString();
   EXPECT_TRUE(guion_.ultimoTexto().startsWith(QStringLiteral("Otro usuario guardó cambios en el documento")));
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso del sistema"));
@@ -329,7 +298,7 @@ TEST_F(CmpAccionesTest, ModificarTrasElGuardadoDeOtraEstacionMuestraLoGuardado) 
   ASSERT_TRUE(f.bEdit->isChecked());
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
   ASSERT_TRUE(l.tomaCantidad(0, 3));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(valor(QStringLiteral("SELECT LIST(CAST(UNIDADES AS INTEGER), ',') FROM (SELECT UNIDADES FROM "
                                  "DOCTOS_CM_DET WHERE DOCTO_CM_ID = :d ORDER BY POSICION)"),
                   {{QStringLiteral("d"), id}})
@@ -367,7 +336,7 @@ TEST_F(CmpAccionesTest, LaNotaDeUnaLineaSeLeeSeMuestraYSeConservaAlGuardar) {
   f.bEdit->click();
   ASSERT_TRUE(f.bEdit->isChecked()) << guion_.textos().join('|').toStdString();
   ASSERT_TRUE(l.tomaCantidad(1, 6));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(valor(QStringLiteral("SELECT NOTAS FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 AND POSICION = 1").arg(id))
                 .aString(),
             QStringLiteral("Entregar en bodega"));
@@ -437,8 +406,8 @@ TEST_F(CmpAccionesTest, ArribaYAbajoCarganLosDocumentosDeLaLista) {
   for (const Paso& p : pasos) {
     QTest::keyClick(f.vObs, static_cast<Qt::Key>(p.tecla), Qt::ControlModifier | Qt::ShiftModifier);
     SCOPED_TRACE(p.titulo);
-    EXPECT_EQ(f.Id_Doc(), p.documento);
-    EXPECT_EQ(f.FolioX, p.documento);
+    EXPECT_EQ(f.edicion().Id_Doc(), p.documento);
+    EXPECT_EQ(f.edicion().FolioX(), p.documento);
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8(p.titulo));
     EXPECT_EQ(f.panel().lineas().filas(), p.lineas);
     EXPECT_EQ(f.bElaboraCM->isEnabled(), p.compraActiva);
@@ -457,7 +426,7 @@ TEST_F(CmpAccionesTest, ArribaYAbajoCarganLosDocumentosDeLaLista) {
     EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("¿Desea cancelar la edición de la compra?"));
     EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Advertencia"));
   }
-  EXPECT_EQ(f.Id_Doc(), compra);
+  EXPECT_EQ(f.edicion().Id_Doc(), compra);
   EXPECT_TRUE(otraBloquea(orden));
 }
 
@@ -485,10 +454,10 @@ TEST_F(CmpAccionesTest, NuevoMiraElDerechoDelUsuarioYPregunta) {
     EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Nueva orden de compra"));
   }
   EXPECT_TRUE(otraBloquea(orden));
-  EXPECT_TRUE(g.Nvo);
-  EXPECT_EQ(g.Id_Doc(), 0);
+  EXPECT_TRUE(g.edicion().Nvo());
+  EXPECT_EQ(g.edicion().Id_Doc(), 0);
   EXPECT_TRUE(g.vFolio->text().isEmpty());
-  EXPECT_EQ(g.Serie, QStringLiteral("OC"));
+  EXPECT_EQ(g.edicion().Serie(), QStringLiteral("OC"));
   EXPECT_TRUE(g.bEdit->isChecked());
   EXPECT_EQ(g.panel().lineas().totales().Partidas, 0);
 }
@@ -500,12 +469,12 @@ TEST_F(CmpAccionesTest, NuevoTrasUnGuardadoTomaElAlmacenYElFolioDeLaConfiguracio
   const int id = documento("R", "RM0000061", "N", {{"A0001", 2}});
   ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET ALMACEN_ID = 442 WHERE DOCTO_CM_ID = %1").arg(id));
   Tfcmp_detalle& f = abreDocumento(id);
-  ASSERT_EQ(f.CveAlmacen, 442);
+  ASSERT_EQ(f.edicion().CveAlmacen(), 442);
   guion_.responde(6);
   f.bNew->click();
-  EXPECT_TRUE(f.Nvo);
-  EXPECT_EQ(f.CveAlmacen, 19);
-  EXPECT_TRUE(f.SerieMan);
+  EXPECT_TRUE(f.edicion().Nvo());
+  EXPECT_EQ(f.edicion().CveAlmacen(), 19);
+  EXPECT_TRUE(f.edicion().SerieMan());
   EXPECT_FALSE(f.vFolio->isReadOnly());
 }
 
@@ -538,7 +507,7 @@ TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {
   const int compra = documento("C", "A00000061", "N", {{"A0001", 2, 0, 1, "617.25"}});
   const QString letra = QStringLiteral("(Son: mil doscientos treinta y cuatro pesos 50/100 M.N.)");
   Tfcmp_detalle& f = abreDocumento(compra);
-  ASSERT_GT(f.FolderID, 0) << "the shipped folder Dornalux/Compras/Formas";
+  ASSERT_GT(f.edicion().FolderID(), 0) << "the shipped folder Dornalux/Compras/Formas";
 
   // An unchanged document is printed as stored, not saved again first.
   const QString creada =
@@ -553,7 +522,7 @@ TEST_F(CmpAccionesTest, ImprimirEscribeLaCantidadConLetraYMarcaLaFormaImpresa) {
     guion_.respondeModal([&](QDialog& d) {
       auto& dlg = static_cast<comun::TfImprimirReporte1&>(d);
       visto << dlg.Sistema << dlg.Ventana << dlg.Documento << QString::number(dlg.ID)
-            << QString::number(dlg.FolderID == f.FolderID);
+            << QString::number(dlg.FolderID == f.edicion().FolderID());
       // Another station, as the report, reads the words already.
       visto << valor(QStringLiteral("SELECT CANTIDAD_LETRA FROM KVR_CANT_LETRA WHERE ID_DOCTO = %1").arg(compra))
                    .aString();
@@ -665,15 +634,15 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
   EXPECT_EQ(l.linea(1).Id_det, det[3]);
   EXPECT_EQ(l.mDetalle2.size(), 4u);
   EXPECT_EQ(dialogos.vistos, QStringList{QStringLiteral("L A0001")});
-  EXPECT_EQ(f.encabezado().TipoDcto, QStringLiteral("R"));
-  EXPECT_EQ(f.encabezado().TipoDctoA, QStringLiteral("O"));
+  EXPECT_EQ(f.edicion().encabezado().TipoDcto, QStringLiteral("R"));
+  EXPECT_EQ(f.edicion().encabezado().TipoDctoA, QStringLiteral("O"));
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Recepción de mercancía"));
-  EXPECT_TRUE(f.Change);
-  EXPECT_TRUE(f.Nvo);
-  EXPECT_TRUE(f.bCambio);
-  EXPECT_EQ(f.idAnterior, orden);
-  EXPECT_EQ(f.Serie, QStringLiteral("RM"));
-  EXPECT_EQ(f.estatus, QStringLiteral("P"));
+  EXPECT_TRUE(f.edicion().cadena().Change);
+  EXPECT_TRUE(f.edicion().Nvo());
+  EXPECT_TRUE(f.edicion().cadena().bCambio);
+  EXPECT_EQ(f.edicion().cadena().idAnterior, orden);
+  EXPECT_EQ(f.edicion().Serie(), QStringLiteral("RM"));
+  EXPECT_EQ(f.edicion().estatus(), QStringLiteral("P"));
   EXPECT_TRUE(f.vFolio->text().isEmpty());
   EXPECT_TRUE(f.bEdit->isChecked());
   EXPECT_TRUE(f.vFactura->isVisible());
@@ -681,11 +650,11 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_FALSE(f.bElaboraR->isEnabled());
   EXPECT_FALSE(f.bElaboraCM->isEnabled());
-  ASSERT_EQ(f.mRelacion->recordCount(), 1);
-  f.mRelacion->first();
-  EXPECT_EQ(f.mRelacion->asInteger(QStringLiteral("docto_fte_id")), orden);
-  EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Folio")), QStringLiteral("OC0000071"));
-  EXPECT_EQ(f.mRelacion->asString(QStringLiteral("Documento")), QStringLiteral("O"));
+  ASSERT_EQ(f.tablas().mRelacion->recordCount(), 1);
+  f.tablas().mRelacion->first();
+  EXPECT_EQ(f.tablas().mRelacion->asInteger(QStringLiteral("docto_fte_id")), orden);
+  EXPECT_EQ(f.tablas().mRelacion->asString(QStringLiteral("Folio")), QStringLiteral("OC0000071"));
+  EXPECT_EQ(f.tablas().mRelacion->asString(QStringLiteral("Documento")), QStringLiteral("O"));
 
   // Released and pressed again, it is still the reception made from the order.
   f.bEdit->click();
@@ -693,7 +662,7 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
   EXPECT_EQ(guion_.ultimoTexto(), compras::texto::kNoModificando);
   f.bEdit->click();
   EXPECT_TRUE(f.bEdit->isChecked());
-  EXPECT_TRUE(f.Change);
+  EXPECT_TRUE(f.edicion().cadena().Change);
   // The save locks the order and finds its pending units as carried...
   EXPECT_EQ(verificaAlGuardar(), QString());
   // ...unless another reception took some meanwhile.
@@ -707,9 +676,9 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
   g.bElaboraR->trigger();
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("Este documento ya es un compra")});
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso"));
-  EXPECT_EQ(g.encabezado().TipoDcto, QStringLiteral("C"));
+  EXPECT_EQ(g.edicion().encabezado().TipoDcto, QStringLiteral("C"));
   EXPECT_EQ(g.panel().lineas().filas(), 1);
-  EXPECT_FALSE(g.Change);
+  EXPECT_FALSE(g.edicion().cadena().Change);
 }
 
 TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
@@ -717,16 +686,16 @@ TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
   Tfcmp_detalle& f = abreDocumento(recepcion);
   f.bElaboraCM->trigger();
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
-  EXPECT_EQ(f.encabezado().TipoDcto, QStringLiteral("C"));
-  EXPECT_EQ(f.encabezado().TipoDctoA, QStringLiteral("R"));
-  EXPECT_TRUE(f.encabezado().ChangeRecACom);
+  EXPECT_EQ(f.edicion().encabezado().TipoDcto, QStringLiteral("C"));
+  EXPECT_EQ(f.edicion().encabezado().TipoDctoA, QStringLiteral("R"));
+  EXPECT_TRUE(f.edicion().encabezado().ChangeRecACom);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Compra"));
-  EXPECT_EQ(f.estatus, QStringLiteral("N"));
-  EXPECT_EQ(f.Serie, QStringLiteral("A"));
-  EXPECT_EQ(f.idAnterior, recepcion);
+  EXPECT_EQ(f.edicion().estatus(), QStringLiteral("N"));
+  EXPECT_EQ(f.edicion().Serie(), QStringLiteral("A"));
+  EXPECT_EQ(f.edicion().cadena().idAnterior, recepcion);
   EXPECT_FALSE(f.vProv->isEnabled());
   EXPECT_EQ(f.Label5->text(), QStringLiteral("Factura:"));
-  EXPECT_EQ(f.mRelacion->recordCount(), 1);
+  EXPECT_EQ(f.tablas().mRelacion->recordCount(), 1);
   auto& l = f.panel().lineas();
   ASSERT_EQ(l.filas(), 2);
   // Shown again (as the article picker does) it stays a purchase made from a reception.
@@ -735,7 +704,7 @@ TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
   f.show();
   QApplication::processEvents();
   f.PrimeraV = true;
-  EXPECT_TRUE(f.encabezado().ChangeRecACom);
+  EXPECT_TRUE(f.edicion().encabezado().ChangeRecACom);
   guion_.limpia();
   EXPECT_FALSE(l.tomaCantidad(0, 2));
   l.setActual(1);

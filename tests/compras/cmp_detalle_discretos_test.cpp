@@ -70,8 +70,7 @@ class CmpDetalleDiscretosTest : public ::testing::Test {
   Tfcmp_detalle& abre(const QString& tipo, const QString& integ) {
     ejecuta(QStringLiteral("UPDATE REGISTRY SET VALOR = '%1' WHERE NOMBRE = 'INTEG_IN_CM'").arg(integ));
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->TipoDcto() = tipo;
-    f_->Nvo = true;
+    f_->edicion().EntregaNuevo(tipo);
     f_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
     f_->activateWindow();
@@ -79,7 +78,7 @@ class CmpDetalleDiscretosTest : public ::testing::Test {
     f_->vProv->setText(QStringLiteral("FERNOR"));
     QTest::keyClick(f_->vProv, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(f_->CveProv, 511);
+    EXPECT_EQ(f_->edicion().CveProv(), 511);
     return *f_;
   }
   // The editor active again, as after a dialog it opened closed.
@@ -129,7 +128,7 @@ class CmpDetalleDiscretosTest : public ::testing::Test {
   }
   QStringList desglose(const QString& clave) {
     QStringList r;
-    for (const auto& d : f_->mNumSeries)
+    for (const auto& d : f_->edicion().mNumSeries())
       if (d.articulo_id == articulo(clave)) r << QStringLiteral("%1:%2:%3").arg(d.clave, d.tipo).arg(d.unidades);
     return r;
   }
@@ -216,7 +215,7 @@ TEST_F(CmpDetalleDiscretosTest, LaLineaQuedaConLasUnidadesDeSusLotesOSeries) {
   agrega(kPintura);  // cancelled at once: no lots, no units
   EXPECT_EQ(linea(kPintura).Cantidad, 0);
   agrega(kPinzas);
-  EXPECT_FALSE(f.bMdet);  // a cancelled serial dialog captured nothing
+  EXPECT_FALSE(f.edicion().bMdet());  // a cancelled serial dialog captured nothing
   for (const Paso& p : pasos) {
     SCOPED_TRACE(p.que);
     enElDialogo([&](compras::DialogoDiscretos& d) {
@@ -231,7 +230,7 @@ TEST_F(CmpDetalleDiscretosTest, LaLineaQuedaConLasUnidadesDeSusLotesOSeries) {
     EXPECT_EQ(linea(p.clave).cDetalle, p.cDetalle);
     EXPECT_EQ(desglose(p.clave), p.desglose);
   }
-  EXPECT_TRUE(f.bMdet);
+  EXPECT_TRUE(f.edicion().bMdet());
   // The footer already counts the units the dialogs left.
   const auto mostradas = lineas().totales().Unidades;
   lineas().CalculaTotales();
@@ -307,7 +306,7 @@ TEST_F(CmpDetalleDiscretosTest, UnaLineaBorradaSeLlevaSuDesgloseYLaNotaGuardaDos
     d.bAceptar->click();
   });
   agrega(kPinzas);
-  ASSERT_EQ(f.mNumSeries.size(), 2u);
+  ASSERT_EQ(f.edicion().mNumSeries().size(), 2u);
 
   // Ctrl+N in a cell of the serial line: the note keeps its first 250 characters.
   guion_.respondeModal([](QDialog& d) {
@@ -332,16 +331,6 @@ TEST_F(CmpDetalleDiscretosTest, UnaLineaBorradaSeLlevaSuDesgloseYLaNotaGuardaDos
   EXPECT_EQ(lineas().filaDe(articulo(kPintura)), -1);
   EXPECT_TRUE(desglose(kPintura).isEmpty());
   EXPECT_EQ(desglose(kPinzas), QStringList{QStringLiteral("SN-X:S:1")});
-
-  // A stored line takes its link details with it, as source and as destination.
-  for (const auto& [fte, dest] : {std::pair{77, 5}, {6, 77}, {8, 9}}) f.mRelacionDet->appendRecord({1, fte, dest});
-  LineaCompra guardada;
-  guardada.ID = 1;
-  guardada.Id_det = 77;
-  f.mDetalleBeforeDelete(guardada);
-  ASSERT_EQ(f.mRelacionDet->recordCount(), 1);
-  f.mRelacionDet->first();
-  EXPECT_EQ(f.mRelacionDet->asInteger(QStringLiteral("id_det_fte")), 8);
 }
 
 // What the user gave in the dialogs is what a reopened document shows: the
@@ -365,22 +354,20 @@ TEST_F(CmpDetalleDiscretosTest, UnaRecepcionGuardadaYReabiertaMuestraSusLotesYSe
   g->setFocus();
   QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
   f.vFactura->setText(QStringLiteral("R7"));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join(u'|').toStdString();
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join(u'|').toStdString();
   const QString folio = f.vFolio->text();
   ASSERT_FALSE(folio.isEmpty());
   delete f_.data();
 
   f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-  f_->TipoDcto() = QStringLiteral("R");
-  f_->Nvo = false;
-  f_->vFolio->setText(folio);
+  f_->edicion().EntregaGuardado({.folio = folio, .tipo = QStringLiteral("R")});
   f_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
   QApplication::processEvents();
-  ASSERT_EQ(f_->mNumSeries.size(), 5u) << guion_.textos().join(u'|').toStdString();
+  ASSERT_EQ(f_->edicion().mNumSeries().size(), 5u) << guion_.textos().join(u'|').toStdString();
   QStringList claves;
-  for (std::size_t i = 0; i < f_->mNumSeries.size(); ++i) {
-    const compras::FilaDiscreto& d = f_->mNumSeries[i];
+  for (std::size_t i = 0; i < f_->edicion().mNumSeries().size(); ++i) {
+    const compras::FilaDiscreto& d = f_->edicion().mNumSeries()[i];
     claves << QStringLiteral("%1:%2:%3").arg(d.clave, d.tipo).arg(d.unidades);
     EXPECT_EQ(d.cons, static_cast<int>(i) + 1);
     EXPECT_TRUE(d.DesgloseID.has_value());

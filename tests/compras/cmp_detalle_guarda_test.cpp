@@ -47,9 +47,8 @@ class CmpDetalleGuardaTest : public ::testing::Test {
 
   Tfcmp_detalle& abre(const QString& tipo, const QString& folio = {}) {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->TipoDcto() = tipo;
-    f_->Nvo = folio.isEmpty();
-    f_->vFolio->setText(folio);
+    if (folio.isEmpty()) f_->edicion().EntregaNuevo(tipo);
+    else f_->edicion().EntregaGuardado({.folio = folio, .tipo = tipo});
     f_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
     f_->activateWindow();
@@ -136,10 +135,10 @@ TEST_F(CmpDetalleGuardaTest, GuardarYNuevoPideElDerechoDeNuevo) {
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE FOLIO = 'OC0000002'")), 1);
   // A new order of the same type, in edit mode, with nothing of the stored one.
   ASSERT_TRUE(f_ && f.isVisible());
-  EXPECT_TRUE(f.Nvo);
-  EXPECT_EQ(f.Id_Doc(), 0);
+  EXPECT_TRUE(f.edicion().Nvo());
+  EXPECT_EQ(f.edicion().Id_Doc(), 0);
   EXPECT_TRUE(f.vFolio->text().isEmpty());
-  EXPECT_EQ(f.CveProv, 0);
+  EXPECT_EQ(f.edicion().CveProv(), 0);
   EXPECT_EQ(f.panel().lineas().totales().Partidas, 0);
   EXPECT_TRUE(f.bEdit->isChecked());
   // No save was just made of the new order: its print saves it first.
@@ -155,12 +154,12 @@ TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {
   Tfcmp_detalle& f = abre(QStringLiteral("R"));
   proveedorYArticulos(f);
   f.vFactura->setText(QStringLiteral("R1"));
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
-  EXPECT_TRUE(f.Guardando);
-  EXPECT_FALSE(f.Nvo);
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_TRUE(f.edicion().Guardando());
+  EXPECT_FALSE(f.edicion().Nvo());
   EXPECT_FALSE(f.bEdit->isChecked());
   EXPECT_EQ(f.vFolio->text(), QStringLiteral("RM0000001"));
-  const int id = f.Id_Doc();
+  const int id = f.edicion().Id_Doc();
   const QString lineas = QStringLiteral("SELECT LIST(DOCTO_CM_DET_ID) FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(id);
   const auto antes = erp_.valor(erp::Base::Empresa, lineas)->aString();
   // The lines on screen carry their stored ids: saving again (as the print
@@ -168,8 +167,8 @@ TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {
   for (int i = 0; i < 2; ++i) EXPECT_GT(f.panel().lineas().linea(i).Id_det, 0);
   f.bEdit->setChecked(true);
   f.panel().setEditando(true);
-  ASSERT_TRUE(f.GuardaDocumento()) << guion_.textos().join('|').toStdString();
-  EXPECT_EQ(f.Id_Doc(), id);
+  ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
+  EXPECT_EQ(f.edicion().Id_Doc(), id);
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE TIPO_DOCTO = 'R'")), 1);
   EXPECT_EQ(erp_.valor(erp::Base::Empresa, lineas)->aString(), antes);
 }
@@ -214,18 +213,18 @@ TEST_F(CmpDetalleGuardaTest, UnaCompraHechaDeLaOrdenCargaSusLigasYLotes) {
 
   Tfcmp_detalle& f = abre(QStringLiteral("C"), g.folio);
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
-  EXPECT_TRUE(f.encabezado().bTieneLigs);
-  EXPECT_EQ(f.encabezado().sLigaTD, QStringLiteral("O"));
-  EXPECT_EQ(f.iIDdocfte, orden);
-  EXPECT_EQ(f.iIDdocdest, g.id);
-  EXPECT_EQ(f.iDLiga, g.liga);
-  ASSERT_EQ(f.mRelacion->recordCount(), 1);
-  EXPECT_EQ(f.mRelacion->valueAt(0, f.mRelacion->fieldIndex(QStringLiteral("Folio"))).toString(), QStringLiteral("OC1"));
+  EXPECT_TRUE(f.edicion().encabezado().bTieneLigs);
+  EXPECT_EQ(f.edicion().encabezado().sLigaTD, QStringLiteral("O"));
+  EXPECT_EQ(f.edicion().cadena().iIDdocfte, orden);
+  EXPECT_EQ(f.edicion().cadena().iIDdocdest, g.id);
+  EXPECT_EQ(f.edicion().cadena().iDLiga, g.liga);
+  ASSERT_EQ(f.tablas().mRelacion->recordCount(), 1);
+  EXPECT_EQ(f.tablas().mRelacion->valueAt(0, f.tablas().mRelacion->fieldIndex(QStringLiteral("Folio"))).toString(), QStringLiteral("OC1"));
   EXPECT_EQ(f.gRelacion->textoCelda(f.gRelacion->model()->index(0, 0)), QStringLiteral("Orden de Compra"));
-  ASSERT_EQ(f.mRelacionDet->recordCount(), 1);
-  EXPECT_EQ(f.mRelacionDet->valueAt(0, 1).toInt(), det);
-  ASSERT_EQ(f.mNumSeries.size(), 1u);
-  EXPECT_EQ(f.mNumSeries[0].idNum, lote);
+  ASSERT_EQ(f.edicion().cadena().mRelacionDet.size(), 1u);
+  EXPECT_EQ(f.edicion().cadena().mRelacionDet[0].fte, det);
+  ASSERT_EQ(f.edicion().mNumSeries().size(), 1u);
+  EXPECT_EQ(f.edicion().mNumSeries()[0].idNum, lote);
   const auto& l = f.panel().lineas();
   ASSERT_EQ(l.filas(), 2);
   EXPECT_EQ(l.linea(l.filaDe(rastreado)).cDetalle, 1);

@@ -87,15 +87,13 @@ class CmpDetalleTest : public ::testing::Test {
 
   Tfcmp_detalle& abreNuevo(const QString& tipo) {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->TipoDcto() = tipo;
-    f_->Nvo = true;
+    f_->edicion().EntregaNuevo(tipo);
     muestra();
     return *f_;
   }
   Tfcmp_detalle& abreGuardado(const QString& tipo, const QString& folio) {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->TipoDcto() = tipo;
-    f_->vFolio->setText(folio);
+    f_->edicion().EntregaGuardado({.folio = folio, .tipo = tipo});
     muestra();
     return *f_;
   }
@@ -157,12 +155,12 @@ TEST_F(CmpDetalleTest, CadaTipoNuevoTieneSuTituloFacturaYFolio) {
     if (*c.rotulo) {
       EXPECT_EQ(f.Label5->text(), QString::fromUtf8(c.rotulo));
     }
-    EXPECT_EQ(f.SerieMan, c.manual);
+    EXPECT_EQ(f.edicion().SerieMan(), c.manual);
     EXPECT_EQ(f.vFolio->isReadOnly(), !c.manual);
-    EXPECT_EQ(f.Serie, QString::fromLatin1(c.serie));
-    EXPECT_EQ(f.estatus, QString::fromLatin1(c.estatus));
-    EXPECT_EQ(f.CveAlmacen, 19);
-    EXPECT_EQ(f.CveProv, 0);
+    EXPECT_EQ(f.edicion().Serie(), QString::fromLatin1(c.serie));
+    EXPECT_EQ(f.edicion().estatus(), QString::fromLatin1(c.estatus));
+    EXPECT_EQ(f.edicion().CveAlmacen(), 19);
+    EXPECT_EQ(f.edicion().CveProv(), 0);
     EXPECT_TRUE(f.bEdit->isChecked());
     EXPECT_EQ(f.vFecha->date(), QDate::currentDate());
     EXPECT_EQ(f.panel().lineas().filas(), 1);
@@ -189,19 +187,19 @@ TEST_F(CmpDetalleTest, UnaCompraGuardadaMuestraSuEncabezadoYSusLineas) {
                 .arg(QLatin1String(clave)));
   Tfcmp_detalle& f = abreGuardado(QStringLiteral("C"), QStringLiteral("A15"));
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
-  EXPECT_EQ(f.Id_Doc(), 9001);
-  EXPECT_EQ(f.FolioX, 9001);
+  EXPECT_EQ(f.edicion().Id_Doc(), 9001);
+  EXPECT_EQ(f.edicion().FolioX(), 9001);
   EXPECT_EQ(f.vFolio->text(), QStringLiteral("A00000015"));
   EXPECT_EQ(f.vFecha->date(), QDate(2026, 11, 3));
   EXPECT_EQ(f.vFactura->text(), QStringLiteral("B12"));
   EXPECT_EQ(f.vObs->toPlainText(), QStringLiteral("Entrega parcial"));
   EXPECT_EQ(f.lHora->text(), QStringLiteral("4:05 pm"));
   EXPECT_FALSE(f.tHora->isActive());  // the creation time stays
-  EXPECT_EQ(f.CveProv, 511);
-  EXPECT_EQ(f.ClaveProvStr, QStringLiteral("FERNOR"));
+  EXPECT_EQ(f.edicion().CveProv(), 511);
+  EXPECT_EQ(f.edicion().proveedor().ClaveProvStr, QStringLiteral("FERNOR"));
   EXPECT_EQ(f.vProv->text(), QStringLiteral("Ferretera del Norte, S.A. de C.V."));
-  EXPECT_EQ(f.PlazoProv, 502);
-  EXPECT_EQ(f.CveAlmacen, 442);  // the stored warehouse, not the setting's
+  EXPECT_EQ(f.edicion().proveedor().PlazoProv, 502);
+  EXPECT_EQ(f.edicion().CveAlmacen(), 442);  // the stored warehouse, not the setting's
   EXPECT_EQ(f.vMonedas->keyValue().toInt(), 1);
   // Any discount type other than "P" is an amount.
   EXPECT_EQ(w<QComboBox>("vTipoDesc")->currentText(), QStringLiteral("importe"));
@@ -216,7 +214,7 @@ TEST_F(CmpDetalleTest, UnaCompraGuardadaMuestraSuEncabezadoYSusLineas) {
   EXPECT_FALSE(f.bEdit->isChecked());
   EXPECT_TRUE(f.vProv->isReadOnly());
   EXPECT_TRUE(f.vObs->isReadOnly());
-  EXPECT_FALSE(f.Modificado());
+  EXPECT_FALSE(f.edicion().Modificado());
   const auto& l = f.panel().lineas();
   ASSERT_EQ(l.filas(), 2);
   EXPECT_EQ(l.linea(0).Clave, QStringLiteral("A0002"));  // in the order stored
@@ -266,22 +264,22 @@ TEST_F(CmpDetalleTest, LaClaveDelProveedorLoEligeOLoRechaza) {
     SCOPED_TRACE(c.clave);
     // A supplier chosen before: a refusal leaves the document without one.
     escribeProveedor(QStringLiteral("FERNOR"));
-    ASSERT_EQ(f.CveProv, 511);
+    ASSERT_EQ(f.edicion().CveProv(), 511);
     const std::size_t antes = guion_.llamadas().size();
     escribeProveedor(QString::fromLatin1(c.clave));
-    EXPECT_EQ(f.CveProv, c.proveedor);
-    EXPECT_EQ(f.encabezado().CveProv, c.proveedor);
+    EXPECT_EQ(f.edicion().CveProv(), c.proveedor);
+    EXPECT_EQ(f.edicion().encabezado().CveProv, c.proveedor);
     if (*c.texto) {
       ASSERT_EQ(guion_.llamadas().size(), antes + 1);
       EXPECT_EQ(guion_.ultimoTexto(), QString::fromUtf8(c.texto));
       EXPECT_EQ(guion_.ultimoMensaje()->titulo, QString::fromUtf8(c.titulo));
-      EXPECT_TRUE(f.ClaveProvStr.isEmpty());
-      EXPECT_TRUE(f.NombreProv.isEmpty());
+      EXPECT_TRUE(f.edicion().proveedor().ClaveProvStr.isEmpty());
+      EXPECT_TRUE(f.edicion().proveedor().NombreProv.isEmpty());
     } else {
       EXPECT_EQ(guion_.llamadas().size(), antes);
       EXPECT_EQ(f.vProv->text(), QStringLiteral("Importadora Global, S.A. de C.V."));
-      EXPECT_EQ(f.ClaveProvStr, QStringLiteral("IMPGLO"));
-      EXPECT_EQ(f.PlazoProv, 504);
+      EXPECT_EQ(f.edicion().proveedor().ClaveProvStr, QStringLiteral("IMPGLO"));
+      EXPECT_EQ(f.edicion().proveedor().PlazoProv, 504);
       EXPECT_EQ(f.vMonedas->keyValue().toInt(), 431);  // the supplier's currency
       EXPECT_EQ(f.vProv->toolTip(), QStringLiteral("IGL010320EF3\nBlvd. Aeropuerto 7\n\n"));
       EXPECT_EQ(QApplication::focusWidget(), f.vObs);
@@ -297,7 +295,7 @@ TEST_F(CmpDetalleTest, LaClaveDelProveedorLoEligeOLoRechaza) {
 TEST_F(CmpDetalleTest, ExcelImportarLlenaLasLineasDeUnaCompraNueva) {
   Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
   escribeProveedor(QStringLiteral("FERNOR"));
-  ASSERT_EQ(f.CveProv, 511);
+  ASSERT_EQ(f.edicion().CveProv(), 511);
   ASSERT_TRUE(f.bDoExcel->isEnabled());
   auto* importar = f.findChild<QAction*>(QStringLiteral("bImportar"));
   ASSERT_NE(importar, nullptr);
@@ -320,7 +318,7 @@ TEST_F(CmpDetalleTest, ElUsuarioEligeProveedorYTecleaDosArticulos) {
   f.bListaArt->click();
   EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Primero debe seleccionar un proveedor"));
   escribeProveedor(QStringLiteral("FERNOR"));
-  ASSERT_EQ(f.CveProv, 511);
+  ASSERT_EQ(f.edicion().CveProv(), 511);
   f.panel().rejilla()->setFocus();
   QApplication::processEvents();
   teclea(QStringLiteral("A0001\r\r\r\rA0002\r"));
@@ -361,7 +359,7 @@ TEST_F(CmpDetalleTest, TrasUnRechazoElCursorSigueEnLaCeldaRechazada) {
   ajuste("editar_costo", "Si");
   Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
   escribeProveedor(QStringLiteral("FERNOR"));
-  ASSERT_EQ(f.CveProv, 511);
+  ASSERT_EQ(f.edicion().CveProv(), 511);
   vista::RejillaLineas* g = f.panel().rejilla();
   g->setFocus();
   QApplication::processEvents();
@@ -406,7 +404,7 @@ TEST_F(CmpDetalleTest, LosAlmacenesSeLimitanConElDerechoDelUsuario) {
     sesion_.Accesos[129] = c.acceso;
     sesion_.Usuario = QString::fromLatin1(c.usuario);
     Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
-    EXPECT_EQ(f.mAlmacenes->recordCount(), c.almacenes < 0 ? todos : c.almacenes);
+    EXPECT_EQ(f.tablas().mAlmacenes->recordCount(), c.almacenes < 0 ? todos : c.almacenes);
     EXPECT_EQ(f.vAlmacenes->isEnabled(), c.acceso != 0);
     EXPECT_FALSE(f.vAlmacenes->isVisible());
     delete f_.data();
@@ -416,7 +414,7 @@ TEST_F(CmpDetalleTest, LosAlmacenesSeLimitanConElDerechoDelUsuario) {
 TEST_F(CmpDetalleTest, LaFacturaYElFolioRevisanLoTecleado) {
   ajuste("serie", "");
   Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
-  ASSERT_TRUE(f.SerieMan);
+  ASSERT_TRUE(f.edicion().SerieMan());
   // Leaving a wrong invoice takes the focus back, and entering it again refuses it aloud.
   f.vFactura->setFocus();
   f.vFactura->setText(QStringLiteral("ABCD12"));
@@ -446,9 +444,9 @@ TEST_F(CmpDetalleTest, LaFacturaYElFolioRevisanLoTecleado) {
   EXPECT_EQ(guion_.llamadas().size(), antes);
   EXPECT_EQ(QApplication::focusWidget(), f.vFactura);
   // The observations mark the document changed.
-  EXPECT_FALSE(f.Modificado());
+  EXPECT_FALSE(f.edicion().Modificado());
   f.vObs->setPlainText(QStringLiteral("nota"));
-  EXPECT_TRUE(f.Modificado());
+  EXPECT_TRUE(f.edicion().Modificado());
 }
 
 TEST_F(CmpDetalleTest, OtroProveedorDeLaListaPreguntaYVaciaLasLineas) {
@@ -474,10 +472,10 @@ TEST_F(CmpDetalleTest, OtroProveedorDeLaListaPreguntaYVaciaLasLineas) {
     EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("Se perderá la captura. ¿Desea continuar?"));
     EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Cancelar"));
   }
-  EXPECT_EQ(f.CveProv, 512);
+  EXPECT_EQ(f.edicion().CveProv(), 512);
   EXPECT_EQ(f.vProv->text(), QStringLiteral("Papelera Central, S.A."));
   EXPECT_EQ(f.panel().lineas().totales().Partidas, 0);
-  EXPECT_EQ(f.mProvs->recordCount(), 3);  // the suspended supplier is not offered
+  EXPECT_EQ(f.tablas().mProvs->recordCount(), 3);  // the suspended supplier is not offered
   EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size(), 2u);
 
   // Escape closes the window once the user says the edit may go.

@@ -399,7 +399,8 @@ TEST_F(CmpMaestroTest, AbrirEntregaAlEditorElDocumentoEnfocado) {
     auto* f = qobject_cast<Tfcmp_detalle*>(&d);
     if (!f) return 0;
     // Shown, the editor has loaded the document.
-    visto = {f->FolioX, f->vFolio->text(), f->sFolioDoc, f->sTipoDoc, f->lbTipo->text(), f->FechaFol, f->Nvo,
+    const compras::EdicionCompra& e = f->edicion();
+    visto = {e.FolioX(), f->vFolio->text(), e.sFolioDoc(), e.sTipoDoc(), f->lbTipo->text(), e.FechaFol(), e.Nvo(),
              f->Acceso, f->lista()};
     return 0;
   });
@@ -444,8 +445,8 @@ TEST_F(CmpMaestroTest, NuevoAbreElEditorEnUnDocumentoDelTipoElegido) {
     guion_.respondeModal([&](QDialog& d) {
       auto* f = qobject_cast<Tfcmp_detalle*>(&d);
       if (!f) return 0;
-      visto = f->TipoDcto();
-      nuevo = f->Nvo;
+      visto = f->edicion().TipoDcto();
+      nuevo = f->edicion().Nvo();
       editando = f->bEdit->isChecked();
       return 0;
     });

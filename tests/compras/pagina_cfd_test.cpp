@@ -112,8 +112,7 @@ class PaginaCfdTest : public ::testing::Test {
 
   Tfcmp_detalle& abreNueva() {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->TipoDcto() = QStringLiteral("C");
-    f_->Nvo = true;
+    f_->edicion().EntregaNuevo(QStringLiteral("C"));
     muestra();
     f_->vProv->setFocus();
     f_->vProv->setText(QStringLiteral("FERNOR"));
@@ -123,9 +122,7 @@ class PaginaCfdTest : public ::testing::Test {
   Tfcmp_detalle& abreGuardada() {
     delete f_.data();
     f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
-    f_->TipoDcto() = QStringLiteral("C");
-    f_->vFolio->setText(QStringLiteral("A15"));
-    f_->FolioX = kDocto;
+    f_->edicion().EntregaGuardado({.folio = QStringLiteral("A15"), .FolioX = kDocto, .tipo = QStringLiteral("C")});
     muestra();
     return *f_;
   }
@@ -212,8 +209,7 @@ TEST_F(PaginaCfdTest, LaPaginaSoloSeOfreceEnLasCompras) {
   for (const char* tipo : {"O", "R", "C"}) {
     SCOPED_TRACE(tipo);
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->TipoDcto() = QString::fromLatin1(tipo);
-    f_->Nvo = true;
+    f_->edicion().EntregaNuevo(QString::fromLatin1(tipo));
     f_->show();
     EXPECT_EQ(f_->paginas->isTabVisible(f_->paginas->indexOf(f_->tsCFD)), *tipo == 'C');
     EXPECT_EQ(f_->paginas->tabText(f_->paginas->indexOf(f_->tsCFD)), QStringLiteral("CFD"));
@@ -223,7 +219,7 @@ TEST_F(PaginaCfdTest, LaPaginaSoloSeOfreceEnLasCompras) {
 
 TEST_F(PaginaCfdTest, UnaCompraNuevaTomaElComprobanteDelDemoParaSuGuardado) {
   Tfcmp_detalle& f = abreNueva();
-  ASSERT_EQ(f.CveProv, 511);
+  ASSERT_EQ(f.edicion().CveProv(), 511);
   soloImportar(true);
   importa(QStringLiteral(QM_DEMO_CFDI));
 
@@ -266,19 +262,19 @@ TEST_F(PaginaCfdTest, UnaCompraNuevaTomaElComprobanteDelDemoParaSuGuardado) {
   EXPECT_FALSE(f.vMonedas->isEnabled());
   EXPECT_EQ(f.vFactura->text(), QStringLiteral("A1234"));
   // Nothing is stored before the save, which gets the file's bytes.
-  ASSERT_TRUE(f.XmlPorGuardar.has_value());
-  EXPECT_EQ(*f.XmlPorGuardar, demo());
+  ASSERT_TRUE(f.edicion().XmlPorGuardar().has_value());
+  EXPECT_EQ(*f.edicion().XmlPorGuardar(), demo());
   EXPECT_EQ(erp_.valor(erp::Base::Empresa, QStringLiteral("SELECT COUNT(*) FROM CFD_RECIBIDOS"))->aInt(), 0);
 
   // Enter in the locked supplier box keeps the supplier.
   f.vProv->setFocus();
   QTest::keyClick(f.vProv, Qt::Key_Return);
-  EXPECT_EQ(f.CveProv, 511);
+  EXPECT_EQ(f.edicion().CveProv(), 511);
   EXPECT_EQ(guion_.textos().size(), 1);
 
   // A new document starts without it, the supplier and currency free again.
-  f.NuevoDocumento(true);
-  EXPECT_FALSE(f.XmlPorGuardar.has_value());
+  f.edicion().NuevoDocumento(true);
+  EXPECT_FALSE(f.edicion().XmlPorGuardar().has_value());
   EXPECT_FALSE(p().xml().has_value());
   EXPECT_TRUE(p().vCFD->toPlainText().isEmpty());
   documentoVacio();
@@ -289,8 +285,7 @@ TEST_F(PaginaCfdTest, UnaCompraNuevaTomaElComprobanteDelDemoParaSuGuardado) {
 
 TEST_F(PaginaCfdTest, SinProveedorNoSeImporta) {
   f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-  f_->TipoDcto() = QStringLiteral("C");
-  f_->Nvo = true;
+  f_->edicion().EntregaNuevo(QStringLiteral("C"));
   muestra();
   p().vImportarXML->click();
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("No es posible importar un comprobante digital si aún no a "
@@ -304,7 +299,7 @@ TEST_F(PaginaCfdTest, SinProveedorNoSeImporta) {
 TEST_F(PaginaCfdTest, UnaCompraVistaGuardaElComprobanteAlImportarloYLoMuestraAlAbrir) {
   compraGuardada();
   Tfcmp_detalle& f = abreGuardada();
-  ASSERT_EQ(f.Id_Doc(), kDocto);
+  ASSERT_EQ(f.edicion().Id_Doc(), kDocto);
   soloImportar(true);
   ASSERT_EQ(f.panel().lineas().totales().Total.texto(2), kTotal);
   // As a supplier sends it: byte-order mark, CRLF line ends, an accented name.
@@ -317,7 +312,7 @@ TEST_F(PaginaCfdTest, UnaCompraVistaGuardaElComprobanteAlImportarloYLoMuestraAlA
   EXPECT_EQ(guardado(), bytes);
   EXPECT_EQ(tieneCfd(), QStringLiteral("S"));
   EXPECT_EQ(lista_.recargas, std::vector<int>{kDocto});
-  EXPECT_FALSE(f.XmlPorGuardar.has_value());  // stored already: the save leaves it
+  EXPECT_FALSE(f.edicion().XmlPorGuardar().has_value());  // stored already: the save leaves it
   EXPECT_EQ(f.vFactura->text(), QStringLiteral("A1234"));
   EXPECT_EQ(f.vFecha->date(), QDate(2026, 12, 1));
   soloImportar(false);
@@ -331,7 +326,7 @@ TEST_F(PaginaCfdTest, UnaCompraVistaGuardaElComprobanteAlImportarloYLoMuestraAlA
   EXPECT_EQ(p().lConceptos->text(), QStringLiteral("1 concepto"));
   EXPECT_TRUE(p().vCFD->toPlainText().contains(QStringLiteral("Ferretería del Norte")));
   soloImportar(false);
-  EXPECT_FALSE(f_->XmlPorGuardar.has_value());
+  EXPECT_FALSE(f_->edicion().XmlPorGuardar().has_value());
 }
 
 TEST_F(PaginaCfdTest, ExportarEscribeElComprobanteOExplicaPorQueNo) {
@@ -378,7 +373,7 @@ TEST_F(PaginaCfdTest, EliminarEnUnaCompraVistaBorraYMientrasSeEditaEsperaAlGuard
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Cancelar"));
   EXPECT_EQ(filasCfd(), 0);
   EXPECT_EQ(tieneCfd(), QStringLiteral("N"));
-  EXPECT_FALSE(f.XmlPorGuardar.has_value());
+  EXPECT_FALSE(f.edicion().XmlPorGuardar().has_value());
   documentoVacio();
   EXPECT_TRUE(p().vCFD->toPlainText().isEmpty());
   soloImportar(true);
@@ -393,8 +388,8 @@ TEST_F(PaginaCfdTest, EliminarEnUnaCompraVistaBorraYMientrasSeEditaEsperaAlGuard
   guion_.responde(6);
   p().vEliminarXML->click();
   EXPECT_EQ(guardado(), antes);
-  ASSERT_TRUE(g.XmlPorGuardar.has_value());
-  EXPECT_TRUE(g.XmlPorGuardar->isEmpty());
+  ASSERT_TRUE(g.edicion().XmlPorGuardar().has_value());
+  EXPECT_TRUE(g.edicion().XmlPorGuardar()->isEmpty());
   soloImportar(true);
 
   Muestra sinReceptor;
@@ -402,7 +397,7 @@ TEST_F(PaginaCfdTest, EliminarEnUnaCompraVistaBorraYMientrasSeEditaEsperaAlGuard
   importa(archivo(cfdi_test::Xml(sinReceptor)));
   EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("No fue posible importar el comprobante fiscal digital.\rEl "
                                                  "comprobante fiscal digital no indica el RFC del receptor."));
-  EXPECT_TRUE(g.XmlPorGuardar->isEmpty());
+  EXPECT_TRUE(g.edicion().XmlPorGuardar()->isEmpty());
 
   // A file in ISO-8859-1 is kept as UTF-8, converted once; the file changed
   // on disk afterwards changes nothing.
@@ -417,18 +412,18 @@ TEST_F(PaginaCfdTest, EliminarEnUnaCompraVistaBorraYMientrasSeEditaEsperaAlGuard
   guion_.limpia();
   importa(ruta);
   EXPECT_EQ(guion_.textos(), QStringList{kExito});
-  ASSERT_TRUE(g.XmlPorGuardar.has_value());
-  EXPECT_EQ(*g.XmlPorGuardar, compras::XmlEnUtf8(latin));
-  EXPECT_NE(*g.XmlPorGuardar, latin);
+  ASSERT_TRUE(g.edicion().XmlPorGuardar().has_value());
+  EXPECT_EQ(*g.edicion().XmlPorGuardar(), compras::XmlEnUtf8(latin));
+  EXPECT_NE(*g.edicion().XmlPorGuardar(), latin);
   EXPECT_EQ(p().vEmisorXML->toPlainText(), QStringLiteral("Ferretería del Norte\nFNO850101AB1"));
   archivo("<otro/>", QStringLiteral("latin.xml"));
-  EXPECT_EQ(*g.XmlPorGuardar, compras::XmlEnUtf8(latin));
+  EXPECT_EQ(*g.edicion().XmlPorGuardar(), compras::XmlEnUtf8(latin));
   EXPECT_EQ(guardado(), antes);
   EXPECT_TRUE(lista_.recargas.empty());
 
   // The edit cancelled (the document read again): the stored invoice is back, nothing for the save.
-  g.CargaDocumento();
-  EXPECT_FALSE(g.XmlPorGuardar.has_value());
+  g.edicion().CargaDocumento();
+  EXPECT_FALSE(g.edicion().XmlPorGuardar().has_value());
   ASSERT_TRUE(p().xml().has_value());
   EXPECT_EQ(*p().xml(), antes);
   soloImportar(false);
@@ -548,7 +543,7 @@ TEST_F(PaginaCfdTest, UnArchivoRechazadoNoCambiaNadaDeLaCompra) {
     EXPECT_EQ(f.vFolio->text(), QStringLiteral("A00000015"));
     EXPECT_TRUE(f.vFactura->text().isEmpty());
     EXPECT_EQ(f.vFecha->date(), QDate(2026, 12, 1));
-    EXPECT_FALSE(f.XmlPorGuardar.has_value());
+    EXPECT_FALSE(f.edicion().XmlPorGuardar().has_value());
     EXPECT_EQ(filasCfd(), 0);
     EXPECT_EQ(tieneCfd(), QStringLiteral("N"));
     EXPECT_TRUE(lista_.recargas.empty());
@@ -658,7 +653,7 @@ TEST_F(PaginaCfdTest, UnComprobanteGuardadoQueNoSeLeeNoImpideAbrirLaCompra) {
   EXPECT_FALSE(p().vCFD->toPlainText().isEmpty());
   soloImportar(false);
   // Nothing pending: a save stores the kept bytes again (ElGuardadoDejaGuardadoLoQueLaPaginaTiene).
-  EXPECT_FALSE(f.XmlPorGuardar.has_value());
+  EXPECT_FALSE(f.edicion().XmlPorGuardar().has_value());
   EXPECT_EQ(guardado(), roto);
   // Exporting it says why it cannot, and writes nothing.
   const QString ruta = dir_.filePath(QStringLiteral("roto.xml"));
@@ -715,7 +710,7 @@ TEST_F(PaginaCfdTest, SoltarModificarOlvidaLoQueLaEdicionHizoConElComprobante) {
   modifica();
   elimina();
   suelta();
-  EXPECT_FALSE(f_->XmlPorGuardar.has_value());
+  EXPECT_FALSE(f_->edicion().XmlPorGuardar().has_value());
   ASSERT_TRUE(p().xml().has_value());
   EXPECT_EQ(*p().xml(), antes);
   EXPECT_FALSE(p().vEmisorXML->toPlainText().isEmpty());
@@ -736,9 +731,9 @@ TEST_F(PaginaCfdTest, SoltarModificarOlvidaLoQueLaEdicionHizoConElComprobante) {
   modifica();
   elimina();
   importa(archivo(antes));
-  ASSERT_TRUE(f_->XmlPorGuardar.has_value());
+  ASSERT_TRUE(f_->edicion().XmlPorGuardar().has_value());
   suelta();
-  EXPECT_FALSE(f_->XmlPorGuardar.has_value());
+  EXPECT_FALSE(f_->edicion().XmlPorGuardar().has_value());
   ASSERT_TRUE(p().xml().has_value());
   EXPECT_EQ(*p().xml(), otra);
   elimina();

@@ -205,7 +205,7 @@ TEST_F(PanelLineasTest, KeysOfACellOpenTheLineDialogsAndThePicker) {
   DialogosVistos dialogos;
   l().setDialogos(&dialogos);
   int listas = 0;
-  enc_.listaArticulos = [&] { ++listas; };
+  panel_->listaArticulos = [&] { ++listas; };
   alaRejilla();
   teclea(QStringLiteral("A1\r"), 2);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
