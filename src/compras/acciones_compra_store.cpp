@@ -67,7 +67,8 @@ QString AccionesCompraStore::CantidadLetra(int documento) {
         q.setSql(QStringLiteral("SELECT * FROM CALC_TOTALES_DOCTO_CM(:docto_id, 'S')"));
         q.bind(QStringLiteral("docto_id"), documento);
         const auto f = q.unaFila();
-        // The total is the procedure's 14th output: the ERP fixes its place, not its name.
+        // Read in the unit, right before the row written from it. The total
+        // is the procedure's 14th output: the ERP fixes its place, not its name.
         const valores::Dinero total = f ? (*f)[13].aDinero() : valores::Dinero();
         const QString letra = QLatin1Char('(') + comun::NumeroALetras(QLatin1Char('M'), total) + QLatin1Char(')');
         q.setSql(QStringLiteral("UPDATE OR INSERT INTO KVR_CANT_LETRA (ID_DOCTO, CANTIDAD_LETRA) "
