@@ -93,8 +93,16 @@ void DialogosGuion::muestraAviso(const QString& texto) {
   auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &aviso);
   aceptar->setDefault(true);
   QEventLoop espera;
-  QObject::connect(&aviso, &QDialog::finished, &espera, &QEventLoop::quit);
-  QTimer::singleShot(duracionAvisos_, &espera, &QEventLoop::quit);
+  // The notice may end (its time up, or answered) while it is still being
+  // activated, before the loop runs: a quit then would be lost, and the
+  // loop would wait for good.
+  bool terminado = false;
+  const auto termina = [&] {
+    terminado = true;
+    espera.quit();
+  };
+  QObject::connect(&aviso, &QDialog::finished, &espera, termina);
+  QTimer::singleShot(duracionAvisos_, &espera, termina);
   const auto activa = [](QWidget* w) {
     w->activateWindow();
     QElapsedTimer reloj;
@@ -104,7 +112,7 @@ void DialogosGuion::muestraAviso(const QString& texto) {
   aviso.show();
   activa(&aviso);
   aceptar->setFocus();
-  espera.exec();
+  if (!terminado) espera.exec();
   aviso.hide();
   if (previa) activa(previa);
 }
