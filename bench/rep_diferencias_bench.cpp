@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   std::size_t lineasBase = 0;
   QTemporaryDir dir;
   for (int r = 0; r < rondas; ++r) {
-    actualizar.push_back(mide([&] { reporte.Carga(sesion, store, {}, kHoy); }));
+    actualizar.push_back(mide([&] { reporte.Carga(store, {}, kHoy); }));
     base.push_back(mide([&] { lineasBase = baseline(db); }));
     const QString ruta = dir.filePath(QStringLiteral("libro%1.xlsx").arg(r));
     exporta.push_back(mide([&] { inventario::EscribeLibroDiferencias(ruta, reporte.elegidos(), reporte.lineas); }));

@@ -154,23 +154,25 @@ Catalogos ArticuloStore::CargaCatalogos(Tfdatos& d) {
       d.rolPrincipal = *c.iRolPal;
     }
 
-  // The default tax and currency come with their lists: one read each.
+  // The default tax and currency come with their lists: one read each, of
+  // an ID, a NOMBRE and ES_PREDET.
   auto conPredeterminado = [&](const QString& sql, datos::MemTable& t, QVariant& predet) {
     q.setSql(sql);
     q.exec();
     std::vector<datos::Fila> filas;
     predet = {};
     while (q.fetch()) {
-      filas.push_back({q.campo(0).aInt(), q.campo(1).aString()});
-      if (q.campo(2).aString() == QStringLiteral("S")) predet = q.campo(0).aInt();
+      const int id = q.campo(QStringLiteral("ID")).aInt();
+      filas.push_back({id, q.campo(QStringLiteral("NOMBRE")).aString()});
+      if (q.campo(QStringLiteral("ES_PREDET")).aString() == QStringLiteral("S")) predet = id;
     }
     t.emptyTable();
     t.appendRecords(std::move(filas));
   };
-  conPredeterminado(QStringLiteral("select impuesto_id, nombre, es_predet from impuestos order by nombre"),
+  conPredeterminado(QStringLiteral("select impuesto_id as id, nombre, es_predet from impuestos order by nombre"),
                     *d.mImpuestos, d.impuestoPredet);
-  conPredeterminado(QStringLiteral("select moneda_id, nombre, es_predet from monedas order by nombre"), *d.mMonedas,
-                    d.monedaPredet);
+  conPredeterminado(QStringLiteral("select moneda_id as id, nombre, es_predet from monedas order by nombre"),
+                    *d.mMonedas, d.monedaPredet);
 
   q.setSql(QStringLiteral("select precio_empresa_id as id, nombre from precios_empresa"));
   d.mPreciosEmpresa->loadFrom(q);
@@ -191,10 +193,10 @@ Catalogos ArticuloStore::CargaCatalogos(Tfdatos& d) {
 QStringList ArticuloStore::columnasLibres() {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
-      "select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = 'LIBRES_ARTICULOS'"));
+      "select trim(rdb$field_name) as columna from rdb$relation_fields where rdb$relation_name = 'LIBRES_ARTICULOS'"));
   q.exec();
   QStringList columnas;
-  while (q.fetch()) columnas << q.campo(0).aString();
+  while (q.fetch()) columnas << q.campo(QStringLiteral("COLUMNA")).aString();
   return columnas;
 }
 
@@ -274,10 +276,14 @@ FichaArticulo ArticuloStore::CargaArticulo(int id, Tfdatos& d) {
   q.bind("id", id);
   q.exec();
   std::vector<datos::Fila> precios;
-  while (q.fetch())
-    precios.push_back({q.campo(0).aInt(), q.campo(1).aInt(), QVariant::fromValue(q.campo(2).aNumerico().aDinero()),
-                       q.campo(3).aInt(), q.campo(4).aDouble(),
-                       q.campo(5).esNulo() ? QVariant() : QVariant(q.campo(5).aFechaHora())});
+  while (q.fetch()) {
+    const fb::Campo ultimo = q.campo(QStringLiteral("FECHA_HORA_ULT_MODIF"));
+    precios.push_back({q.campo(QStringLiteral("PRECIO_ARTICULO_ID")).aInt(),
+                       q.campo(QStringLiteral("PRECIO_EMPRESA_ID")).aInt(),
+                       QVariant::fromValue(q.campo(QStringLiteral("PRECIO")).aNumerico().aDinero()),
+                       q.campo(QStringLiteral("MONEDA_ID")).aInt(), q.campo(QStringLiteral("MARGEN")).aDouble(),
+                       ultimo.esNulo() ? QVariant() : QVariant(ultimo.aFechaHora())});
+  }
   d.mPrecios->emptyTable();
   d.mPrecios->appendRecords(std::move(precios));
 
@@ -292,8 +298,11 @@ FichaArticulo ArticuloStore::CargaArticulo(int id, Tfdatos& d) {
   q.exec();
   std::vector<datos::Fila> niveles;
   while (q.fetch())
-    niveles.push_back({q.campo(0).aInt(), q.campo(1).aInt(), entero(q.campo(2)), q.campo(3).aString(),
-                       q.campo(4).aDouble(), q.campo(5).aDouble(), q.campo(6).aDouble()});
+    niveles.push_back({q.campo(QStringLiteral("ID")).aInt(), q.campo(QStringLiteral("ARTICULO_ID")).aInt(),
+                       entero(q.campo(QStringLiteral("ALMACEN_ID"))), q.campo(QStringLiteral("LOCALIZACION")).aString(),
+                       q.campo(QStringLiteral("INVENTARIO_MAXIMO")).aDouble(),
+                       q.campo(QStringLiteral("PUNTO_REORDEN")).aDouble(),
+                       q.campo(QStringLiteral("INVENTARIO_MINIMO")).aDouble()});
   d.mNivelesInventario->emptyTable();
   d.mNivelesInventario->appendRecords(std::move(niveles));
   return f;
@@ -308,8 +317,9 @@ std::optional<std::vector<QVariant>> ArticuloStore::CargaLibres(int id, const QS
   q.bind("id", id);
   const auto fila = q.unaFila();
   if (!fila) return std::nullopt;
+  // Each value under its own column's name, in the order the caller named them.
   std::vector<QVariant> valores;
-  for (const fb::Campo& c : fila->campos) valores.push_back(c.aVariant());
+  for (const QString& c : columnas) valores.push_back((*fila)[c].aVariant());
   return valores;
 }
 
@@ -372,7 +382,7 @@ int ArticuloStore::escribeArticulo(const ArticuloGuardado& a) {
     bindFicha(q, a.ficha);
     q.exec();
     if (!q.fetch()) throw fb::Error({0}, QStringLiteral("El alta del artículo no devolvió su id"));
-    return q.campo(0).aInt();
+    return q.campo(QStringLiteral("ARTICULO_ID")).aInt();
   }
   QStringList asignaciones;
   for (const QString& c : columnas) asignaciones << c + QStringLiteral(" = :") + c;

@@ -55,8 +55,8 @@ std::optional<CampoParticular> ArticulosListaStore::LeeCampoParticular(const QSt
   q.setSql(QStringLiteral("select nombre, nombre_columna from atributos where atributo_id = :id"));
   q.bind(QStringLiteral("id"), id);
   const auto fila = q.unaFila();
-  if (!fila || (*fila)[0].esNulo()) return std::nullopt;
-  CampoParticular c{(*fila)[0].aString(), (*fila)[1].aString()};
+  if (!fila || (*fila)[QStringLiteral("NOMBRE")].esNulo()) return std::nullopt;
+  CampoParticular c{(*fila)[QStringLiteral("NOMBRE")].aString(), (*fila)[QStringLiteral("NOMBRE_COLUMNA")].aString()};
   c.columna = ColumnaLibre(c.columna);
   if (c.columna.isEmpty()) return std::nullopt;
   return c;
@@ -67,12 +67,12 @@ QString ArticulosListaStore::ColumnaLibre(const QString& columna) {
   if (buscada.isEmpty()) return {};
   fb::Query q(db_, tr_);
   q.setSql(QStringLiteral(
-      "select trim(rdb$field_name) from rdb$relation_fields"
+      "select trim(rdb$field_name) as columna from rdb$relation_fields"
       " where rdb$relation_name = 'LIBRES_ARTICULOS' and trim(rdb$field_name) = :col"));
   // The ERP names its columns without quotes, so the system tables hold them in capitals.
   q.bind(QStringLiteral("col"), buscada.toUpper());
   const auto fila = q.unaFila();
-  const QString hallada = fila ? (*fila)[0].aString() : QString();
+  const QString hallada = fila ? (*fila)[QStringLiteral("COLUMNA")].aString() : QString();
   // The table's own key and names the list already uses are no custom field.
   if (hallada.isEmpty() || !fb::esIdentificador(hallada) || esCampoFijo(hallada)) return {};
   return hallada;

@@ -21,31 +21,30 @@ comun::UnidadTrabajo::Mapeo conPrefijo(const QString& prefijo) {
 AccionesCompraStore::AccionesCompraStore(comun::Sesion& sesion) : s_(sesion) {}
 
 QString AccionesCompraStore::RegistroVista(const QString& nombre) {
-  if (!s_.fbViewTrans.activa()) s_.fbViewTrans.start();
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = :N"));
   q.bind(QStringLiteral("N"), nombre);
   const auto f = q.unaFila();
-  return f ? (*f)[0].aString().trimmed() : QString();
+  return f ? (*f)[QStringLiteral("VALOR")].aString().trimmed() : QString();
 }
 
 int AccionesCompraStore::DocumentosIntegrados(int documento, const QString& destino) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
-  q.setSql(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_ENTRE_SIS WHERE CLAVE_SIS_FTE = 'CM' AND DOCTO_FTE_ID = :D "
-                          "AND CLAVE_SIS_DEST = :S"));
+  q.setSql(QStringLiteral("SELECT COUNT(*) AS CUANTOS FROM DOCTOS_ENTRE_SIS WHERE CLAVE_SIS_FTE = 'CM' "
+                          "AND DOCTO_FTE_ID = :D AND CLAVE_SIS_DEST = :S"));
   q.bind(QStringLiteral("D"), documento);
   q.bind(QStringLiteral("S"), destino);
-  return q.unaFila()->campos.at(0).aInt();
+  return (*q.unaFila())[QStringLiteral("CUANTOS")].aInt();
 }
 
 bool AccionesCompraStore::RevisarCreditos(int documento) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
-      "SELECT COUNT(*) FROM IMPORTES_DOCTOS_CP I WHERE I.TIPO_IMPTE = 'R' AND I.CANCELADO IN ('N', 'S') "
+      "SELECT COUNT(*) AS CUANTOS FROM IMPORTES_DOCTOS_CP I WHERE I.TIPO_IMPTE = 'R' AND I.CANCELADO IN ('N', 'S') "
       "AND I.DOCTO_CP_ACR_ID IN (SELECT E.DOCTO_DEST_ID FROM DOCTOS_ENTRE_SIS E WHERE E.CLAVE_SIS_FTE = 'CM' "
       "AND E.CLAVE_SIS_DEST = 'CP' AND E.DOCTO_FTE_ID = :D)"));
   q.bind(QStringLiteral("D"), documento);
-  return q.unaFila()->campos.at(0).aInt() > 0;
+  return (*q.unaFila())[QStringLiteral("CUANTOS")].aInt() > 0;
 }
 
 void AccionesCompraStore::Cancela(int documento) {
@@ -68,6 +67,8 @@ QString AccionesCompraStore::CantidadLetra(int documento) {
         q.setSql(QStringLiteral("SELECT * FROM CALC_TOTALES_DOCTO_CM(:docto_id, 'S')"));
         q.bind(QStringLiteral("docto_id"), documento);
         const auto f = q.unaFila();
+        // Read in the unit, right before the row written from it. The total
+        // is the procedure's 14th output: the ERP fixes its place, not its name.
         const valores::Dinero total = f ? (*f)[13].aDinero() : valores::Dinero();
         const QString letra = QLatin1Char('(') + comun::NumeroALetras(QLatin1Char('M'), total) + QLatin1Char(')');
         q.setSql(QStringLiteral("UPDATE OR INSERT INTO KVR_CANT_LETRA (ID_DOCTO, CANTIDAD_LETRA) "

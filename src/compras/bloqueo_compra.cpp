@@ -24,7 +24,9 @@ std::optional<EstadoBloqueo> bloquea(comun::Sesion& s, fb::Transaction& tr, int 
   q.bind(QStringLiteral("ID"), documento);
   const auto f = q.unaFila();
   if (!f) return std::nullopt;
-  return EstadoBloqueo{(*f)[0].aString().trimmed(), (*f)[1].esNulo() ? QDateTime() : (*f)[1].aFechaHora()};
+  const fb::Campo modificado = (*f)[QStringLiteral("FECHA_HORA_ULT_MODIF")];
+  return EstadoBloqueo{(*f)[QStringLiteral("ESTATUS")].aString().trimmed(),
+                       modificado.esNulo() ? QDateTime() : modificado.aFechaHora()};
 }
 
 // The update transaction as the save's unit of work has it.
@@ -86,11 +88,14 @@ void BloqueoCompra::VerificaOrigen(const OrigenCarga& origen, const QList<int>& 
   if (!e || e->estatus != origen.estatus) throw conflicto();
   fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
   q.setSql(QStringLiteral(
-      "SELECT DOCTO_CM_DET_ID, UNIDADES - COALESCE(UNIDADES_REC_DEV, 0) FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :ID"));
+      "SELECT DOCTO_CM_DET_ID, UNIDADES - COALESCE(UNIDADES_REC_DEV, 0) AS PENDIENTES FROM DOCTOS_CM_DET "
+      "WHERE DOCTO_CM_ID = :ID"));
   q.bind(QStringLiteral("ID"), origen.documento);
   q.exec();
+  const int cLinea = q.indiceCampo(QStringLiteral("DOCTO_CM_DET_ID"));
+  const int cPendientes = q.indiceCampo(QStringLiteral("PENDIENTES"));
   QHash<int, double> ahora;
-  while (q.fetch()) ahora.insert(q.campo(0).aInt(), q.campo(1).aDouble());
+  while (q.fetch()) ahora.insert(q.campo(cLinea).aInt(), q.campo(cPendientes).aDouble());
   for (int linea : llevadas) {
     const auto antes = origen.pendientes.constFind(linea);
     if (antes == origen.pendientes.cend()) continue;  // not a line of that source

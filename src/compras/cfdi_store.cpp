@@ -76,7 +76,7 @@ void CfdiStore::GuardaXml(int doctoId, const QByteArray& xml) {
     qGuarda_.bind(0, doctoId);
     qGuarda_.bind(1, xml);
     const auto fila = qGuarda_.unaFila();
-    if (!fila || (*fila)[0].aInt() == 0)
+    if (!fila || (*fila)[QStringLiteral("HAY")].aInt() == 0)
       throw comun::Rechazo(comun::Rechazo::Tipo::Error,
                            QStringLiteral("El documento de compra ya no existe: no se guardó su comprobante "
                                           "fiscal digital."),
@@ -94,8 +94,8 @@ std::optional<QByteArray> CfdiStore::CargaCfdi(int doctoId) {
     qCarga_.bind(QStringLiteral("docto"), doctoId);
     fila = qCarga_.unaFila();
   });
-  if (!fila || (*fila)[0].esNulo()) return std::nullopt;
-  return (*fila)[0].aBytes();
+  if (!fila || (*fila)[QStringLiteral("XML")].esNulo()) return std::nullopt;
+  return (*fila)[QStringLiteral("XML")].aBytes();
 }
 
 void CfdiStore::EliminaXml(int doctoId) {
@@ -112,7 +112,7 @@ void CfdiStore::EliminaXmlUnidad(int doctoId) {
 QString CfdiStore::RfcEmpresa() {
   std::optional<fb::Fila> fila;
   enUnidadAjena([&] { fila = qRfc_.unaFila(); });
-  return fila ? (*fila)[0].aString() : QString();
+  return fila ? (*fila)[QStringLiteral("VALOR")].aString() : QString();
 }
 
 }  // namespace compras

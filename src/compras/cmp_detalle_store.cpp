@@ -66,7 +66,6 @@ QString LeeAjuste(comun::Sesion& sesion, const QString& c1, const QString& c2, c
 CmpDetalleStore::CmpDetalleStore(comun::Sesion& sesion) : s_(sesion) {}
 
 int CmpDetalleStore::DocumentoDeVentana(int id, const QString& folio) {
-  if (!s_.fbViewTrans.activa()) s_.fbViewTrans.start();
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT DOCTO_CM_ID FROM DOCTOS_CM WHERE DOCTO_CM_ID = :ID"));
   q.bind(QStringLiteral("ID"), id);
@@ -74,7 +73,7 @@ int CmpDetalleStore::DocumentoDeVentana(int id, const QString& folio) {
   q.setSql(QStringLiteral("SELECT FIRST 1 DOCTO_CM_ID FROM DOCTOS_CM WHERE FOLIO = :F"));
   q.bind(QStringLiteral("F"), comun::FormateaFolio(folio.trimmed(), 9));
   const auto f = q.unaFila();
-  return f ? (*f)[0].aInt() : 0;
+  return f ? (*f)[QStringLiteral("DOCTO_CM_ID")].aInt() : 0;
 }
 
 std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9, const QString& tipo) {
@@ -113,7 +112,9 @@ std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, cons
   q.bind(QStringLiteral("T"), tipo);
   const auto f = q.unaFila();
   if (!f) return std::nullopt;
-  return EstadoBloqueo{(*f)[0].aString().trimmed(), (*f)[1].esNulo() ? QDateTime() : (*f)[1].aFechaHora()};
+  const fb::Campo modificado = (*f)[QStringLiteral("FECHA_HORA_ULT_MODIF")];
+  return EstadoBloqueo{(*f)[QStringLiteral("ESTATUS")].aString().trimmed(),
+                       modificado.esNulo() ? QDateTime() : modificado.aFechaHora()};
 }
 
 LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {
@@ -126,25 +127,35 @@ LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moned
            (porNombre ? QStringLiteral(" ORDER BY D.NOMBRE") : QString()));
   q.bind(QStringLiteral("D"), documento);
   q.exec();
+  // A document may have thousands of lines: each column is looked up once.
+  enum { cId, cClave, cNombre, cCantidad, cUnidad, cPrecio, cDscto, cRecibidas, cContenido, cDetalle, cSeguimiento,
+         cAlmacenable, cJuego, cPartida, cNotas };
+  const std::vector<int> c = q.indicesCampos(
+      {QStringLiteral("ID"), QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("NOMBRE"), QStringLiteral("CANTIDAD"),
+       QStringLiteral("UNIDAD"), QStringLiteral("PRECIO"), QStringLiteral("DSCTO"), QStringLiteral("RECIBIDAS"),
+       QStringLiteral("CONTENIDO"), QStringLiteral("DOCTO_CM_DET_ID"), QStringLiteral("SEGUIMIENTO"),
+       QStringLiteral("ES_ALMACENABLE"), QStringLiteral("ES_JUEGO"), QStringLiteral("PARTIDA"),
+       QStringLiteral("NOTAS")});
   LineasGuardadas r;
   while (q.fetch()) {
     LineaCompra l;
-    l.ID = q.campo(0).aInt();
-    l.Clave = q.campo(1).aString();
-    l.Articulo = q.campo(2).aString();
-    l.Cantidad = q.campo(3).aDouble();
-    l.Unidad = q.campo(4).aString();
+    l.ID = q.campo(c[cId]).aInt();
+    l.Clave = q.campo(c[cClave]).aString();
+    l.Articulo = q.campo(c[cNombre]).aString();
+    l.Cantidad = q.campo(c[cCantidad]).aDouble();
+    l.Unidad = q.campo(c[cUnidad]).aString();
     // The procedure gives the price as a double.
-    l.Importe = valores::Dinero::deDouble(q.campo(5).aDouble());
-    l.Descuento = q.campo(6).aDouble();
-    l.Recibido = q.campo(7).aDouble();
-    l.Contenido = q.campo(8).aDouble();
-    l.Id_det = q.campo(9).aInt();
-    l.Seguimiento = q.campo(10).aString().trimmed();
-    r.noAlmacenable = q.campo(11).aString().trimmed() == QLatin1String("N") &&
-                      q.campo(12).aString().trimmed() == QLatin1String("N");
-    l.Partida = q.campo(13).aInt();
-    l.Nota = q.campo(14).esNulo() ? QString() : q.campo(14).aString();
+    l.Importe = valores::Dinero::deDouble(q.campo(c[cPrecio]).aDouble());
+    l.Descuento = q.campo(c[cDscto]).aDouble();
+    l.Recibido = q.campo(c[cRecibidas]).aDouble();
+    l.Contenido = q.campo(c[cContenido]).aDouble();
+    l.Id_det = q.campo(c[cDetalle]).aInt();
+    l.Seguimiento = q.campo(c[cSeguimiento]).aString().trimmed();
+    r.noAlmacenable = q.campo(c[cAlmacenable]).aString().trimmed() == QLatin1String("N") &&
+                      q.campo(c[cJuego]).aString().trimmed() == QLatin1String("N");
+    l.Partida = q.campo(c[cPartida]).aInt();
+    const fb::Campo notas = q.campo(c[cNotas]);
+    l.Nota = notas.esNulo() ? QString() : notas.aString();
     if (moneda > 0) l.MonedaID = moneda;
     r.lineas.push_back(std::move(l));
   }
@@ -156,7 +167,9 @@ std::vector<MonedaCompra> CmpDetalleStore::Monedas() {
   q.setSql(QStringLiteral("SELECT MONEDA_ID, NOMBRE, CLAVE_FISCAL, ES_PREDET FROM MONEDAS"));
   q.exec();
   std::vector<MonedaCompra> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString(), siS(q.campo(3))});
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("MONEDA_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString(),
+                 q.campo(QStringLiteral("CLAVE_FISCAL")).aString(), siS(q.campo(QStringLiteral("ES_PREDET")))});
   return r;
 }
 
@@ -172,7 +185,9 @@ std::vector<AlmacenCompra> CmpDetalleStore::Almacenes(bool limitados, const QStr
   }
   q.exec();
   std::vector<AlmacenCompra> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString(), siS(q.campo(2))});
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("ALMACEN_ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString(),
+                 siS(q.campo(QStringLiteral("ES_PREDET")))});
   return r;
 }
 
@@ -184,10 +199,14 @@ std::vector<ProveedorLista> CmpDetalleStore::Proveedores() {
       "(SELECT FIRST 1 R.ROL_CLAVE_PROV_ID FROM ROLES_CLAVES_PROVEEDORES R WHERE R.ES_PPAL = 'S') "
       "WHERE P.ESTATUS = 'N' ORDER BY P.NOMBRE"));
   q.exec();
+  enum { cId, cClave, cNombre, cRfc, cMoneda };
+  const std::vector<int> c = q.indicesCampos({QStringLiteral("PROVEEDOR_ID"), QStringLiteral("CLAVE_PROV"),
+                                              QStringLiteral("NOMBRE"), QStringLiteral("RFC_CURP"),
+                                              QStringLiteral("MONEDA_ID")});
   std::vector<ProveedorLista> r;
   while (q.fetch())
-    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.campo(2).aString(), q.campo(3).aString(),
-                 q.campo(4).aInt()});
+    r.push_back({q.campo(c[cId]).aInt(), q.campo(c[cClave]).aString(), q.campo(c[cNombre]).aString(),
+                 q.campo(c[cRfc]).aString(), q.campo(c[cMoneda]).aInt()});
   return r;
 }
 
@@ -209,9 +228,10 @@ std::optional<ProveedorCompra> CmpDetalleStore::Proveedor(const QString& texto, 
   }
   const auto f = q.unaFila();
   if (!f) return std::nullopt;
-  const auto& c = *f;
-  return ProveedorCompra{c[0].aInt(),    c[1].aString(), c[2].aInt(),    c[3].aString().trimmed(),
-                         c[4].aString(), c[5].aInt(),    c[6].aString(), c[7].aString()};
+  const auto c = [&f](const char* n) { return (*f)[QLatin1String(n)]; };
+  return ProveedorCompra{c("PROVEEDOR_ID").aInt(), c("CLAVE_PROV").aString(), c("MONEDA_ID").aInt(),
+                         c("ESTATUS").aString().trimmed(), c("NOMBRE").aString(), c("COND_PAGO_ID").aInt(),
+                         c("NOMBRE_CALLE").aString(), c("RFC_CURP").aString()};
 }
 
 int CmpDetalleStore::CarpetaFormas() {
@@ -222,13 +242,13 @@ int CmpDetalleStore::CarpetaFormas() {
       "JOIN RB_FOLDER D ON D.FOLDER_ID = C.PARENT_ID "
       "WHERE F.NAME = 'Formas' AND C.NAME = 'Compras' AND D.NAME = 'Dornalux' AND D.PARENT_ID = 0"));
   const auto f = q.unaFila();
-  return f ? (*f)[0].aInt() : 0;
+  return f ? (*f)[QStringLiteral("FOLDER_ID")].aInt() : 0;
 }
 
 QDateTime CmpDetalleStore::FechaServidor() {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
-  q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE"));
-  return q.unaFila()->campos.at(0).aFechaHora();
+  q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS AHORA FROM RDB$DATABASE"));
+  return (*q.unaFila())[QStringLiteral("AHORA")].aFechaHora();
 }
 
 QString CmpDetalleStore::RegistroErp(const QString& nombre) {
@@ -236,7 +256,7 @@ QString CmpDetalleStore::RegistroErp(const QString& nombre) {
   q.setSql(QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = :N"));
   q.bind(QStringLiteral("N"), nombre);
   const auto f = q.unaFila();
-  return f ? (*f)[0].aString().trimmed() : QString();
+  return f ? (*f)[QStringLiteral("VALOR")].aString().trimmed() : QString();
 }
 
 }  // namespace compras

@@ -83,14 +83,14 @@ std::optional<LoteExistente> DiscretosStore::LoteEnExistencia(std::int64_t artic
                                                               const QString& clave) {
   const auto f = enExistencia(articulo, almacen, clave, QStringLiteral("L"));
   if (!f) return std::nullopt;
-  return LoteExistente{(*f)[0].aInt64(), (*f)[1].aFecha()};
+  return LoteExistente{(*f)[QStringLiteral("ART_DISCRETO_ID")].aInt64(), (*f)[QStringLiteral("FECHA")].aFecha()};
 }
 
 std::optional<std::int64_t> DiscretosStore::SerieEnExistencia(std::int64_t articulo, std::int64_t almacen,
                                                               const QString& clave) {
   const auto f = enExistencia(articulo, almacen, clave, QStringLiteral("S"));
   if (!f) return std::nullopt;
-  return (*f)[0].aInt64();
+  return (*f)[QStringLiteral("ART_DISCRETO_ID")].aInt64();
 }
 
 std::optional<std::int64_t> DiscretosStore::SerieExiste(std::int64_t articulo, const QString& clave) {
@@ -109,7 +109,8 @@ std::vector<SerieArticulo> DiscretosStore::SeriesArticulo(std::int64_t articulo)
   q.bind(QStringLiteral("art_id"), articulo);
   q.exec();
   std::vector<SerieArticulo> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt64(), q.campo(1).aString()});
+  while (q.fetch())
+    r.push_back({q.campo(QStringLiteral("ART_DISCRETO_ID")).aInt64(), q.campo(QStringLiteral("CLAVE")).aString()});
   return r;
 }
 
@@ -161,7 +162,9 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
         q.bind(i + 1, k < distintas.size() ? fb::Valor(distintas[k]->clave) : fb::Valor(fb::Nulo{}));
       }
       q.exec();
-      while (q.fetch()) ids[desde + static_cast<std::size_t>(q.campo(0).aInt())] = q.campo(1).aInt64();
+      const int i = q.indiceCampo(QStringLiteral("I"));
+      const int id = q.indiceCampo(QStringLiteral("ID"));
+      while (q.fetch()) ids[desde + static_cast<std::size_t>(q.campo(i).aInt())] = q.campo(id).aInt64();
     }
   };
   // Keys the catalogue has already need no write: while the update
@@ -214,17 +217,25 @@ std::vector<FilaDiscreto> DiscretosStore::CargaDiscretos(std::int64_t idDoc) {
   q.setSql(kCargaDiscretos);
   q.bind(QStringLiteral("id"), idDoc);
   q.exec();
+  // A document's breakdown may hold thousands of serials: each column is looked up once.
+  const int cId = q.indiceCampo(QStringLiteral("ART_DISCRETO_ID"));
+  const int cArticulo = q.indiceCampo(QStringLiteral("ARTICULO_ID"));
+  const int cUnidades = q.indiceCampo(QStringLiteral("UNIDADES"));
+  const int cClave = q.indiceCampo(QStringLiteral("CLAVE"));
+  const int cTipo = q.indiceCampo(QStringLiteral("TIPO"));
+  const int cFecha = q.indiceCampo(QStringLiteral("FECHA"));
+  const int cDesglose = q.indiceCampo(QStringLiteral("DESGLOSE_DISCRETO_CM_ID"));
   std::vector<FilaDiscreto> r;
   while (q.fetch()) {
     FilaDiscreto f;
-    f.idNum = q.campo(0).aInt64();
-    f.articulo_id = q.campo(1).aInt64();
-    f.unidades = q.campo(2).aDouble();
-    f.clave = q.campo(3).aString();
-    f.tipo = q.campo(4).aString();
-    f.fecha = q.campo(5).aFecha();
+    f.idNum = q.campo(cId).aInt64();
+    f.articulo_id = q.campo(cArticulo).aInt64();
+    f.unidades = q.campo(cUnidades).aDouble();
+    f.clave = q.campo(cClave).aString();
+    f.tipo = q.campo(cTipo).aString();
+    f.fecha = q.campo(cFecha).aFecha();
     f.cons = static_cast<int>(r.size()) + 1;
-    f.DesgloseID = q.campo(6).aInt64();
+    f.DesgloseID = q.campo(cDesglose).aInt64();
     r.push_back(std::move(f));
   }
   return r;

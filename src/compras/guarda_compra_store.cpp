@@ -15,7 +15,7 @@ namespace compras {
 namespace {
 
 const QString kExisteFolio =
-    QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE TIPO_DOCTO = :tipo AND FOLIO = :folio");
+    QStringLiteral("SELECT COUNT(*) AS cuantos FROM DOCTOS_CM WHERE TIPO_DOCTO = :tipo AND FOLIO = :folio");
 // The header in one statement, each a round trip through a server: the
 // branch (the setting's, else the head office), the exchange rate, the
 // header written, and a new document's link to its source or a stored
@@ -201,29 +201,30 @@ int GuardaCompraStore::Sucursal() {
   q.setAutoStart(true);
   q.setSql(QStringLiteral("SELECT FIRST 1 SUCURSAL_ID FROM SUCURSALES WHERE ES_MATRIZ = TRUE"));
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("SUCURSAL_ID")].aInt() : 0;
 }
 
+// A check before the save, outside its unit: the view transaction.
 int GuardaCompraStore::FacturasRegistradas(const QString& factura9, int proveedor, int idDoc) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT EXISTE FROM KVR_REVISA_FACTURA_PROV(:f, :p, :id)"));
   q.bind(QStringLiteral("f"), factura9);
   q.bind(QStringLiteral("p"), proveedor);
   q.bind(QStringLiteral("id"), idDoc);
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0].aInt() : 0;
+  return fila ? (*fila)[QStringLiteral("EXISTE")].aInt() : 0;
 }
 
 QString GuardaCompraStore::folioDe(const CompraPorGuardar& c) {
   const QString folio9 = comun::FormateaFolio(c.folio.trimmed(), 9);
   if (!c.nuevo) return folio9;
   if (!c.serieMan) return comun::TomaFolioCompra(s_, c.tipo, c.serie).folio;
-  // Taken: the new header would otherwise stand for that document.
+  // Taken: the new header would otherwise stand for that document. Read in
+  // the save's unit, right before the header that depends on it.
   qExisteFolio_.bind(QStringLiteral("tipo"), c.tipo);
   qExisteFolio_.bind(QStringLiteral("folio"), folio9);
   const auto fila = qExisteFolio_.unaFila();
-  if (fila && (*fila)[0].aInt() > 0)
+  if (fila && (*fila)[QStringLiteral("CUANTOS")].aInt() > 0)
     throw comun::Rechazo(comun::Rechazo::Tipo::Error, TextoFolioExistente(folio9), QStringLiteral("Error"));
   return folio9;
 }
@@ -388,14 +389,17 @@ RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
   std::vector<DocumentoRelacionado> comoDestino;
   std::vector<DocumentoRelacionado> comoFuente;
   std::vector<DetalleLiga> detalles;
+  const auto campo = [&q](const char* nombre) { return q.campo(QLatin1String(nombre)); };
   while (q.fetch()) {
-    if (q.campo(QStringLiteral("DETALLES")).esNulo()) {
-      DocumentoRelacionado d{q.campo(0).aInt(), q.campo(1).aString(), comun::NormalizaFolio(q.campo(2).aString()),
-                             q.campo(3).aFecha(), q.campo(4).aInt(), q.campo(5).aInt()};
-      (q.campo(6).aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
+    if (campo("DETALLES").esNulo()) {
+      DocumentoRelacionado d{campo("LIGA").aInt(), campo("TIPO").aString(),
+                             comun::NormalizaFolio(campo("FOLIO").aString()),
+                             campo("FECHA").aFecha(), campo("FTE").aInt(),
+                             campo("DEST").aInt()};
+      (campo("COMO_DESTINO").aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
       continue;
     }
-    const QString texto = q.campo(QStringLiteral("DETALLES")).aString();
+    const QString texto = campo("DETALLES").aString();
     for (const QStringView detalle : QStringTokenizer(texto, u',', Qt::SkipEmptyParts)) {
       int v[3] = {0, 0, 0};
       int k = 0;

@@ -14,7 +14,7 @@ constexpr int kLargoClave = 20;
 
 int PrimerId(fb::Query& q) {
   const auto f = q.unaFila();
-  return f && !(*f)[0].esNulo() ? (*f)[0].aInt() : 0;
+  return f ? (*f)[QStringLiteral("ARTICULO_ID")].aInt() : 0;
 }
 
 // Both lookups of kPorLote rows: the name N<i>, else the key C<i>; a NULL
@@ -45,24 +45,21 @@ fb::Valor Texto(const QString& t, int largo) {
 }  // namespace
 
 ImportaExcelStore::ImportaExcelStore(comun::Sesion& sesion)
-    : s_(sesion),
-      qNombre_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qClave_(sesion.fbDatabase, sesion.fbUpdateTrans),
-      qLote_(sesion.fbDatabase, sesion.fbUpdateTrans) {
+    : qNombre_(sesion.fbDatabase, sesion.fbViewTrans),
+      qClave_(sesion.fbDatabase, sesion.fbViewTrans),
+      qLote_(sesion.fbDatabase, sesion.fbViewTrans) {
   qNombre_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOM"));
   qClave_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :NOM"));
 }
 
 int ImportaExcelStore::PorNombre(const QString& nombre) {
   if (nombre.size() > kLargoNombre) return 0;
-  s_.StartUpdate();
   qNombre_.bind(QStringLiteral("NOM"), nombre);
   return PrimerId(qNombre_);
 }
 
 int ImportaExcelStore::PorClave(const QString& clave) {
   if (clave.size() > kLargoClave) return 0;
-  s_.StartUpdate();
   qClave_.bind(QStringLiteral("NOM"), clave);
   return PrimerId(qClave_);
 }
@@ -70,7 +67,6 @@ int ImportaExcelStore::PorClave(const QString& clave) {
 std::vector<int> ImportaExcelStore::Busca(const std::vector<Busqueda>& filas) {
   std::vector<int> ids(filas.size(), 0);
   if (filas.empty()) return ids;
-  s_.StartUpdate();
   if (qLote_.sql().isEmpty()) {
     qLote_.setParamCheck(false);
     qLote_.setSql(TextoBusqueda(kPorLote));
@@ -84,7 +80,9 @@ std::vector<int> ImportaExcelStore::Busca(const std::vector<Busqueda>& filas) {
       qLote_.bind(2 * i + 1, Texto(filas[j].clave, kLargoClave));
     }
     qLote_.exec();
-    while (qLote_.fetch()) ids[desde + static_cast<std::size_t>(qLote_.campo(0).aInt())] = qLote_.campo(1).aInt();
+    const int i = qLote_.indiceCampo(QStringLiteral("I"));
+    const int id = qLote_.indiceCampo(QStringLiteral("ID"));
+    while (qLote_.fetch()) ids[desde + static_cast<std::size_t>(qLote_.campo(i).aInt())] = qLote_.campo(id).aInt();
   }
   return ids;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The two lookups of the Excel import of purchase lines: an article by its
 // name, and by a key of any role. Both are prepared once for the whole
-// import and run on the update transaction (started when not active); Busca
-// makes both lookups of a hundred rows in one round trip.
+// import and run on the view transaction (the import reads committed
+// articles and writes nothing); Busca makes both lookups of a hundred rows
+// in one round trip.
 //
 //   compras::ImportaExcelStore store(sesion);
 //   int id = store.PorNombre(nombre);
@@ -44,7 +45,6 @@ class ImportaExcelStore {
   static constexpr int kPorLote = 100;
 
  private:
-  comun::Sesion& s_;
   fb::Query qNombre_;
   fb::Query qClave_;
   fb::Query qLote_;

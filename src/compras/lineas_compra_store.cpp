@@ -64,20 +64,29 @@ QString SqlArticuloDonde(const QString& donde) {
          donde;
 }
 
-// `campo(i)` is the i-th field of a row of SqlArticuloDonde.
+// The columns of SqlArticuloDonde that ArticuloDe reads, by name.
+enum ColumnaArticulo {
+  aId, aClave, aNombre, aAlmacenable, aEstatus, aUnidad, aSeguimiento, aImpuesto, aContenido, aJuego
+};
+const QStringList kColumnasArticulo = {
+    QStringLiteral("ARTICULO_ID"), QStringLiteral("CLAVE"), QStringLiteral("NOMBRE"), QStringLiteral("ES_ALMACENABLE"),
+    QStringLiteral("ESTATUS"), QStringLiteral("UNIDAD_COMPRA"), QStringLiteral("SEGUIMIENTO"),
+    QStringLiteral("IMPUESTO"), QStringLiteral("CONTENIDO_UNIDAD_COMPRA"), QStringLiteral("ES_JUEGO")};
+
+// `campo(k)` is the field named kColumnasArticulo[k] of a row of SqlArticuloDonde.
 template <class Campo>
 ArticuloCompra ArticuloDe(const Campo& campo) {
   ArticuloCompra a;
-  a.id = campo(9).aInt();
-  a.clave = campo(0).aString();
-  a.nombre = campo(1).aString();
-  a.almacenable = campo(2).aString();
-  a.estatus = campo(3).aString();
-  a.unidad = campo(4).aString();
-  a.seguimiento = campo(5).aString();
-  a.impuesto = campo(6).aDouble();
-  a.contenido = campo(7).aDouble();
-  a.juego = campo(8).aString();
+  a.id = campo(aId).aInt();
+  a.clave = campo(aClave).aString();
+  a.nombre = campo(aNombre).aString();
+  a.almacenable = campo(aAlmacenable).aString();
+  a.estatus = campo(aEstatus).aString();
+  a.unidad = campo(aUnidad).aString();
+  a.seguimiento = campo(aSeguimiento).aString();
+  a.impuesto = campo(aImpuesto).aDouble();
+  a.contenido = campo(aContenido).aDouble();
+  a.juego = campo(aJuego).aString();
   return a;
 }
 
@@ -133,7 +142,7 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
   // as a currency change converts a line. In local currency it stays as read.
   qCosto_.setSql(QStringLiteral(
       "SELECT FIRST 1 IIF(:MON > 0 AND :MON IS DISTINCT FROM L.MONEDA_ID, (SELECT V.PRECIO_CONVERTIDO FROM "
-      "CONVIERTE_PRECIO_UNIT(K.COSTO, L.MONEDA_ID, CURRENT_DATE, :MON, 'S') V), K.COSTO) "
+      "CONVIERTE_PRECIO_UNIT(K.COSTO, L.MONEDA_ID, CURRENT_DATE, :MON, 'S') V), K.COSTO) AS COSTO "
       "FROM KVR_CMP_ART_UNO(:ARTID, :PROVID) K "
       "LEFT JOIN (SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S') L ON 1 = 1"));
   qDescuento_.setSql(QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :ART, :FECHA, :CANT)"));
@@ -147,7 +156,7 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
 int LineasCompraStore::BuscaClave(const QString& clave) {
   qClave_.bind(QStringLiteral("C"), clave);
   const auto f = qClave_.unaFila();
-  return f ? (*f)[0].aInt() : 0;
+  return f ? (*f)[QStringLiteral("ARTICULO_ID")].aInt() : 0;
 }
 
 std::optional<ArticuloCompra> LineasCompraStore::Articulo(int id) {
@@ -155,7 +164,7 @@ std::optional<ArticuloCompra> LineasCompraStore::Articulo(int id) {
   qArticulo_.bind(QStringLiteral("ID"), id);
   const auto f = qArticulo_.unaFila();
   if (!f) return std::nullopt;
-  return ArticuloDe([&](int i) { return (*f)[i]; });
+  return ArticuloDe([&](int k) { return (*f)[kColumnasArticulo[k]]; });
 }
 
 std::vector<int> LineasCompraStore::ProveedoresDe(int articulo) {
@@ -163,7 +172,7 @@ std::vector<int> LineasCompraStore::ProveedoresDe(int articulo) {
   std::vector<int> r;
   qProveedores_.bind(QStringLiteral("ART"), articulo);
   qProveedores_.exec();
-  while (qProveedores_.fetch()) r.push_back(qProveedores_.campo(0).aInt());
+  while (qProveedores_.fetch()) r.push_back(qProveedores_.campo(QStringLiteral("PROVEEDOR_ID")).aInt());
   return r;
 }
 
@@ -174,7 +183,9 @@ Dinero LineasCompraStore::PrecioProveedor(int proveedor, int articulo, int moned
   qPrecio_.bind(QStringLiteral("ARTID"), articulo);
   qPrecio_.bind(QStringLiteral("MONEDADEST"), moneda);
   const auto f = qPrecio_.unaFila();
-  return f && !(*f)[0].esNulo() ? ComoMoneda((*f)[0].aNumerico()) : Dinero();
+  if (!f) return Dinero();
+  const fb::Campo precio = (*f)[QStringLiteral("PRECIO_UNITARIO")];
+  return precio.esNulo() ? Dinero() : ComoMoneda(precio.aNumerico());
 }
 
 Dinero LineasCompraStore::CostoPropuesto(int articulo, int proveedor, int moneda) {
@@ -184,7 +195,9 @@ Dinero LineasCompraStore::CostoPropuesto(int articulo, int proveedor, int moneda
   qCosto_.bind(QStringLiteral("PROVID"), proveedor);
   qCosto_.bind(QStringLiteral("MON"), moneda);
   const auto f = qCosto_.unaFila();
-  return f && !(*f)[0].esNulo() ? ComoMoneda((*f)[0].aNumerico()) : Dinero();
+  if (!f) return Dinero();
+  const fb::Campo costo = (*f)[QStringLiteral("COSTO")];
+  return costo.esNulo() ? Dinero() : ComoMoneda(costo.aNumerico());
 }
 
 double LineasCompraStore::Descuento(int proveedor, int articulo, const QDate& fecha, double unidades) {
@@ -195,6 +208,7 @@ double LineasCompraStore::Descuento(int proveedor, int articulo, const QDate& fe
   qDescuento_.bind(QStringLiteral("FECHA"), fecha);
   qDescuento_.bind(QStringLiteral("CANT"), unidades);
   const auto f = qDescuento_.unaFila();
+  // The procedure's first output, whatever the ERP's version of it calls it.
   return f ? (*f)[0].aDouble() : 0;
 }
 
@@ -210,9 +224,11 @@ std::vector<Dinero> LineasCompraStore::ConviertePrecios(const std::vector<Precio
       qConvierte_.bind(static_cast<int>(3 + 2 * i), precios[desde + i].moneda);
     }
     qConvierte_.exec();
+    const int cI = qConvierte_.indiceCampo(QStringLiteral("I"));
+    const int cPrecio = qConvierte_.indiceCampo(QStringLiteral("PRECIO"));
     while (qConvierte_.fetch()) {
-      const int i = qConvierte_.campo(0).aInt();
-      r[desde + static_cast<std::size_t>(i)] = ComoMoneda(qConvierte_.campo(1).aNumerico());
+      const int i = qConvierte_.campo(cI).aInt();
+      r[desde + static_cast<std::size_t>(i)] = ComoMoneda(qConvierte_.campo(cPrecio).aNumerico());
     }
   }
   return r;
@@ -227,7 +243,9 @@ std::unordered_map<int, double> LineasCompraStore::ImpuestosDe(const std::vector
       qImpuestos_.bind(QStringLiteral("A%1").arg(i), articulos[j < articulos.size() ? j : desde]);
     }
     qImpuestos_.exec();
-    while (qImpuestos_.fetch()) r[qImpuestos_.campo(0).aInt()] = qImpuestos_.campo(1).aDouble();
+    const int cArticulo = qImpuestos_.indiceCampo(QStringLiteral("ARTICULO_ID"));
+    const int cImpuesto = qImpuestos_.indiceCampo(QStringLiteral("IMPUESTO"));
+    while (qImpuestos_.fetch()) r[qImpuestos_.campo(cArticulo).aInt()] = qImpuestos_.campo(cImpuesto).aDouble();
   }
   return r;
 }
@@ -235,13 +253,14 @@ std::unordered_map<int, double> LineasCompraStore::ImpuestosDe(const std::vector
 Dinero LineasCompraStore::TotalDocumento(int documento) {
   qTotales_.bind(QStringLiteral("V_DOCTO_CM_ID"), documento);
   const auto f = qTotales_.unaFila();
+  // The total is the procedure's 14th output: the ERP fixes its place, not its name.
   return f && !(*f)[13].esNulo() ? ComoMoneda((*f)[13].aNumerico()) : Dinero();
 }
 
 QString LineasCompraStore::Registro(const QString& nombre) {
   qRegistro_.bind(QStringLiteral("NOMBRE"), nombre);
   const auto f = qRegistro_.unaFila();
-  return f ? (*f)[0].aString().trimmed() : QString();
+  return f ? (*f)[QStringLiteral("VALOR")].aString().trimmed() : QString();
 }
 
 // --- the read-ahead ----------------------------------------------------------
@@ -290,8 +309,9 @@ void LineasCompraStore::precargaArticulos(const std::vector<int>& ids) {
       qArticulos_.bind(QStringLiteral("A%1").arg(i), ids[j < ids.size() ? j : desde]);
     }
     qArticulos_.exec();
+    const std::vector<int> c = qArticulos_.indicesCampos(kColumnasArticulo);
     while (qArticulos_.fetch()) {
-      const ArticuloCompra a = ArticuloDe([this](int i) { return qArticulos_.campo(i); });
+      const ArticuloCompra a = ArticuloDe([&](int k) { return qArticulos_.campo(c[static_cast<std::size_t>(k)]); });
       precarga_[a.id].articulo = a;
     }
   }
@@ -317,15 +337,19 @@ void LineasCompraStore::precargaProcedimientos(const std::vector<int>& ids) {
       qDescuentos_.bind(2 + i, v);
     }
     qPrecios_.exec();
+    const int cPrecioI = qPrecios_.indiceCampo(QStringLiteral("I"));
+    const int cPrecio = qPrecios_.indiceCampo(QStringLiteral("PRECIO"));
     while (qPrecios_.fetch()) {
-      const int i = qPrecios_.campo(0).aInt();
-      const fb::Campo p = qPrecios_.campo(1);
+      const int i = qPrecios_.campo(cPrecioI).aInt();
+      const fb::Campo p = qPrecios_.campo(cPrecio);
       precarga_[ids[desde + static_cast<std::size_t>(i)]].precio = p.esNulo() ? Dinero() : ComoMoneda(p.aNumerico());
     }
     qDescuentos_.exec();
+    const int cDescuentoI = qDescuentos_.indiceCampo(QStringLiteral("I"));
+    const int cDescuento = qDescuentos_.indiceCampo(QStringLiteral("DSCTO"));
     while (qDescuentos_.fetch()) {
-      const int i = qDescuentos_.campo(0).aInt();
-      precarga_[ids[desde + static_cast<std::size_t>(i)]].descuento = qDescuentos_.campo(1).aDouble();
+      const int i = qDescuentos_.campo(cDescuentoI).aInt();
+      precarga_[ids[desde + static_cast<std::size_t>(i)]].descuento = qDescuentos_.campo(cDescuento).aDouble();
     }
   }
   if (precargaCostos_ && precargaMoneda_ > 0) costosEnMoneda(ids);
@@ -336,7 +360,7 @@ void LineasCompraStore::costosEnMoneda(const std::vector<int>& ids) {
   if (qLocal_.sql().isEmpty())
     qLocal_.setSql(QStringLiteral("SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S'"));
   const auto local = qLocal_.unaFila();
-  const int moneda = local ? (*local)[0].aInt() : 0;
+  const int moneda = local ? (*local)[QStringLiteral("MONEDA_ID")].aInt() : 0;
   if (moneda == precargaMoneda_) return;
   std::vector<PrecioEnMoneda> precios;
   precios.reserve(ids.size());
@@ -355,8 +379,12 @@ void LineasCompraStore::precargaProveedores(const std::vector<int>& ids) {
       qProveedoresDe_.bind(QStringLiteral("A%1").arg(i), ids[j < ids.size() ? j : desde]);
     }
     qProveedoresDe_.exec();
-    while (qProveedoresDe_.fetch())
-      precarga_[qProveedoresDe_.campo(0).aInt()].proveedores.push_back(qProveedoresDe_.campo(1).aInt());
+    const int cArticulo = qProveedoresDe_.indiceCampo(QStringLiteral("ARTICULO_ID"));
+    const int cProveedor = qProveedoresDe_.indiceCampo(QStringLiteral("PROVEEDOR_ID"));
+    while (qProveedoresDe_.fetch()) {
+      const int articulo = qProveedoresDe_.campo(cArticulo).aInt();
+      precarga_[articulo].proveedores.push_back(qProveedoresDe_.campo(cProveedor).aInt());
+    }
   }
 }
 

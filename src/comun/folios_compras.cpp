@@ -47,11 +47,11 @@ FolioTomado TomaFolioCompra(Sesion& sesion, const QString& tipo, const QString& 
   q.bind(0, tipo);
   q.bind(1, serie);
   const auto fila = q.unaFila();
-  if (!fila || (*fila)[0].esNulo())
+  if (!fila || (*fila)[QStringLiteral("NUMERO")].esNulo())
     throw Rechazo(Rechazo::Tipo::Error,
                   QStringLiteral("Favor de especificar las series de compras en la configuración."),
                   QStringLiteral("Error"));
-  const int numero = (*fila)[0].aInt();
+  const int numero = (*fila)[QStringLiteral("NUMERO")].aInt();
   return {FolioCompra(serie, numero), numero};
 }
 

@@ -1,9 +1,8 @@
 #include "comun/listas.h"
 
-#include "comun/mensaje.h"
+#include "comun/unidad_trabajo.h"
 #include "plataforma/datos/memtable.h"
 #include "plataforma/fb/fb.h"
-#include "plataforma/vista/dialogos.h"
 #include "plataforma/vista/lookup_combo.h"
 
 namespace comun {
@@ -33,13 +32,18 @@ void defineCampos(datos::MemTable& mem, const QString& campoId, const QString& c
   mem.addField(campoNombre, datos::TipoCampo::String, kLargoNombre, campoNombre);
 }
 
-void ejecuta(datos::MemTable& mem, fb::Query& query, const QString& sql) {
+// The rows of `sql`, which selects `campoId` and `campoNombre`, into `mem`; how many.
+int ejecuta(datos::MemTable& mem, fb::Query& query, const QString& sql, const QString& campoId,
+            const QString& campoNombre) {
   datos::SuspendeAvisos suspension(mem);
   query.setSql(sql);
   query.exec();
+  const int cId = query.indiceCampo(campoId);
+  const int cNombre = query.indiceCampo(campoNombre);
+  int filas = 0;
   while (query.fetch()) {
-    const fb::Campo id = query.campo(0);
-    const fb::Campo nombre = query.campo(1);
+    const fb::Campo id = query.campo(cId);
+    const fb::Campo nombre = query.campo(cNombre);
     mem.append();
     try {
       mem.setValue(0, id.esNulo() ? QVariant() : id.aVariant());
@@ -49,9 +53,21 @@ void ejecuta(datos::MemTable& mem, fb::Query& query, const QString& sql) {
       throw;
     }
     mem.post();
+    ++filas;
   }
   query.close();
   mem.first();
+  return filas;
+}
+
+// Whatever `llena` throws, as the text the caller shows.
+template <class F>
+ListaLeida sinExcepcion(F&& llena) {
+  try {
+    return {llena(), std::nullopt};
+  } catch (const std::exception& e) {
+    return {0, TextoExcepcion(e)};
+  }
 }
 
 QString sentencia(const QString& tabla, const QString& campoId, const QString& campoNombre,
@@ -60,45 +76,41 @@ QString sentencia(const QString& tabla, const QString& campoId, const QString& c
          u'\n' + condicion + orden;
 }
 
-vista::LookupCombo& llenaCombo(vista::LookupCombo& combo, const QString& tabla, const QString& campoId,
-                               const QString& campoNombre, datos::MemTable& mem, fb::Query& query,
-                               const QString& condicion) {
-  try {
+ListaLeida llenaCombo(vista::LookupCombo& combo, const QString& tabla, const QString& campoId,
+                      const QString& campoNombre, datos::MemTable& mem, fb::Query& query, const QString& condicion) {
+  return sinExcepcion([&] {
     exigeNombres(tabla, campoId, campoNombre);
     defineCampos(mem, campoId, campoNombre);
     combo.setLookup(&mem, campoId, campoNombre);
-    ejecuta(mem, query, sentencia(tabla, campoId, campoNombre, condicion, QStringLiteral("ORDER by nombre asc")));
+    const int filas = ejecuta(mem, query,
+                              sentencia(tabla, campoId, campoNombre, condicion, QStringLiteral("ORDER by nombre asc")),
+                              campoId, campoNombre);
     if (!mem.isEmpty() && !mem.isNull(campoId)) combo.setKeyValue(mem.value(campoId));
-  } catch (const std::exception& e) {
-    vista::Dialogos::actual().dialogoEstandar(TextoExcepcion(e), vista::TipoDialogo::Error, 0);
-  }
-  return combo;
+    return filas;
+  });
 }
 
 }  // namespace
 
-vista::LookupCombo& LlenaCombo(vista::LookupCombo& combo, const QString& tabla, const QString& campoId,
-                               const QString& campoNombre, datos::MemTable& mem, fb::Query& query) {
+ListaLeida LlenaCombo(vista::LookupCombo& combo, const QString& tabla, const QString& campoId,
+                      const QString& campoNombre, datos::MemTable& mem, fb::Query& query) {
   return llenaCombo(combo, tabla, campoId, campoNombre, mem, query, {});
 }
 
-vista::LookupCombo& LlenaComboNaturaleza(vista::LookupCombo& combo, const QString& tabla,
-                                         const QString& campoId, const QString& campoNombre,
-                                         datos::MemTable& mem, fb::Query& query,
-                                         const QString& naturaleza) {
+ListaLeida LlenaComboNaturaleza(vista::LookupCombo& combo, const QString& tabla, const QString& campoId,
+                                const QString& campoNombre, datos::MemTable& mem, fb::Query& query,
+                                const QString& naturaleza) {
   return llenaCombo(combo, tabla, campoId, campoNombre, mem, query, condicionNaturaleza(tabla, naturaleza));
 }
 
-int LlenaTabla(const QString& tabla, const QString& campoId, const QString& campoNombre, datos::MemTable& mem,
-               fb::Query& query) {
-  try {
+ListaLeida LlenaTabla(const QString& tabla, const QString& campoId, const QString& campoNombre, datos::MemTable& mem,
+                      fb::Query& query) {
+  return sinExcepcion([&] {
     exigeNombres(tabla, campoId, campoNombre);
     defineCampos(mem, campoId, campoNombre);
-    ejecuta(mem, query, sentencia(tabla, campoId, campoNombre, {}, QStringLiteral("ORDER BY NOMBRE ASC")));
-  } catch (const std::exception& e) {
-    ErrorTransaccion(e);
-  }
-  return 0;
+    return ejecuta(mem, query, sentencia(tabla, campoId, campoNombre, {}, QStringLiteral("ORDER BY NOMBRE ASC")),
+                   campoId, campoNombre);
+  });
 }
 
 }  // namespace comun

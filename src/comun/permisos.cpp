@@ -31,14 +31,18 @@ bool TienePermiso(int modulo, std::uint32_t mascara, const QString& accion) {
 bool AutorizaOtroUsuario(int modulo, std::uint32_t mascara) {
   TfAcceso acceso;
   if (vista::Dialogos::actual().modal(acceso) != QDialog::Accepted || !acceso.IBLocal.conectado()) return false;
-  // SYSDBA is the account the server authenticated, whatever was typed.
-  if (acceso.usuarioServidor == QLatin1String("SYSDBA")) return true;
   const bool autorizado =
-      TieneAlguno(PalabraDeUsuario(acceso.IBLocal, acceso.Transaction, acceso.usuarioServidor, modulo), mascara);
+      UsuarioAutoriza(acceso.IBLocal, acceso.Transaction, acceso.usuarioServidor, modulo, mascara);
   if (!autorizado)
     Mensaje(QStringLiteral("El usuario seleccionado no tiene acceso"), QStringLiteral("Aviso del sistema"),
             caja::informacion);
   return autorizado;
+}
+
+bool UsuarioAutoriza(fb::Database& db, fb::Transaction& tr, const QString& usuario, int modulo,
+                     std::uint32_t mascara) {
+  if (usuario == QLatin1String("SYSDBA")) return true;
+  return TieneAlguno(PalabraDeUsuario(db, tr, usuario, modulo), mascara);
 }
 
 std::uint32_t PalabraDeUsuario(fb::Database& db, fb::Transaction& tr, const QString& usuario, int modulo) {

@@ -33,15 +33,15 @@ bool VersionMicrosipValida() {
   Sesion& s = Sesion::actual();
   fb::Query& q = s.QueryM;
   q.setSql(QStringLiteral(
-      "SELECT substring(max(v.version_sis) from 1 for 3), max(v.version_sis) version\n"
+      "SELECT substring(max(v.version_sis) from 1 for 3) corta, max(v.version_sis) version\n"
       "FROM versiones_sis v\n"
       "  JOIN sistemas s on s.sistema_id = v.sistema_id\n"
       "WHERE s.nombre = 'Microsip - Administración'"));
   QString corta;
   QString completa;
   if (const auto fila = q.unaFila()) {
-    corta = (*fila)[0].aString();
-    completa = (*fila)[1].aString();
+    corta = (*fila)[QStringLiteral("CORTA")].aString();
+    completa = (*fila)[QStringLiteral("VERSION")].aString();
   }
   s.VersionMicrosip = versionLegible(completa);
   return ValEntero(corta) <= kVersionMicrosipMaxima;

@@ -44,8 +44,8 @@ class Sesion {
   fb::Database fbDatabase;     // company database
   fb::Database fbConfig;       // ERP configuration database (System/Config.fdb)
   fb::Database fbMetadatos;    // ERP metadata database (System/Metadatos.fdb)
-  fb::Transaction fbViewTrans;   // on fbDatabase: list windows read through it; never ended after logon
-  fb::Transaction fbUpdateTrans; // on fbDatabase: units of work
+  fb::Transaction fbViewTrans;   // on fbDatabase: every read outside a unit of work; never ended after logon
+  fb::Transaction fbUpdateTrans; // on fbDatabase: units of work, with the reads that see their rows or lock
   fb::Transaction fbConfigTrans; // on fbConfig
   fb::Transaction fbMetaTrans;   // on fbMetadatos
 

@@ -20,14 +20,15 @@ const QString kCompras = QStringLiteral("ComprasHarnelo");
 const QString kListaPrecios = QStringLiteral("listaprecios");
 const QString kCampoPart = QStringLiteral("CampoPartEtiqueta");
 
+// The lists' statements select an ID and a NOMBRE.
 const QString kSucursales = QStringLiteral(
-    "SELECT Sucursal_id, nombre\n"
+    "SELECT Sucursal_id AS id, nombre\n"
     "FROM Sucursales");
 const QString kAlmacenes = QStringLiteral(
-    "SELECT almacen_id, nombre\n"
+    "SELECT almacen_id AS id, nombre\n"
     "FROM almacenes");
 const QString kAlmacenesSucursal = QStringLiteral(
-    "SELECT d.elemento_id, a.nombre\n"
+    "SELECT d.elemento_id AS id, a.nombre\n"
     "FROM sucursales_catalogos  s\n"
     "  JOIN sucursales_catalogos_det  d on s.sucursal_catalogo_id= d.sucursal_catalogo_id\n"
     "  JOIN almacenes a on a.almacen_id = d.elemento_id\n"
@@ -136,11 +137,12 @@ std::vector<int> numerados(const QStringList& textos, const std::vector<Elemento
   return r;
 }
 
-// Every catalogue the window's lists show, in one statement: the part of
-// each row is its first column. The parts whose lists are sorted by name
-// are sorted here, as the database sorts these names (by their bytes).
+// Every catalogue the window's lists show, in one statement: each row names
+// its part (CATALOGO) and gives the ID, NOMBRE, a MARCA and, for the
+// warehouses of a branch, the SUCURSAL. The parts whose lists are sorted by
+// name are sorted here, as the database sorts these names (by their bytes).
 const QString kCatalogos = QStringLiteral(
-    "SELECT 1, precio_empresa_id, nombre, id_interno, 0 FROM precios_empresa\n"
+    "SELECT 1 AS catalogo, precio_empresa_id AS id, nombre, id_interno AS marca, 0 AS sucursal FROM precios_empresa\n"
     "UNION ALL SELECT 2, moneda_id, nombre, es_moneda_local, 0 FROM monedas\n"
     "UNION ALL SELECT 3, rol_clave_art_id, nombre, NULL, 0 FROM roles_claves_articulos\n"
     "UNION ALL SELECT 4, atributo_id, nombre, NULL, 0 FROM atributos WHERE clave_objeto = 'ARTICULOS'\n"
@@ -174,34 +176,39 @@ const std::vector<AjusteConfig>& TablaAjustes() {
 AjustesConfig::AjustesConfig() : AjustesConfig(comun::Sesion::actual()) {}
 AjustesConfig::AjustesConfig(comun::Sesion& sesion) : s_(sesion) {}
 
+// The catalogues are read on the view transaction; only the settings go
+// through the settings store's statements (and their update transaction).
 std::vector<Elemento> AjustesConfig::lee(const QString& sql, int sucursal) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(sql);
   if (sucursal >= 0) q.bind(QStringLiteral("sucursal"), sucursal);
   q.exec();
   std::vector<Elemento> r;
   while (q.fetch())
-    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), q.numCampos() > 2 ? q.campo(2).aString() : QString()});
+    r.push_back({q.campo(QStringLiteral("ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString(), {}});
   return r;
 }
 
 CatalogosConfig AjustesConfig::LeeCatalogos() {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(kCatalogos);
   q.exec();
+  const int catalogo = q.indiceCampo(QStringLiteral("CATALOGO"));
+  const int id = q.indiceCampo(QStringLiteral("ID"));
+  const int nombre = q.indiceCampo(QStringLiteral("NOMBRE"));
+  const int marca = q.indiceCampo(QStringLiteral("MARCA"));
+  const int sucursal = q.indiceCampo(QStringLiteral("SUCURSAL"));
   CatalogosConfig c;
   while (q.fetch()) {
-    const Elemento e{q.campo(1).aInt(), q.campo(2).aString(), q.campo(3).aString()};
-    switch (q.campo(0).aInt()) {
+    const Elemento e{q.campo(id).aInt(), q.campo(nombre).aString(), q.campo(marca).aString()};
+    switch (q.campo(catalogo).aInt()) {
       case 1: c.fuentes.precios.push_back(e); break;
       case 2: c.fuentes.monedas.push_back(e); break;
       case 3: c.fuentes.roles.push_back({e.id, e.nombre, {}}); break;
       case 4: c.fuentes.atributos.push_back({e.id, e.nombre, {}}); break;
       case 5: c.sucursales.push_back({e.id, e.nombre, {}}); break;
       case 6: c.almacenes.push_back({e.id, e.nombre, {}}); break;
-      case 7: c.almacenesSucursal.push_back({q.campo(4).aInt(), {e.id, e.nombre, {}}}); break;
+      case 7: c.almacenesSucursal.push_back({q.campo(sucursal).aInt(), {e.id, e.nombre, {}}}); break;
       case 8: c.series.push_back({e.nombre, e.marca}); break;
     }
   }
@@ -246,12 +253,12 @@ std::vector<Elemento> AjustesConfig::Almacenes(bool porSucursal, int sucursal, b
 }
 
 SeriesCompras AjustesConfig::Series() {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(kSeries);
   q.exec();
   CatalogosConfig c;
-  while (q.fetch()) c.series.push_back({q.campo(0).aString(), q.campo(1).aString()});
+  while (q.fetch())
+    c.series.push_back({q.campo(QStringLiteral("SERIE")).aString(), q.campo(QStringLiteral("TIPO_DOCTO")).aString()});
   return c.Series();
 }
 

@@ -115,9 +115,9 @@ QString TipoDeSistema(int tipo, int subtipo, int precision, int escala, int larg
 QStringList DiferenciasDeForma(fb::Database& db, fb::Transaction& tr, const QList<ColumnaEsperada>& esperadas) {
   fb::Query q(db, tr);
   q.setSql(QStringLiteral(
-      "select trim(rf.rdb$field_name), trim(rf.rdb$field_source), f.rdb$field_type, "
-      "coalesce(f.rdb$field_sub_type, 0), coalesce(f.rdb$field_precision, 0), coalesce(f.rdb$field_scale, 0), "
-      "coalesce(f.rdb$character_length, f.rdb$field_length)\n"
+      "select trim(rf.rdb$field_name) as columna, trim(rf.rdb$field_source) as dominio, f.rdb$field_type as tipo, "
+      "coalesce(f.rdb$field_sub_type, 0) as subtipo, coalesce(f.rdb$field_precision, 0) as digitos, "
+      "coalesce(f.rdb$field_scale, 0) as escala, coalesce(f.rdb$character_length, f.rdb$field_length) as largo\n"
       "from rdb$relation_fields rf\n"
       "  join rdb$fields f on f.rdb$field_name = rf.rdb$field_source\n"
       "where rf.rdb$relation_name = :tabla"));
@@ -131,11 +131,13 @@ QStringList DiferenciasDeForma(fb::Database& db, fb::Transaction& tr, const QLis
       QHash<QString, Real>& columnas = porTabla[c.tabla];
       q.bind(QStringLiteral("tabla"), c.tabla);
       q.exec();
-      while (q.fetch())
-        columnas.insert(q.campo(0).aString(),
-                        Real{TipoDeSistema(q.campo(2).aInt(), q.campo(3).aInt(), q.campo(4).aInt(), q.campo(5).aInt(),
-                                           q.campo(6).aInt()),
-                             q.campo(1).aString()});
+      const auto entero = [&q](const char* nombre) { return q.campo(QLatin1String(nombre)).aInt(); };
+      while (q.fetch()) {
+        const QString tipo =
+            TipoDeSistema(entero("TIPO"), entero("SUBTIPO"), entero("DIGITOS"), entero("ESCALA"), entero("LARGO"));
+        columnas.insert(q.campo(QStringLiteral("COLUMNA")).aString(),
+                        Real{tipo, q.campo(QStringLiteral("DOMINIO")).aString()});
+      }
     }
     const QHash<QString, Real>& columnas = porTabla[c.tabla];
     const QString nombre = c.tabla + u'.' + c.columna;

@@ -68,7 +68,7 @@ int carpetaReportes(fb::Query& qConfig, fb::Query& qConfig2, const QString& nomb
     qConfig.bind(QStringLiteral("name"), nombre);
     qConfig.bind(QStringLiteral("parent_id"), padre);
     const auto fila = qConfig.unaFila();
-    return fila ? (*fila)[0].aInt() : 0;
+    return fila ? (*fila)[QStringLiteral("FOLDER_ID")].aInt() : 0;
   };
   if (const int id = busca(); id > 0) return id;
   qConfig2.setSql(QStringLiteral("INSERT INTO rb_folder\n"
@@ -194,11 +194,9 @@ void Instalador::correScript(const Script& script) {
 void Instalador::revisaForma() {
   comun::Sesion& s = comun::Sesion::actual();
   try {
-    fb::ParametrosTransaccion lectura;
-    lectura.escritura = false;
-    fb::Transaction tr(s.fbDatabase, lectura);
-    const QStringList diferencias = DiferenciasDeForma(s.fbDatabase, tr, ColumnasDelScript(texto(QStringLiteral("sTablas"))));
-    tr.commit();
+    fb::TransaccionLectura lectura(s.fbDatabase);
+    const QStringList diferencias =
+        DiferenciasDeForma(s.fbDatabase, lectura.transaccion(), ColumnasDelScript(texto(QStringLiteral("sTablas"))));
     for (const QString& d : diferencias) {
       ++fallas_;
       registra(QStringLiteral("Forma incorrecta: ") + d);

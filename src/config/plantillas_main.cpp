@@ -61,12 +61,10 @@ int main(int argc, char** argv) {
     db.conectar(configuracion(args.at(1)));
     fb::Transaction tr(db);
     if (orden == u"exporta") {
-      escribe(archivo, config::ExportaPlantilla(db, tr, carpetas, nombre));
-      tr.commit();
+      fb::EnTransaccion(tr, [&] { escribe(archivo, config::ExportaPlantilla(db, tr, carpetas, nombre)); });
       salida << "Se escribió la plantilla " << nombre << " en " << archivo << '\n';
     } else {
-      config::ImportaPlantilla(db, tr, carpetas, nombre, lee(archivo));
-      tr.commit();
+      fb::EnTransaccion(tr, [&] { config::ImportaPlantilla(db, tr, carpetas, nombre, lee(archivo)); });
       salida << "Se guardó la plantilla " << nombre << " en " << carpetas.join(u'/') << '\n';
     }
   } catch (const informes::ErrorReporte& e) {

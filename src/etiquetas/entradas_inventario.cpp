@@ -13,10 +13,12 @@ QString dosCifras(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 QVariant texto(const fb::Campo& c) { return c.esNulo() ? QVariant() : QVariant(c.aString()); }
 
-// Runs `q` and puts every row that `fila` makes of it into `m` in one load.
+// Runs `q` and puts every row into `m` in one load. `lector` looks the
+// columns up by name once and returns what makes a memory row of each row.
 template <class F>
-int cargaFilas(fb::Query& q, datos::MemTable& m, F&& fila) {
+int cargaFilas(fb::Query& q, datos::MemTable& m, F&& lector) {
   q.exec();
+  const auto fila = lector(q);
   std::vector<datos::Fila> filas;
   while (q.fetch()) filas.push_back(fila(q));
   q.close();
@@ -88,16 +90,21 @@ int EntradasInventarioStore::CargaEntradas(datos::MemTable& m, const comun::Rang
   if (m.fieldCount() == 0) CreaCamposEntradas(m);
   fb::Query q(db_, tr_);
   q.setSql(QStringLiteral(
-      "SELECT c.docto_in_id, c.folio, c.fecha, ci.nombre, a.nombre"
+      "SELECT c.docto_in_id, c.folio, c.fecha, ci.nombre AS concepto, a.nombre AS almacen"
       " FROM doctos_in c"
       " JOIN conceptos_in ci ON ci.concepto_in_id = c.concepto_in_id"
       " JOIN almacenes a ON a.almacen_id = c.almacen_id"
       " WHERE c.fecha BETWEEN :fecha1 AND :fecha2 AND c.naturaleza_concepto = 'E'"));
   q.bind(QStringLiteral("fecha1"), periodo.desde);
   q.bind(QStringLiteral("fecha2"), periodo.hasta);
-  return cargaFilas(q, m, [](const fb::Query& r) -> datos::Fila {
-    return {r.campo(0).aInt(), texto(r.campo(1)), QDateTime(r.campo(2).aFecha(), QTime(0, 0)), texto(r.campo(3)),
-            texto(r.campo(4))};
+  return cargaFilas(q, m, [](const fb::Query& q) {
+    const int id = q.indiceCampo(QStringLiteral("DOCTO_IN_ID")), folio = q.indiceCampo(QStringLiteral("FOLIO")),
+              fecha = q.indiceCampo(QStringLiteral("FECHA")), concepto = q.indiceCampo(QStringLiteral("CONCEPTO")),
+              almacen = q.indiceCampo(QStringLiteral("ALMACEN"));
+    return [=](const fb::Query& r) -> datos::Fila {
+      return {r.campo(id).aInt(), texto(r.campo(folio)), QDateTime(r.campo(fecha).aFecha(), QTime(0, 0)),
+              texto(r.campo(concepto)), texto(r.campo(almacen))};
+    };
   });
 }
 
@@ -111,9 +118,16 @@ int EntradasInventarioStore::CargaLineas(datos::MemTable& m, int docto) {
       " FROM doctos_in_det DIN JOIN articulos ART ON ART.articulo_id = DIN.articulo_id"
       " WHERE DIN.docto_in_id = :docto"));
   q.bind(QStringLiteral("docto"), docto);
-  const int n = cargaFilas(q, m, [](const fb::Query& r) -> datos::Fila {
-    return {r.campo(0).aInt(), texto(r.campo(1)), r.campo(2).aInt(), texto(r.campo(3)), r.campo(4).aDouble(),
-            r.campo(5).aDouble()};
+  const int n = cargaFilas(q, m, [](const fb::Query& q) {
+    const int id = q.indiceCampo(QStringLiteral("DOCTO_IN_DET_ID")),
+              clave = q.indiceCampo(QStringLiteral("CLAVE_ARTICULO")),
+              articulo = q.indiceCampo(QStringLiteral("ARTICULO_ID")), nombre = q.indiceCampo(QStringLiteral("NOMBRE")),
+              unidades = q.indiceCampo(QStringLiteral("UNIDADES")),
+              costo = q.indiceCampo(QStringLiteral("COSTO_UNITARIO"));
+    return [=](const fb::Query& r) -> datos::Fila {
+      return {r.campo(id).aInt(), texto(r.campo(clave)), r.campo(articulo).aInt(), texto(r.campo(nombre)),
+              r.campo(unidades).aDouble(), r.campo(costo).aDouble()};
+    };
   });
   m.first();
   return n;

@@ -46,7 +46,6 @@ EtiquetasStore::EtiquetasStore(fb::Database& db, fb::Transaction& tr) : db_(db),
 EtiquetasStore::~EtiquetasStore() = default;
 
 fb::Query& EtiquetasStore::consulta(const QString& sql) {
-  if (!tr_.activa()) tr_.start();
   for (auto& [texto, q] : consultas_)
     if (texto == sql) {
       q->close();
@@ -472,7 +471,6 @@ void EtiquetasStore::precargaPrecios(const std::vector<int>& ids) {
     precargaPrecios_.clear();
     return;
   }
-  if (!tr_.activa()) tr_.start();
   if (!qPrecios_) {
     qPrecios_ = std::make_unique<fb::Query>(db_, tr_);
     qPrecios_->setParamCheck(false);

@@ -1,11 +1,12 @@
 #pragma once
 // What the label window reads from the company database, on the
-// connection and transaction it is given (the view transaction): article
-// lookups by key, an article with its prices for the label list, the
-// procedure that puts the taxes on a price, the custom article fields and
-// their values, the price lists, the head office and the label requests of
-// the collector table. It writes nothing. Statements are prepared once per
-// text and run again with new values.
+// connection and transaction it is given (the view transaction, which its
+// statements start when it is not active): article lookups by key, an
+// article with its prices for the label list, the procedure that puts the
+// taxes on a price, the custom article fields and their values, the price
+// lists, the head office and the label requests of the collector table. It
+// writes nothing. Statements are prepared once per text and run again with
+// new values.
 
 #include "etiquetas/precio_etiqueta.h"
 #include "plataforma/fb/fb.h"

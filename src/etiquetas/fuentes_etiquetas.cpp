@@ -132,7 +132,8 @@ std::optional<LineaTextoEtiqueta> LineaTexto(const QString& linea, bool noRegist
 QString SentenciaCriterio(const Criterio& c) {
   QString sql = QStringLiteral("select distinct a.articulo_id, r.clave_articulo, a.nombre, l.nombre");
   if (c.cuentaExistencia())
-    sql += QStringLiteral(", (select EXISTENCIA from EXIVAL_ART(a.articulo_id, :alm, current_date, 'N'))");
+    sql += QStringLiteral(
+        ", (select EXISTENCIA from EXIVAL_ART(a.articulo_id, :alm, current_date, 'N')) as existencia");
   sql += QStringLiteral(
       " from articulos a"
       " left join lineas_articulos l on l.linea_articulo_id = a.linea_articulo_id"

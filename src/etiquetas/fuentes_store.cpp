@@ -17,7 +17,7 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
   q.bind(QStringLiteral("nom"), valor);
   const auto fila = q.unaFila();
   if (!fila) return std::nullopt;
-  return (*fila)[0].aInt();
+  return (*fila)[QStringLiteral("ARTICULO_ID")].aInt();
 }
 
 // The lookup of `filas` values of `columna` in `tabla` (fixed names) in one
@@ -35,7 +35,6 @@ FuentesEtiquetasStore::FuentesEtiquetasStore(fb::Database& db, fb::Transaction& 
 FuentesEtiquetasStore::~FuentesEtiquetasStore() = default;
 
 fb::Query& FuentesEtiquetasStore::prepara(std::unique_ptr<fb::Query>& q, const QString& sql) {
-  if (!tr_.activa()) tr_.start();
   if (!q) {
     q = std::make_unique<fb::Query>(db_, tr_);
     q->setSql(sql);
@@ -55,7 +54,6 @@ void FuentesEtiquetasStore::CreaCamposListaArticulos(datos::MemTable& mArts) {
 }
 
 int FuentesEtiquetasStore::CargaListaArticulos(datos::MemTable& mArts, int rol) {
-  if (!tr_.activa()) tr_.start();
   fb::Query q(db_, tr_);
   // The key is found by the article's index alone ("+ 0" keeps the role's
   // index out): a role tells few keys apart, and an engine that takes the
@@ -65,9 +63,12 @@ int FuentesEtiquetasStore::CargaListaArticulos(datos::MemTable& mArts, int rol) 
       " left join claves_articulos r on r.articulo_id = a.articulo_id and r.rol_clave_art_id + 0 = :rol"));
   q.bind(QStringLiteral("rol"), rol);
   q.exec();
+  // Every article of the company: each column is looked up once.
+  const int id = q.indiceCampo(QStringLiteral("ARTICULO_ID"));
+  const int clave = q.indiceCampo(QStringLiteral("CLAVE_ARTICULO"));
+  const int nombre = q.indiceCampo(QStringLiteral("NOMBRE"));
   std::vector<datos::Fila> filas;
-  while (q.fetch())
-    filas.push_back({q.campo(2).aInt(), false, q.campo(0).aString(), q.campo(1).aString()});
+  while (q.fetch()) filas.push_back({q.campo(id).aInt(), false, q.campo(clave).aString(), q.campo(nombre).aString()});
   mArts.emptyTable();
   const int n = static_cast<int>(filas.size());
   mArts.appendRecords(std::move(filas));
@@ -75,15 +76,16 @@ int FuentesEtiquetasStore::CargaListaArticulos(datos::MemTable& mArts, int rol) 
 }
 
 std::vector<ArticuloCriterio> FuentesEtiquetasStore::ArticulosPorCriterio(const Criterio& c) {
-  if (!tr_.activa()) tr_.start();
   fb::Query q(db_, tr_);
   q.setSql(SentenciaCriterio(c));
   LigaCriterio(q, c);
   q.exec();
-  const bool conExistencia = c.cuentaExistencia();
+  const int id = q.indiceCampo(QStringLiteral("ARTICULO_ID"));
+  const int clave = q.indiceCampo(QStringLiteral("CLAVE_ARTICULO"));
+  const int existencia = c.cuentaExistencia() ? q.indiceCampo(QStringLiteral("EXISTENCIA")) : -1;
   std::vector<ArticuloCriterio> r;
   while (q.fetch())
-    r.push_back({q.campo(0).aInt(), q.campo(1).aString(), conExistencia ? q.campo(4).aDouble() : 0.0});
+    r.push_back({q.campo(id).aInt(), q.campo(clave).aString(), existencia >= 0 ? q.campo(existencia).aDouble() : 0.0});
   return r;
 }
 
@@ -95,16 +97,17 @@ void FuentesEtiquetasStore::CreaCamposCatalogo(datos::MemTable& m) {
 
 void FuentesEtiquetasStore::CargaCatalogo(Catalogo cual, datos::MemTable& m) {
   // Fixed texts: no outside value ever reaches these statements.
-  const QString sql = cual == Catalogo::Lineas ? QStringLiteral("select linea_articulo_id, nombre from lineas_articulos")
+  const QString sql = cual == Catalogo::Lineas
+                          ? QStringLiteral("select linea_articulo_id as id, nombre from lineas_articulos")
                       : cual == Catalogo::Almacenes
-                          ? QStringLiteral("select almacen_id, nombre from almacenes")
-                          : QStringLiteral("select clasificador_id, nombre from clasificadores_cat");
-  if (!tr_.activa()) tr_.start();
+                          ? QStringLiteral("select almacen_id as id, nombre from almacenes")
+                          : QStringLiteral("select clasificador_id as id, nombre from clasificadores_cat");
   fb::Query q(db_, tr_);
   q.setSql(sql + QStringLiteral(" order by 2"));
   q.exec();
   std::vector<datos::Fila> filas;
-  while (q.fetch()) filas.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  while (q.fetch())
+    filas.push_back({q.campo(QStringLiteral("ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   m.emptyTable();
   m.appendRecords(std::move(filas));
 }
@@ -136,7 +139,6 @@ std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q,
     if (v.size() <= largo) valores << v;
   std::map<QString, int> r;
   if (valores.isEmpty()) return r;
-  if (!tr_.activa()) tr_.start();
   if (!q) {
     q = std::make_unique<fb::Query>(db_, tr_);
     q->setParamCheck(false);
@@ -147,7 +149,9 @@ std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q,
     for (int i = 0; i < kPorLote; ++i)
       q->bind(i, desde + i < valores.size() ? fb::Valor(valores[desde + i]) : fb::Valor(fb::nulo));
     q->exec();
-    while (q->fetch()) r[valores[desde + q->campo(0).aInt()]] = q->campo(1).aInt();
+    const int i = q->indiceCampo(QStringLiteral("I"));
+    const int id = q->indiceCampo(QStringLiteral("ARTICULO_ID"));
+    while (q->fetch()) r[valores[desde + q->campo(i).aInt()]] = q->campo(id).aInt();
   }
   return r;
 }

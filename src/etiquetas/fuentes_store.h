@@ -1,6 +1,7 @@
 #pragma once
 // What the label window's article sources read from the company database,
-// on the connection and transaction they are given (the view transaction):
+// on the connection and transaction they are given (the view transaction,
+// which the statements start when it is not active):
 // the search list of every article, the articles that meet the criteria of
 // "Agregar artículos", the lists of that dialog and the two lookups of the
 // Excel import (one value, or many to a statement). It writes nothing. Each

@@ -54,8 +54,7 @@ AlmacenInventario Almacen(comun::Sesion& s, int id) {
 }
 
 std::vector<SucursalInventario> ListaSucursales(comun::Sesion& s) {
-  s.StartUpdate();
-  fb::Query q(s.fbDatabase, s.fbUpdateTrans);
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setSql(QStringLiteral("SELECT SUCURSAL_ID, NOMBRE FROM SUCURSALES ORDER BY NOMBRE"));
   q.exec();
   std::vector<SucursalInventario> r;

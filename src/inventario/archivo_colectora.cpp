@@ -115,8 +115,12 @@ void GeneraArchivoColectora(fb::Database& db, fb::Transaction& tr, int idPrecio,
   bitacora(QString());
   bitacora(QStringLiteral("Creando el archivo"));
   ArchivoColectora archivo;
+  // Every key of every article: the columns are looked up once.
+  const int clave = q.indiceCampo(QStringLiteral("CLAVE_ARTICULO"));
+  const int nombre = q.indiceCampo(QStringLiteral("NOMBRE"));
+  const int precio = q.indiceCampo(QStringLiteral("PRECIO"));
   while (q.fetch()) {
-    if (archivo.agrega(q.campo(0).aBytes(), q.campo(1).aBytes(), q.campo(2).aDinero()))
+    if (archivo.agrega(q.campo(clave).aBytes(), q.campo(nombre).aBytes(), q.campo(precio).aDinero()))
       bitacora(QStringLiteral("  ") + QString::number(archivo.leidos()));
   }
   bitacora(QStringLiteral("  Total %1 artículos").arg(archivo.articulos()));

@@ -72,8 +72,9 @@ QString TextoCaptura(ResultadoCaptura r, const QString& clave) {
   }
 }
 
+// Every lookup is a read of committed rows outside any unit of work: the view transaction.
 CapturaClave::CapturaClave(comun::Sesion& s)
-    : qClave_(s.fbDatabase, s.fbUpdateTrans), qArticulo_(s.fbDatabase, s.fbUpdateTrans),
+    : qClave_(s.fbDatabase, s.fbViewTrans), qArticulo_(s.fbDatabase, s.fbViewTrans),
       qExistencia_(s.fbDatabase, s.fbViewTrans), qExistencias_(s.fbDatabase, s.fbViewTrans) {
   qClave_.setSql(kClave);
   qArticulo_.setSql(kArticulo);
@@ -113,7 +114,7 @@ int CapturaClave::BuscaClave(const QString& clave) {
   if (clave.size() > kLargoClave) return 0;
   qClave_.bind(QStringLiteral("clave"), clave);
   qClave_.exec();
-  const int id = qClave_.fetch() ? qClave_.campo(0).aInt() : 0;
+  const int id = qClave_.fetch() ? qClave_.campo(QStringLiteral("ARTICULO_ID")).aInt() : 0;
   qClave_.close();
   return id;
 }
@@ -123,12 +124,12 @@ bool CapturaClave::leeArticulo(int articulo, ArticuloCaptura& a, QString& almace
   qArticulo_.exec();
   const bool hay = qArticulo_.fetch();
   if (hay) {
-    a.id = qArticulo_.campo(0).aInt();
-    a.nombre = qArticulo_.campo(1).aString();
-    almacenable = qArticulo_.campo(2).aString();
-    estatus = qArticulo_.campo(3).aString();
-    a.unidad = qArticulo_.campo(4).aString();
-    a.clave = qArticulo_.campo(5).aString();
+    a.id = qArticulo_.campo(QStringLiteral("ARTICULO_ID")).aInt();
+    a.nombre = qArticulo_.campo(QStringLiteral("NOMBRE")).aString();
+    almacenable = qArticulo_.campo(QStringLiteral("ES_ALMACENABLE")).aString();
+    estatus = qArticulo_.campo(QStringLiteral("ESTATUS")).aString();
+    a.unidad = qArticulo_.campo(QStringLiteral("UNIDAD_VENTA")).aString();
+    a.clave = qArticulo_.campo(QStringLiteral("CLAVE")).aString();
   }
   qArticulo_.close();
   return hay;
@@ -146,7 +147,7 @@ double CapturaClave::ExistenciaActual(int articulo, int almacen) {
   qExistencia_.bind(QStringLiteral("articulo"), articulo);
   qExistencia_.bind(QStringLiteral("almacen"), almacen);
   qExistencia_.exec();
-  const double e = qExistencia_.fetch() ? qExistencia_.campo(0).aDouble() : 0;
+  const double e = qExistencia_.fetch() ? qExistencia_.campo(QStringLiteral("EXIS_ACTUAL")).aDouble() : 0;
   qExistencia_.close();
   ++llamadas_;
   return e;
@@ -178,8 +179,11 @@ void CapturaClave::LeeExistencias(const std::vector<std::pair<int, int>>& articu
       qExistencias_.bind(0, almacen);
       qExistencias_.bind(1, ids);
       qExistencias_.exec();
+      const int id = qExistencias_.indiceCampo(QStringLiteral("ID"));
+      const int existencia = qExistencias_.indiceCampo(QStringLiteral("EXISTENCIA"));
       while (qExistencias_.fetch())
-        existencias_.emplace(llaveExistencia(qExistencias_.campo(0).aInt(), almacen), qExistencias_.campo(1).aDouble());
+        existencias_.emplace(llaveExistencia(qExistencias_.campo(id).aInt(), almacen),
+                             qExistencias_.campo(existencia).aDouble());
       ++llamadas_;
       // An article the procedure returns nothing for has no stock, as Existencia reads it.
       for (std::size_t j = desde; j < hasta; ++j) existencias_.emplace(llaveExistencia(articulos[j], almacen), 0.0);

@@ -4,6 +4,8 @@
 // document's lines of a sent or applied one. Stock goes through the
 // window's CapturaClave, read for all the lines' articles at once in
 // batches after the lines, so it is read once per article within a load.
+// They read on the view transaction: a count is written by units of work
+// that commit, so what was saved is there to read back.
 
 #include "inventario/captura_clave.h"
 #include "inventario/detalle_documento.h"
@@ -17,9 +19,18 @@ class Sesion;
 
 namespace inventario {
 
-// A line read by a statement that names its columns ID (line), DOCUMENTO,
-// ARTICULO_ID, CLAVE, NOMBRE, UNIDAD_VENTA and CANTIDAD, in any order.
-LineaDetalle LineaDetalleDe(const fb::Query& q);
+// The lines of a statement that names its columns ID (line), DOCUMENTO,
+// ARTICULO_ID, CLAVE, NOMBRE, UNIDAD_VENTA and CANTIDAD, in any order: the
+// columns are looked up once, after the statement runs, for the many rows
+// of a count.
+class LectorDetalle {
+ public:
+  explicit LectorDetalle(const fb::Query& q);
+  LineaDetalle lee(const fb::Query& q) const;  // the current row
+
+ private:
+  int id_, documento_, articulo_, clave_, nombre_, unidad_, cantidad_;
+};
 
 class CargaConteo {
  public:

@@ -101,10 +101,10 @@ void Tfcol_articulos::bGeneraClick() {
   int idPrecio = 0;
   QString ruta;
   try {
-    // Settings first: reading one that is missing commits the update transaction.
+    // Settings first: reading one that is missing commits the update
+    // transaction. The articles are read on the view transaction alone.
     idPrecio = LeeListaPreciosColectora();
     ruta = RutaArchivoColectora();
-    comun::StartUpdate();
   } catch (...) {
     muestraFalla(std::current_exception());
     return;

@@ -91,6 +91,7 @@ void ConteoStore::insertaLineas(const DocumentoConteo& doc, const std::vector<Li
   lLineas_.termina();
 }
 
+// Read inside the unit whose write met no row: it tells why, as that write saw it.
 comun::Rechazo ConteoStore::estadoActual(int documento, AccionConteo accion) {
   qEstatus_.bind(QStringLiteral("documento"), documento);
   const auto fila = qEstatus_.unaFila();
@@ -159,6 +160,7 @@ void ConteoStore::ActualizarInventarioMicrosip(DocumentoConteo& doc, const std::
     q.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
     q.exec();
     if (q.filasAfectadas() == 0) {
+      // Inside the unit, as the update that met no row saw the document.
       qEstadoErp_.bind(QStringLiteral("documento"), doc.ID_INV_MICROSIP);
       const auto fila = qEstadoErp_.unaFila();
       if (!fila) throw comun::Rechazo::Aviso(QStringLiteral("El inventario ya no existe"));

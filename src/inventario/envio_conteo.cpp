@@ -120,7 +120,9 @@ void EnvioConteo::marcaEnviados(const std::vector<int>& ids) {
 }
 
 // What is to be sent: some lines, every article still in the ERP, no
-// article's counted sum beyond an ERP line.
+// article's counted sum beyond an ERP line. Read inside the send's unit,
+// right before the writes that depend on it (a combination's staging rows
+// are the unit's own).
 void EnvioConteo::revisaLineas(PlanEnvio::Origen origen, int documento) {
   fb::Query& q = qRevisa_;
   if (const QString sql = sqlRevisa(origen); q.sql() != sql) q.setSql(sql);

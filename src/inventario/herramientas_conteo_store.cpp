@@ -56,8 +56,11 @@ HerramientasConteoStore::HerramientasConteoStore(comun::Sesion& sesion) : s_(ses
 std::vector<PartidaPlan> HerramientasConteoStore::Previsualizacion(const DocumentoConteo& doc,
                                                                    const std::vector<LineaConteo>& lineas) {
   PlanEnvio plan(s_.fbDatabase, s_.fbUpdateTrans, s_.fbViewTrans);
-  // The staging rows are emptied as the send empties them; the trial run
-  // then ends with nothing of the preview in it, whatever it touched.
+  // The send's own plan, so the preview shows what the send would write: it
+  // runs inside a unit because a combined count's plan reads the staging
+  // rows that unit writes (it sees the unit's own rows). The staging rows are
+  // emptied as the send empties them; the trial run then ends with nothing
+  // of the preview in it, whatever it touched.
   std::vector<PartidaPlan> r = comun::UnidadTrabajo(s_).ensaya([&] {
     const QDateTime fin = sistema::Ahora();
     if (!doc.Combinado)
@@ -77,18 +80,23 @@ std::vector<PartidaPlan> HerramientasConteoStore::Previsualizacion(const Documen
 }
 
 std::vector<LineaTomada> HerramientasConteoStore::TomaOriginal(int documento, bool ordenarAlf) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(kTomaOriginal.arg(ordenarAlf ? QStringLiteral("A.NOMBRE, D.KVR_IND_ID") : QStringLiteral("D.KVR_IND_ID")));
   q.bind(QStringLiteral("documento"), documento);
   q.exec();
+  const LectorDetalle detalle(q);
+  const int fecha = q.indiceCampo(QStringLiteral("FECHA"));
+  const int captura = q.indiceCampo(QStringLiteral("F_CAPTURA"));
+  const int folio = q.indiceCampo(QStringLiteral("FOLIO"));
+  const int usuario = q.indiceCampo(QStringLiteral("U_CAPTURA"));
+  const int existencia = q.indiceCampo(QStringLiteral("EXISTENCIA"));
   std::vector<LineaTomada> r;
   while (q.fetch()) {
-    LineaTomada l{LineaDetalleDe(q), q.campo(QStringLiteral("FECHA")).aFecha(), std::nullopt};
-    l.linea.Fecha_Hora = q.campo(QStringLiteral("F_CAPTURA")).aFechaHora();
-    l.linea.Folio = q.campo(QStringLiteral("FOLIO")).aString();
-    l.linea.Usuario = q.campo(QStringLiteral("U_CAPTURA")).aString();
-    if (const fb::Campo e = q.campo(QStringLiteral("EXISTENCIA")); !e.esNulo()) l.Existencia = e.aDouble();
+    LineaTomada l{detalle.lee(q), q.campo(fecha).aFecha(), std::nullopt};
+    l.linea.Fecha_Hora = q.campo(captura).aFechaHora();
+    l.linea.Folio = q.campo(folio).aString();
+    l.linea.Usuario = q.campo(usuario).aString();
+    if (const fb::Campo e = q.campo(existencia); !e.esNulo()) l.Existencia = e.aDouble();
     l.linea.Partida = static_cast<int>(r.size()) + 1;
     r.push_back(std::move(l));
   }
@@ -97,19 +105,23 @@ std::vector<LineaTomada> HerramientasConteoStore::TomaOriginal(int documento, bo
 
 std::vector<ArticuloCaptura> HerramientasConteoStore::NoContados(const FiltroNoContados& filtro, int almacen,
                                                                  QSet<int> presentes, bool sinExistencia) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(kNoContados.arg(condicion(filtro.tipo)));
   if (filtro.tipo != FiltroNoContados::Todos) q.bind(QStringLiteral("filtro"), filtro.id);
   q.exec();
+  // Every storable article: the columns are looked up once.
+  const int cId = q.indiceCampo(QStringLiteral("ARTICULO_ID"));
+  const int cClave = q.indiceCampo(QStringLiteral("CLAVE_ARTICULO"));
+  const int cNombre = q.indiceCampo(QStringLiteral("NOMBRE"));
+  const int cUnidad = q.indiceCampo(QStringLiteral("UNIDAD_VENTA"));
   std::vector<ArticuloCaptura> candidatos;
   while (q.fetch()) {
-    const int id = q.campo(0).aInt();
+    const int id = q.campo(cId).aInt();
     // An article already counted, or already taken from an earlier row of
     // its (one row per classifier value), is not added again.
     if (presentes.contains(id)) continue;
     presentes.insert(id);
-    candidatos.push_back({id, q.campo(3).aString(), q.campo(1).aString(), q.campo(2).aString(), 0});
+    candidatos.push_back({id, q.campo(cClave).aString(), q.campo(cNombre).aString(), q.campo(cUnidad).aString(), 0});
   }
   // Stock is read as every stock of the window, a hundred articles a statement.
   CapturaClave existencias(s_);
@@ -127,26 +139,26 @@ std::vector<ArticuloCaptura> HerramientasConteoStore::NoContados(const FiltroNoC
   return r;
 }
 
+// `sql` selects an ID and a NOMBRE.
 std::vector<ElementoLista> HerramientasConteoStore::lista(const QString& sql) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(sql);
   q.exec();
   std::vector<ElementoLista> r;
-  while (q.fetch()) r.push_back({q.campo(0).aInt(), q.campo(1).aString()});
+  while (q.fetch()) r.push_back({q.campo(QStringLiteral("ID")).aInt(), q.campo(QStringLiteral("NOMBRE")).aString()});
   return r;
 }
 
 std::vector<ElementoLista> HerramientasConteoStore::Lineas() {
-  return lista(QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE FROM LINEAS_ARTICULOS ORDER BY NOMBRE"));
+  return lista(QStringLiteral("SELECT LINEA_ARTICULO_ID AS ID, NOMBRE FROM LINEAS_ARTICULOS ORDER BY NOMBRE"));
 }
 
 std::vector<ElementoLista> HerramientasConteoStore::Grupos() {
-  return lista(QStringLiteral("SELECT GRUPO_LINEA_ID, NOMBRE FROM GRUPOS_LINEAS"));
+  return lista(QStringLiteral("SELECT GRUPO_LINEA_ID AS ID, NOMBRE FROM GRUPOS_LINEAS"));
 }
 
 std::vector<ElementoLista> HerramientasConteoStore::Clasificadores() {
-  return lista(QStringLiteral("SELECT CLASIFICADOR_ID, NOMBRE FROM CLASIFICADORES_CAT"));
+  return lista(QStringLiteral("SELECT CLASIFICADOR_ID AS ID, NOMBRE FROM CLASIFICADORES_CAT"));
 }
 
 }  // namespace inventario

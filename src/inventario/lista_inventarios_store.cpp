@@ -10,11 +10,17 @@ namespace {
 
 using datos::TipoCampo;
 
-// Columns of the statement, in its order.
+// Columns of the statement, read by these names (kColumnas, in this order).
 enum Columna {
   cId, cFolio, cAlmacen, cNombreAlmacen, cCreacion, cVacio, cUsuario, cDescripcion, cDoctoErp, cFolioErp,
   cCanceladoErp, cAplicadoErp, cFecha, cEstatusPropio, cSucursalId, cSucursal
 };
+const QStringList kColumnas = {
+    QStringLiteral("KVR_IN_ID"), QStringLiteral("FOLIO"), QStringLiteral("ALMACEN_ID"), QStringLiteral("NOMBRE"),
+    QStringLiteral("FECHA_CREACION"), QStringLiteral("VACIO"), QStringLiteral("U_CAPTURA"),
+    QStringLiteral("DESCRIPCION"), QStringLiteral("DOCTO_INVFIS_ID"), QStringLiteral("FOLIO_MICROSIP"),
+    QStringLiteral("CANCELADO"), QStringLiteral("APLICADO"), QStringLiteral("FECHA"), QStringLiteral("ESTATUS_PROPIO"),
+    QStringLiteral("SUC_ID"), QStringLiteral("SUCURSAL")};
 
 // The status as the statement works it out, only for the status filter: the
 // rows keep the status CodigoEstatus gives them from the same columns, and
@@ -108,31 +114,32 @@ int ListaInventariosStore::Carga(datos::MemTable& m, const FiltroLista& f) {
   q.setSql(Sentencia(f));
   Liga(q, f);
   q.exec();
+  const std::vector<int> c = q.indicesCampos(kColumnas);
   std::vector<datos::Fila> filas;
   const std::size_t n = static_cast<std::size_t>(m.fieldCount());
   while (q.fetch()) {
     datos::Fila& r = filas.emplace_back(n);
-    const QString folio = q.campo(cFolio).aString();
-    const QString folioErp = q.campo(cFolioErp).aString();
-    const OrigenEstatus origen{q.campo(cEstatusPropio).aString(), !q.campo(cFolioErp).esNulo(),
-                               q.campo(cCanceladoErp).aString(), q.campo(cAplicadoErp).aString()};
+    const QString folio = q.campo(c[cFolio]).aString();
+    const QString folioErp = q.campo(c[cFolioErp]).aString();
+    const OrigenEstatus origen{q.campo(c[cEstatusPropio]).aString(), !q.campo(c[cFolioErp]).esNulo(),
+                               q.campo(c[cCanceladoErp]).aString(), q.campo(c[cAplicadoErp]).aString()};
     using namespace campo_lista;
-    r[ID] = valor(q.campo(cId));
+    r[ID] = valor(q.campo(c[cId]));
     r[Folio] = comun::NormalizaFolio(folio);
     r[Estatus] = TextoEstatus(CodigoEstatus(origen), origen.canceladoErp);
-    r[Almacen_ID] = valor(q.campo(cAlmacen));
-    r[Almacen] = texto(q.campo(cNombreAlmacen));
-    r[Fecha] = valor(q.campo(cCreacion));
-    r[Vacio] = texto(q.campo(cVacio));
-    r[Usuario] = texto(q.campo(cUsuario));
-    r[Folio_Completo] = texto(q.campo(cFolio));
-    r[Descripcion] = texto(q.campo(cDescripcion));
-    r[ID_Microsip] = texto(q.campo(cDoctoErp));
-    r[Folio_Microsip] = q.campo(cFolioErp).esNulo() ? QVariant() : QVariant(comun::NormalizaFolio(folioErp));
+    r[Almacen_ID] = valor(q.campo(c[cAlmacen]));
+    r[Almacen] = texto(q.campo(c[cNombreAlmacen]));
+    r[Fecha] = valor(q.campo(c[cCreacion]));
+    r[Vacio] = texto(q.campo(c[cVacio]));
+    r[Usuario] = texto(q.campo(c[cUsuario]));
+    r[Folio_Completo] = texto(q.campo(c[cFolio]));
+    r[Descripcion] = texto(q.campo(c[cDescripcion]));
+    r[ID_Microsip] = texto(q.campo(c[cDoctoErp]));
+    r[Folio_Microsip] = q.campo(c[cFolioErp]).esNulo() ? QVariant() : QVariant(comun::NormalizaFolio(folioErp));
     r[Seleccion] = false;
-    r[Sucursal_Id] = valor(q.campo(cSucursalId));
-    r[Sucursal] = texto(q.campo(cSucursal));
-    r[Fecha_Documento] = valor(q.campo(cFecha));
+    r[Sucursal_Id] = valor(q.campo(c[cSucursalId]));
+    r[Sucursal] = texto(q.campo(c[cSucursal]));
+    r[Fecha_Documento] = valor(q.campo(c[cFecha]));
   }
   q.close();
   const int copiadas = static_cast<int>(filas.size());

@@ -97,9 +97,10 @@ void TfListaMovimientos::cargaFilas() {
   f.almacen = almacenElegido();
   if (vConcepto->currentIndex() == 1) f.naturaleza = QStringLiteral("E");
   if (vConcepto->currentIndex() == 2) f.naturaleza = QStringLiteral("S");
-  // The movement window writes on the update transaction: the list reads there too.
+  // The movement window's writes are units of work that commit before the
+  // list reloads: the view transaction sees them.
   comun::Sesion& s = comun::Sesion::actual();
-  ListaMovimientosStore(s.fbDatabase, s.fbUpdateTrans).Carga(*mInventarios, f);
+  ListaMovimientosStore(s.fbDatabase, s.fbViewTrans).Carga(*mInventarios, f);
 }
 
 QString TfListaMovimientos::textoFecha(int fila) const {

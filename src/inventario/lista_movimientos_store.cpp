@@ -10,10 +10,17 @@ namespace {
 
 using datos::TipoCampo;
 
+// Columns of the statement, read by these names (kColumnas, in this order).
 enum Columna {
   cId, cAlmacen, cNombreAlmacen, cNaturaleza, cFecha, cFolio, cCancelado, cAplicado, cDescripcion, cUsuario,
   cConcepto, cNombreConcepto, cDestino, cSucursal
 };
+const QStringList kColumnas = {
+    QStringLiteral("DOCTO_IN_ID"), QStringLiteral("ALMACEN_ID"), QStringLiteral("NOMBRE_ALMACEN"),
+    QStringLiteral("NATURALEZA_CONCEPTO"), QStringLiteral("FECHA"), QStringLiteral("FOLIO"),
+    QStringLiteral("CANCELADO"), QStringLiteral("APLICADO"), QStringLiteral("DESCRIPCION"),
+    QStringLiteral("USUARIO_CREADOR"), QStringLiteral("CONCEPTO_IN_ID"), QStringLiteral("NOMBRE_CONCEPTO"),
+    QStringLiteral("ALMACEN_DESTINO_ID"), QStringLiteral("SUCURSAL_ID")};
 
 QVariant valor(const fb::Campo& c) { return c.esNulo() ? QVariant() : c.aVariant(); }
 
@@ -38,8 +45,9 @@ QString TextoFechaMovimiento(const QDate& d) {
 QString ListaMovimientosStore::Sentencia(const FiltroMovimientos& f) {
   // Both joins are inner joins: a movement without its warehouse or concept is not listed.
   QString sql = QStringLiteral(
-      "Select di.Docto_In_ID,di.Almacen_ID,a.Nombre,di.Naturaleza_Concepto,"
-      "di.Fecha,di.Folio,di.Cancelado,di.Aplicado,di.Descripcion,di.Usuario_Creador,di.Concepto_in_ID,ci.Nombre,"
+      "Select di.Docto_In_ID,di.Almacen_ID,a.Nombre AS Nombre_Almacen,di.Naturaleza_Concepto,"
+      "di.Fecha,di.Folio,di.Cancelado,di.Aplicado,di.Descripcion,di.Usuario_Creador,di.Concepto_in_ID,"
+      "ci.Nombre AS Nombre_Concepto,"
       "di.Almacen_Destino_ID,di.Sucursal_id"
       " FROM Doctos_in di"
       " Join Almacenes a on a.almacen_id=di.almacen_id"
@@ -86,29 +94,30 @@ int ListaMovimientosStore::Carga(datos::MemTable& m, const FiltroMovimientos& f)
   if (f.almacen) q.bind(QStringLiteral("almacen"), *f.almacen);
   if (!f.naturaleza.isEmpty()) q.bind(QStringLiteral("naturaleza"), f.naturaleza);
   q.exec();
+  const std::vector<int> c = q.indicesCampos(kColumnas);
   std::vector<datos::Fila> filas;
   const std::size_t n = static_cast<std::size_t>(m.fieldCount());
   while (q.fetch()) {
     datos::Fila& r = filas.emplace_back(n);
     using namespace campo_mov;
-    const QString folio = q.campo(cFolio).aString();
-    const QString naturaleza = q.campo(cNaturaleza).aString();
-    r[ID] = valor(q.campo(cId));
+    const QString folio = q.campo(c[cFolio]).aString();
+    const QString naturaleza = q.campo(c[cNaturaleza]).aString();
+    r[ID] = valor(q.campo(c[cId]));
     r[Folio] = comun::NormalizaFolio(folio);
-    r[Estatus] = TextoEstatusMovimiento(q.campo(cCancelado).aString(), q.campo(cAplicado).aString());
-    r[Almacen_ID] = valor(q.campo(cAlmacen));
-    r[Almacen] = valor(q.campo(cNombreAlmacen));
-    r[Fecha] = QDateTime(q.campo(cFecha).aFecha(), QTime(0, 0));
-    r[Usuario] = valor(q.campo(cUsuario));
+    r[Estatus] = TextoEstatusMovimiento(q.campo(c[cCancelado]).aString(), q.campo(c[cAplicado]).aString());
+    r[Almacen_ID] = valor(q.campo(c[cAlmacen]));
+    r[Almacen] = valor(q.campo(c[cNombreAlmacen]));
+    r[Fecha] = QDateTime(q.campo(c[cFecha]).aFecha(), QTime(0, 0));
+    r[Usuario] = valor(q.campo(c[cUsuario]));
     r[Folio_Completo] = folio;
-    r[Descripcion] = valor(q.campo(cDescripcion));
+    r[Descripcion] = valor(q.campo(c[cDescripcion]));
     r[Concepto] = naturaleza == QLatin1String("E")   ? QStringLiteral("Entrada")
                   : naturaleza == QLatin1String("S") ? QStringLiteral("Salida")
                                                      : QString();
-    r[Concepto_ID] = valor(q.campo(cConcepto));
-    r[Concepto_Nombre] = valor(q.campo(cNombreConcepto));
-    r[Almacen_Destino] = valor(q.campo(cDestino));
-    r[Sucursal_Id] = valor(q.campo(cSucursal));
+    r[Concepto_ID] = valor(q.campo(c[cConcepto]));
+    r[Concepto_Nombre] = valor(q.campo(c[cNombreConcepto]));
+    r[Almacen_Destino] = valor(q.campo(c[cDestino]));
+    r[Sucursal_Id] = valor(q.campo(c[cSucursal]));
   }
   q.close();
   const int copiadas = static_cast<int>(filas.size());

@@ -12,7 +12,8 @@ namespace inventario {
 namespace {
 
 // The counter row is updated first: the update both reads the folio and
-// locks the row for the rest of the unit.
+// locks the row for the rest of the unit. Like the registry's folio below
+// (WITH LOCK), it takes the next number inside the writing unit.
 const QString kFolioSerie = QStringLiteral(
     "UPDATE FOLIOS_CONCEPTOS SET CONSECUTIVO = CONSECUTIVO + 1\n"
     "WHERE CONCEPTO_ID = :concepto AND SUCURSAL_ID = :sucursal AND CONSECUTIVO IS NOT NULL\n"
@@ -51,7 +52,8 @@ const std::vector<fb::ParametroLote> kColumnasLinea = {
     {QStringLiteral("COSTO"), QStringLiteral("NUMERIC(18,6)")}};
 // The first article of the movement (in line order) whose lines together
 // take more units than its stock in the warehouse. The movement is not
-// applied yet, so its own lines are not in the stock read.
+// applied yet, so its own lines are not in the stock read. It reads the
+// lines the unit has just written: it sees the unit's own rows.
 const QString kExistencia = QStringLiteral(
     "EXECUTE BLOCK (DOCUMENTO INTEGER = ?, ALMACEN INTEGER = ?) RETURNS (NOMBRE VARCHAR(200))\n"
     "AS\n"
@@ -121,6 +123,9 @@ QString TextoSinExistencia(const QString& nombre) {
   return QStringLiteral("El artículo ") + nombre + QStringLiteral(" no tiene sufiente existencia.");
 }
 
+// The folio, stock and status reads run inside the writing units, on the
+// update transaction (see their statements); the ERP settings and every
+// read of the window go on the view transaction.
 MovimientoStore::MovimientoStore(comun::Sesion& sesion)
     : s_(sesion),
       qFolioSerie_(s_.fbDatabase, s_.fbUpdateTrans),
@@ -135,8 +140,8 @@ MovimientoStore::MovimientoStore(comun::Sesion& sesion)
       qEstado_(s_.fbDatabase, s_.fbUpdateTrans),
       qBorra_(s_.fbDatabase, s_.fbUpdateTrans),
       qCancela_(s_.fbDatabase, s_.fbUpdateTrans),
-      qAceptaSinExis_(s_.fbDatabase, s_.fbUpdateTrans),
-      qMetodo_(s_.fbDatabase, s_.fbUpdateTrans),
+      qAceptaSinExis_(s_.fbDatabase, s_.fbViewTrans),
+      qMetodo_(s_.fbDatabase, s_.fbViewTrans),
       qMarca_(s_.fbDatabase, s_.fbUpdateTrans),
       qQuitaMarca_(s_.fbDatabase, s_.fbUpdateTrans) {
   qFolioSerie_.setSql(kFolioSerie);
@@ -152,7 +157,6 @@ MovimientoStore::MovimientoStore(comun::Sesion& sesion)
   qMetodo_.setSql(kMetodo);
   qMarca_.setSql(kMarca);
   qQuitaMarca_.setSql(kQuitaMarca);
-  for (fb::Query* q : {&qAceptaSinExis_, &qMetodo_}) q->setAutoStart(true);
 }
 
 QString MovimientoStore::valorErp(fb::Query& q) {
@@ -278,20 +282,15 @@ void MovimientoStore::Cancelar(DocumentoMovimiento& doc, const QDateTime& moment
 }
 
 bool MovimientoStore::EstaCancelado(int id) {
-  bool cancelado = false;
-  comun::UnidadTrabajo(s_, TextosMovimiento()).corre([&] {
-    fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-    q.setSql(QStringLiteral("SELECT CANCELADO FROM DOCTOS_IN WHERE DOCTO_IN_ID = :documento"));
-    q.bind(QStringLiteral("documento"), id);
-    const auto fila = q.unaFila();
-    cancelado = fila && (*fila)[QStringLiteral("CANCELADO")].aString() == QLatin1String("S");
-  });
-  return cancelado;
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setSql(QStringLiteral("SELECT CANCELADO FROM DOCTOS_IN WHERE DOCTO_IN_ID = :documento"));
+  q.bind(QStringLiteral("documento"), id);
+  const auto fila = q.unaFila();
+  return fila && (*fila)[QStringLiteral("CANCELADO")].aString() == QLatin1String("S");
 }
 
 std::vector<LineaMovimiento> MovimientoStore::LeeLineas(int id) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
       "SELECT D.DOCTO_IN_DET_ID, D.ARTICULO_ID, D.CLAVE_ARTICULO, A.NOMBRE, A.UNIDAD_VENTA, D.UNIDADES,\n"
       "  D.COSTO_UNITARIO\n"
@@ -323,8 +322,7 @@ std::vector<LineaMovimiento> MovimientoStore::LineasConExistencia(int id, int al
 
 std::vector<ConceptoMovimiento> MovimientoStore::Conceptos(const QString& naturaleza) {
   constexpr int kLargoNombre = 30;  // what the concept combo's table holds
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT CONCEPTO_IN_ID, NOMBRE_ABREV FROM CONCEPTOS_IN\n"
                           "WHERE NATURALEZA = :naturaleza AND (ID_INTERNO IS NULL OR ID_INTERNO <> 'U')\n"
                           "ORDER BY NOMBRE ASC"));
@@ -338,8 +336,7 @@ std::vector<ConceptoMovimiento> MovimientoStore::Conceptos(const QString& natura
 }
 
 double MovimientoStore::CostoArticulo(int articulo, int almacen) {
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
-  q.setAutoStart(true);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT COSTO FROM KVR_COSTO_ART_ALM(:articulo, :almacen)"));
   q.bind(QStringLiteral("articulo"), articulo);
   q.bind(QStringLiteral("almacen"), almacen);

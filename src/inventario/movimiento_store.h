@@ -15,6 +15,10 @@
 // unit ends: a second station saving a movement of the same concept and
 // branch meanwhile meets the lock (the update transaction does not wait),
 // gets the lock text and writes nothing.
+//
+// The reads outside a write (the ERP settings, a stored movement's lines,
+// the concepts, an article's cost, whether a movement is cancelled) go on
+// the view transaction and start no unit.
 
 #include "comun/unidad_trabajo.h"
 #include "inventario/movimiento.h"

@@ -275,7 +275,7 @@ void TfRep_Diferencias::Button1Click() {
   std::optional<QString> aviso;
   try {
     vista::CursorEspera espera;
-    aviso = reporte_.Carga(comun::Sesion::actual(), store_, filtro(), sistema::Hoy());
+    aviso = reporte_.Carga(store_, filtro(), sistema::Hoy());
   } catch (const std::exception& e) {
     muestraCarga();
     comun::Mensaje(QStringLiteral("Error: \r") + QString::fromUtf8(e.what()), QStringLiteral("Error"), 16);

@@ -99,8 +99,8 @@ RepDiferenciasStore::RepDiferenciasStore() : RepDiferenciasStore(comun::Sesion::
 RepDiferenciasStore::RepDiferenciasStore(comun::Sesion& sesion)
     : s_(sesion),
       qVista_(s_.fbDatabase, s_.fbViewTrans),
-      qLineas_(s_.fbDatabase, s_.fbUpdateTrans),
-      qMovimientos_(s_.fbDatabase, s_.fbUpdateTrans),
+      qLineas_(s_.fbDatabase, s_.fbViewTrans),
+      qMovimientos_(s_.fbDatabase, s_.fbViewTrans),
       qBorra_(s_.fbDatabase, s_.fbUpdateTrans),
       lInserta_(s_.fbDatabase, s_.fbUpdateTrans, kComunes, kColumnas, kInserta, kFilasPorLote) {
   qMovimientos_.setSql(sqlContados());

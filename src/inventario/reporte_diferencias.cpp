@@ -1,6 +1,5 @@
 #include "inventario/reporte_diferencias.h"
 
-#include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
 #include "inventario/rep_diferencias_store.h"
 
@@ -8,20 +7,22 @@
 
 namespace inventario {
 
-std::optional<QString> ReporteDiferencias::Carga(comun::Sesion& sesion, RepDiferenciasStore& store,
-                                                 const FiltroDiferencias& filtro, const QDate& hoy) {
+std::optional<QString> ReporteDiferencias::Carga(RepDiferenciasStore& store, const FiltroDiferencias& filtro,
+                                                 const QDate& hoy) {
   documentos.clear();
   lineas.clear();
-  // The report's working rows are written as it reads: one unit of work,
-  // committed when the reading ends (also where the selection stops it).
-  return comun::UnidadTrabajo(sesion, comun::UnidadTrabajo::ComoError).corre([&]() -> std::optional<QString> {
+  // Reads only, on the view transaction (the print's working rows are
+  // written later, by their own unit); a failure is told in its own words.
+  try {
     for (DocumentoDiferencias& d : store.Documentos(filtro)) {
       documentos.push_back(std::move(d));
       if (auto aviso = AvisoSeleccion(filtro)) return aviso;
       for (LineaDiferencia& l : store.Lineas(documentos.back(), filtro, hoy)) lineas.push_back(std::move(l));
     }
-    return std::nullopt;
-  });
+  } catch (const std::exception& e) {
+    throw comun::UnidadTrabajo::ComoError(e);
+  }
+  return std::nullopt;
 }
 
 std::vector<DocumentoDiferencias> ReporteDiferencias::elegidos() const {

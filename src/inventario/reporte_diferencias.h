@@ -10,10 +10,6 @@
 #include <optional>
 #include <vector>
 
-namespace comun {
-class Sesion;
-}
-
 namespace inventario {
 
 class RepDiferenciasStore;
@@ -23,13 +19,12 @@ class ReporteDiferencias {
   std::vector<DocumentoDiferencias> documentos;
   std::vector<LineaDiferencia> lineas;  // grouped by document, in document order
 
-  // Empties the report and loads it for `filtro`, the lines on the update
-  // transaction, which commits at the end. A choice of lines or groups too
-  // long stops the load after the first document with the notice returned
-  // (the document stays, without lines). Any failure rolls the update
-  // transaction back and leaves what was loaded before it.
-  std::optional<QString> Carga(comun::Sesion& sesion, RepDiferenciasStore& store, const FiltroDiferencias& filtro,
-                               const QDate& hoy);
+  // Empties the report and loads it for `filtro`, reading on the view
+  // transaction. A choice of lines or groups too long stops the load after
+  // the first document with the notice returned (the document stays,
+  // without lines). A failure leaves as a comun::Rechazo with its text and
+  // leaves what was loaded before it.
+  std::optional<QString> Carga(RepDiferenciasStore& store, const FiltroDiferencias& filtro, const QDate& hoy);
 
   std::vector<DocumentoDiferencias> elegidos() const;
   // Every line of the ticked documents, in list order.

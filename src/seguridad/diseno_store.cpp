@@ -46,9 +46,10 @@ const QString kGuardar = QStringLiteral("No fue posible guardar: ");
 
 DisenoStore::DisenoStore(comun::Sesion& sesion) : s_(sesion), permisos_(sesion) {}
 
-std::vector<GrupoMenu> DisenoStore::Grupos() {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+std::vector<GrupoMenu> DisenoStore::Grupos() { return grupos(s_.fbViewTrans); }
+
+std::vector<GrupoMenu> DisenoStore::grupos(fb::Transaction& tr) {
+  fb::Query q(s_.fbDatabase, tr);
   q.setSql(QStringLiteral("SELECT clave, titulo, depende\n"
                           "FROM kvr_menusistema"));
   q.exec();
@@ -59,15 +60,13 @@ std::vector<GrupoMenu> DisenoStore::Grupos() {
   return r;
 }
 
-int DisenoStore::claveMaxima() {
-  const auto v = fb::valorUnico(s_.fbDatabase, s_.fbUpdateTrans,
-                                QStringLiteral("SELECT MAX(clave) FROM kvr_menusistema"));
+int DisenoStore::claveMaxima(fb::Transaction& tr) {
+  const auto v = fb::valorUnico(s_.fbDatabase, tr, QStringLiteral("SELECT MAX(clave) FROM kvr_menusistema"));
   return v ? v->aInt() : 0;
 }
 
 int DisenoStore::SiguienteClave() {
-  s_.StartUpdate();
-  const int maxima = claveMaxima();
+  const int maxima = claveMaxima(s_.fbViewTrans);
   const auto clave = std::max<std::int64_t>(s_.GetNextID(kGenerador, 0), maxima + 1);
   return static_cast<int>(clave == kGrupoOculto ? clave + 1 : clave);
 }
@@ -76,7 +75,8 @@ int DisenoStore::AgregaGrupo(const QString& titulo, int depende) {
   const QString t = exigeNombre(titulo, QStringLiteral("Debe escribir un título para el menú"));
   s_.GetNextID(kGenerador, 0);  // the generator exists before the unit (creating it commits)
   return comun::UnidadTrabajo(s_, prefijo(kGuardarMenu)).corre([&] {
-    const int maxima = claveMaxima();
+    // Read where the insert goes, right before it: the new key depends on it.
+    const int maxima = claveMaxima(s_.fbUpdateTrans);
     std::int64_t clave = s_.GetNextID(kGenerador, 1);
     if (clave <= maxima) clave = s_.GetNextID(kGenerador, static_cast<int>(maxima - clave + 1));
     if (clave == kGrupoOculto) clave = s_.GetNextID(kGenerador, 1);
@@ -99,8 +99,9 @@ void DisenoStore::RetitulaGrupo(int clave, const QString& titulo) {
 
 std::vector<int> DisenoStore::BorraGrupo(int clave) {
   return comun::UnidadTrabajo(s_, prefijo(QStringLiteral("No fue posible borrar el registro: "))).corre([&] {
+    // The groups to delete are read where the deletes go, right before them.
     std::multimap<int, int> hijos;
-    for (const GrupoMenu& g : Grupos()) hijos.emplace(g.depende, g.clave);
+    for (const GrupoMenu& g : grupos(s_.fbUpdateTrans)) hijos.emplace(g.depende, g.clave);
     std::vector<int> orden;
     std::set<int> vistos;  // a loop in the table deletes each group once
     std::function<void(int)> recorre = [&](int c) {
@@ -120,8 +121,7 @@ std::vector<int> DisenoStore::BorraGrupo(int clave) {
 }
 
 std::vector<ModuloMenu> DisenoStore::ModulosDe(int clave) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT tag, titulo\n"
                           "FROM kvr_menubotones\n"
                           "WHERE clave = :clave"));
@@ -155,6 +155,7 @@ std::vector<Derecho> DisenoStore::DerechosDe(int tag) { return permisos_.Derecho
 int DisenoStore::AgregaDerecho(int tag, const QString& nombre) {
   const QString t = exigeNombre(nombre, QStringLiteral("Debe escribir el nombre de la opción"));
   return comun::UnidadTrabajo(s_, prefijo(kGuardar)).corre([&] {
+    // Read where the insert goes, right before it: the new place depends on it.
     const auto maximo = fb::valorUnico(s_.fbDatabase, s_.fbUpdateTrans,
                                        QStringLiteral("SELECT MAX(LUGAR)\n"
                                                       "FROM kvr_menubotondef\n"

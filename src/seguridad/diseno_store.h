@@ -3,7 +3,8 @@
 // the modules attached to a group in KVR_MENUBOTONES and the named rights of
 // a module in KVR_MENUBOTONDEF (the right at LUGAR n is bit n - 1). Every
 // change is one unit of work of its own; keys, module numbers and titles are
-// bound, so a title with a quote is stored as typed.
+// bound, so a title with a quote is stored as typed. The lists are read on
+// the view transaction; a change reads what it depends on inside its unit.
 
 #include "seguridad/permisos_store.h"
 
@@ -13,6 +14,9 @@
 
 namespace comun {
 class Sesion;
+}
+namespace fb {
+class Transaction;
 }
 
 namespace seguridad {
@@ -49,7 +53,8 @@ class DisenoStore {
   void RetitulaDerecho(int tag, int lugar, const QString& nombre);
 
  private:
-  int claveMaxima();
+  std::vector<GrupoMenu> grupos(fb::Transaction& tr);
+  int claveMaxima(fb::Transaction& tr);
   comun::Sesion& s_;
   PermisosStore permisos_;
 };

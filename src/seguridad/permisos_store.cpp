@@ -51,8 +51,7 @@ QStringList PermisosStore::Usuarios() {
 }
 
 std::vector<GrupoMenu> PermisosStore::Menus() {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   std::vector<GrupoMenu> grupos;
   q.setSql(QStringLiteral("SELECT distinct m.clave, m.titulo, m.depende\n"
                           "FROM kvr_menusistema m\n"
@@ -92,8 +91,7 @@ std::vector<Derecho> PermisosStore::DerechosDe(int tag) {
 
 template <class T, class F>
 std::vector<T> PermisosStore::filasDe(const QString& sql, int n, F&& lee) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(sql);
   q.bind(QStringLiteral("n"), n);
   q.exec();
@@ -103,8 +101,7 @@ std::vector<T> PermisosStore::filasDe(const QString& sql, int n, F&& lee) {
 }
 
 Palabras PermisosStore::CargaPalabras(const QString& usuario) {
-  s_.StartUpdate();
-  fb::Query q(s_.fbDatabase, s_.fbUpdateTrans);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT modulo, acceso\n"
                           "FROM kvr_permisos\n"
                           "WHERE usuario = :u"));

@@ -2,8 +2,9 @@
 // The statements of the rights administration: the ERP users (configuration
 // database), the rights catalogue (menu groups, their modules and each
 // module's named rights) and a user's rights words in KVR_PERMISOS (company
-// database, update transaction). User names are stored and looked up in
-// capitals, as the logon looks them up.
+// database: read on the view transaction, saved in a unit of work on the
+// update transaction). User names are stored and looked up in capitals, as
+// the logon looks them up.
 
 #include "seguridad/edicion_permisos.h"
 

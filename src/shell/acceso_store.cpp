@@ -7,10 +7,10 @@
 namespace shell {
 namespace {
 
-// The first field of the first row; a null value when there is no row.
-fb::Campo primerCampo(fb::Query& q) {
+// The field `nombre` of the first row; a null value when there is no row.
+fb::Campo campoDe(fb::Query& q, const QString& nombre) {
   const auto fila = q.unaFila();
-  return fila ? (*fila)[0] : fb::Campo(QString(), QVariant(), true);
+  return fila ? (*fila)[nombre] : fb::Campo(QString(), QVariant(), true);
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ QStringList AccesoStore::EmpresasDe(const QString& usuario) {
   int id = 0;
   QString acceso;
   if (const auto fila = Query.unaFila()) {
-    id = (*fila)[0].aInt();
-    acceso = (*fila)[1].aString();
+    id = (*fila)[QStringLiteral("USUARIO_ID")].aInt();
+    acceso = (*fila)[QStringLiteral("ACCESO_EMPRESAS")].aString();
   }
 
   if (acceso == QStringLiteral("L")) {
@@ -44,7 +44,7 @@ QStringList AccesoStore::EmpresasDe(const QString& usuario) {
   }
   Query.exec();
   QStringList empresas;
-  while (Query.fetch()) empresas << Query.campo(0).aString();
+  while (Query.fetch()) empresas << Query.campo(QStringLiteral("NOMBRE_CORTO")).aString();
   return empresas;
 }
 
@@ -62,13 +62,13 @@ QString AccesoStore::UltimaEmpresa(const QString& usuario) {
                               "        where nombre=:usr\n"
                               "          and padre_id=0))"));
   Query.bind(QStringLiteral("usr"), usuario);
-  const int id = comun::ValEntero(primerCampo(Query).aString());
+  const int id = comun::ValEntero(campoDe(Query, QStringLiteral("VALOR")).aString());
   if (id <= 0) return {};
   Query.setSql(QStringLiteral("select nombre_corto\n"
                               "from empresas\n"
                               "where empresa_id=:id"));
   Query.bind(QStringLiteral("id"), id);
-  return primerCampo(Query).aString();
+  return campoDe(Query, QStringLiteral("NOMBRE_CORTO")).aString();
 }
 
 int AccesoStore::EmpresaId(const QString& nombreCorto) {
@@ -76,7 +76,7 @@ int AccesoStore::EmpresaId(const QString& nombreCorto) {
                               "from empresas\n"
                               "where nombre_corto=:n"));
   Query.bind(QStringLiteral("n"), nombreCorto);
-  return primerCampo(Query).aInt();
+  return campoDe(Query, QStringLiteral("EMPRESA_ID")).aInt();
 }
 
 int AccesoStore::NodoConfig(const QString& nombre, int padre, const QString& tipo, const QString& valor,
@@ -86,13 +86,13 @@ int AccesoStore::NodoConfig(const QString& nombre, int padre, const QString& tip
                               "WHERE nombre = :nombre and padre_id = :padre_id"));
   Query.bind(QStringLiteral("nombre"), nombre);
   Query.bind(QStringLiteral("padre_id"), padre);
-  const fb::Campo encontrado = primerCampo(Query);
+  const fb::Campo encontrado = campoDe(Query, QStringLiteral("ELEMENTO_ID"));
   int id = encontrado.aInt();
   if (!encontrado.esNulo() && !escribir) return id;
 
   if (encontrado.esNulo()) {
-    Query.setSql(QStringLiteral("select GEN_ID(ID_CATALOGOS,1) from rdb$database"));
-    id = primerCampo(Query).aInt();
+    Query.setSql(QStringLiteral("select GEN_ID(ID_CATALOGOS,1) AS id from rdb$database"));
+    id = campoDe(Query, QStringLiteral("ID")).aInt();
   }
   Query.setSql(QStringLiteral("UPDATE or INSERT INTO registry\n"
                               "(elemento_id, nombre, tipo, padre_id, valor)\n"
@@ -129,11 +129,12 @@ void AccesoStore::CargaAccesos(const QString& usuario) {
   q.bind(QStringLiteral("u"), usuario);
   q.exec();
   while (q.fetch()) {
-    const std::int64_t modulo = q.campo(0).aInt64();
+    const std::int64_t modulo = q.campo(QStringLiteral("MODULO")).aInt64();
     // The rights window writes only modules 1 to 133; anything else in the
     // table is not a module of this program.
     if (modulo < 0 || modulo >= comun::kModulos) continue;
-    s_.Accesos[static_cast<std::size_t>(modulo)] = static_cast<std::uint32_t>(q.campo(1).aInt64());
+    s_.Accesos[static_cast<std::size_t>(modulo)] =
+        static_cast<std::uint32_t>(q.campo(QStringLiteral("ACCESO")).aInt64());
   }
 }
 
@@ -143,7 +144,7 @@ QString AccesoStore::NombreEmpresa() {
                           "from registry\n"
                           "where padre_id=(select elemento_id from registry where padre_id=0 and nombre='DatosEmpresa')\n"
                           "  and nombre='Nombre'"));
-  return primerCampo(q).aString();
+  return campoDe(q, QStringLiteral("VALOR")).aString();
 }
 
 }  // namespace shell

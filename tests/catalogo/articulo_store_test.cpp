@@ -257,6 +257,11 @@ TEST_F(ArticuloStoreTest, ReadsTheArticleAndItsListsBack) {
   ASSERT_TRUE(libres);
   EXPECT_EQ(libres->at(0).toString(), QStringLiteral("ROJO"));
   EXPECT_FALSE(libres->at(1).isValid());
+  // The editor reads on the view transaction: the save's commit left the
+  // update transaction ended, and no read started it again.
+  store_.CargaCatalogos(d);
+  store_.Atributos();
+  EXPECT_FALSE(sesion_.fbUpdateTrans.activa());
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 // their links, and failures that leave the database as it was.
 
 #include "apoyo/erp_temporal.h"
+#include "apoyo/lecturas_vista.h"
 #include "comun/folios_compras.h"
 #include "comun/mensaje.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
+#include "compras/cmp_detalle_store.h"
+#include "compras/discretos.h"
 #include "compras/guarda_compra.h"
 #include "compras/guarda_compra_store.h"
+#include "compras/importa_excel_store.h"
+#include "compras/lineas_compra_store.h"
 
 #include <gtest/gtest.h>
 
@@ -471,6 +476,41 @@ TEST_F(GuardaCompraTest, UnaCompraNuevaSeLeeColumnaPorColumna) {
   // Itself is not a repeated invoice; another document is.
   EXPECT_EQ(store_->FacturasRegistradas(QStringLiteral("B00000012"), 513, g.id), 0);
   EXPECT_EQ(store_->FacturasRegistradas(QStringLiteral("B00000012"), 513, 0), 1);
+}
+
+// The purchase stores' reads outside the save go on the view transaction:
+// none starts the update transaction, and each sees what a save committed.
+TEST_F(GuardaCompraTest, LasLecturasFueraDelGuardadoNoTocanLaTransaccionDeActualizacion) {
+  const Rastreado r = rastreado();
+  ASSERT_FALSE(r.lotes.empty());
+  CompraPorGuardar c =
+      compra(QStringLiteral("C"), {linea("A0001", 3, "12.5", 1), linea(r.clave.toLatin1().constData(), 2, "10", 2)});
+  c.factura = QStringLiteral("B77");
+  c.discretos = {{.idNum = r.lotes[0], .articulo_id = r.articulo, .unidades = 2, .tipo = QStringLiteral("L")}};
+  const compras::CompraGuardada g = store_->Guarda(c);
+  const int martillo = articulo("A0001");
+  const QString nombre = texto(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = %1").arg(martillo));
+
+  compras::ImportaExcelStore excel(sesion_);
+  compras::DiscretosStore discretos(sesion_);
+  compras::CmpDetalleStore detalle(sesion_);
+  compras::LineasCompraStore lineas(sesion_);
+  apoyo::ExigeLecturasEnVista(sesion_, {
+      {"factura repetida", [&] { return store_->FacturasRegistradas(QStringLiteral("B00000077"), 511, 0) == 1; }},
+      {"documentos ligados", [&] { return compras::LeeRelacion(sesion_, g.id, c.tipo).documentos.empty(); }},
+      {"artículo por nombre", [&] { return excel.PorNombre(nombre) == martillo; }},
+      {"artículo por clave", [&] { return excel.PorClave(QStringLiteral("A0001")) == martillo; }},
+      {"artículos de un libro",
+       [&] { return excel.Busca({{{}, QStringLiteral("A0001")}}) == std::vector<int>{martillo}; }},
+      {"desglose de la compra", [&] { return discretos.CargaDiscretos(g.id).size() == 1; }},
+      {"series de un artículo", [&] { discretos.SeriesArticulo(r.articulo); return true; }},
+      {"lote en existencia", [&] { discretos.LoteEnExistencia(r.articulo, 19, QStringLiteral("X")); return true; }},
+      {"líneas de la compra", [&] { return detalle.Lineas(g.id, false, 1).lineas.size() == 2; }},
+      {"encabezado", [&] { return detalle.Documento(g.folio, QStringLiteral("C")).has_value(); }},
+      {"proveedores y monedas", [&] { return !detalle.Proveedores().empty() && !detalle.Monedas().empty(); }},
+      {"artículo de una línea",
+       [&] { return lineas.Articulo(lineas.BuscaClave(QStringLiteral("A0001"))).has_value(); }},
+  });
 }
 
 TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {

@@ -74,9 +74,10 @@ class ListasTest : public ::testing::Test {
 using Filas = QList<QPair<int, QString>>;
 
 TEST_F(ListasTest, LlenaComboOrdenaPorNombreYEligeElPrimero) {
-  vista::LookupCombo& r = comun::LlenaCombo(combo_, QStringLiteral("ALMACENES"), QStringLiteral("ALMACEN_ID"),
-                                            QStringLiteral("NOMBRE"), mem_, q_);
-  EXPECT_EQ(&r, &combo_);
+  const comun::ListaLeida r = comun::LlenaCombo(combo_, QStringLiteral("ALMACENES"), QStringLiteral("ALMACEN_ID"),
+                                                QStringLiteral("NOMBRE"), mem_, q_);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.filas, 3);
   ASSERT_EQ(mem_.fieldCount(), 2);
   EXPECT_EQ(mem_.field(0).nombre, "ALMACEN_ID");
   EXPECT_EQ(mem_.field(0).tipo, datos::TipoCampo::Integer);
@@ -132,18 +133,17 @@ TEST_F(ListasTest, LlenaComboNaturaleza) {
   EXPECT_TRUE(guion_.llamadas().empty());
 }
 
-TEST_F(ListasTest, SentenciaQueFallaSeMuestraYDejaElCombo) {
-  vista::LookupCombo& r = comun::LlenaCombo(combo_, QStringLiteral("NO_EXISTE"), QStringLiteral("ID"),
-                                            QStringLiteral("NOMBRE"), mem_, q_);
-  EXPECT_EQ(&r, &combo_);
-  const auto dialogos = guion_.llamadas(apoyo::Llamada::Tipo::DialogoEstandar);
-  ASSERT_EQ(dialogos.size(), 1u);
-  EXPECT_EQ(dialogos[0].tipoDialogo, vista::TipoDialogo::Error);
-  EXPECT_EQ(dialogos[0].flags, 0);
-  EXPECT_TRUE(dialogos[0].texto.contains(QStringLiteral("NO_EXISTE"))) << dialogos[0].texto.toStdString();
+// The failure comes back as the server's text, for the caller to show; the
+// routine shows nothing and chooses nothing in the combo.
+TEST_F(ListasTest, SentenciaQueFallaDevuelveSuTextoYDejaElCombo) {
+  const comun::ListaLeida r = comun::LlenaCombo(combo_, QStringLiteral("NO_EXISTE"), QStringLiteral("ID"),
+                                                QStringLiteral("NOMBRE"), mem_, q_);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.falla->contains(QStringLiteral("NO_EXISTE"))) << r.falla->toStdString();
+  EXPECT_EQ(r.filas, 0);
   EXPECT_EQ(combo_.count(), 0);
   EXPECT_FALSE(combo_.keyValue().isValid());
-  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::Mensaje).empty());
+  EXPECT_TRUE(guion_.llamadas().empty());
 }
 
 TEST_F(ListasTest, NombresInseguroRechazadosAntesDeLaSentencia) {
@@ -158,36 +158,35 @@ TEST_F(ListasTest, NombresInseguroRechazadosAntesDeLaSentencia) {
   q_.setSql(QStringLiteral("select 1 from rdb$database"));
   for (const auto& c : casos) {
     SCOPED_TRACE(c[0] + std::string(" / ") + c[1] + " / " + c[2]);
-    guion_.limpia();
-    comun::LlenaCombo(combo_, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]), mem_, q_);
-    EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::DialogoEstandar).size(), 1u);
-    comun::LlenaTabla(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]), mem_, q_);
-    EXPECT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Mensaje).size(), 1u);
+    EXPECT_FALSE(
+        comun::LlenaCombo(combo_, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]), mem_, q_)
+            .ok());
+    EXPECT_FALSE(
+        comun::LlenaTabla(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]), mem_, q_).ok());
     // Nothing reached the query or the table.
     EXPECT_EQ(q_.sql(), "select 1 from rdb$database");
     EXPECT_EQ(mem_.fieldNames(), QStringList{"Previo"});
     EXPECT_EQ(mem_.recordCount(), 1);
   }
+  EXPECT_TRUE(guion_.llamadas().empty());
 }
 
 TEST_F(ListasTest, LlenaTablaSinCombo) {
-  EXPECT_EQ(comun::LlenaTabla(QStringLiteral("ALMACENES"), QStringLiteral("ALMACEN_ID"), QStringLiteral("NOMBRE"),
-                              mem_, q_),
-            0);
+  const comun::ListaLeida r =
+      comun::LlenaTabla(QStringLiteral("ALMACENES"), QStringLiteral("ALMACEN_ID"), QStringLiteral("NOMBRE"), mem_, q_);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.filas, 3);
   EXPECT_EQ(filas(mem_), (Filas{{30, "Almacen general"}, {20, "Bodega central de la zona nort"}, {10, "Tienda"}}));
   EXPECT_EQ(mem_.recNo(), 0);
   EXPECT_TRUE(guion_.llamadas().empty());
 }
 
-TEST_F(ListasTest, LlenaTablaQueFallaEsErrorDeTransaccion) {
-  EXPECT_EQ(comun::LlenaTabla(QStringLiteral("NO_EXISTE"), QStringLiteral("ID"), QStringLiteral("NOMBRE"), mem_, q_),
-            0);
-  const auto mensajes = guion_.llamadas(apoyo::Llamada::Tipo::Mensaje);
-  ASSERT_EQ(mensajes.size(), 1u);
-  EXPECT_EQ(mensajes[0].titulo, "Error");
-  EXPECT_EQ(mensajes[0].flags & 0xff, 16);
-  EXPECT_TRUE(mensajes[0].texto.contains(QStringLiteral("NO_EXISTE")));
-  EXPECT_TRUE(guion_.llamadas(apoyo::Llamada::Tipo::DialogoEstandar).empty());
+TEST_F(ListasTest, LlenaTablaQueFallaDevuelveSuTexto) {
+  const comun::ListaLeida r =
+      comun::LlenaTabla(QStringLiteral("NO_EXISTE"), QStringLiteral("ID"), QStringLiteral("NOMBRE"), mem_, q_);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.falla->contains(QStringLiteral("NO_EXISTE"))) << r.falla->toStdString();
+  EXPECT_TRUE(guion_.llamadas().empty());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // the words a save writes, and what the logon then finds.
 
 #include "apoyo/erp_temporal.h"
+#include "apoyo/lecturas_vista.h"
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
+#include "seguridad/diseno_store.h"
 #include "seguridad/grupo_derechos.h"
 #include "seguridad/permisos_store.h"
 #include "shell/acceso_store.h"
@@ -217,6 +219,22 @@ TEST_F(PermisosStoreTest, TheCatalogueListsTheProgramsGroupsAndModulesInTextOrde
   EXPECT_EQ(orden[0].tag, 128);
   EXPECT_EQ(orden[1].tag, 13);
   EXPECT_EQ(orden[2].titulo, QStringLiteral("Permisos"));
+}
+
+// The rights windows' reads go on the view transaction: none starts the
+// update transaction, and they see what a save's unit has just committed.
+TEST_F(PermisosStoreTest, TheReadsLeaveTheUpdateTransactionAlone) {
+  store_.Guarda(QStringLiteral("CAJERO"), {{132, 0x5}});
+  seguridad::DisenoStore diseno(sesion_);
+  apoyo::ExigeLecturasEnVista(sesion_, {
+      {"the groups", [&] { return !store_.Menus().empty(); }},
+      {"a group's modules", [&] { return !store_.ModulosDe(8).empty(); }},
+      {"a module's rights", [&] { return store_.DerechosDe(2).size() == 2; }},
+      {"a user's words", [&] { return store_.CargaPalabras(QStringLiteral("CAJERO"))[132] == 0x5; }},
+      {"the design's groups", [&] { return !diseno.Grupos().empty(); }},
+      {"the design's modules", [&] { return !diseno.ModulosDe(8).empty(); }},
+      {"the design's rights", [&] { return diseno.DerechosDe(2).size() == 2; }},
+  });
 }
 
 }  // namespace

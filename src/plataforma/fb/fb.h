@@ -25,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -239,6 +240,40 @@ class TransactionGuard {
   bool hecho_ = false;
 };
 
+// Runs `cuerpo` as one unit of work on `t`, a transaction its caller owns
+// (not one of the session's shared ones, whose units go through
+// comun::UnidadTrabajo): started when not active, committed when `cuerpo`
+// returns, rolled back when anything leaves it. Returns what `cuerpo` returns.
+template <class F>
+auto EnTransaccion(Transaction& t, F&& cuerpo) -> std::invoke_result_t<F&> {
+  TransactionGuard guarda(t);
+  if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+    cuerpo();
+    guarda.commit();
+  } else {
+    auto r = cuerpo();
+    guarda.commit();
+    return r;
+  }
+}
+
+// A read-only transaction of its own for as long as the object lives:
+// started when made and ended when it goes, so nothing read through it can
+// write and nothing is left open. `p` gives the isolation; it is made
+// read-only and reserves no table.
+class TransaccionLectura {
+ public:
+  explicit TransaccionLectura(Database& db, ParametrosTransaccion p = {});
+  ~TransaccionLectura();
+  TransaccionLectura(const TransaccionLectura&) = delete;
+  TransaccionLectura& operator=(const TransaccionLectura&) = delete;
+
+  Transaction& transaccion() { return tr_; }
+
+ private:
+  Transaction tr_;
+};
+
 // The declared type of a result column.
 enum class TipoColumna { Texto, Entero, Entero64, Numerico, Doble, Fecha, Hora, FechaHora, Booleano, BlobTexto, BlobBinario, Otro };
 struct InfoColumna {
@@ -355,6 +390,12 @@ class Query {
   Campo campo(int i) const;
   Campo campo(const QString& nombre) const;   // throws Error when there is no such field
   bool tieneCampo(const QString& nombre) const;
+  // The place of the field so named (an alias wins over a column's name), for
+  // reads of many rows that look the name up once before their loop; throws
+  // Error when there is no such field. Known once the statement is prepared.
+  int indiceCampo(const QString& nombre) const;
+  // indiceCampo of each name, in the order given.
+  std::vector<int> indicesCampos(const QStringList& nombres) const;
 
   struct Impl;
 

@@ -424,11 +424,20 @@ static int buscaCampo(const Query::Impl& q, const QString& nombre) {
   return static_cast<int>(i);
 }
 
-Campo Query::campo(const QString& nombre) const {
+int Query::indiceCampo(const QString& nombre) const {
   const int i = buscaCampo(*impl_, nombre);
   if (i < 0) fallaUso(QStringLiteral("La consulta no tiene el campo %1").arg(nombre));
-  return campo(i);
+  return i;
 }
+
+std::vector<int> Query::indicesCampos(const QStringList& nombres) const {
+  std::vector<int> r;
+  r.reserve(static_cast<std::size_t>(nombres.size()));
+  for (const QString& n : nombres) r.push_back(indiceCampo(n));
+  return r;
+}
+
+Campo Query::campo(const QString& nombre) const { return campo(indiceCampo(nombre)); }
 
 bool Query::tieneCampo(const QString& nombre) const { return buscaCampo(*impl_, nombre) >= 0; }
 

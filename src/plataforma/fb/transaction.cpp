@@ -1,6 +1,7 @@
 #include "plataforma/fb/interno.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fb {
 namespace {
@@ -137,6 +138,31 @@ void Transaction::rollback() {
 }
 
 bool Transaction::activa() const { return impl_->tra != nullptr; }
+
+namespace {
+
+ParametrosTransaccion soloLectura(ParametrosTransaccion p) {
+  p.escritura = false;
+  p.reservarEscritura.clear();
+  return p;
+}
+
+}  // namespace
+
+TransaccionLectura::TransaccionLectura(Database& db, ParametrosTransaccion p) : tr_(db, soloLectura(std::move(p))) {
+  tr_.start();
+}
+
+// A read-only transaction has nothing to keep: its commit only frees it on
+// the server. One that cannot commit (the link is gone) is rolled back by
+// the Transaction's own destructor.
+TransaccionLectura::~TransaccionLectura() {
+  if (!tr_.activa()) return;
+  try {
+    tr_.commit();
+  } catch (...) {
+  }
+}
 
 void Transaction::olvidar() {
   if (impl_->tra) impl_->tra->release();

@@ -34,7 +34,8 @@ std::vector<EntradaPlantilla> AlmacenPlantillas::lista(int folderId) {
   q_.bind(QStringLiteral("id"), folderId);
   q_.exec();
   std::vector<EntradaPlantilla> r;
-  while (q_.fetch()) r.push_back({q_.campo(0).aInt(), q_.campo(1).aString()});
+  while (q_.fetch())
+    r.push_back({q_.campo(QStringLiteral("ITEM_ID")).aInt(), q_.campo(QStringLiteral("NAME")).aString()});
   return r;
 }
 
@@ -43,7 +44,7 @@ std::optional<QByteArray> AlmacenPlantillas::plantilla(int itemId) {
   q_.bind(QStringLiteral("id"), itemId);
   q_.exec();
   std::optional<QByteArray> r;
-  if (q_.fetch()) r = q_.campo(0).aBytes();
+  if (q_.fetch()) r = q_.campo(QStringLiteral("TEMPLATE")).aBytes();
   q_.close();
   return r;
 }
@@ -53,7 +54,8 @@ int AlmacenPlantillas::guarda(int folderId, const QString& nombre, const QByteAr
   q_.bind(QStringLiteral("folder_id"), folderId);
   q_.bind(QStringLiteral("name"), nombre);
   q_.exec();
-  const std::optional<int> existente = q_.fetch() ? std::optional<int>(q_.campo(0).aInt()) : std::nullopt;
+  const std::optional<int> existente =
+      q_.fetch() ? std::optional<int>(q_.campo(QStringLiteral("ITEM_ID")).aInt()) : std::nullopt;
   q_.close();
   if (existente) {
     q_.setSql(kActualiza);
@@ -67,7 +69,7 @@ int AlmacenPlantillas::guarda(int folderId, const QString& nombre, const QByteAr
   q_.bind(QStringLiteral("name"), nombre);
   q_.bind(QStringLiteral("template"), plantilla);
   q_.exec();
-  const int id = q_.fetch() ? q_.campo(0).aInt() : 0;
+  const int id = q_.fetch() ? q_.campo(QStringLiteral("ITEM_ID")).aInt() : 0;
   q_.close();
   return id;
 }
@@ -78,7 +80,7 @@ std::optional<int> AlmacenPlantillas::carpeta(const QString& nombre, int padre) 
   q_.bind(QStringLiteral("parent_id"), padre);
   q_.exec();
   std::optional<int> r;
-  if (q_.fetch()) r = q_.campo(0).aInt();
+  if (q_.fetch()) r = q_.campo(QStringLiteral("FOLDER_ID")).aInt();
   q_.close();
   return r;
 }

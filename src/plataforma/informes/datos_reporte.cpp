@@ -56,14 +56,11 @@ void DatosReporte::abre(const Plantilla& p, fb::Database& db, fb::Transaction& t
   // they run on a read-only transaction of their own (with the caller's
   // isolation), where no statement, procedure or autonomous block can change
   // the company's data, and only what the engine takes for a select runs.
-  fb::ParametrosTransaccion soloLectura = tr.parametros();
-  soloLectura.escritura = false;
-  soloLectura.reservarEscritura.clear();
-  fb::Transaction lectura(db, soloLectura);
-  lectura.start();
-  for (const VistaDatos& v : p.vistas)
-    for (const Tuberia& t : v.tuberias) lee(t, db, lectura);
-  lectura.commit();
+  {
+    fb::TransaccionLectura lectura(db, tr.parametros());
+    for (const VistaDatos& v : p.vistas)
+      for (const Tuberia& t : v.tuberias) lee(t, db, lectura.transaccion());
+  }
   for (const VistaDatos& v : p.vistas)
     for (const Tuberia& t : v.tuberias)
       if (!t.maestro.isEmpty()) indexa(t);
