@@ -53,7 +53,7 @@ double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed())
 
 // The order's lines as a save made from it carries them.
 compras::OrigenCarga origen(comun::Sesion& s, QList<int>& llevadas) {
-  compras::OrigenCarga o{900, QStringLiteral("P"), {}};
+  compras::OrigenCarga o{900, compras::EstatusCompra::Pendiente, {}};
   s.StartUpdate();
   fb::Query q(s.fbDatabase, s.fbUpdateTrans);
   q.setSql(QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = 900"));

@@ -186,7 +186,7 @@ bool midePagina(const QByteArray& xml, int rondas) {
   std::vector<double> pagina, solo, llana;
   {
     std::unique_ptr<compras::Tfcmp_detalle> f(shell::TMForm::Crea<compras::Tfcmp_detalle>());
-    f->edicion().EntregaNuevo(QStringLiteral("C"));
+    f->edicion().EntregaNuevo(compras::TipoDocumento::Compra);
     f->resize(810, 494);
     f->show();
     f->paginas->setCurrentWidget(f->tsCFD);

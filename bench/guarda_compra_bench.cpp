@@ -70,13 +70,13 @@ void prepara(const Erp& erp) {
 // their ids and positions, the copy, the lots of the tracked lines.
 compras::CompraPorGuardar compraDeOrden(fb::Database& db) {
   compras::CompraPorGuardar c;
-  c.tipo = QStringLiteral("C");
+  c.tipo = compras::TipoDocumento::Compra;
   c.serie = QStringLiteral("A");
   c.fecha = QDate::currentDate();
   c.proveedor = kProveedor;
   c.almacen = 19;
   c.moneda = 1;
-  c.estatus = QStringLiteral("N");
+  c.estatus = compras::EstatusCompra::Normal;
   c.condPago = 36;
   c.factura = QStringLiteral("F1");
   fb::Transaction tr(db);
@@ -273,9 +273,9 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
     {
       std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("Abrir"));
       compras::CmpDetalleStore lectura(sesion);
-      const auto doc = lectura.Documento(g.folio, QStringLiteral("C"));
+      const auto doc = lectura.Documento(g.folio, compras::TipoDocumento::Compra);
       const auto lineas = lectura.Lineas(doc ? doc->id : 0, false, 1);
-      const auto rel = compras::LeeRelacion(sesion, g.id, QStringLiteral("C"));
+      const auto rel = compras::LeeRelacion(sesion, g.id, compras::TipoDocumento::Compra);
       const auto lotes = compras::DiscretosStore(sesion).CargaDiscretos(g.id);
       sesion.CommitUpdate();
       cuenta.reset();

@@ -2,13 +2,7 @@
 
 namespace compras {
 
-namespace {
-
-bool es(const QString& s, const char* v) { return s == QLatin1String(v); }
-
-}  // namespace
-
-const AccionesTipo& AccionesDe(const QString& tipo) {
+const AccionesTipo& AccionesDe(TipoDocumento tipo) {
   static const AccionesTipo compra{0x4,
                                    0x8,
                                    0x10,
@@ -36,44 +30,51 @@ const AccionesTipo& AccionesDe(const QString& tipo) {
                                       QStringLiteral("modificar la recepción de compra"),
                                       QStringLiteral("cancelar la recepción de compra"),
                                       QStringLiteral("imprimir la recepción de compra")};
-  if (es(tipo, "O")) return orden;
-  if (es(tipo, "R")) return recepcion;
+  switch (tipo) {
+    case TipoDocumento::Orden: return orden;
+    case TipoDocumento::Recepcion: return recepcion;
+    case TipoDocumento::Compra: break;
+  }
   return compra;
 }
 
-QString RechazoEdicion(const QString& tipo, const QString& estatus, bool deRecepcion) {
-  if (es(estatus, "C")) return QStringLiteral("No es posible modificar un documento cancelado.");
+QString RechazoEdicion(TipoDocumento tipo, std::optional<EstatusCompra> estatus, bool deRecepcion) {
+  using enum EstatusCompra;
+  if (estatus == Cancelada) return QStringLiteral("No es posible modificar un documento cancelado.");
   if (deRecepcion) return QStringLiteral("No es posible modificar una compra elaborada de una recepción.");
-  if (es(estatus, "F")) return QStringLiteral("No es posible modificar un documento facturado.");
-  if (es(tipo, "O") && es(estatus, "R")) return QStringLiteral("No es posible modificar una orden de compra recibida.");
+  if (estatus == Facturada) return QStringLiteral("No es posible modificar un documento facturado.");
+  if (tipo == TipoDocumento::Orden && estatus == Recibida)
+    return QStringLiteral("No es posible modificar una orden de compra recibida.");
   return {};
 }
 
-QString RechazoCancelacion(const QString& estatus) {
-  if (es(estatus, "C")) return QStringLiteral("No es posible cancelar un documento que ya ha sido cancelado.");
-  if (es(estatus, "F")) return QStringLiteral("No es posible cancelar un documento facturado.");
-  if (es(estatus, "R")) return QStringLiteral("No es posible cancelar un documento recibido.");
+QString RechazoCancelacion(std::optional<EstatusCompra> estatus) {
+  using enum EstatusCompra;
+  if (estatus == Cancelada) return QStringLiteral("No es posible cancelar un documento que ya ha sido cancelado.");
+  if (estatus == Facturada) return QStringLiteral("No es posible cancelar un documento facturado.");
+  if (estatus == Recibida) return QStringLiteral("No es posible cancelar un documento recibido.");
   return {};
 }
 
 namespace {
 
-// "N" with documents, or "S" without: made under the other mode.
-bool otroModo(const QString& modo, int documentos) {
-  return (es(modo, "N") && documentos > 0) || (es(modo, "S") && documentos == 0);
+// Off with documents, or on without: made under the other mode.
+bool otroModo(std::optional<ModoIntegracion> modo, int documentos) {
+  return (modo == ModoIntegracion::SinIntegrar && documentos > 0) ||
+         (modo == ModoIntegracion::Integrada && documentos == 0);
 }
 
 }  // namespace
 
 QString IntegracionCompra(const DatosIntegracion& d) {
-  if (es(d.tipo, "R")) {
+  if (d.tipo == TipoDocumento::Recepcion) {
     if (!d.noAlmacenable && otroModo(d.integIn, d.docsIn))
       return QStringLiteral(
           "No es posible modificar la recepción que fue creada en modo de Integración con Inventarios diferente al "
           "modo que está vigente.");
     return {};
   }
-  if (!es(d.tipo, "C") || d.noAlmacenable) return {};
+  if (d.tipo != TipoDocumento::Compra || d.noAlmacenable) return {};
   if (otroModo(d.integIn, d.docsIn))
     return QStringLiteral(
         "No es posible modificar una compra que fue creada en modo de Integración con Inventarios diferente al modo "
@@ -86,8 +87,9 @@ QString IntegracionCompra(const DatosIntegracion& d) {
 }
 
 int DocumentoIntegrado(const LigaIntegracion& l) {
-  if (!l.tieneLigas || !(es(l.tipoLigado, "R") || es(l.tipoLigado, "O"))) return l.documento;
-  if (es(l.tipo, "R") || (es(l.tipo, "C") && es(l.tipoLigado, "O"))) return l.destino;
+  using enum TipoDocumento;
+  if (!l.tieneLigas || !(l.tipoLigado == Recepcion || l.tipoLigado == Orden)) return l.documento;
+  if (l.tipo == Recepcion || (l.tipo == Compra && l.tipoLigado == Orden)) return l.destino;
   return l.origen;
 }
 

@@ -4,16 +4,18 @@
 // that decides whether a stored document may still be changed, and the
 // pending units that a document made from another one carries.
 //
-//   const compras::AccionesTipo& t = compras::AccionesDe("O");
+//   const compras::AccionesTipo& t = compras::AccionesDe(TipoDocumento::Orden);
 //   if (!comun::TienePermiso(129, t.modificar, t.accionModificar)) ...
-//   QString r = compras::IntegracionCompra({.tipo = "C", .integIn = "S", .docsIn = 0});
+//   QString r = compras::IntegracionCompra({.tipo = TipoDocumento::Compra, .integIn = ModoIntegracion::Integrada});
 //   lineas.carga(compras::CopiaPendientes(lineas.mDetalle2));
 
+#include "compras/codigos_compra.h"
 #include "compras/linea_compra.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace compras {
@@ -30,28 +32,28 @@ struct AccionesTipo {
   QString accionCancelar;
   QString accionImprimir;
 };
-// "C" purchase, "O" order, "R" reception; any other letter is taken as a purchase.
-const AccionesTipo& AccionesDe(const QString& tipo);
+const AccionesTipo& AccionesDe(TipoDocumento tipo);
 
 // The refusal of "Modificar" for the status read under the lock, before the
-// rights are asked; empty when the status allows it. `deRecepcion`: the
-// purchase is linked to a reception.
-QString RechazoEdicion(const QString& tipo, const QString& estatus, bool deRecepcion);
+// rights are asked; empty when the status allows it (a status none of
+// the known ones refuses nothing). `deRecepcion`: the purchase is linked
+// to a reception.
+QString RechazoEdicion(TipoDocumento tipo, std::optional<EstatusCompra> estatus, bool deRecepcion);
 // The refusal of "Cancelar la compra" for the status; empty when it may be cancelled.
-QString RechazoCancelacion(const QString& estatus);
+QString RechazoCancelacion(std::optional<EstatusCompra> estatus);
 
 // What the integration rule looks at.
 struct DatosIntegracion {
-  QString tipo;               // the document's type letter
-  bool noAlmacenable = false; // bNoALmac
-  QString integIn;            // the registry's INTEG_IN_CM now
-  QString integCp;            // INTEG_CP_CM now
+  TipoDocumento tipo = TipoDocumento::Compra;
+  bool noAlmacenable = false;              // bNoALmac
+  std::optional<ModoIntegracion> integIn;  // the registry's INTEG_IN_CM now
+  std::optional<ModoIntegracion> integCp;  // INTEG_CP_CM now
   int docsIn = 0;             // inventory documents made from the document (or its reception)
   int docsCp = 0;             // payables documents made from the document
 };
 // The refusal when the document was made under another integration mode
 // than the one in force; empty when it may be changed. Registry values
-// other than "S" and "N" never refuse.
+// other than "S" and "N" (none) never refuse.
 QString IntegracionCompra(const DatosIntegracion& d);
 
 // The document whose inventory documents are counted: a purchase made from
@@ -59,9 +61,9 @@ QString IntegracionCompra(const DatosIntegracion& d);
 // reception or a purchase linked to an order by itself (`destino`, the
 // link's destination); anything else by `documento`.
 struct LigaIntegracion {
-  QString tipo;
+  TipoDocumento tipo = TipoDocumento::Compra;
   bool tieneLigas = false;
-  QString tipoLigado;  // sLigaTD
+  std::optional<TipoDocumento> tipoLigado;  // sLigaTD
   int documento = 0;   // FolioX
   int destino = 0;     // iIDdocdest
   int origen = 0;      // iIDDOCF as the links left it

@@ -23,10 +23,7 @@ std::optional<EstadoBloqueo> bloquea(comun::Sesion& s, fb::Transaction& tr, int 
   q.setSql(kBloqueo);
   q.bind(QStringLiteral("ID"), documento);
   const auto f = q.unaFila();
-  if (!f) return std::nullopt;
-  const fb::Campo modificado = (*f)[QStringLiteral("FECHA_HORA_ULT_MODIF")];
-  return EstadoBloqueo{(*f)[QStringLiteral("ESTATUS")].aString().trimmed(),
-                       modificado.esNulo() ? QDateTime() : modificado.aFechaHora()};
+  return f ? std::optional(EstadoBloqueo::de(*f)) : std::nullopt;
 }
 
 // The update transaction as the save's unit of work has it.
@@ -36,6 +33,12 @@ std::optional<EstadoBloqueo> bloqueaEnUnidad(comun::Sesion& s, int documento) {
 }
 
 }  // namespace
+
+EstadoBloqueo EstadoBloqueo::de(const fb::Fila& fila) {
+  const fb::Campo& modificado = fila[QStringLiteral("FECHA_HORA_ULT_MODIF")];
+  return {EstatusDesdeLetra(fila[QStringLiteral("ESTATUS")].aString().trimmed()),
+          modificado.esNulo() ? QDateTime() : modificado.aFechaHora()};
+}
 
 BloqueoCompra::BloqueoCompra(comun::Sesion& sesion) : s_(sesion), tr_(sesion.fbDatabase) {}
 

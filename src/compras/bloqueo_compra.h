@@ -21,11 +21,14 @@
 // Verifica and VerificaOrigen read on the update transaction, started when
 // not active.
 
+#include "compras/codigos_compra.h"
 #include "plataforma/fb/fb.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+
+#include <optional>
 
 namespace comun {
 class Sesion;
@@ -35,16 +38,18 @@ namespace compras {
 
 // What the lock saw of the document's header.
 struct EstadoBloqueo {
-  QString estatus;
-  QDateTime ultimaModificacion;  // invalid when the column is null
+  std::optional<EstatusCompra> estatus;  // none: a status none of the known ones
+  QDateTime ultimaModificacion;          // invalid when the column is null
   bool operator==(const EstadoBloqueo&) const = default;
+  // From a row's ESTATUS and FECHA_HORA_ULT_MODIF.
+  static EstadoBloqueo de(const fb::Fila& fila);
 };
 
 // The source of a document being made from it, as the window carried it:
 // its status and, by source line (docto_cm_det_id), the pending units.
 struct OrigenCarga {
   int documento = 0;
-  QString estatus;
+  std::optional<EstatusCompra> estatus;
   QHash<int, double> pendientes;
 };
 

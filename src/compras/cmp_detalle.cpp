@@ -266,7 +266,7 @@ QWidget* Tfcmp_detalle::creaOtros() {
                                   {QStringLiteral("Fecha"), QStringLiteral("Fecha")}});
   gRelacion->setAnchos({220, 120, 100});
   gRelacion->setTextoCelda([](const QModelIndex& i, const QString& mostrado) {
-    return i.column() == 0 ? NombreDocumento(mostrado) : mostrado;
+    return i.column() == 0 ? NombreDocumento(TipoDesdeLetra(mostrado)) : mostrado;
   });
   v->addWidget(gRelacion, 1);
   return pagina;
@@ -438,7 +438,7 @@ void Tfcmp_detalle::reject() {
 shell::TMForm* AbreNuevaCompra() {
   // Owned by the main window so that it opens centred on it.
   auto* f = shell::TMForm::Crea<Tfcmp_detalle>(nullptr, shell::fMain());
-  f->edicion().EntregaNuevo(QStringLiteral("C"));
+  f->edicion().EntregaNuevo(TipoDocumento::Compra);
   vista::Dialogos::actual().modal(*f);
   if (!f->PrimeraV) return f;
   delete f;

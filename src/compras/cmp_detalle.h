@@ -15,7 +15,7 @@
 // modally; a ContextoCompras gives the edit the list's focused row.
 //
 //   auto* f = shell::TMForm::Crea<compras::Tfcmp_detalle>(lista);
-//   f->edicion().EntregaNuevo("C");
+//   f->edicion().EntregaNuevo(compras::TipoDocumento::Compra);
 //   vista::Dialogos::actual().modal(*f);
 //   if (f->PrimeraV) delete f;   // else the article picker holds it
 

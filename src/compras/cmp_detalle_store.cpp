@@ -12,30 +12,40 @@ namespace compras {
 
 namespace {
 
-const QString kOrden = QStringLiteral("O");
-const QString kRecepcion = QStringLiteral("R");
-
 bool siS(const fb::Campo& c) { return c.aString().trimmed() == QLatin1String("S"); }
 
 }  // namespace
 
-QString CaptionTipo(const QString& tipo) {
-  if (tipo == kOrden) return QStringLiteral("Orden de compra");
-  if (tipo == kRecepcion) return QStringLiteral("Recepción de mercancía");
+QString CaptionTipo(TipoDocumento tipo) {
+  switch (tipo) {
+    case TipoDocumento::Orden: return QStringLiteral("Orden de compra");
+    case TipoDocumento::Recepcion: return QStringLiteral("Recepción de mercancía");
+    case TipoDocumento::Compra: break;
+  }
   return QStringLiteral("Compra");
 }
 
-QString RotuloFactura(const QString& tipo) {
-  if (tipo == kOrden) return {};
-  return tipo == kRecepcion ? QStringLiteral("Remisión:") : QStringLiteral("Factura:");
+QString RotuloFactura(TipoDocumento tipo) {
+  switch (tipo) {
+    case TipoDocumento::Orden: return {};
+    case TipoDocumento::Recepcion: return QStringLiteral("Remisión:");
+    case TipoDocumento::Compra: break;
+  }
+  return QStringLiteral("Factura:");
 }
 
-QString AjusteSerie(const QString& tipo) {
-  if (tipo == kOrden) return QStringLiteral("serieOC");
-  return tipo == kRecepcion ? QStringLiteral("serieR") : QStringLiteral("serie");
+QString AjusteSerie(TipoDocumento tipo) {
+  switch (tipo) {
+    case TipoDocumento::Orden: return QStringLiteral("serieOC");
+    case TipoDocumento::Recepcion: return QStringLiteral("serieR");
+    case TipoDocumento::Compra: break;
+  }
+  return QStringLiteral("serie");
 }
 
-QString EstatusNuevo(const QString& tipo) { return tipo == QLatin1String("C") ? QStringLiteral("N") : QStringLiteral("P"); }
+EstatusCompra EstatusNuevo(TipoDocumento tipo) {
+  return tipo == TipoDocumento::Compra ? EstatusCompra::Normal : EstatusCompra::Pendiente;
+}
 
 bool FacturaValida(const QString& texto) {
   static const QRegularExpression patron(QStringLiteral("^[A-Z]{0,3}[0-9]+$"));
@@ -76,11 +86,11 @@ int CmpDetalleStore::DocumentoDeVentana(int id, const QString& folio) {
   return f ? (*f)[QStringLiteral("DOCTO_CM_ID")].aInt() : 0;
 }
 
-std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9, const QString& tipo) {
+std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9, TipoDocumento tipo) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral("SELECT * FROM KVR_LEE_DOCTOCM(:F, :T)"));
   q.bind(QStringLiteral("F"), folio9);
-  q.bind(QStringLiteral("T"), tipo);
+  q.bind(QStringLiteral("T"), LetraDe(tipo));
   q.exec();
   if (!q.fetch() || q.campo(QStringLiteral("DOCTO_CM_ID")).esNulo()) return std::nullopt;
   const auto c = [&q](const char* n) { return q.campo(QString::fromLatin1(n)); };
@@ -93,28 +103,25 @@ std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9,
   d.descripcion = c("DESCRIPCION").aString();
   d.condPago = c("COND_PAGO_ID").aInt();
   d.almacen = c("ALMACEN_ID").aInt();
-  d.tipoDscto = c("TIPO_DSCTO").aString().trimmed();
+  d.tipoDscto = DescuentoDesdeLetra(c("TIPO_DSCTO").aString().trimmed());
   d.dsctoPctje = c("DSCTO_PCTJE").aDinero();
   d.dsctoImporte = c("DSCTO_IMPORTE").aDinero();
   d.horaCreacion = c("HORA_CREACION").aHora();
   d.formaImpresa = siS(c("FORMA_IMPRESA"));
-  d.estatus = c("ESTATUS_CM").aString().trimmed();
+  d.estatus = EstatusDesdeLetra(c("ESTATUS_CM").aString().trimmed());
   d.tieneCfd = siS(c("TIENE_CFD"));
   d.moneda = c("MONEDA_ID").aInt();
   return d;
 }
 
-std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, const QString& tipo) {
+std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, TipoDocumento tipo) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setSql(QStringLiteral(
       "SELECT ESTATUS, FECHA_HORA_ULT_MODIF FROM DOCTOS_CM WHERE FOLIO = :F AND TIPO_DOCTO = :T"));
   q.bind(QStringLiteral("F"), folio9);
-  q.bind(QStringLiteral("T"), tipo);
+  q.bind(QStringLiteral("T"), LetraDe(tipo));
   const auto f = q.unaFila();
-  if (!f) return std::nullopt;
-  const fb::Campo modificado = (*f)[QStringLiteral("FECHA_HORA_ULT_MODIF")];
-  return EstadoBloqueo{(*f)[QStringLiteral("ESTATUS")].aString().trimmed(),
-                       modificado.esNulo() ? QDateTime() : modificado.aFechaHora()};
+  return f ? std::optional(EstadoBloqueo::de(*f)) : std::nullopt;
 }
 
 LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {

@@ -10,9 +10,10 @@
 // reach the caller as fb::Error.
 //
 //   compras::CmpDetalleStore store(sesion);
-//   if (auto doc = store.Documento("OC0000001", "O")) { ... store.Lineas(doc->id, false) ... }
+//   if (auto doc = store.Documento("OC0000001", TipoDocumento::Orden)) { ... store.Lineas(doc->id, false) ... }
 
 #include "compras/bloqueo_compra.h"
+#include "compras/codigos_compra.h"
 #include "compras/linea_compra.h"
 #include "plataforma/valores/dinero.h"
 
@@ -33,17 +34,17 @@ namespace compras {
 // --- the rules of the header -------------------------------------------------
 
 // The window's caption for the type: "Orden de compra", "Compra", "Recepción de mercancía".
-QString CaptionTipo(const QString& tipo);
+QString CaptionTipo(TipoDocumento tipo);
 // The caption of vFactura's label; empty for an order, which hides the box.
-QString RotuloFactura(const QString& tipo);
+QString RotuloFactura(TipoDocumento tipo);
 // The setting of ComprasHarnelo that holds the type's folio series.
-QString AjusteSerie(const QString& tipo);
+QString AjusteSerie(TipoDocumento tipo);
 // A setting of the settings store read as a unit of work of its own: a
 // missing one is created as it is read, and nothing of the reading stays
 // pending on the update transaction. Not for use inside another unit.
 QString LeeAjuste(comun::Sesion& sesion, const QString& c1, const QString& c2, const QString& nombre);
-// A new document's status: "N" for a purchase, "P" for an order or reception.
-QString EstatusNuevo(const QString& tipo);
+// A new document's status: Normal for a purchase, Pendiente for an order or reception.
+EstatusCompra EstatusNuevo(TipoDocumento tipo);
 // The supplier-invoice box's pattern "^[A-Z]{0,3}[0-9]+$".
 bool FacturaValida(const QString& texto);
 // The check of a typed folio; the refusal's text, empty when it passes.
@@ -98,12 +99,12 @@ struct DocumentoCompra {
   QString descripcion;
   int condPago = 0;
   int almacen = 0;
-  QString tipoDscto;  // "P" percentage, anything else an amount
+  std::optional<TipoDescuento> tipoDscto;  // none: a letter of neither kind
   valores::Dinero dsctoPctje;
   valores::Dinero dsctoImporte;
   QTime horaCreacion;
   bool formaImpresa = false;
-  QString estatus;
+  std::optional<EstatusCompra> estatus;  // none: a status none of the known ones
   bool tieneCfd = false;
   int moneda = 0;
 };
@@ -123,11 +124,11 @@ class CmpDetalleStore {
   // a document whose folio is `folio` formatted to 9, whatever its type; 0 when none.
   int DocumentoDeVentana(int id, const QString& folio);
   // nullopt when no document of the type has that folio.
-  std::optional<DocumentoCompra> Documento(const QString& folio9, const QString& tipo);
+  std::optional<DocumentoCompra> Documento(const QString& folio9, TipoDocumento tipo);
   // The status and last change of the document of the type with that folio,
   // read before the load reads the rest, so that what was shown is never
   // newer than what this says; nullopt when there is none.
-  std::optional<EstadoBloqueo> Estado(const QString& folio9, const QString& tipo);
+  std::optional<EstadoBloqueo> Estado(const QString& folio9, TipoDocumento tipo);
   // By docto_cm_det_id, or by article name with `porNombre`; the currency
   // goes into each line when above 0.
   LineasGuardadas Lineas(int documento, bool porNombre, int moneda);

@@ -106,9 +106,11 @@ void Tfcmp_detalle::refleja() {
   panel_->muestraRecibidas(c.recibidas);
   paginas->setTabVisible(paginas->indexOf(findChild<QWidget*>(QStringLiteral("tsOtros"))), c.paginaOtros);
   paginas->setTabVisible(paginas->indexOf(tsCFD), c.paginaCfd);
-  const std::pair<QLabel*, const char*> imagenes[] = {{iCancelada, "C"}, {iDevuelta, "D"}, {iRecibida, "R"},
-                                                      {iPendiente, "P"}, {iFacturada, "F"}, {iNormal, "N"}};
-  for (const auto& [l, e] : imagenes) l->setVisible(c.imagen == QLatin1String(e));
+  using enum EstatusCompra;
+  const std::pair<QLabel*, EstatusCompra> imagenes[] = {{iCancelada, Cancelada}, {iDevuelta, Devuelta},
+                                                        {iRecibida, Recibida},   {iPendiente, Pendiente},
+                                                        {iFacturada, Facturada}, {iNormal, Normal}};
+  for (const auto& [l, e] : imagenes) l->setVisible(c.imagen == e);
   chb_impresa->setChecked(c.impresa);
   if (c.reloj && !tHora->isActive()) tHora->start();
   setWindowTitle(c.titulo);

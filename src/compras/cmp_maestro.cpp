@@ -167,9 +167,9 @@ void Tfcmp_maestro::creaMenuNuevo() {
   bOrden = itemMenu(menu, nullptr, "bOrden", QStringLiteral("Orden de compra"));
   bCompra = itemMenu(menu, nullptr, "bCompra", QStringLiteral("Compra"));
   bRecepcion = itemMenu(menu, nullptr, "bRecepcion", QStringLiteral("Recepción de mercancía"));
-  connect(bOrden, &QAction::triggered, this, [this] { nuevoDocumento(QStringLiteral("O")); });
-  connect(bCompra, &QAction::triggered, this, [this] { nuevoDocumento(QStringLiteral("C")); });
-  connect(bRecepcion, &QAction::triggered, this, [this] { nuevoDocumento(QStringLiteral("R")); });
+  connect(bOrden, &QAction::triggered, this, [this] { nuevoDocumento(TipoDocumento::Orden); });
+  connect(bCompra, &QAction::triggered, this, [this] { nuevoDocumento(TipoDocumento::Compra); });
+  connect(bRecepcion, &QAction::triggered, this, [this] { nuevoDocumento(TipoDocumento::Recepcion); });
   dxBarButton8->setMenu(menu);
   dxBarButton8->setPopupMode(QToolButton::InstantPopup);
   anchoConFlecha(dxBarButton8);
@@ -186,8 +186,8 @@ void Tfcmp_maestro::agregaBusquedas(QHBoxLayout* panel, QWidget* padre) {
 QString Tfcmp_maestro::textoCelda(const QModelIndex& i, const QString& t) const {
   const QString campo = cxGrid1DB->modelo()->columns().value(i.column()).campo;
   if (campo == QLatin1String("fecha")) return textoFecha(i.row());
-  if (campo == QLatin1String("Estatus")) return TextoEstatusCompra(t);
-  if (campo == QLatin1String("Tipo")) return TextoTipoCompra(t);
+  if (campo == QLatin1String("Estatus")) return TextoEstatusCompra(EstatusDesdeLetra(t));
+  if (campo == QLatin1String("Tipo")) return TextoTipoCompra(TipoDesdeLetra(t));
   return t;
 }
 
@@ -200,19 +200,21 @@ QString Tfcmp_maestro::textoFecha(int fila) const {
 const shell::OpcionEstatus* Tfcmp_maestro::opcionGuardada(const QString&) const { return nullptr; }
 
 QString Tfcmp_maestro::leyendaEstatus(const shell::OpcionEstatus& o) const {
-  switch (o.codigo.unicode()) {
-    case 'P': return QStringLiteral("Pendiente");
-    case 'C': return QStringLiteral("Cancelada");
-    case 'D': return QStringLiteral("Devuelta");
-    case 'N': return QStringLiteral("Normal");
+  switch (o.tag) {
+    case tPendiente: return QStringLiteral("Pendiente");
+    case tCancelada: return QStringLiteral("Cancelada");
+    case tDevuelta: return QStringLiteral("Devuelta");
+    case tNormal: return QStringLiteral("Normal");
     default: return QStringLiteral("Estatus: Todos");
   }
 }
 
 void Tfcmp_maestro::calculaTipo() {
-  const std::pair<QAction*, std::pair<QChar, const char*>> tipos[] = {
-      {bOrdenn, {u'O', "Orden"}}, {bCompraa, {u'C', "Compra"}}, {bRecepp, {u'R', "Recepción"}},
-      {bTodoss, {u'T', "Tipo: Todos"}}};
+  const std::pair<QAction*, std::pair<std::optional<TipoDocumento>, const char*>> tipos[] = {
+      {bOrdenn, {TipoDocumento::Orden, "Orden"}},
+      {bCompraa, {TipoDocumento::Compra, "Compra"}},
+      {bRecepp, {TipoDocumento::Recepcion, "Recepción"}},
+      {bTodoss, {std::nullopt, "Tipo: Todos"}}};
   for (const auto& [item, tipo] : tipos) {
     if (!item->isChecked()) continue;
     cTipo = tipo.first;
@@ -232,8 +234,9 @@ void Tfcmp_maestro::bOrdennClick(QAction* item) {
   if (!permitido) {
     // The check goes back to the type shown.
     for (QAction* a : {bOrdenn, bCompraa, bRecepp, bTodoss}) {
-      const bool mostrado = (a == bOrdenn && cTipo == u'O') || (a == bCompraa && cTipo == u'C') ||
-                            (a == bRecepp && cTipo == u'R') || (a == bTodoss && cTipo == u'T');
+      const bool mostrado = (a == bOrdenn && cTipo == TipoDocumento::Orden) ||
+                            (a == bCompraa && cTipo == TipoDocumento::Compra) ||
+                            (a == bRecepp && cTipo == TipoDocumento::Recepcion) || (a == bTodoss && !cTipo);
       if (mostrado) a->setChecked(true);
     }
     return;
@@ -258,7 +261,8 @@ void Tfcmp_maestro::cargaFilas() {
   f.tipo = cTipo;
   f.acceso = Acceso;
   f.periodo = periodoElegido();
-  f.estatus = cEstatus;
+  // The code of "Todas" is none of a document's: every status.
+  f.estatus = EstatusDesdeLetra(QString(cEstatus));
   f.almacen = almacenElegido();
   comun::Sesion& s = comun::Sesion::actual();
   CmpMaestroStore(s.fbDatabase, s.fbViewTrans).Carga(*mCompras, f);
@@ -272,8 +276,8 @@ FilaCompra Tfcmp_maestro::filaActual() const {
   if (fila < 0) return f;
   f.docto_cm_id = mCompras->valueAt(fila, campo_cm::docto_cm_id).toInt();
   f.folio = mCompras->valueAt(fila, campo_cm::folio).toString();
-  f.Tipo = mCompras->valueAt(fila, campo_cm::Tipo).toString();
-  f.Estatus = mCompras->valueAt(fila, campo_cm::Estatus).toString();
+  f.Tipo = TipoDesdeLetra(mCompras->valueAt(fila, campo_cm::Tipo).toString());
+  f.Estatus = EstatusDesdeLetra(mCompras->valueAt(fila, campo_cm::Estatus).toString());
   return f;
 }
 
@@ -302,13 +306,13 @@ void Tfcmp_maestro::bOpenClick() {
     comun::Mensaje(QStringLiteral("No hay datos para mostrar."), QStringLiteral("Aviso"), comun::caja::informacion);
     return;
   }
-  if (fila.Tipo == QLatin1String("C") &&
+  if (fila.Tipo == TipoDocumento::Compra &&
       !comun::TienePermiso(kModulo, ver::Compras, QStringLiteral("consultar una compra")))
     return;
-  if (fila.Tipo == QLatin1String("O") &&
+  if (fila.Tipo == TipoDocumento::Orden &&
       !comun::TienePermiso(kModulo, ver::Ordenes, QStringLiteral("consultar una orden de compra")))
     return;
-  if (fila.Tipo == QLatin1String("R") &&
+  if (fila.Tipo == TipoDocumento::Recepcion &&
       !comun::TienePermiso(kModulo, ver::Recepciones, QStringLiteral("consultar una recepción")))
     return;
   Tfcmp_detalle* f = creaEditor();
@@ -323,14 +327,19 @@ void Tfcmp_maestro::dxBarButton8Click() {
   // "Nuevo" is a sub-menu: its items begin the documents.
 }
 
-void Tfcmp_maestro::nuevoDocumento(const QString& tipo) {
+void Tfcmp_maestro::nuevoDocumento(TipoDocumento tipo) {
   bool permitido = false;
-  if (tipo == QLatin1String("O"))
-    permitido = comun::TienePermiso(kModulo, 0x80, QStringLiteral("hacer una orden de compra nueva"));
-  else if (tipo == QLatin1String("C"))
-    permitido = comun::TienePermiso(kModulo, 0x4, QStringLiteral("hacer una compra nueva"));
-  else
-    permitido = comun::TienePermiso(kModulo, 0x1000, QStringLiteral("hacer una recepción nueva"));
+  switch (tipo) {
+    case TipoDocumento::Orden:
+      permitido = comun::TienePermiso(kModulo, 0x80, QStringLiteral("hacer una orden de compra nueva"));
+      break;
+    case TipoDocumento::Compra:
+      permitido = comun::TienePermiso(kModulo, 0x4, QStringLiteral("hacer una compra nueva"));
+      break;
+    case TipoDocumento::Recepcion:
+      permitido = comun::TienePermiso(kModulo, 0x1000, QStringLiteral("hacer una recepción nueva"));
+      break;
+  }
   if (!permitido) return;
   Tfcmp_detalle* f = creaEditor();
   if (!f) return;

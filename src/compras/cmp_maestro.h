@@ -48,7 +48,8 @@ class Tfcmp_maestro : public shell::ListaDocumentos, public ContextoCompras {
   void recarga() override;
   void recargaEn(int docto_cm_id) override;
 
-  QChar tipo() const { return cTipo; }
+  // The type listed; none: "Todos".
+  std::optional<TipoDocumento> tipo() const { return cTipo; }
   // The editors this list opened that still live.
   QList<Tfcmp_detalle*> editores() const;
 
@@ -92,14 +93,14 @@ class Tfcmp_maestro : public shell::ListaDocumentos, public ContextoCompras {
   void creaMenuNuevo();
   void calculaTipo();
   void bOrdennClick(QAction* item);
-  void nuevoDocumento(const QString& tipo);
+  void nuevoDocumento(TipoDocumento tipo);
   Tfcmp_detalle* creaEditor();
   void muestraEditor(Tfcmp_detalle* f);
   void leeOrden();
   void guardaOrden();
   QString textoCelda(const QModelIndex& i, const QString& t) const;
 
-  QChar cTipo = u'T';
+  std::optional<TipoDocumento> cTipo;
   QList<QPointer<Tfcmp_detalle>> abiertos_;
 };
 

@@ -16,8 +16,8 @@ inline constexpr int folio = 1;      // without the zeros after the letters
 inline constexpr int fecha = 2;      // the document's date at the time of day of its last change
 inline constexpr int proveedor = 3;
 inline constexpr int almacen = 4;
-inline constexpr int Estatus = 5;    // the code ('P', 'R', ...); the grid shows its text
-inline constexpr int Tipo = 6;       // the code ('C', 'O', 'R')
+inline constexpr int Estatus = 5;    // the letter as stored; the grid shows its text, the rows their EstatusCompra
+inline constexpr int Tipo = 6;       // the letter as stored, likewise
 inline constexpr int CFD = 7;        // the document has an electronic invoice: shown as a check box
 }  // namespace campo_cm
 

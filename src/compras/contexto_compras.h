@@ -5,6 +5,8 @@
 //
 //   class Tfcmp_maestro : public shell::ListaDocumentos, public compras::ContextoCompras { ... };
 
+#include "compras/codigos_compra.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,8 +17,8 @@ namespace compras {
 struct FilaCompra {
   int docto_cm_id = 0;
   QString folio;
-  QString Tipo;
-  QString Estatus;
+  std::optional<TipoDocumento> Tipo;     // none: no row
+  std::optional<EstatusCompra> Estatus;  // none: no row, or a status none of the known ones
 };
 
 // The list outlives no editor it opened: when it goes first it tells the

@@ -13,7 +13,6 @@ namespace {
 
 const QString kAjustes = QStringLiteral("ComprasHarnelo");
 const QString kSysdba = QStringLiteral("SYSDBA");
-bool es(const QString& s, const char* v) { return s == QLatin1String(v); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ void EdicionCompra::editaLineas(bool on) {
 
 // --- the hand-over -----------------------------------------------------------------
 
-void EdicionCompra::EntregaNuevo(const QString& tipo) {
+void EdicionCompra::EntregaNuevo(TipoDocumento tipo) {
   enc_.TipoDcto = tipo;
   Nvo_ = true;
   c_.editar = true;
@@ -42,11 +41,12 @@ void EdicionCompra::EntregaGuardado(const DocumentoEntregado& d) {
   folio_ = d.folio;
   FolioX_ = d.FolioX;
   Nvo_ = false;
-  if (!d.tipo.isEmpty()) enc_.TipoDcto = d.tipo;
+  if (d.tipo) enc_.TipoDcto = *d.tipo;
 }
 
 DescuentoExtra DescuentoGuardado(const DocumentoCompra& d) {
-  const bool porcentaje = es(d.tipoDscto, "P");
+  // Any other letter than "P" is taken as an amount.
+  const bool porcentaje = d.tipoDscto == TipoDescuento::Porcentaje;
   return {porcentaje ? d.dsctoPctje : d.dsctoImporte, porcentaje ? TipoDescuento::Porcentaje : TipoDescuento::Importe};
 }
 
@@ -114,14 +114,18 @@ void EdicionCompra::Recarga() {
   if (!CargaDocumento()) return;  // gone meanwhile: the window closed
   PreparaTipo();
   lineas_->CalculaTotales();
-  c_.recibidas = es(enc_.TipoDcto, "O") && es(estatus_, "P");
+  c_.recibidas = ordenPendiente();
   vista_.refleja();
+}
+
+bool EdicionCompra::ordenPendiente() const {
+  return enc_.TipoDcto == TipoDocumento::Orden && estatus_ == EstatusCompra::Pendiente;
 }
 
 void EdicionCompra::alMostrar(const QString& folioCaja) {
   FolioX_ = store_.DocumentoDeVentana(FolioX_, folioCaja);
-  enc_.sInteg_in_cm = store_.RegistroErp(QStringLiteral("INTEG_IN_CM"));
-  sInteg_cp_cm_ = store_.RegistroErp(QStringLiteral("INTEG_CP_CM"));
+  enc_.sInteg_in_cm = IntegracionDesdeLetra(store_.RegistroErp(QStringLiteral("INTEG_IN_CM")));
+  sInteg_cp_cm_ = IntegracionDesdeLetra(store_.RegistroErp(QStringLiteral("INTEG_CP_CM")));
 }
 
 void EdicionCompra::LeeAjustes() {
@@ -146,7 +150,7 @@ std::vector<AlmacenCompra> EdicionCompra::Almacenes() {
 }
 
 void EdicionCompra::trasMostrar(bool entregada) {
-  if (c_.titulo == CaptionTipo(QStringLiteral("O")) && c_.imagen == QLatin1String("P")) c_.recibidas = true;
+  if (c_.titulo == CaptionTipo(TipoDocumento::Orden) && c_.imagen == EstatusCompra::Pendiente) c_.recibidas = true;
   bCredApl_ = false;
   cadena_.bCambio = false;
   Guardando_ = false;
@@ -163,18 +167,19 @@ void EdicionCompra::Consulta() {
 
 void EdicionCompra::AbreGuardado() {
   Consulta();
-  if (lista_) enc_.TipoDcto = enc_.TipoDctoA = lista_->filaActual().Tipo;
-  else enc_.TipoDctoA = enc_.TipoDcto;
+  // The list lists documents of the three types only: its rows always have one.
+  if (const auto tipo = lista_ ? lista_->filaActual().Tipo : std::nullopt) enc_.TipoDcto = *tipo;
+  enc_.TipoDctoA = enc_.TipoDcto;
 }
 
 void EdicionCompra::TrasAbrirGuardado() {
   if (!lista_) return;
-  const QString e = lista_->filaActual().Estatus;
-  if (es(e, "F") || es(e, "N")) c_.elaboraCM = false;
+  const auto e = lista_->filaActual().Estatus;
+  if (e == EstatusCompra::Facturada || e == EstatusCompra::Normal) c_.elaboraCM = false;
 }
 
 void EdicionCompra::preparaTipo(bool enGeneral) {
-  const QString& tipo = enc_.TipoDcto;
+  const TipoDocumento tipo = enc_.TipoDcto;
   if (Nvo_) {
     const QString serie = ajuste(AjusteSerie(tipo));
     estatus_ = EstatusNuevo(tipo);
@@ -186,7 +191,7 @@ void EdicionCompra::preparaTipo(bool enGeneral) {
   c_.titulo = CaptionTipo(tipo);
   c_.rotuloFactura = RotuloFactura(tipo);
   if (enGeneral && SerieMan_) c_.folio = true;
-  c_.paginaCfd = es(tipo, "C");
+  c_.paginaCfd = tipo == TipoDocumento::Compra;
 }
 
 void EdicionCompra::nuevoDocumento(bool nuevoFolio) {
@@ -236,7 +241,7 @@ void EdicionCompra::ModoEdicion(bool on) {
   c_.monedas = on;
   c_.imprimir = on;
   c_.elaboraCM = false;
-  c_.imagen.clear();
+  c_.imagen.reset();
   editaLineas(on);
   if (on) c_.fecha = fechaEditable_;
   // Without the right the button keeps what it had.
@@ -267,11 +272,11 @@ std::optional<DocumentoCompra> EdicionCompra::LeeDocumento(std::optional<comun::
   prov_.PlazoProv = doc->condPago;
   CveAlmacen_ = doc->almacen;
   c_.impresa = doc->formaImpresa;
-  const bool conImagen = QStringLiteral("CDRPF").contains(doc->estatus) && doc->estatus.size() == 1;
-  c_.imagen = conImagen ? doc->estatus : QString();
+  // Every status but Normal has its picture.
+  c_.imagen = doc->estatus == EstatusCompra::Normal ? std::nullopt : doc->estatus;
   estatus_ = doc->estatus;
-  if (!es(estatus_, "P")) c_.elaboraCM = c_.elaboraR = false;
-  if (es(enc_.TipoDcto, "R")) c_.elaboraR = false;
+  if (estatus_ != EstatusCompra::Pendiente) c_.elaboraCM = c_.elaboraR = false;
+  if (enc_.TipoDcto == TipoDocumento::Recepcion) c_.elaboraR = false;
   XmlPorGuardar_.reset();
   return doc;
 }
@@ -303,7 +308,7 @@ void EdicionCompra::DocRelacion() {
       enc_.bTieneLigs = true;
       cadena_.iDLiga = d.liga;
       enc_.sLigaTD = d.tipo;
-      if (es(d.tipo, "R") || es(d.tipo, "O")) cadena_.iIDDOCF = d.fte;
+      if (d.tipo == TipoDocumento::Recepcion || d.tipo == TipoDocumento::Orden) cadena_.iIDDOCF = d.fte;
       cadena_.iIDdocfte = d.fte;
       cadena_.iIDdocdest = d.dest;
     }
@@ -330,8 +335,10 @@ bool EdicionCompra::Mueve(int paso) {
   c_.elaboraCM = c_.elaboraR = true;
   folio_ = fila.folio;
   FolioX_ = fila.docto_cm_id;
-  enc_.TipoDcto = enc_.TipoDctoA = fila.Tipo;
-  c_.titulo = CaptionTipo(fila.Tipo);
+  // A row with a folio is of one of the three types the list lists.
+  if (fila.Tipo) enc_.TipoDcto = *fila.Tipo;
+  enc_.TipoDctoA = enc_.TipoDcto;
+  c_.titulo = CaptionTipo(enc_.TipoDcto);
   // The window now shows that stored document: nothing of the previous one's links, lots or invoice goes along.
   Nvo_ = false;
   olvidaCadena();
@@ -395,7 +402,7 @@ void EdicionCompra::obsCambio() {
 }
 
 std::optional<comun::Rechazo> EdicionCompra::FacturaAlEntrar(const QString& texto) const {
-  if (!Nvo_ || !es(enc_.TipoDcto, "C") || texto.isEmpty() || FacturaValida(texto)) return std::nullopt;
+  if (!Nvo_ || enc_.TipoDcto != TipoDocumento::Compra || texto.isEmpty() || FacturaValida(texto)) return std::nullopt;
   return comun::Rechazo::Aviso(QStringLiteral("La factura del proveedor no es correcta, revisar folio."));
 }
 
@@ -425,7 +432,7 @@ std::optional<LineaTrasDialogo> EdicionCompra::TrasSeries(std::int64_t articulo,
 }
 
 std::optional<comun::Rechazo> EdicionCompra::RechazoNumSeries() const {
-  if (!enc_.esOrden() && es(enc_.sInteg_in_cm, "S")) return std::nullopt;
+  if (!enc_.esOrden() && enc_.conSeries()) return std::nullopt;
   return comun::Rechazo::Aviso(QStringLiteral("La configuración no tiene integración con inventarios."));
 }
 

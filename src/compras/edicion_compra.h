@@ -18,7 +18,7 @@
 //
 //   compras::EdicionCompra e(sesion, ventana.Acceso, ventana);  // ventana: a VistaCompra
 //   e.setLineas(&panel.lineas());             // the lines shown in the window
-//   e.EntregaNuevo("C");                      // the list's "Nuevo" → "Compra"
+//   e.EntregaNuevo(TipoDocumento::Compra);    // the list's "Nuevo" → "Compra"
 //   e.Muestra(vFolio->text(), false);         // the window shown
 //   e.PulsaModificar(true);                   // "Modificar" pressed
 //   const Controles& c = e.controles();       // what the window shows enabled now
@@ -62,10 +62,10 @@ inline constexpr std::uint32_t kAlmacenesPropios = 0x400000;
 struct DocumentoEntregado {
   QString folio{};      // vFolio, as listed
   int FolioX = 0;       // docto_cm_id
-  QString sFolioDoc{};  // folio, type letter and date, kept for the chaining
-  QString sTipoDoc{};
+  QString sFolioDoc{};  // folio, type and date, kept for the chaining
+  std::optional<TipoDocumento> sTipoDoc{};
   QDateTime FechaFol{};
-  QString tipo{};       // the type when no list gives its focused row's at show
+  std::optional<TipoDocumento> tipo{};  // the type when no list gives its focused row's at show
 };
 
 // What the window's commands and boxes allow and show: each step leaves
@@ -94,7 +94,7 @@ struct Controles {
   bool paginaCfd = true;       // the page "CFD"
   bool impresa = false;        // "Forma Impresa" checked
   bool reloj = false;          // the clock runs (nothing stops it once started)
-  QString imagen;              // the status picture shown: "C", "D", "R", "P", "F"; empty: none
+  std::optional<EstatusCompra> imagen;  // the status picture shown (none for Normal); none: no picture
   QString titulo = QStringLiteral("Compras");  // the window's caption and lbTipo
   QString rotuloFactura;       // vFactura's label; empty: vFactura hidden
 };
@@ -201,8 +201,8 @@ class EdicionCompra {
   EdicionCompra& operator=(const EdicionCompra&) = delete;
 
   // --- what the list hands over, and what it is asked ------------------------------
-  // A new document of `tipo` ("O", "R", "C"), edit mode pressed.
-  void EntregaNuevo(const QString& tipo);
+  // A new document of `tipo`, edit mode pressed.
+  void EntregaNuevo(TipoDocumento tipo);
   void EntregaGuardado(const DocumentoEntregado& d);
   ContextoCompras* lista() const { return lista_; }
   void setLista(ContextoCompras* lista) { lista_ = lista; }
@@ -213,13 +213,13 @@ class EdicionCompra {
   EncabezadoCompra& encabezado() { return enc_; }
   const EncabezadoCompra& encabezado() const { return enc_; }
   const Controles& controles() const { return c_; }
-  const QString& TipoDcto() const { return enc_.TipoDcto; }
+  TipoDocumento TipoDcto() const { return enc_.TipoDcto; }
   bool Nvo() const { return Nvo_; }
   int FolioX() const { return FolioX_; }
   int Id_Doc() const { return enc_.Id_Doc; }
   const QString& folio() const { return folio_; }  // the folio of the document shown (vFolio)
   const QString& sFolioDoc() const { return entregado_.sFolioDoc; }
-  const QString& sTipoDoc() const { return entregado_.sTipoDoc; }
+  const std::optional<TipoDocumento>& sTipoDoc() const { return entregado_.sTipoDoc; }
   const QDateTime& FechaFol() const { return entregado_.FechaFol; }
   bool PrimeraVez() const { return PrimeraVez_; }
   bool Editando() const { return Editando_; }
@@ -228,7 +228,8 @@ class EdicionCompra {
   bool bCredApl() const { return bCredApl_; }
   int CveProv() const { return enc_.CveProv; }
   const ProveedorDocumento& proveedor() const { return prov_; }
-  const QString& estatus() const { return estatus_; }
+  // None: a stored document whose status is none of the known ones.
+  const std::optional<EstatusCompra>& estatus() const { return estatus_; }
   int CveAlmacen() const { return CveAlmacen_; }
   const QString& Serie() const { return Serie_; }
   bool SerieMan() const { return SerieMan_; }
@@ -352,6 +353,8 @@ class EdicionCompra {
   void preparaTipo(bool enGeneral);
   void nuevoDocumento(bool nuevoFolio);
   void ModoEdicion(bool on);
+  // A pending order shows its column "Recibidas".
+  bool ordenPendiente() const;
   std::optional<DocumentoCompra> LeeDocumento(std::optional<comun::Rechazo>& aviso);
   void LeeLineas();
   void DocRelacion();
@@ -399,14 +402,14 @@ class EdicionCompra {
   bool PrimeraVez_ = true;
   bool Editando_ = false;
   ProveedorDocumento prov_;
-  QString estatus_;
+  std::optional<EstatusCompra> estatus_;
   int CveAlmacen_ = 0;
   QString Serie_;
   bool SerieMan_ = false;
   int FolderID_ = 0;
   bool OrdenarAlf_ = false;
   bool fechaEditable_ = false;
-  QString sInteg_cp_cm_;
+  std::optional<ModoIntegracion> sInteg_cp_cm_;  // INTEG_CP_CM; none: another value
   bool bNoALmac_ = false;
   bool Guardando_ = false;
   bool bCredApl_ = false;

@@ -18,8 +18,6 @@ const QString kCambiadoEnOtra = QStringLiteral(
     "Otro usuario guardó cambios en el documento desde que se mostró; se muestra de nuevo como está guardado. "
     "Oprima \"Modificar\" para editarlo.");
 
-bool es(const QString& s, const char* v) { return s == QLatin1String(v); }
-
 // A failure of the statements behind a command, worded as the database's errors are.
 comun::Rechazo errorDatos(const std::exception& e) {
   const comun::AvisoError a = comun::TextoErrorDatos(e);
@@ -70,7 +68,7 @@ void EdicionCompra::Mover(int paso) {
   entregado_.FechaFol = vista_.cajas().fecha.startOfDay();
   PreparaTipo();
   lineas_->CalculaTotales();
-  c_.recibidas = es(enc_.TipoDcto, "O") && es(estatus_, "P");
+  c_.recibidas = ordenPendiente();
   vista_.refleja();
 }
 
@@ -198,15 +196,16 @@ bool EdicionCompra::RevisarCreditos(int documento) { return AccionesCompraStore(
 
 QString EdicionCompra::revisaIntegracion(bool& creditos) {
   AccionesCompraStore store(s_);
-  enc_.sInteg_in_cm = store.RegistroVista(QStringLiteral("INTEG_IN_CM"));
-  sInteg_cp_cm_ = store.RegistroVista(QStringLiteral("INTEG_CP_CM"));
+  enc_.sInteg_in_cm = IntegracionDesdeLetra(store.RegistroVista(QStringLiteral("INTEG_IN_CM")));
+  sInteg_cp_cm_ = IntegracionDesdeLetra(store.RegistroVista(QStringLiteral("INTEG_CP_CM")));
   // The stored document itself: after a save FolioX may still name the one it was made from.
   const int documento = enc_.Id_Doc != 0 ? enc_.Id_Doc : FolioX_;
   iIntegIN_ = store.DocumentosIntegrados(documento, QStringLiteral("IN"));
   iIntegCP_ = store.DocumentosIntegrados(documento, QStringLiteral("CP"));
   creditos = RevisarCreditos(documento);
   if (creditos) return QStringLiteral("El documento tiene creditos aplicados, No es posible modificarlo.");
-  const bool ligada = enc_.bTieneLigs && (es(enc_.sLigaTD, "R") || es(enc_.sLigaTD, "O"));
+  const bool ligada = enc_.bTieneLigs &&
+                      (enc_.sLigaTD == TipoDocumento::Recepcion || enc_.sLigaTD == TipoDocumento::Orden);
   if (ligada) {
     cadena_.iIDDOCF = DocumentoIntegrado(
         {enc_.TipoDcto, enc_.bTieneLigs, enc_.sLigaTD, documento, cadena_.iIDdocdest, cadena_.iIDDOCF});
@@ -235,7 +234,7 @@ bool EdicionCompra::Cancela(std::optional<comun::Rechazo>& aviso) {
   if (Editando_ || enc_.Id_Doc == 0) return false;
   const QString rechazo = RechazoCancelacion(estatus_);
   if (!rechazo.isEmpty()) {
-    if (!es(estatus_, "C")) c_.editar = false;
+    if (estatus_ != EstatusCompra::Cancelada) c_.editar = false;
     aviso = comun::Rechazo::Aviso(rechazo);
     return false;
   }

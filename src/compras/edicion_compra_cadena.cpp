@@ -12,11 +12,9 @@ namespace compras {
 
 namespace {
 
-bool es(const QString& s, const char* v) { return s == QLatin1String(v); }
-
 // The source as the window shows it: its status and the pending units of
 // each stored line, which the save checks again under the source's lock.
-OrigenCarga origenDe(int documento, const QString& estatus, const std::vector<LineaCompra>& lineas) {
+OrigenCarga origenDe(int documento, std::optional<EstatusCompra> estatus, const std::vector<LineaCompra>& lineas) {
   OrigenCarga o{documento, estatus, {}};
   for (const LineaCompra& l : lineas)
     if (l.Id_det > 0) o.pendientes.insert(l.Id_det, l.Cantidad - l.Recibido);
@@ -97,22 +95,22 @@ void EdicionCompra::edicionElaborada(bool listaSysdba) {
 
 Elaboracion EdicionCompra::ElaboraRecepcion() {
   if (!vista_.permiso(derecho::kElaborarRecepcion, QStringLiteral("elaborar una recepción"))) return {};
-  if (es(enc_.TipoDcto, "C"))
+  if (enc_.TipoDcto == TipoDocumento::Compra)
     return {false, comun::Rechazo::Aviso(QStringLiteral("Este documento ya es un compra"), QStringLiteral("Aviso"))};
-  if (es(enc_.TipoDcto, "R"))
+  if (enc_.TipoDcto == TipoDocumento::Recepcion)
     return {false,
             comun::Rechazo::Aviso(QStringLiteral("Este documento ya es una recepción"), QStringLiteral("Aviso"))};
   cadena_.bCambio = true;
   c_.paginaOtros = false;
   origen_ = origenDe(FolioX_, estatus_, lineas_->lineas());
   CopiaPendientes();
-  enc_.TipoDctoA = QStringLiteral("O");
-  enc_.TipoDcto = QStringLiteral("R");
+  enc_.TipoDctoA = TipoDocumento::Orden;
+  enc_.TipoDcto = TipoDocumento::Recepcion;
   Serie_ = ajuste(QStringLiteral("serieR"));
   cadena_.Change = true;
   cadena_.idAnterior = FolioX_;
   c_.elaboraR = c_.elaboraCM = false;
-  if (es(c_.imagen, "P")) c_.imagen.clear();
+  if (c_.imagen == EstatusCompra::Pendiente) c_.imagen.reset();
   edicionElaborada(true);
   elaborando_ = Elaborado::Recepcion;
   // The order is listed as the source after the lots and serials are given, unless it came with links.
@@ -127,12 +125,12 @@ Elaboracion EdicionCompra::ElaboraCompra() {
   cadena_.bCambio = true;
   origen_ = origenDe(FolioX_, estatus_, lineas_->lineas());
   CopiaPendientes();
-  if (es(enc_.TipoDcto, "O") || es(enc_.TipoDcto, "R")) {
+  if (enc_.TipoDcto != TipoDocumento::Compra) {
     enc_.TipoDctoA = enc_.TipoDcto;
-    enc_.TipoDcto = QStringLiteral("C");
+    enc_.TipoDcto = TipoDocumento::Compra;
   }
   FolioRelacion();
-  if (es(enc_.TipoDctoA, "R")) {
+  if (enc_.TipoDctoA == TipoDocumento::Recepcion) {
     // What the reception received is what is bought: the lines stay as they came.
     enc_.borrarLineas = false;
     c_.proveedorActivo = false;
@@ -145,7 +143,7 @@ Elaboracion EdicionCompra::ElaboraCompra() {
   cadena_.Change = true;
   cadena_.idAnterior = FolioX_;
   c_.elaboraCM = false;
-  if (es(c_.imagen, "P")) c_.imagen.clear();
+  if (c_.imagen == EstatusCompra::Pendiente) c_.imagen.reset();
   edicionElaborada(false);
   elaborando_ = Elaborado::Compra;
   fuentePendiente_ = false;
@@ -157,12 +155,12 @@ void EdicionCompra::TrasElaborar() {
   if (elaborando_ == Elaborado::Recepcion) {
     c_.paginaCfd = false;
     c_.monedas = true;
-    estatus_ = QStringLiteral("P");
+    estatus_ = EstatusCompra::Pendiente;
   } else {
     // The currency and extra discount of a reception's purchase are the reception's.
-    const bool deRecepcion = es(enc_.TipoDctoA, "R");
+    const bool deRecepcion = enc_.TipoDctoA == TipoDocumento::Recepcion;
     c_.monedas = c_.descExtra = c_.tipoDesc = !deRecepcion;
-    estatus_ = QStringLiteral("N");
+    estatus_ = EstatusCompra::Normal;
   }
   VerificaAlGuardar_ = verificaOrigen(origen_);
 }

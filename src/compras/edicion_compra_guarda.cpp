@@ -110,8 +110,7 @@ void EdicionCompra::GuardarYNuevo() {
 }
 
 bool EdicionCompra::ligadaSinCambio() const {
-  return enc_.bTieneLigs && enc_.sLigaTD == QLatin1String("R") && enc_.TipoDcto == QLatin1String("C") &&
-         !cadena_.Change;
+  return enc_.deRecepcion() && !cadena_.Change;
 }
 
 std::optional<comun::Rechazo> EdicionCompra::RechazoGuardarNuevo() const {
@@ -185,7 +184,7 @@ CompraPorGuardar EdicionCompra::DocumentoPorGuardar(const CajasCompra& cajas) {
   // the invoice its page holds, from the kept bytes (also one that does not
   // read), and one whose page holds none keeps no stored row. A new one has
   // nothing stored, and its page nothing of its own but what was imported.
-  if (!c.xml && !Nvo_ && enc_.TipoDcto == QLatin1String("C")) c.xml = cajas.cfdPagina;
+  if (!c.xml && !Nvo_ && enc_.TipoDcto == TipoDocumento::Compra) c.xml = cajas.cfdPagina;
   c.verifica = VerificaAlGuardar_;
   return c;
 }

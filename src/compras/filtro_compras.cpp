@@ -6,25 +6,29 @@ namespace compras {
 
 SentenciaCompras Sentencia(const FiltroCompras& f) {
   SentenciaCompras s;
+  // The two names are aliased: both columns are NOMBRE, and the list reads them by name.
   s.sql = QStringLiteral(
-      "SELECT c.docto_cm_id, c.folio, c.fecha, p.nombre, a.nombre, c.estatus, c.tipo_docto\n"
+      "SELECT c.docto_cm_id, c.folio, c.fecha, p.nombre AS proveedor, a.nombre AS almacen, c.estatus, c.tipo_docto\n"
       ",c.tiene_cfd, c.fecha_hora_ult_modif\n"
       "FROM doctos_cm c\n"
       "  LEFT JOIN proveedores p on c.proveedor_id=p.proveedor_id\n"
       "  LEFT JOIN almacenes a on c.almacen_id=a.almacen_id\n");
   auto liga = [&s](const QString& nombre, fb::Valor v) { s.parametros.emplace_back(nombre, std::move(v)); };
-  if (f.tipo != u'T') {
+  if (f.tipo) {
     s.sql += QStringLiteral("WHERE c.tipo_docto = :tipo\n");
-    liga(QStringLiteral("tipo"), QString(f.tipo));
+    liga(QStringLiteral("tipo"), LetraDe(*f.tipo));
   } else {
     // All types: those the user may see, in the order C, O, R.
-    const std::pair<std::uint32_t, char> tipos[] = {{ver::Compras, 'C'}, {ver::Ordenes, 'O'}, {ver::Recepciones, 'R'}};
+    const std::pair<std::uint32_t, TipoDocumento> tipos[] = {{ver::Compras, TipoDocumento::Compra},
+                                                             {ver::Ordenes, TipoDocumento::Orden},
+                                                             {ver::Recepciones, TipoDocumento::Recepcion}};
     QStringList piezas;
-    for (const auto& [bit, letra] : tipos) {
+    for (const auto& [bit, tipo] : tipos) {
       if ((f.acceso & bit) == 0) continue;
-      const QString nombre = QStringLiteral("tipo_") + QChar::fromLatin1(letra).toLower();
+      const QString letra = LetraDe(tipo);
+      const QString nombre = QStringLiteral("tipo_") + letra.toLower();
       piezas << QStringLiteral("c.tipo_docto = :") + nombre;
-      liga(nombre, QString(QChar::fromLatin1(letra)));
+      liga(nombre, letra);
     }
     if (piezas.isEmpty()) piezas << QStringLiteral("c.tipo_docto = ''");
     s.sql += QStringLiteral("WHERE (") + piezas.join(QStringLiteral(" OR ")) + QStringLiteral(")\n");
@@ -34,9 +38,9 @@ SentenciaCompras Sentencia(const FiltroCompras& f) {
     liga(QStringLiteral("fecha1"), f.periodo->desde);
     liga(QStringLiteral("fecha2"), f.periodo->hasta);
   }
-  if (f.estatus != u'T') {
+  if (f.estatus) {
     s.sql += QStringLiteral("AND c.estatus = :estatus\n");
-    liga(QStringLiteral("estatus"), QString(f.estatus));
+    liga(QStringLiteral("estatus"), LetraDe(*f.estatus));
   }
   if (f.almacen) {
     s.sql += QStringLiteral("AND c.almacen_id = :almacen\n");
@@ -46,23 +50,26 @@ SentenciaCompras Sentencia(const FiltroCompras& f) {
   return s;
 }
 
-QString TextoEstatusCompra(const QString& codigo) {
-  if (codigo.size() != 1) return {};
-  switch (codigo[0].unicode()) {
-    case 'P': return QStringLiteral("Pendiente");
-    case 'R': return QStringLiteral("Recibida");
-    case 'C': return QStringLiteral("Cancelada");
-    case 'F': return QStringLiteral("Facturada");
-    case 'D': return QStringLiteral("Devuelta");
-    case 'N': return QStringLiteral("Normal");
-    default: return {};
+QString TextoEstatusCompra(std::optional<EstatusCompra> estatus) {
+  if (!estatus) return {};
+  switch (*estatus) {
+    case EstatusCompra::Pendiente: return QStringLiteral("Pendiente");
+    case EstatusCompra::Recibida: return QStringLiteral("Recibida");
+    case EstatusCompra::Cancelada: return QStringLiteral("Cancelada");
+    case EstatusCompra::Facturada: return QStringLiteral("Facturada");
+    case EstatusCompra::Devuelta: return QStringLiteral("Devuelta");
+    case EstatusCompra::Normal: return QStringLiteral("Normal");
   }
+  return {};
 }
 
-QString TextoTipoCompra(const QString& codigo) {
-  if (codigo == QLatin1String("C")) return QStringLiteral("Compra");
-  if (codigo == QLatin1String("O")) return QStringLiteral("Orden de compra");
-  if (codigo == QLatin1String("R")) return QStringLiteral("Recepción");
+QString TextoTipoCompra(std::optional<TipoDocumento> tipo) {
+  if (!tipo) return {};
+  switch (*tipo) {
+    case TipoDocumento::Compra: return QStringLiteral("Compra");
+    case TipoDocumento::Orden: return QStringLiteral("Orden de compra");
+    case TipoDocumento::Recepcion: return QStringLiteral("Recepción");
+  }
   return {};
 }
 

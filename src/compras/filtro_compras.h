@@ -5,9 +5,9 @@
 // with every value bound; the texts the list shows for the codes too.
 
 #include "comun/periodo.h"
+#include "compras/codigos_compra.h"
 #include "plataforma/fb/fb.h"
 
-#include <QChar>
 #include <QString>
 
 #include <cstdint>
@@ -25,14 +25,11 @@ inline constexpr std::uint32_t Recepciones = 0x800;
 }  // namespace ver
 
 struct FiltroCompras {
-  // 'C', 'O', 'R'; 'T' lists the types the rights word lets the user see
-  // (none of them: an empty list).
-  QChar tipo = u'T';
+  // None ("Todos"): the types the rights word lets the user see (none of them: an empty list).
+  std::optional<TipoDocumento> tipo;
   std::uint32_t acceso = 0;
   std::optional<comun::RangoFechas> periodo;  // the document's date, both ends included; none: every date
-  // 'P', 'C', 'D', 'N'; 'T' lists every status. Any other code lists the
-  // documents of that code (none, for a code the ERP never writes).
-  QChar estatus = u'T';
+  std::optional<EstatusCompra> estatus;       // none: every status
   std::optional<int> almacen;                 // none: every warehouse
 };
 
@@ -42,14 +39,14 @@ struct SentenciaCompras {
 };
 
 // The statement of the filter, its rows ordered by folio. Its columns:
-// docto_cm_id, folio, fecha, supplier name, warehouse name, estatus,
-// tipo_docto, tiene_cfd, fecha_hora_ult_modif.
+// docto_cm_id, folio, fecha, proveedor (the supplier's name), almacen (the
+// warehouse's name), estatus, tipo_docto, tiene_cfd, fecha_hora_ult_modif.
 SentenciaCompras Sentencia(const FiltroCompras& filtro);
 
-// The list's texts of the codes: "Pendiente", "Recibida", "Cancelada",
-// "Facturada", "Devuelta", "Normal"; "Compra", "Orden de compra",
-// "Recepción". Another code: an empty text.
-QString TextoEstatusCompra(const QString& codigo);
-QString TextoTipoCompra(const QString& codigo);
+// The list's texts: "Pendiente", "Recibida", "Cancelada", "Facturada",
+// "Devuelta", "Normal"; "Compra", "Orden de compra", "Recepción". None (a
+// code none of these): an empty text.
+QString TextoEstatusCompra(std::optional<EstatusCompra> estatus);
+QString TextoTipoCompra(std::optional<TipoDocumento> tipo);
 
 }  // namespace compras

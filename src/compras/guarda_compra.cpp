@@ -55,7 +55,7 @@ std::optional<RechazoCompra> ValidaCompra(const EntradaValidacion& e, const Fact
     return aviso(QStringLiteral("El ") + (porcentaje ? QStringLiteral("porcentaje") : QStringLiteral("importe")) +
                      QStringLiteral(" de descuento extra incorrecto. Es demasiado grande."),
                  QStringLiteral("Compras"), CampoCompra::DescExtra);
-  if (e.facturaVisible && e.tipo == QLatin1String("C")) {
+  if (e.facturaVisible && e.tipo == TipoDocumento::Compra) {
     if (comun::EstaVacio(e.factura))
       return aviso(QStringLiteral("Indique un folio para el documento del proveedor"), QStringLiteral("Factura"),
                    CampoCompra::Factura);
@@ -124,10 +124,13 @@ PlanLigas PlanLigas::de(bool nuevo, const EstadoLigas& ligas, const std::vector<
   return p;
 }
 
-QString NombreDocumento(const QString& tipo) {
-  if (tipo == QLatin1String("C")) return QStringLiteral("Compra");
-  if (tipo == QLatin1String("O")) return QStringLiteral("Orden de Compra");
-  if (tipo == QLatin1String("R")) return QStringLiteral("Recepción");
+QString NombreDocumento(std::optional<TipoDocumento> tipo) {
+  if (!tipo) return {};
+  switch (*tipo) {
+    case TipoDocumento::Compra: return QStringLiteral("Compra");
+    case TipoDocumento::Orden: return QStringLiteral("Orden de Compra");
+    case TipoDocumento::Recepcion: return QStringLiteral("Recepción");
+  }
   return {};
 }
 

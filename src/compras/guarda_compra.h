@@ -35,7 +35,7 @@ struct RechazoCompra {
 
 // What the checks read of the editor.
 struct EntradaValidacion {
-  QString tipo;              // "O", "R", "C"
+  TipoDocumento tipo = TipoDocumento::Compra;
   bool nuevo = false;
   bool serieMan = false;     // the folio is typed
   QString folio;             // vFolio
@@ -109,8 +109,8 @@ std::vector<const LineaCompra*> LineasEscritas(const std::vector<LineaCompra>& l
 comun::Rechazo RechazoGuardado(const std::exception& e, const QString& factura, const QString& folio9);
 QString TextoFolioExistente(const QString& folio9);
 
-// The text a related document's type letter shows: "Compra", "Orden de
-// Compra", "Recepción"; blank for any other.
-QString NombreDocumento(const QString& tipo);
+// The text a related document's type shows: "Compra", "Orden de Compra",
+// "Recepción"; blank for a type none of these.
+QString NombreDocumento(std::optional<TipoDocumento> tipo);
 
 }  // namespace compras

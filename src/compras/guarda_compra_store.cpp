@@ -55,12 +55,14 @@ const QString kInserta = kParametrosEncabezado + QStringLiteral(
     "    RETURNING DOCTO_CM_LIGA_ID INTO :LIGA;\n"
     "  SUSPEND;\n"
     "END");
-// The stored invoice and its flag are left to the invoice's own statements.
+// The stored invoice and its flag are left to the invoice's own statements;
+// a status none of the known ones comes as NULL and stays as stored.
 const QString kActualiza = kParametrosEncabezado + QStringLiteral(
     "  UPDATE DOCTOS_CM SET TIPO_DOCTO = :TIPO, SUBTIPO_DOCTO = 'N', FOLIO = :FOLIO, FECHA = :FECHA,\n"
     "    CLAVE_PROV = :CLAVE_PROV, PROVEEDOR_ID = :PROVEEDOR, FOLIO_PROV = :FOLIO_PROV, ALMACEN_ID = :ALMACEN,\n"
     "    MONEDA_ID = :MONEDA, TIPO_CAMBIO = :TC, TIPO_DSCTO = :TIPO_DSCTO, DSCTO_PCTJE = :DSCTO_PCTJE,\n"
-    "    DSCTO_IMPORTE = :DSCTO_IMPORTE, ESTATUS = :ESTATUS, APLICADO = 'N', DESCRIPCION = :DESCRIPCION,\n"
+    "    DSCTO_IMPORTE = :DSCTO_IMPORTE, ESTATUS = COALESCE(:ESTATUS, ESTATUS), APLICADO = 'N',\n"
+    "    DESCRIPCION = :DESCRIPCION,\n"
     "    IMPORTE_NETO = :IMPORTE_NETO, FLETES = 0, OTROS_CARGOS = 0, TOTAL_IMPUESTOS = 0, TOTAL_RETENCIONES = 0,\n"
     "    GASTOS_ADUANALES = 0, OTROS_GASTOS = 0, FORMA_EMITIDA = 'N', CONTABILIZADO = 'N', ACREDITAR_CXP = 'S',\n"
     "    SISTEMA_ORIGEN = 'CM', COND_PAGO_ID = :COND, PCTJE_DSCTO_PPAG = 0, CARGAR_SUN = 'S', ENVIADO = 'N',\n"
@@ -218,10 +220,10 @@ int GuardaCompraStore::FacturasRegistradas(const QString& factura9, int proveedo
 QString GuardaCompraStore::folioDe(const CompraPorGuardar& c) {
   const QString folio9 = comun::FormateaFolio(c.folio.trimmed(), 9);
   if (!c.nuevo) return folio9;
-  if (!c.serieMan) return comun::TomaFolioCompra(s_, c.tipo, c.serie).folio;
+  if (!c.serieMan) return comun::TomaFolioCompra(s_, LetraDe(c.tipo), c.serie).folio;
   // Taken: the new header would otherwise stand for that document. Read in
   // the save's unit, right before the header that depends on it.
-  qExisteFolio_.bind(QStringLiteral("tipo"), c.tipo);
+  qExisteFolio_.bind(QStringLiteral("tipo"), LetraDe(c.tipo));
   qExisteFolio_.bind(QStringLiteral("folio"), folio9);
   const auto fila = qExisteFolio_.unaFila();
   if (fila && (*fila)[QStringLiteral("CUANTOS")].aInt() > 0)
@@ -233,9 +235,8 @@ GuardaCompraStore::Encabezado GuardaCompraStore::escribeEncabezado(const CompraP
                                                                   std::optional<int> sucursal, int desde) {
   fb::Query& q = c.nuevo ? qInserta_ : qActualiza_;
   const QString factura = c.factura.trimmed();
-  const bool porcentaje = c.extra.tipo == TipoDescuento::Porcentaje;
   const fb::Valor valores[] = {
-      c.tipo,
+      LetraDe(c.tipo),
       folio9,
       c.fecha,
       textoONulo(c.claveProv),
@@ -243,10 +244,10 @@ GuardaCompraStore::Encabezado GuardaCompraStore::escribeEncabezado(const CompraP
       textoONulo(factura.isEmpty() ? QString() : comun::FormateaFolio(factura, 9)),
       c.almacen,
       c.moneda,
-      porcentaje ? QStringLiteral("P") : QStringLiteral("I"),
+      LetraDe(c.extra.tipo),
       c.totales.DescPor,
       c.totales.DescImp,
-      c.estatus,
+      c.estatus ? fb::Valor(LetraDe(*c.estatus)) : fb::Valor(fb::nulo),
       c.descripcion,
       c.totales.SubTotal,
       idONulo(c.condPago),
@@ -331,7 +332,7 @@ CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
     escribeLineas(c, id, e.liga, plan, guardadas);
     escribeDiscretos(c, id);
     qCierre_.bind(0, id);
-    qCierre_.bind(1, c.tipo);
+    qCierre_.bind(1, LetraDe(c.tipo));
     qCierre_.bind(2, c.fecha);
     qCierre_.bind(3, idONulo(c.condPago));
     qCierre_.exec();
@@ -379,7 +380,7 @@ const QString kRelacion = QStringLiteral(
     "  IF (DETALLES <> '') THEN SUSPEND;\n"
     "END");
 
-RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
+RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, TipoDocumento tipo) {
   fb::Query q(s.fbDatabase, s.fbViewTrans);
   q.setAutoStart(true);
   q.setParamCheck(false);
@@ -392,7 +393,7 @@ RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
   const auto campo = [&q](const char* nombre) { return q.campo(QLatin1String(nombre)); };
   while (q.fetch()) {
     if (campo("DETALLES").esNulo()) {
-      DocumentoRelacionado d{campo("LIGA").aInt(), campo("TIPO").aString(),
+      DocumentoRelacionado d{campo("LIGA").aInt(), TipoDesdeLetra(campo("TIPO").aString()),
                              comun::NormalizaFolio(campo("FOLIO").aString()),
                              campo("FECHA").aFecha(), campo("FTE").aInt(),
                              campo("DEST").aInt()};
@@ -409,11 +410,11 @@ RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, const QString& tipo) {
     }
   }
   RelacionCompra r;
-  if (tipo == QLatin1String("C") || comoFuente.empty()) {
+  if (tipo == TipoDocumento::Compra || comoFuente.empty()) {
     r.documentos = comoDestino;
   } else {
     r.documentos = comoFuente;
-    if (tipo == QLatin1String("R"))
+    if (tipo == TipoDocumento::Recepcion)
       for (DocumentoRelacionado d : comoDestino) {
         d.liga = 0;
         r.documentos.push_back(std::move(d));

@@ -47,7 +47,7 @@ namespace compras {
 
 // The document as the editor hands it to the write.
 struct CompraPorGuardar {
-  QString tipo;             // "O", "R", "C"
+  TipoDocumento tipo = TipoDocumento::Compra;
   bool nuevo = true;
   int id = 0;               // the stored document (not nuevo)
   bool serieMan = false;    // a typed folio
@@ -61,7 +61,8 @@ struct CompraPorGuardar {
   int moneda = 0;
   DescuentoExtra extra;     // its kind is the header's TIPO_DSCTO
   Totales totales;          // DescPor, DescImp and SubTotal are stored
-  QString estatus;
+  // None (a stored document whose status is none of the known ones): the stored status stays.
+  std::optional<EstatusCompra> estatus;
   QString descripcion;
   int condPago = 0;         // PlazoProv
   std::vector<LineaCompra> lineas;
@@ -81,7 +82,7 @@ struct CompraGuardada {
 // A related document as the editor lists it (a row of mRelacion).
 struct DocumentoRelacionado {
   int liga = 0;     // 0: a reception's source listed without its link
-  QString tipo;     // its type letter
+  std::optional<TipoDocumento> tipo;
   QString folio;    // normalized
   QDate fecha;
   int fte = 0;
@@ -98,7 +99,7 @@ struct RelacionCompra {
 // source of, else those it is the destination of; a reception that has
 // documents made from it lists its own sources too (no link, no details).
 // One statement on the update transaction, whatever the number of lines.
-RelacionCompra LeeRelacion(comun::Sesion& sesion, int idDoc, const QString& tipo);
+RelacionCompra LeeRelacion(comun::Sesion& sesion, int idDoc, TipoDocumento tipo);
 
 class GuardaCompraStore {
  public:

@@ -11,6 +11,7 @@
 //   const Dinero neto = compras::NetoLinea(Dinero::lee("10.3333").value(), 3, 10);  // 27.90
 //   const auto t = compras::Totales::de(netos, {.valor = Dinero::dePesos(10), .tipo = TipoDescuento::Importe});
 
+#include "compras/codigos_compra.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/valores/dinero.h"
 
@@ -38,7 +39,6 @@ long long UnidadesEnteras(double cantidad);
 // when it is above 0, rounded to cents.
 Dinero NetoLinea(Dinero importe, double cantidad, double descuento);
 
-enum class TipoDescuento { Porcentaje, Importe };
 // vTipoDesc's items: "porcentaje" and "importe".
 TipoDescuento TipoDescuentoDe(const QString& texto);
 

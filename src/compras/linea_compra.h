@@ -5,9 +5,12 @@
 // document. The purchase editor's edit (EdicionCompra) holds the header;
 // the lines read it.
 
+#include "compras/codigos_compra.h"
 #include "plataforma/valores/dinero.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace compras {
 
@@ -58,15 +61,15 @@ struct LineaCompra {
 // The header of the document being edited, as the editor keeps it.
 struct EncabezadoCompra {
   int CveProv = 0;                 // PROVEEDOR_ID, 0 when none
-  QString TipoDcto = QStringLiteral("C");  // "O" order, "R" reception, "C" purchase
-  QString TipoDctoA;               // the type before the document was turned into another
+  TipoDocumento TipoDcto = TipoDocumento::Compra;
+  std::optional<TipoDocumento> TipoDctoA;  // the type before the document was turned into another
   QString vMonedas = QStringLiteral("--1");  // the chosen MONEDA_ID as text, "--1" when none
   bool editando = false;           // bEdit down
   bool LigarProveedor = false;     // ligar_proveedor "Si"
   bool UsarCostoCompras = true;    // PrecioCompra/UltCosto other than "1"
-  QString sInteg_in_cm;            // INTEG_IN_CM
+  std::optional<ModoIntegracion> sInteg_in_cm;  // INTEG_IN_CM; none: another value
   bool bTieneLigs = false;
-  QString sLigaTD;
+  std::optional<TipoDocumento> sLigaTD;  // the type of the document at the other end of the last link read
   bool ChangeRecACom = false;      // a purchase being made from a reception
   bool editarCosto = true;         // editar_costo "Si"
   bool editarDescuento = true;     // editar_descuento "Si"
@@ -76,11 +79,15 @@ struct EncabezadoCompra {
 
   // The currency chosen, -1 when none.
   int moneda() const;
-  bool esOrden() const { return TipoDcto == QLatin1String("O"); }
-  // A purchase tied to a reception takes no new articles nor changes.
-  bool ligadaARecepcion() const {
-    return (bTieneLigs && sLigaTD == QLatin1String("R") && TipoDcto == QLatin1String("C")) || ChangeRecACom;
+  bool esOrden() const { return TipoDcto == TipoDocumento::Orden; }
+  // Purchases move inventory: a serial-tracked line takes its serial numbers.
+  bool conSeries() const { return sInteg_in_cm == ModoIntegracion::Integrada; }
+  // A purchase linked to a reception, made now or before.
+  bool deRecepcion() const {
+    return bTieneLigs && sLigaTD == TipoDocumento::Recepcion && TipoDcto == TipoDocumento::Compra;
   }
+  // A purchase tied to a reception takes no new articles nor changes.
+  bool ligadaARecepcion() const { return deRecepcion() || ChangeRecACom; }
 };
 
 // The dialogs a line opens for its lots, serial numbers and note, and the

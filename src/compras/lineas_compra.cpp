@@ -267,7 +267,7 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
   }
   filaCambiada(fila);
   if (!enc_.esOrden()) {
-    if (m.Seguimiento == QLatin1String("S") && enc_.sInteg_in_cm == QLatin1String("S")) dialogos_->CapturaSeries(m);
+    if (m.Seguimiento == QLatin1String("S") && enc_.conSeries()) dialogos_->CapturaSeries(m);
     else if (m.Seguimiento == QLatin1String("L")) dialogos_->CapturaLotes(m);
     filaCambiada(fila);
   }
@@ -396,7 +396,7 @@ bool LineasCompra::tomaCantidad(int fila, double cantidad) {
   CalculaTotales();
   LineaCompra& m = mDetalle[static_cast<std::size_t>(fila)];
   if (!enc_.esOrden()) {
-    if (m.Seguimiento == QLatin1String("S") && enc_.sInteg_in_cm == QLatin1String("S")) dialogos_->CapturaSeries(m);
+    if (m.Seguimiento == QLatin1String("S") && enc_.conSeries()) dialogos_->CapturaSeries(m);
     else if (m.Seguimiento == QLatin1String("L")) dialogos_->CapturaLotes(m);
     filaCambiada(fila);
     CalculaTotales();  // the footer shows the units the dialog left
@@ -501,7 +501,7 @@ void LineasCompra::SeriesDeLinea() {
 void LineasCompra::CapturaSeguimiento() {
   for (int fila = 0; fila < filas(); ++fila) {
     LineaCompra& m = mDetalle[static_cast<std::size_t>(fila)];
-    const bool series = m.Seguimiento == QLatin1String("S") && enc_.sInteg_in_cm == QLatin1String("S");
+    const bool series = m.Seguimiento == QLatin1String("S") && enc_.conSeries();
     if (!series && m.Seguimiento != QLatin1String("L")) continue;
     setActual(fila);
     if (series) dialogos_->CapturaSeries(m);
@@ -519,7 +519,7 @@ void LineasCompra::NotaDeLinea() {
 
 void LineasCompra::EliminaLinea() {
   if (!enc_.editando || actual_ < 0) return;
-  if (!enc_.borrarLineas && enc_.TipoDcto == QLatin1String("C") && enc_.TipoDctoA == QLatin1String("R")) {
+  if (!enc_.borrarLineas && enc_.TipoDcto == TipoDocumento::Compra && enc_.TipoDctoA == TipoDocumento::Recepcion) {
     avisa(texto::kEliminaRecepcion);
     return;
   }

@@ -75,7 +75,7 @@ void TablasCompra::MuestraRelacion(const std::vector<DocumentoRelacionado>& docu
   // An id of 0 is none: a source listed without its link, a destination not yet stored.
   const auto id = [](int v) { return v > 0 ? QVariant(v) : QVariant(); };
   for (const DocumentoRelacionado& d : documentos)
-    mRelacion->appendRecord({id(d.liga), d.tipo, d.folio, d.fecha, id(d.fte), id(d.dest)});
+    mRelacion->appendRecord({id(d.liga), d.tipo ? LetraDe(*d.tipo) : QString(), d.folio, d.fecha, id(d.fte), id(d.dest)});
 }
 
 }  // namespace compras

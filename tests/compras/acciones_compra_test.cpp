@@ -4,6 +4,7 @@
 // amount in words.
 
 #include "acciones_fixture.h"
+#include "codigos_prueba.h"
 #include "compras/acciones_compra.h"
 #include "compras/acciones_compra_store.h"
 #include "compras/bloqueo_compra.h"
@@ -14,6 +15,14 @@ namespace {
 
 using compras::AccionesCompraStore;
 using compras::BloqueoCompra;
+using compras::EstatusCompra;
+using compras::ModoIntegracion;
+using compras::TipoDocumento;
+using codigos_prueba::estatus;
+using codigos_prueba::tipo;
+
+// A registry value as the integration rule reads it: "S", "N", or any other (none).
+std::optional<ModoIntegracion> modo(const char* valor) { return compras::IntegracionDesdeLetra(QString::fromLatin1(valor)); }
 
 const QString kInCompra = QStringLiteral(
     "No es posible modificar una compra que fue creada en modo de Integración con Inventarios diferente al modo "
@@ -52,8 +61,7 @@ TEST(IntegracionCompra, RefusesOnlyADocumentMadeUnderTheOtherMode) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.tipo) + c.in + c.cp + std::to_string(c.docsIn) + std::to_string(c.docsCp));
-    const QString r = compras::IntegracionCompra({QString::fromLatin1(c.tipo), c.noAlm, QString::fromLatin1(c.in),
-                                                  QString::fromLatin1(c.cp), c.docsIn, c.docsCp});
+    const QString r = compras::IntegracionCompra({tipo(c.tipo), c.noAlm, modo(c.in), modo(c.cp), c.docsIn, c.docsCp});
     EXPECT_EQ(r, c.rechazo ? *c.rechazo : QString());
   }
 }
@@ -69,7 +77,7 @@ TEST(IntegracionCompra, APurchaseFromAReceptionIsJudgedByTheReception) {
   const Caso casos[] = {{"C", true, "R", 3}, {"C", true, "O", 2}, {"R", true, "O", 2}, {"O", true, "R", 3},
                         {"C", false, "R", 1}, {"O", true, "C", 1}, {"R", true, "C", 1}};
   for (const Caso& c : casos)
-    EXPECT_EQ(compras::DocumentoIntegrado({QString::fromLatin1(c.tipo), c.ligas, QString::fromLatin1(c.ligado), 1, 2, 3}),
+    EXPECT_EQ(compras::DocumentoIntegrado({tipo(c.tipo), c.ligas, tipo(c.ligado), 1, 2, 3}),
               c.esperado)
         << c.tipo << c.ligado;
 }
@@ -139,15 +147,17 @@ TEST(ReglasAcciones, StatusRefusalsOfEditAndCancel) {
       {"O", "P", false, "", ""},
   };
   for (const Caso& c : casos) {
-    EXPECT_EQ(compras::RechazoEdicion(QString::fromLatin1(c.tipo), QString::fromLatin1(c.estatus), c.deRecepcion),
-              QString::fromUtf8(c.edicion))
+    EXPECT_EQ(compras::RechazoEdicion(tipo(c.tipo), estatus(c.estatus), c.deRecepcion), QString::fromUtf8(c.edicion))
         << c.tipo << c.estatus;
-    EXPECT_EQ(compras::RechazoCancelacion(QString::fromLatin1(c.estatus)), QString::fromUtf8(c.cancelacion)) << c.estatus;
+    EXPECT_EQ(compras::RechazoCancelacion(estatus(c.estatus)), QString::fromUtf8(c.cancelacion)) << c.estatus;
   }
-  EXPECT_EQ(compras::AccionesDe(QStringLiteral("R")).sinNuevo,
+  // A status none of the known ones refuses neither.
+  EXPECT_EQ(compras::RechazoEdicion(TipoDocumento::Orden, std::nullopt, false), QString());
+  EXPECT_EQ(compras::RechazoCancelacion(std::nullopt), QString());
+  EXPECT_EQ(compras::AccionesDe(TipoDocumento::Recepcion).sinNuevo,
             QStringLiteral("No tiene permisos para hacer una recepción de mercancía nueva."));
-  EXPECT_EQ(compras::AccionesDe(QStringLiteral("O")).modificar, 0x100u);
-  EXPECT_EQ(compras::AccionesDe(QStringLiteral("C")).imprimir, 0x20u);
+  EXPECT_EQ(compras::AccionesDe(TipoDocumento::Orden).modificar, 0x100u);
+  EXPECT_EQ(compras::AccionesDe(TipoDocumento::Compra).imprimir, 0x20u);
 }
 
 // --- the stores on the demo company -------------------------------------------------------------
@@ -160,7 +170,7 @@ TEST_F(AccionesStoreTest, ALockedDocumentRefusesTheOtherStationUntilItIsFreed) {
   BloqueoCompra a(sesion_);
   BloqueoCompra b(otra_);
   const compras::EstadoBloqueo visto = a.Bloquea(orden);
-  EXPECT_EQ(visto.estatus, QStringLiteral("P"));
+  EXPECT_EQ(visto.estatus, EstatusCompra::Pendiente);
   EXPECT_TRUE(visto.ultimaModificacion.isValid());
   try {
     b.Bloquea(orden);
@@ -226,7 +236,7 @@ TEST_F(AccionesStoreTest, TheSaveRefusesWhatMovedSinceTheLockWasLost) {
 TEST_F(AccionesStoreTest, ADocumentMadeFromAnotherChecksTheSourceLinesItCarries) {
   const int orden = documento("O", "OC0000009", "P", {{"A0001", 10, 4, 1}, {"A0002", 10, 0, 2}});
   const std::vector<int> det = lineasDe(orden);
-  const compras::OrigenCarga origen{orden, QStringLiteral("P"), {{det[0], 6}, {det[1], 10}}};
+  const compras::OrigenCarga origen{orden, EstatusCompra::Pendiente, {{det[0], 6}, {det[1], 10}}};
   BloqueoCompra a(sesion_);
   EXPECT_NO_THROW(a.VerificaOrigen(origen, {det[0], det[1]}));
   sesion_.RollbackUpdate();

@@ -4,6 +4,7 @@
 // PDF file, and the documents "Elaborar" makes from the one on screen.
 
 #include "acciones_fixture.h"
+#include "codigos_prueba.h"
 #include "apoyo/espia_transacciones.h"
 #include "compras/acciones_compra_store.h"
 #include "compras/bloqueo_compra.h"
@@ -72,7 +73,7 @@ class CmpAccionesTest : public AccionesFixture {
           .aString()
           .trimmed();
     };
-    return {id, c("FOLIO"), c("TIPO_DOCTO"), c("ESTATUS")};
+    return {id, c("FOLIO"), compras::TipoDesdeLetra(c("TIPO_DOCTO")), compras::EstatusDesdeLetra(c("ESTATUS"))};
   }
   // The editor opened by the list on its row `i`, as the browser hands a stored document over.
   Tfcmp_detalle& abre(int i = 0) {
@@ -91,7 +92,7 @@ class CmpAccionesTest : public AccionesFixture {
   Tfcmp_detalle& abreNuevo(const char* tipo) {
     delete f_.data();
     f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
-    f_->edicion().EntregaNuevo(QString::fromLatin1(tipo));
+    f_->edicion().EntregaNuevo(codigos_prueba::tipo(tipo));
     muestra();
     return *f_;
   }
@@ -634,15 +635,15 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
   EXPECT_EQ(l.linea(1).Id_det, det[3]);
   EXPECT_EQ(l.mDetalle2.size(), 4u);
   EXPECT_EQ(dialogos.vistos, QStringList{QStringLiteral("L A0001")});
-  EXPECT_EQ(f.edicion().encabezado().TipoDcto, QStringLiteral("R"));
-  EXPECT_EQ(f.edicion().encabezado().TipoDctoA, QStringLiteral("O"));
+  EXPECT_EQ(f.edicion().encabezado().TipoDcto, compras::TipoDocumento::Recepcion);
+  EXPECT_EQ(f.edicion().encabezado().TipoDctoA, compras::TipoDocumento::Orden);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Recepción de mercancía"));
   EXPECT_TRUE(f.edicion().cadena().Change);
   EXPECT_TRUE(f.edicion().Nvo());
   EXPECT_TRUE(f.edicion().cadena().bCambio);
   EXPECT_EQ(f.edicion().cadena().idAnterior, orden);
   EXPECT_EQ(f.edicion().Serie(), QStringLiteral("RM"));
-  EXPECT_EQ(f.edicion().estatus(), QStringLiteral("P"));
+  EXPECT_EQ(f.edicion().estatus(), compras::EstatusCompra::Pendiente);
   EXPECT_TRUE(f.vFolio->text().isEmpty());
   EXPECT_TRUE(f.bEdit->isChecked());
   EXPECT_TRUE(f.vFactura->isVisible());
@@ -676,7 +677,7 @@ TEST_F(CmpAccionesTest, RecepcionDeUnaOrdenLlevaLoPendienteYRevisaLaOrdenAlGuard
   g.bElaboraR->trigger();
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("Este documento ya es un compra")});
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso"));
-  EXPECT_EQ(g.edicion().encabezado().TipoDcto, QStringLiteral("C"));
+  EXPECT_EQ(g.edicion().encabezado().TipoDcto, compras::TipoDocumento::Compra);
   EXPECT_EQ(g.panel().lineas().filas(), 1);
   EXPECT_FALSE(g.edicion().cadena().Change);
 }
@@ -686,11 +687,11 @@ TEST_F(CmpAccionesTest, UnaCompraDeUnaRecepcionNoCambiaLoRecibido) {
   Tfcmp_detalle& f = abreDocumento(recepcion);
   f.bElaboraCM->trigger();
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
-  EXPECT_EQ(f.edicion().encabezado().TipoDcto, QStringLiteral("C"));
-  EXPECT_EQ(f.edicion().encabezado().TipoDctoA, QStringLiteral("R"));
+  EXPECT_EQ(f.edicion().encabezado().TipoDcto, compras::TipoDocumento::Compra);
+  EXPECT_EQ(f.edicion().encabezado().TipoDctoA, compras::TipoDocumento::Recepcion);
   EXPECT_TRUE(f.edicion().encabezado().ChangeRecACom);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Compra"));
-  EXPECT_EQ(f.edicion().estatus(), QStringLiteral("N"));
+  EXPECT_EQ(f.edicion().estatus(), compras::EstatusCompra::Normal);
   EXPECT_EQ(f.edicion().Serie(), QStringLiteral("A"));
   EXPECT_EQ(f.edicion().cadena().idAnterior, recepcion);
   EXPECT_FALSE(f.vProv->isEnabled());

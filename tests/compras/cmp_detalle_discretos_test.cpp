@@ -3,6 +3,8 @@
 // which place opens which dialog, what a dialog's end leaves in the line and
 // in the document's breakdown, a refused acceptance, and the line deleted.
 
+#include "codigos_prueba.h"
+
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "compras/cmp_detalle.h"
@@ -31,6 +33,7 @@ namespace {
 
 using compras::LineaCompra;
 using compras::Tfcmp_detalle;
+using compras::TipoDocumento;
 
 const QString kPintura = QStringLiteral("A0126");  // tracked by lot
 const QString kPinzas = QStringLiteral("A0051");   // tracked by serial
@@ -67,7 +70,7 @@ class CmpDetalleDiscretosTest : public ::testing::Test {
   }
 
   // A new document of `tipo` from FERNOR, with INTEG_IN_CM `integ`.
-  Tfcmp_detalle& abre(const QString& tipo, const QString& integ) {
+  Tfcmp_detalle& abre(TipoDocumento tipo, const QString& integ) {
     ejecuta(QStringLiteral("UPDATE REGISTRY SET VALOR = '%1' WHERE NOMBRE = 'INTEG_IN_CM'").arg(integ));
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
     f_->edicion().EntregaNuevo(tipo);
@@ -168,7 +171,7 @@ TEST_F(CmpDetalleDiscretosTest, CadaLugarAbreElDialogoDelSeguimientoONinguno) {
   for (const Caso& c : casos) {
     SCOPED_TRACE((QString::fromLatin1(c.tipo) + c.integ + c.clave).toStdString());
     delete f_.data();
-    abre(QString::fromLatin1(c.tipo), QString::fromLatin1(c.integ));
+    abre(codigos_prueba::tipo(c.tipo), QString::fromLatin1(c.integ));
     guion_.limpia();
     agrega(c.clave);
     EXPECT_EQ(modales(), c.dialogo.isEmpty() ? QStringList() : QStringList{c.dialogo});
@@ -188,7 +191,7 @@ TEST_F(CmpDetalleDiscretosTest, CadaLugarAbreElDialogoDelSeguimientoONinguno) {
 }
 
 TEST_F(CmpDetalleDiscretosTest, LaLineaQuedaConLasUnidadesDeSusLotesOSeries) {
-  Tfcmp_detalle& f = abre(QStringLiteral("R"), QStringLiteral("S"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Recepcion, QStringLiteral("S"));
   const auto acepta = [](compras::DialogoDiscretos& d) { d.bAceptar->click(); };
   const auto cancela = [](compras::DialogoDiscretos& d) { QTest::keyClick(&d, Qt::Key_Escape); };
   struct Paso {
@@ -248,7 +251,7 @@ TEST_F(CmpDetalleDiscretosTest, LaLineaQuedaConLasUnidadesDeSusLotesOSeries) {
 }
 
 TEST_F(CmpDetalleDiscretosTest, UnaAceptacionRechazadaNoTocaLaLineaNiElDesglose) {
-  Tfcmp_detalle& f = abre(QStringLiteral("C"), QStringLiteral("S"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Compra, QStringLiteral("S"));
   // The article's key typed into the lines grid: the dialog it opens takes its own keys.
   enElDialogo([](compras::DialogoDiscretos& d) {
     teclea(QStringLiteral("L0126-1\r2\r"));
@@ -295,7 +298,7 @@ TEST_F(CmpDetalleDiscretosTest, UnaAceptacionRechazadaNoTocaLaLineaNiElDesglose)
 }
 
 TEST_F(CmpDetalleDiscretosTest, UnaLineaBorradaSeLlevaSuDesgloseYLaNotaGuardaDoscientosCincuenta) {
-  Tfcmp_detalle& f = abre(QStringLiteral("R"), QStringLiteral("S"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Recepcion, QStringLiteral("S"));
   enElDialogo([](compras::DialogoDiscretos& d) {
     teclea(QStringLiteral("L0126-1\r2\r"));
     d.bAceptar->click();
@@ -336,7 +339,7 @@ TEST_F(CmpDetalleDiscretosTest, UnaLineaBorradaSeLlevaSuDesgloseYLaNotaGuardaDos
 // What the user gave in the dialogs is what a reopened document shows: the
 // save writes the breakdown and the load reads it back, numbered in key order.
 TEST_F(CmpDetalleDiscretosTest, UnaRecepcionGuardadaYReabiertaMuestraSusLotesYSeries) {
-  Tfcmp_detalle& f = abre(QStringLiteral("R"), QStringLiteral("S"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Recepcion, QStringLiteral("S"));
   enElDialogo([](compras::DialogoDiscretos& d) {
     teclea(QStringLiteral("NUEVO-7\r1.5\rL0126-1\r2\r"));
     d.bAceptar->click();
@@ -360,7 +363,7 @@ TEST_F(CmpDetalleDiscretosTest, UnaRecepcionGuardadaYReabiertaMuestraSusLotesYSe
   delete f_.data();
 
   f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-  f_->edicion().EntregaGuardado({.folio = folio, .tipo = QStringLiteral("R")});
+  f_->edicion().EntregaGuardado({.folio = folio, .tipo = TipoDocumento::Recepcion});
   f_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f_.data()));
   QApplication::processEvents();

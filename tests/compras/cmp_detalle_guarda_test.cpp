@@ -3,6 +3,8 @@
 // "Guardar y nuevo" and its right, and a stored document whose links and
 // lots a load reads back.
 
+#include "codigos_prueba.h"
+
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "comun/registro.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using compras::Tfcmp_detalle;
+using compras::TipoDocumento;
 
 class CmpDetalleGuardaTest : public ::testing::Test {
  protected:
@@ -45,7 +48,7 @@ class CmpDetalleGuardaTest : public ::testing::Test {
     comun::Sesion::instalar(nullptr);
   }
 
-  Tfcmp_detalle& abre(const QString& tipo, const QString& folio = {}) {
+  Tfcmp_detalle& abre(TipoDocumento tipo, const QString& folio = {}) {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
     if (folio.isEmpty()) f_->edicion().EntregaNuevo(tipo);
     else f_->edicion().EntregaGuardado({.folio = folio, .tipo = tipo});
@@ -91,7 +94,7 @@ class CmpDetalleGuardaTest : public ::testing::Test {
 
 TEST_F(CmpDetalleGuardaTest, ElUsuarioTecleaUnaCompraYLaGuardaConF11) {
   sesion_.Accesos[129] = 0x4;
-  Tfcmp_detalle& f = abre(QStringLiteral("C"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Compra);
   // Without a supplier the save is refused and the supplier box gets the focus.
   f.vFactura->setText(QStringLiteral("B7"));
   f.vFactura->setFocus();
@@ -120,7 +123,7 @@ TEST_F(CmpDetalleGuardaTest, ElUsuarioTecleaUnaCompraYLaGuardaConF11) {
 
 TEST_F(CmpDetalleGuardaTest, GuardarYNuevoPideElDerechoDeNuevo) {
   sesion_.Accesos[129] = 0;
-  Tfcmp_detalle& f = abre(QStringLiteral("O"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Orden);
   proveedorYArticulos(f);
   tecla(Qt::Key_F12);
   EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("No tiene permisos para hacer una orden de compra nueva."));
@@ -143,7 +146,7 @@ TEST_F(CmpDetalleGuardaTest, GuardarYNuevoPideElDerechoDeNuevo) {
   EXPECT_TRUE(f.bEdit->isChecked());
   // No save was just made of the new order: its print saves it first.
   proveedorYArticulos(f);
-  sesion_.Accesos[129] = 0x80 | compras::AccionesDe(QStringLiteral("O")).imprimir;
+  sesion_.Accesos[129] = 0x80 | compras::AccionesDe(TipoDocumento::Orden).imprimir;
   guion_.limpia();
   f.bImprimir->click();
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE FOLIO = 'OC0000003'")), 1)
@@ -151,7 +154,7 @@ TEST_F(CmpDetalleGuardaTest, GuardarYNuevoPideElDerechoDeNuevo) {
 }
 
 TEST_F(CmpDetalleGuardaTest, GuardadoYaNoEsNuevoYGuardarDeNuevoLoActualiza) {
-  Tfcmp_detalle& f = abre(QStringLiteral("R"));
+  Tfcmp_detalle& f = abre(TipoDocumento::Recepcion);
   proveedorYArticulos(f);
   f.vFactura->setText(QStringLiteral("R1"));
   ASSERT_TRUE(f.edicion().GuardaDocumento()) << guion_.textos().join('|').toStdString();
@@ -185,14 +188,14 @@ TEST_F(CmpDetalleGuardaTest, UnaCompraHechaDeLaOrdenCargaSusLigasYLotes) {
   const int lote = entero(QStringLiteral("SELECT FIRST 1 ART_DISCRETO_ID FROM ARTICULOS_DISCRETOS WHERE ARTICULO_ID = %1")
                               .arg(rastreado));
   compras::CompraPorGuardar c;
-  c.tipo = QStringLiteral("C");
+  c.tipo = TipoDocumento::Compra;
   c.serie = QStringLiteral("A");
   c.fecha = QDate::currentDate();
   c.proveedor = 511;
   c.claveProv = QStringLiteral("FERNOR");
   c.almacen = 19;
   c.moneda = 1;
-  c.estatus = QStringLiteral("N");
+  c.estatus = compras::EstatusCompra::Normal;
   compras::LineaCompra a;
   a.ID = entero(QStringLiteral("SELECT ARTICULO_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_DET_ID = %1").arg(det));
   a.Clave = campo(QStringLiteral("SELECT CLAVE_ARTICULO FROM DOCTOS_CM_DET WHERE DOCTO_CM_DET_ID = %1").arg(det));
@@ -211,10 +214,10 @@ TEST_F(CmpDetalleGuardaTest, UnaCompraHechaDeLaOrdenCargaSusLigasYLotes) {
   c.ligas = {.cambio = true, .idAnterior = orden, .mDetalle2 = {a}, .mRelacionDet = {}};
   const auto g = compras::GuardaCompraStore(sesion_).Guarda(c);
 
-  Tfcmp_detalle& f = abre(QStringLiteral("C"), g.folio);
+  Tfcmp_detalle& f = abre(TipoDocumento::Compra, g.folio);
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
   EXPECT_TRUE(f.edicion().encabezado().bTieneLigs);
-  EXPECT_EQ(f.edicion().encabezado().sLigaTD, QStringLiteral("O"));
+  EXPECT_EQ(f.edicion().encabezado().sLigaTD, compras::TipoDocumento::Orden);
   EXPECT_EQ(f.edicion().cadena().iIDdocfte, orden);
   EXPECT_EQ(f.edicion().cadena().iIDdocdest, g.id);
   EXPECT_EQ(f.edicion().cadena().iDLiga, g.liga);

@@ -3,6 +3,8 @@
 // warehouses a user may see, the invoice and folio boxes, the lines typed
 // into the embedded grid, the closing question.
 
+#include "codigos_prueba.h"
+
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "comun/registro.h"
@@ -38,6 +40,7 @@
 namespace {
 
 using compras::Tfcmp_detalle;
+using compras::TipoDocumento;
 
 // --- the header's rules, apart from the window -----------------------------------
 
@@ -85,13 +88,13 @@ class CmpDetalleTest : public ::testing::Test {
   }
   void ejecuta(const QString& sql) { erp_.ejecuta(erp::Base::Empresa, sql); }
 
-  Tfcmp_detalle& abreNuevo(const QString& tipo) {
+  Tfcmp_detalle& abreNuevo(TipoDocumento tipo) {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
     f_->edicion().EntregaNuevo(tipo);
     muestra();
     return *f_;
   }
-  Tfcmp_detalle& abreGuardado(const QString& tipo, const QString& folio) {
+  Tfcmp_detalle& abreGuardado(TipoDocumento tipo, const QString& folio) {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
     f_->edicion().EntregaGuardado({.folio = folio, .tipo = tipo});
     muestra();
@@ -148,7 +151,7 @@ TEST_F(CmpDetalleTest, CadaTipoNuevoTieneSuTituloFacturaYFolio) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.tipo) + "/" + c.serie);
     ajuste(c.tipo == QLatin1String("O") ? "serieOC" : c.tipo == QLatin1String("R") ? "serieR" : "serie", c.serie);
-    Tfcmp_detalle& f = abreNuevo(QString::fromLatin1(c.tipo));
+    Tfcmp_detalle& f = abreNuevo(codigos_prueba::tipo(c.tipo));
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.titulo));
     EXPECT_EQ(f.lbTipo->text(), QString::fromUtf8(c.titulo));
     EXPECT_EQ(f.vFactura->isVisible(), *c.rotulo != 0);
@@ -158,7 +161,7 @@ TEST_F(CmpDetalleTest, CadaTipoNuevoTieneSuTituloFacturaYFolio) {
     EXPECT_EQ(f.edicion().SerieMan(), c.manual);
     EXPECT_EQ(f.vFolio->isReadOnly(), !c.manual);
     EXPECT_EQ(f.edicion().Serie(), QString::fromLatin1(c.serie));
-    EXPECT_EQ(f.edicion().estatus(), QString::fromLatin1(c.estatus));
+    EXPECT_EQ(f.edicion().estatus(), codigos_prueba::estatus(c.estatus));
     EXPECT_EQ(f.edicion().CveAlmacen(), 19);
     EXPECT_EQ(f.edicion().CveProv(), 0);
     EXPECT_TRUE(f.bEdit->isChecked());
@@ -185,7 +188,7 @@ TEST_F(CmpDetalleTest, UnaCompraGuardadaMuestraSuEncabezadoYSusLineas) {
                 "PRECIO_TOTAL_NETO, POSICION) SELECT -1, 9001, K.CLAVE_ARTICULO, K.ARTICULO_ID, 4, 0, 0, 'PZA', 1, "
                 "12.5, 10, 45, 7 FROM CLAVES_ARTICULOS K WHERE K.CLAVE_ARTICULO = '%1'")
                 .arg(QLatin1String(clave)));
-  Tfcmp_detalle& f = abreGuardado(QStringLiteral("C"), QStringLiteral("A15"));
+  Tfcmp_detalle& f = abreGuardado(TipoDocumento::Compra, QStringLiteral("A15"));
   EXPECT_TRUE(guion_.textos().isEmpty()) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(f.edicion().Id_Doc(), 9001);
   EXPECT_EQ(f.edicion().FolioX(), 9001);
@@ -230,7 +233,7 @@ TEST_F(CmpDetalleTest, UnaCompraGuardadaMuestraSuEncabezadoYSusLineas) {
 }
 
 TEST_F(CmpDetalleTest, UnaOrdenPendienteMuestraRecibidasYUnFolioAusenteCierra) {
-  Tfcmp_detalle& f = abreGuardado(QStringLiteral("O"), QStringLiteral("OC1"));
+  Tfcmp_detalle& f = abreGuardado(TipoDocumento::Orden, QStringLiteral("OC1"));
   EXPECT_TRUE(f.iPendiente->isVisible());
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Orden de compra"));
   EXPECT_FALSE(f.vFactura->isVisible());
@@ -239,7 +242,7 @@ TEST_F(CmpDetalleTest, UnaOrdenPendienteMuestraRecibidasYUnFolioAusenteCierra) {
   EXPECT_EQ(w<QComboBox>("vTipoDesc")->currentText(), QStringLiteral("porcentaje"));
   delete f_.data();
 
-  abreGuardado(QStringLiteral("C"), QStringLiteral("A99"));
+  abreGuardado(TipoDocumento::Compra, QStringLiteral("A99"));
   EXPECT_EQ(guion_.ultimoTexto(), QStringLiteral("No se encontró la compra con folio: A00000099"));
   EXPECT_EQ(guion_.ultimoMensaje()->titulo, QStringLiteral("Aviso del sistema"));
   EXPECT_TRUE(!f_ || !f_->isVisible());
@@ -259,7 +262,7 @@ TEST_F(CmpDetalleTest, LaClaveDelProveedorLoEligeOLoRechaza) {
       {"NOHAY", 0, "No fue posible encontrar al proveedor con clave = NOHAY", "Aviso del sistema"},
       {"IMPGLO", 513, "", ""},
   };
-  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.clave);
     // A supplier chosen before: a refusal leaves the document without one.
@@ -293,7 +296,7 @@ TEST_F(CmpDetalleTest, LaClaveDelProveedorLoEligeOLoRechaza) {
 }
 
 TEST_F(CmpDetalleTest, ExcelImportarLlenaLasLineasDeUnaCompraNueva) {
-  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
   escribeProveedor(QStringLiteral("FERNOR"));
   ASSERT_EQ(f.edicion().CveProv(), 511);
   ASSERT_TRUE(f.bDoExcel->isEnabled());
@@ -312,7 +315,7 @@ TEST_F(CmpDetalleTest, ExcelImportarLlenaLasLineasDeUnaCompraNueva) {
 
 TEST_F(CmpDetalleTest, ElUsuarioEligeProveedorYTecleaDosArticulos) {
   sesion_.Accesos[129] = 0x200000;  // "Consultar artículos"
-  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
   EXPECT_TRUE(f.bListaArt->isEnabled());
   // The article list needs a supplier first.
   f.bListaArt->click();
@@ -357,7 +360,7 @@ TEST_F(CmpDetalleTest, ElUsuarioEligeProveedorYTecleaDosArticulos) {
 TEST_F(CmpDetalleTest, TrasUnRechazoElCursorSigueEnLaCeldaRechazada) {
   ajuste("editar_descuento", "Si");
   ajuste("editar_costo", "Si");
-  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
   escribeProveedor(QStringLiteral("FERNOR"));
   ASSERT_EQ(f.edicion().CveProv(), 511);
   vista::RejillaLineas* g = f.panel().rejilla();
@@ -403,7 +406,7 @@ TEST_F(CmpDetalleTest, LosAlmacenesSeLimitanConElDerechoDelUsuario) {
     SCOPED_TRACE(c.usuario);
     sesion_.Accesos[129] = c.acceso;
     sesion_.Usuario = QString::fromLatin1(c.usuario);
-    Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+    Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
     EXPECT_EQ(f.tablas().mAlmacenes->recordCount(), c.almacenes < 0 ? todos : c.almacenes);
     EXPECT_EQ(f.vAlmacenes->isEnabled(), c.acceso != 0);
     EXPECT_FALSE(f.vAlmacenes->isVisible());
@@ -413,7 +416,7 @@ TEST_F(CmpDetalleTest, LosAlmacenesSeLimitanConElDerechoDelUsuario) {
 
 TEST_F(CmpDetalleTest, LaFacturaYElFolioRevisanLoTecleado) {
   ajuste("serie", "");
-  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
   ASSERT_TRUE(f.edicion().SerieMan());
   // Leaving a wrong invoice takes the focus back, and entering it again refuses it aloud.
   f.vFactura->setFocus();
@@ -450,7 +453,7 @@ TEST_F(CmpDetalleTest, LaFacturaYElFolioRevisanLoTecleado) {
 }
 
 TEST_F(CmpDetalleTest, OtroProveedorDeLaListaPreguntaYVaciaLasLineas) {
-  Tfcmp_detalle& f = abreNuevo(QStringLiteral("C"));
+  Tfcmp_detalle& f = abreNuevo(TipoDocumento::Compra);
   escribeProveedor(QStringLiteral("FERNOR"));
   const int martillo =
       erp_.valor(erp::Base::Empresa, QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'A0001'"))

@@ -7,6 +7,8 @@
 
 #include "../inventario/principal_prueba.h"
 
+#include "codigos_prueba.h"
+
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "comun/periodo_store.h"
@@ -38,7 +40,9 @@
 
 namespace {
 
+using compras::EstatusCompra;
 using compras::FiltroCompras;
+using compras::TipoDocumento;
 using compras::Tfcmp_detalle;
 using compras::Tfcmp_maestro;
 namespace campo = compras::campo_cm;
@@ -47,8 +51,9 @@ constexpr std::uint32_t kTodo = 0xFFFFFFFF;
 
 // --- the statement ------------------------------------------------------------------
 
-FiltroCompras filtro(QChar tipo, std::uint32_t acceso = 0, std::optional<comun::RangoFechas> periodo = {},
-                     QChar estatus = u'T', std::optional<int> almacen = {}) {
+FiltroCompras filtro(std::optional<TipoDocumento> tipo, std::uint32_t acceso = 0,
+                     std::optional<comun::RangoFechas> periodo = {}, std::optional<EstatusCompra> estatus = {},
+                     std::optional<int> almacen = {}) {
   FiltroCompras f;
   f.tipo = tipo;
   f.acceso = acceso;
@@ -67,14 +72,14 @@ TEST(FiltroCompras, CadaFiltroEsUnaCondicionConSuValorLigado) {
   };
   const comun::RangoFechas abril{QDate(2024, 4, 1), QDate(2024, 4, 30)};
   const Caso casos[] = {
-      {"one type", filtro(u'O'), "WHERE c.tipo_docto = :tipo\n", {{"tipo", QStringLiteral("O")}}},
+      {"one type", filtro(TipoDocumento::Orden), "WHERE c.tipo_docto = :tipo\n", {{"tipo", QStringLiteral("O")}}},
       {"all types seen by purchases and orders",
-       filtro(u'T', 0x40 | 0x2),
+       filtro(std::nullopt, 0x40 | 0x2),
        "WHERE (c.tipo_docto = :tipo_c OR c.tipo_docto = :tipo_o)\n",
        {{"tipo_c", QStringLiteral("C")}, {"tipo_o", QStringLiteral("O")}}},
-      {"all types without a see right", filtro(u'T', 0x4 | 0x80 | 0x1000), "WHERE (c.tipo_docto = '')\n", {}},
+      {"all types without a see right", filtro(std::nullopt, 0x4 | 0x80 | 0x1000), "WHERE (c.tipo_docto = '')\n", {}},
       {"every filter",
-       filtro(u'R', 0, abril, u'P', 442),
+       filtro(TipoDocumento::Recepcion, 0, abril, EstatusCompra::Pendiente, 442),
        "WHERE c.tipo_docto = :tipo\nAND c.fecha between :fecha1 and :fecha2\nAND c.estatus = :estatus\n"
        "AND c.almacen_id = :almacen\n",
        {{"tipo", QStringLiteral("R")},
@@ -82,13 +87,14 @@ TEST(FiltroCompras, CadaFiltroEsUnaCondicionConSuValorLigado) {
         {"fecha2", abril.hasta},
         {"estatus", QStringLiteral("P")},
         {"almacen", std::int32_t{442}}}},
-      // "Todas" unticked keeps 'T': still every status, not an empty list.
-      {"every status", filtro(u'C', 0, {}, u'T'), "WHERE c.tipo_docto = :tipo\n", {{"tipo", QStringLiteral("C")}}},
+      // "Todas" unticked keeps no status: still every status, not an empty list.
+      {"every status", filtro(TipoDocumento::Compra, 0, {}, std::nullopt), "WHERE c.tipo_docto = :tipo\n", {{"tipo", QStringLiteral("C")}}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.caso);
     const compras::SentenciaCompras s = compras::Sentencia(c.filtro);
-    EXPECT_TRUE(s.sql.startsWith(QStringLiteral("SELECT c.docto_cm_id, c.folio, c.fecha, p.nombre, a.nombre")));
+    EXPECT_TRUE(s.sql.startsWith(
+        QStringLiteral("SELECT c.docto_cm_id, c.folio, c.fecha, p.nombre AS proveedor, a.nombre AS almacen")));
     const qsizetype desde = s.sql.indexOf(QStringLiteral("WHERE"));
     EXPECT_EQ(s.sql.mid(desde), QString::fromLatin1(c.condiciones) + QStringLiteral("ORDER by 2"));
     EXPECT_EQ(s.parametros, c.parametros);
@@ -101,11 +107,14 @@ TEST(FiltroCompras, LosCodigosSeMuestranComoTexto) {
                                                          {"F", "Facturada"}, {"D", "Devuelta"}, {"N", "Normal"},
                                                          {"X", ""},          {"", ""}};
   for (const auto& [codigo, texto] : estatus)
-    EXPECT_EQ(compras::TextoEstatusCompra(QString::fromLatin1(codigo)), QString::fromUtf8(texto)) << codigo;
+    EXPECT_EQ(compras::TextoEstatusCompra(compras::EstatusDesdeLetra(QString::fromLatin1(codigo))),
+              QString::fromUtf8(texto))
+        << codigo;
   const std::pair<const char*, const char*> tipos[] = {
       {"C", "Compra"}, {"O", "Orden de compra"}, {"R", "Recepción"}, {"T", ""}};
   for (const auto& [codigo, texto] : tipos)
-    EXPECT_EQ(compras::TextoTipoCompra(QString::fromLatin1(codigo)), QString::fromUtf8(texto)) << codigo;
+    EXPECT_EQ(compras::TextoTipoCompra(compras::TipoDesdeLetra(QString::fromLatin1(codigo))), QString::fromUtf8(texto))
+        << codigo;
 }
 
 TEST(FiltroCompras, ElOrdenGuardadoTomaSoloColumnasDeLaRejilla) {
@@ -294,7 +303,7 @@ TEST_F(CmpMaestroTest, UnTipoRechazadoDejaLaMarcaYLaListaComoEstaban) {
   Tfcmp_maestro& l = abre();
   EXPECT_EQ(folios(), (QStringList{"RM1", "RM2", "RM3"}));
   l.bRecepp->trigger();
-  EXPECT_EQ(l.tipo(), u'R');
+  EXPECT_EQ(l.tipo(), TipoDocumento::Recepcion);
   // The user says No to another user's authorisation.
   guion_.responde(7);
   l.bCompraa->trigger();
@@ -302,14 +311,14 @@ TEST_F(CmpMaestroTest, UnTipoRechazadoDejaLaMarcaYLaListaComoEstaban) {
             QStringList{QStringLiteral("No tiene permisos para consultar compras\r¿Desea que otro usuario lo autorice?")});
   EXPECT_TRUE(l.bRecepp->isChecked());
   EXPECT_FALSE(l.bCompraa->isChecked());
-  EXPECT_EQ(l.tipo(), u'R');
+  EXPECT_EQ(l.tipo(), TipoDocumento::Recepcion);
   EXPECT_EQ(l.bTipo->text(), QStringLiteral("Recepción"));
   EXPECT_EQ(folios(), (QStringList{"RM1", "RM2", "RM3"}));
   // Refused from "Todos" too: the check goes back there.
   l.bTodoss->trigger();
   l.bOrdenn->trigger();
   EXPECT_TRUE(l.bTodoss->isChecked());
-  EXPECT_EQ(l.tipo(), u'T');
+  EXPECT_EQ(l.tipo(), std::nullopt);
 }
 
 // The status the count and movement lists keep is theirs: choosing one
@@ -389,7 +398,9 @@ TEST_F(CmpMaestroTest, AbrirEntregaAlEditorElDocumentoEnfocado) {
   ASSERT_TRUE(l.mCompras->locate(QStringLiteral("docto_cm_id"), ids_.at(QStringLiteral("OC0000002"))));
   struct Visto {
     int FolioX = 0;
-    QString vFolio, sFolioDoc, sTipoDoc, titulo;
+    QString vFolio, sFolioDoc;
+    std::optional<TipoDocumento> sTipoDoc;
+    QString titulo;
     QDateTime FechaFol;
     bool Nvo = true;
     std::uint32_t Acceso = 0;
@@ -408,7 +419,7 @@ TEST_F(CmpMaestroTest, AbrirEntregaAlEditorElDocumentoEnfocado) {
   ASSERT_EQ(guion_.llamadas(apoyo::Llamada::Tipo::Modal).size(), 1u) << guion_.textos().join('|').toStdString();
   EXPECT_EQ(visto.FolioX, ids_.at(QStringLiteral("OC0000002")));
   EXPECT_EQ(visto.sFolioDoc, QStringLiteral("OC2"));
-  EXPECT_EQ(visto.sTipoDoc, QStringLiteral("O"));
+  EXPECT_EQ(visto.sTipoDoc, TipoDocumento::Orden);
   EXPECT_EQ(visto.FechaFol, QDateTime(QDate(2024, 5, 2), QTime(16, 45)));
   EXPECT_FALSE(visto.Nvo);
   EXPECT_EQ(visto.Acceso, kTodo);
@@ -440,7 +451,7 @@ TEST_F(CmpMaestroTest, NuevoAbreElEditorEnUnDocumentoDelTipoElegido) {
   const std::pair<QAction*, const char*> tipos[] = {{l.bOrden, "O"}, {l.bCompra, "C"}, {l.bRecepcion, "R"}};
   for (const auto& [accion, tipo] : tipos) {
     SCOPED_TRACE(tipo);
-    QString visto;
+    std::optional<TipoDocumento> visto;
     bool nuevo = false, editando = false;
     guion_.respondeModal([&](QDialog& d) {
       auto* f = qobject_cast<Tfcmp_detalle*>(&d);
@@ -451,7 +462,7 @@ TEST_F(CmpMaestroTest, NuevoAbreElEditorEnUnDocumentoDelTipoElegido) {
       return 0;
     });
     accion->trigger();
-    EXPECT_EQ(visto, QString::fromLatin1(tipo));
+    EXPECT_EQ(visto, codigos_prueba::tipo(tipo));
     EXPECT_TRUE(nuevo);
     EXPECT_TRUE(editando);
   }
@@ -474,8 +485,8 @@ TEST_F(CmpMaestroTest, ElEditorMueveYRecargaLaLista) {
   const auto siguiente = l.mueve(1);
   ASSERT_TRUE(siguiente);
   EXPECT_EQ(siguiente->folio, QStringLiteral("A2"));
-  EXPECT_EQ(siguiente->Estatus, QStringLiteral("C"));
-  EXPECT_EQ(siguiente->Tipo, QStringLiteral("C"));
+  EXPECT_EQ(siguiente->Estatus, EstatusCompra::Cancelada);
+  EXPECT_EQ(siguiente->Tipo, TipoDocumento::Compra);
   l.mCompras->goTo(9);
   EXPECT_FALSE(l.mueve(1));
   EXPECT_EQ(l.filaActual().folio, QStringLiteral("RM3"));

@@ -5,6 +5,7 @@
 // is a recording view that answers as told.
 
 #include "acciones_fixture.h"
+#include "codigos_prueba.h"
 #include "compras/acciones_compra.h"
 #include "compras/edicion_compra.h"
 #include "compras/lineas_compra.h"
@@ -18,6 +19,8 @@ namespace acciones_test {
 namespace {
 
 using compras::Controles;
+using compras::EstatusCompra;
+using compras::TipoDocumento;
 using compras::EdicionCompra;
 
 // The window as the edit sees it: the boxes hold what the edit last showed
@@ -117,7 +120,7 @@ class EdicionCompraTest : public AccionesFixture {
 
   Editor& nuevo(const char* tipo, std::uint32_t derechos = 0xFFFFFFFF) {
     ed_ = std::make_unique<Editor>(sesion_, derechos);
-    ed_->e.EntregaNuevo(QString::fromLatin1(tipo));
+    ed_->e.EntregaNuevo(codigos_prueba::tipo(tipo));
     ed_->e.Muestra(QString(), false);
     return *ed_;
   }
@@ -129,7 +132,8 @@ class EdicionCompraTest : public AccionesFixture {
           .aString()
           .trimmed();
     };
-    ed_->e.EntregaGuardado({c("FOLIO"), id, c("FOLIO"), c("TIPO_DOCTO"), QDateTime::currentDateTime(), c("TIPO_DOCTO")});
+    const auto tipo = compras::TipoDesdeLetra(c("TIPO_DOCTO"));
+    ed_->e.EntregaGuardado({c("FOLIO"), id, c("FOLIO"), tipo, QDateTime::currentDateTime(), tipo});
     ed_->e.Muestra(c("FOLIO"), false);
     return *ed_;
   }
@@ -157,7 +161,8 @@ QString resumen(const Controles& c) {
   QStringList r;
   for (const auto& [on, nombre] : marcas)
     if (on) r << QString::fromLatin1(nombre);
-  return r.join(u' ') + u'|' + c.imagen + u'|' + c.titulo + u'|' + c.rotuloFactura;
+  return r.join(u' ') + u'|' + (c.imagen ? compras::LetraDe(*c.imagen) : QString()) + u'|' + c.titulo + u'|' +
+         c.rotuloFactura;
 }
 
 // --- what may be done next -------------------------------------------------------------
@@ -167,6 +172,7 @@ TEST_F(EdicionCompraTest, CadaModoDejaSusComandosYCajas) {
   const int orden = documento("O", "OC0000081", "P", {{"A0001", 10, 4, 1}});
   const int facturada = documento("C", "A00000081", "F", {{"A0001", 1}});
   const int recepcion = documento("R", "RM0000081", "P", {{"A0001", 3}});
+  const int desconocido = documento("C", "A00000083", "X", {{"A0001", 1}});  // a status the ERP's letters lack
   struct Caso {
     const char* nombre;
     std::function<Editor&()> paso;
@@ -184,6 +190,8 @@ TEST_F(EdicionCompraTest, CadaModoDejaSusComandosYCajas) {
        "imprimir documentos elaboraCM elaboraR monedas descExtra recibidas|P|Orden de compra|"},
       {"an invoiced purchase viewed", [&]() -> Editor& { return guardado(facturada); },
        "imprimir documentos monedas descExtra cfd|F|Compra|Factura:"},
+      {"a purchase of an unknown status viewed", [&]() -> Editor& { return guardado(desconocido); },
+       "imprimir documentos monedas descExtra cfd||Compra|Factura:"},
       {"a pending order being changed",
        [&]() -> Editor& {
          Editor& ed = guardado(orden);
@@ -245,7 +253,7 @@ TEST_F(EdicionCompraTest, CadaTipoPideSusDerechos) {
   };
   for (const Caso& c : {Caso{"C", "N", "A00000082"}, Caso{"O", "P", "OC0000082"}, Caso{"R", "P", "RM0000082"}}) {
     SCOPED_TRACE(c.tipo);
-    const compras::AccionesTipo& t = compras::AccionesDe(QString::fromLatin1(c.tipo));
+    const compras::AccionesTipo& t = compras::AccionesDe(codigos_prueba::tipo(c.tipo));
     const auto permiso = [](std::uint32_t m, const QString& a) { return QStringLiteral("0x%1|").arg(m, 0, 16) + a; };
     const int id = documento(c.tipo, c.folio, c.estatus, {{}});
 
@@ -284,7 +292,7 @@ TEST_F(EdicionCompraTest, CadaTipoPideSusDerechos) {
     ed.e.Elaborar(false);
     EXPECT_EQ(ed.vista.permisos, (QStringList{permiso(0x20000, QStringLiteral("elaborar una recepción")),
                                               permiso(0x10000, QStringLiteral("elaborar una compra"))}));
-    EXPECT_EQ(ed.e.TipoDcto(), QString::fromLatin1(c.tipo));
+    EXPECT_EQ(ed.e.TipoDcto(), codigos_prueba::tipo(c.tipo));
     EXPECT_FALSE(ed.e.cadena().Change);
   }
 }
@@ -412,7 +420,7 @@ TEST_F(EdicionCompraTest, LoQueSeGuardaSaleDelEstadoYDeLasCajas) {
   ed.vista.cajas_.observaciones = QStringLiteral("entrega parcial");
   ed.vista.cajas_.cfdPagina = QByteArray("<pagina/>");
   const compras::CompraPorGuardar c = ed.e.DocumentoPorGuardar(ed.vista.cajas());
-  EXPECT_EQ(c.tipo, QStringLiteral("C"));
+  EXPECT_EQ(c.tipo, TipoDocumento::Compra);
   EXPECT_FALSE(c.nuevo);
   EXPECT_EQ(c.id, compra);
   EXPECT_EQ(c.folio, QStringLiteral("A00000095"));
@@ -423,7 +431,7 @@ TEST_F(EdicionCompraTest, LoQueSeGuardaSaleDelEstadoYDeLasCajas) {
   EXPECT_EQ(c.condPago, ed.e.proveedor().PlazoProv);
   EXPECT_EQ(c.almacen, 19);
   EXPECT_EQ(c.moneda, 1);
-  EXPECT_EQ(c.estatus, QStringLiteral("N"));
+  EXPECT_EQ(c.estatus, EstatusCompra::Normal);
   ASSERT_EQ(c.lineas.size(), 1u);
   EXPECT_FALSE(c.ligas.cambio);
   EXPECT_FALSE(c.verifica);  // not being edited: nothing to hand over
@@ -463,9 +471,9 @@ TEST_F(EdicionCompraTest, UnaRecepcionDeLaOrdenSeLigaSoloMientrasLlevaSusLineas)
   Editor& ed = guardado(orden);
   ed.e.Elaborar(true);
   compras::CompraPorGuardar c = ed.e.DocumentoPorGuardar(ed.vista.cajas());
-  EXPECT_EQ(c.tipo, QStringLiteral("R"));
+  EXPECT_EQ(c.tipo, TipoDocumento::Recepcion);
   EXPECT_TRUE(c.nuevo);
-  EXPECT_EQ(c.estatus, QStringLiteral("P"));
+  EXPECT_EQ(c.estatus, EstatusCompra::Pendiente);
   EXPECT_TRUE(c.ligas.cambio);
   EXPECT_EQ(c.ligas.idAnterior, orden);
   ASSERT_EQ(c.lineas.size(), 2u);
@@ -484,6 +492,19 @@ TEST_F(EdicionCompraTest, UnaRecepcionDeLaOrdenSeLigaSoloMientrasLlevaSusLineas)
   EXPECT_FALSE(ed.e.encabezado().bTieneLigs);
 }
 
+// A status none of the known ones refuses nothing, and a save leaves it as stored.
+TEST_F(EdicionCompraTest, UnEstatusDesconocidoSeEditaYSeGuardaComoEsta) {
+  const int orden = documento("O", "OC0000093", "X", {{"A0001", 2}});
+  Editor& ed = guardado(orden);
+  EXPECT_EQ(ed.e.estatus(), std::nullopt);
+  ed.e.PulsaModificar(true);
+  ASSERT_TRUE(ed.e.controles().editar) << ed.vista.avisos.join(u'\n').toStdString();
+  ed.lineas->AsignaCantidad(5);
+  ASSERT_TRUE(ed.e.GuardaDocumento()) << ed.vista.avisos.join(u'\n').toStdString();
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("X"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT UNIDADES FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(orden)).aDouble(), 5);
+}
+
 // --- the print -----------------------------------------------------------------------------
 
 // A change given up on one document does not make the print of the next save that one.
@@ -493,12 +514,12 @@ TEST_F(EdicionCompraTest, ImprimirGuardaSoloLoQueCambioDesdeQueSeCargo) {
   ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FOLIO_PROV = 'F' || SUBSTRING(FOLIO FROM 2) WHERE DOCTO_CM_ID IN "
                          "(%1, %2)").arg(a).arg(b));
   ListaFalsa lista;
-  lista.filas = {{a, QStringLiteral("A00000099"), QStringLiteral("C"), QStringLiteral("N")},
-                 {b, QStringLiteral("A00000100"), QStringLiteral("C"), QStringLiteral("N")}};
+  lista.filas = {{a, QStringLiteral("A00000099"), TipoDocumento::Compra, EstatusCompra::Normal},
+                 {b, QStringLiteral("A00000100"), TipoDocumento::Compra, EstatusCompra::Normal}};
   ed_ = std::make_unique<Editor>(sesion_, 0xFFFFFFFF);
   Editor& ed = *ed_;
   ed.e.setLista(&lista);
-  ed.e.EntregaGuardado({QStringLiteral("A00000099"), a, QStringLiteral("A00000099"), QStringLiteral("C"), {}});
+  ed.e.EntregaGuardado({QStringLiteral("A00000099"), a, QStringLiteral("A00000099"), TipoDocumento::Compra, {}});
   ed.e.Muestra(QStringLiteral("A00000099"), false);
   ed.e.PulsaModificar(true);
   ASSERT_TRUE(ed.e.controles().editar) << ed.vista.avisos.join(u'\n').toStdString();

@@ -3,6 +3,8 @@
 // the demo company: folios, a new purchase read back, re-saves that keep
 // their links, and failures that leave the database as it was.
 
+#include "codigos_prueba.h"
+
 #include "apoyo/erp_temporal.h"
 #include "apoyo/lecturas_vista.h"
 #include "comun/folios_compras.h"
@@ -27,6 +29,8 @@
 namespace {
 
 using compras::CampoCompra;
+using compras::EstatusCompra;
+using compras::TipoDocumento;
 using compras::CompraPorGuardar;
 using compras::Dinero;
 using compras::LineaCompra;
@@ -52,7 +56,7 @@ TEST(ValidaCompra, DaLaPrimeraNegativaConSuCampo) {
   const std::vector<LineaCompra> sinUnidades{lineaDe(1, "Martillo", 2, 1), lineaDe(2, "Pinza", 0, 2)};
   const auto base = [&] {
     compras::EntradaValidacion e;
-    e.tipo = QStringLiteral("C");
+    e.tipo = TipoDocumento::Compra;
     e.nuevo = true;
     e.proveedor = 511;
     e.fecha = hoy;
@@ -100,7 +104,7 @@ TEST(ValidaCompra, DaLaPrimeraNegativaConSuCampo) {
       {"compra sin factura", [](auto& e) { e.factura = QStringLiteral(" "); },
        "Indique un folio para el documento del proveedor", "Factura", CampoCompra::Factura},
       {"orden sin factura",
-       [](auto& e) { e.tipo = QStringLiteral("O"); e.facturaVisible = false; e.factura.clear(); }, "", "",
+       [](auto& e) { e.tipo = TipoDocumento::Orden; e.facturaVisible = false; e.factura.clear(); }, "", "",
        CampoCompra::Ninguno},
       {"factura repetida", [](auto& e) { e.factura = QStringLiteral("A12"); },
        "La factura A12 ya está registrada para este proveedor", "Advertencia", CampoCompra::Factura},
@@ -288,17 +292,18 @@ class GuardaCompraTest : public ::testing::Test {
     l.Partida = partida;
     return l;
   }
-  CompraPorGuardar compra(const QString& tipo, std::vector<LineaCompra> lineas) {
+  CompraPorGuardar compra(TipoDocumento tipo, std::vector<LineaCompra> lineas) {
     CompraPorGuardar c;
     c.tipo = tipo;
-    c.serie = tipo == QLatin1String("C") ? QStringLiteral("A") : tipo == QLatin1String("O") ? QStringLiteral("OC")
-                                                                                           : QStringLiteral("RM");
+    c.serie = tipo == TipoDocumento::Compra ? QStringLiteral("A")
+              : tipo == TipoDocumento::Orden ? QStringLiteral("OC")
+                                             : QStringLiteral("RM");
     c.fecha = QDate::currentDate();
     c.claveProv = QStringLiteral("FERNOR");
     c.proveedor = 511;
     c.almacen = 19;
     c.moneda = 1;
-    c.estatus = tipo == QLatin1String("C") ? QStringLiteral("N") : QStringLiteral("P");
+    c.estatus = tipo == TipoDocumento::Compra ? EstatusCompra::Normal : EstatusCompra::Pendiente;
     c.condPago = 502;
     c.lineas = std::move(lineas);
     return c;
@@ -363,7 +368,7 @@ TEST_F(GuardaCompraTest, LosFoliosSalenDeLaSerieSinRepetirse) {
     const char* folio;
   };
   for (const Caso& c : {Caso{"A", "A00000015"}, Caso{"@", "000000015"}, Caso{"ABC", "ABC000015"}}) {
-    CompraPorGuardar p = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+    CompraPorGuardar p = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
     p.serie = QString::fromLatin1(c.serie);
     EXPECT_EQ(store_->Guarda(p).folio, QString::fromLatin1(c.folio));
     EXPECT_EQ(consecutivo("C", c.serie), 16) << c.serie;
@@ -371,7 +376,7 @@ TEST_F(GuardaCompraTest, LosFoliosSalenDeLaSerieSinRepetirse) {
   // Folios already taken are skipped; the counter follows the one used.
   ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FOLIO = 'A00000017' WHERE FOLIO = '000000015';\n"
                          "UPDATE DOCTOS_CM SET FOLIO = 'A00000016' WHERE FOLIO = 'ABC000015';"));
-  CompraPorGuardar p = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+  CompraPorGuardar p = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
   EXPECT_EQ(store_->Guarda(p).folio, QStringLiteral("A00000018"));
   EXPECT_EQ(consecutivo("C", "A"), 19);
 
@@ -403,7 +408,7 @@ TEST_F(GuardaCompraTest, UnaCompraNuevaSeLeeColumnaPorColumna) {
   LineaCompra lotes = linea(r.clave.toLatin1().constData(), 7, "100", 2);
   // The longest note the note dialog keeps goes whole into the line.
   lotes.Nota = QString(249, u'n') + QStringLiteral("ñ");
-  CompraPorGuardar c = compra(QStringLiteral("C"), {martillo, lotes, LineaCompra{}});
+  CompraPorGuardar c = compra(TipoDocumento::Compra, {martillo, lotes, LineaCompra{}});
   c.proveedor = 513;
   c.claveProv = QStringLiteral("IMPGLO");
   c.condPago = 504;
@@ -484,7 +489,7 @@ TEST_F(GuardaCompraTest, LasLecturasFueraDelGuardadoNoTocanLaTransaccionDeActual
   const Rastreado r = rastreado();
   ASSERT_FALSE(r.lotes.empty());
   CompraPorGuardar c =
-      compra(QStringLiteral("C"), {linea("A0001", 3, "12.5", 1), linea(r.clave.toLatin1().constData(), 2, "10", 2)});
+      compra(TipoDocumento::Compra, {linea("A0001", 3, "12.5", 1), linea(r.clave.toLatin1().constData(), 2, "10", 2)});
   c.factura = QStringLiteral("B77");
   c.discretos = {{.idNum = r.lotes[0], .articulo_id = r.articulo, .unidades = 2, .tipo = QStringLiteral("L")}};
   const compras::CompraGuardada g = store_->Guarda(c);
@@ -506,7 +511,7 @@ TEST_F(GuardaCompraTest, LasLecturasFueraDelGuardadoNoTocanLaTransaccionDeActual
       {"series de un artículo", [&] { discretos.SeriesArticulo(r.articulo); return true; }},
       {"lote en existencia", [&] { discretos.LoteEnExistencia(r.articulo, 19, QStringLiteral("X")); return true; }},
       {"líneas de la compra", [&] { return detalle.Lineas(g.id, false, 1).lineas.size() == 2; }},
-      {"encabezado", [&] { return detalle.Documento(g.folio, QStringLiteral("C")).has_value(); }},
+      {"encabezado", [&] { return detalle.Documento(g.folio, TipoDocumento::Compra).has_value(); }},
       {"proveedores y monedas", [&] { return !detalle.Proveedores().empty() && !detalle.Monedas().empty(); }},
       {"artículo de una línea",
        [&] { return lineas.Articulo(lineas.BuscaClave(QStringLiteral("A0001"))).has_value(); }},
@@ -515,7 +520,7 @@ TEST_F(GuardaCompraTest, LasLecturasFueraDelGuardadoNoTocanLaTransaccionDeActual
 
 TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {
   const Rastreado r = rastreado();
-  CompraPorGuardar c = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1), linea(r.clave.toLatin1().constData(), 2, "20", 2),
+  CompraPorGuardar c = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1), linea(r.clave.toLatin1().constData(), 2, "20", 2),
                                                     linea("A0003", 3, "30", 3)});
   c.discretos = {{.idNum = r.lotes[0], .articulo_id = r.articulo, .unidades = 2, .tipo = QStringLiteral("L")}};
   const auto g = store_->Guarda(c);
@@ -551,7 +556,7 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {
       "SELECT DOCTO_CM_DET_ID, CLAVE_ARTICULO, POSICION FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 ORDER BY POSICION")
                                         .arg(orden));
   ASSERT_EQ(deOrden.size(), 3);
-  CompraPorGuardar hecha = compra(QStringLiteral("C"), {});
+  CompraPorGuardar hecha = compra(TipoDocumento::Compra, {});
   for (const QString& f : deOrden) {
     const QStringList v = f.split(u'|');
     LineaCompra l = linea(v[1].toLatin1().constData(), 4, "10", v[2].toInt());
@@ -583,19 +588,19 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_LIGAS WHERE DOCTO_CM_DEST_ID = %1").arg(gh.id)), 1);
   EXPECT_EQ(entero(detalles.arg(gh.liga)), 1);
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM VENCIMIENTOS_CARGOS_CM WHERE DOCTO_CM_ID = %1").arg(gh.id)), 1);
-  const auto rel = compras::LeeRelacion(sesion_, gh.id, QStringLiteral("C"));
+  const auto rel = compras::LeeRelacion(sesion_, gh.id, TipoDocumento::Compra);
   ASSERT_EQ(rel.documentos.size(), 1u);
-  EXPECT_EQ(rel.documentos[0].tipo, QStringLiteral("O"));
+  EXPECT_EQ(rel.documentos[0].tipo, TipoDocumento::Orden);
   EXPECT_EQ(rel.documentos[0].folio, QStringLiteral("OC1"));
   EXPECT_EQ(rel.detalles.size(), 1u);
 
   // A reception made from two orders, and the first order also linked, without details, to another
   // reception: re-saving the reception and the order keeps every link and detail, each once.
-  CompraPorGuardar o2 = compra(QStringLiteral("O"), {linea("A0005", 5, "10", 1)});
+  CompraPorGuardar o2 = compra(TipoDocumento::Orden, {linea("A0005", 5, "10", 1)});
   const auto go2 = store_->Guarda(o2);
-  CompraPorGuardar rec = compra(QStringLiteral("R"), {linea("A0001", 1, "10", 1), linea("A0005", 1, "10", 2)});
+  CompraPorGuardar rec = compra(TipoDocumento::Recepcion, {linea("A0001", 1, "10", 1), linea("A0005", 1, "10", 2)});
   const auto gr = store_->Guarda(rec);
-  CompraPorGuardar rec2 = compra(QStringLiteral("R"), {linea("A0002", 1, "10", 1)});
+  CompraPorGuardar rec2 = compra(TipoDocumento::Recepcion, {linea("A0002", 1, "10", 1)});
   const auto gr2 = store_->Guarda(rec2);
   ejecuta(QStringLiteral(
               "INSERT INTO DOCTOS_CM_LIGAS VALUES (90001, %1, %2);\n"
@@ -615,12 +620,12 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoConservaIdsLigasYVencimientos) {
       "(SELECT COUNT(*) FROM DOCTOS_CM_LIGAS_DET T WHERE T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID) "
       "FROM DOCTOS_CM_LIGAS L ORDER BY 1");
   const QStringList antes = filas(ligas);
-  const auto relRec = compras::LeeRelacion(sesion_, gr.id, QStringLiteral("R"));
+  const auto relRec = compras::LeeRelacion(sesion_, gr.id, TipoDocumento::Recepcion);
   EXPECT_EQ(relRec.documentos.size(), 2u);  // its two orders (no document was made from it)
   EXPECT_EQ(relRec.detalles.size(), 2u);
   comoGuardada(rec, gr);
   store_->Guarda(rec);
-  CompraPorGuardar ordenDemo = compra(QStringLiteral("O"), {});
+  CompraPorGuardar ordenDemo = compra(TipoDocumento::Orden, {});
   for (const QString& f : deOrden) ordenDemo.lineas.push_back(linea(f.split(u'|')[1].toLatin1().constData(), 10, "10",
                                                                      f.split(u'|')[2].toInt()));
   comoGuardada(ordenDemo, {orden, QStringLiteral("OC0000001"), 0, 0});
@@ -638,7 +643,7 @@ TEST_F(GuardaCompraTest, UnaFallaDejaLaBaseComoEstaba) {
   std::vector<LineaCompra> lineas;
   for (int i = 1; i <= 200; ++i) lineas.push_back(linea("A0001", 1, "10", i));
   lineas[149].ID = 987654;
-  const CompraPorGuardar mala = compra(QStringLiteral("C"), lineas);
+  const CompraPorGuardar mala = compra(TipoDocumento::Compra, lineas);
   EXPECT_TRUE(rechazo(mala).startsWith(QStringLiteral("No fue posible encontrar un valor\r\r")));
   EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM KVR_REGISTRO WHERE NOMBRE = 'Sucursal'")), 1);
   EXPECT_EQ(cuentaDocumentos(), documentos);
@@ -651,7 +656,7 @@ TEST_F(GuardaCompraTest, UnaFallaDejaLaBaseComoEstaba) {
       "SET TERM ^;\n"
       "CREATE TRIGGER CFD_PRUEBA FOR CFD_RECIBIDOS BEFORE INSERT AS BEGIN EXCEPTION EX_PRUEBA_CFD; END^\n"
       "SET TERM ;^"));
-  CompraPorGuardar conXml = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+  CompraPorGuardar conXml = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
   conXml.xml = QByteArray("<cfdi/>");
   EXPECT_TRUE(rechazo(conXml).contains(QStringLiteral("CFD rechazado")));
   EXPECT_EQ(cuentaDocumentos(), documentos);
@@ -659,7 +664,7 @@ TEST_F(GuardaCompraTest, UnaFallaDejaLaBaseComoEstaba) {
 
   // The ERP's integrations refuse their duplicates.
   ejecuta(QStringLiteral("UPDATE REGISTRY SET VALOR = 'S' WHERE NOMBRE = 'INTEG_IN_CM';"));
-  const CompraPorGuardar buena = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+  const CompraPorGuardar buena = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
   const auto g = store_->Guarda(buena);
   ASSERT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_IN WHERE FOLIO = '%1'").arg(g.folio)), 1);
   ejecuta(QStringLiteral("DELETE FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1;\n"
@@ -686,7 +691,7 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
   const LineaCompra base = linea("A0001", 1, "10", 1);
   std::vector<LineaCompra> lineas(2000, base);
   for (int i = 0; i < 2000; ++i) lineas[static_cast<std::size_t>(i)].Partida = i + 1;
-  CompraPorGuardar c = compra(QStringLiteral("C"), lineas);
+  CompraPorGuardar c = compra(TipoDocumento::Compra, lineas);
   const auto g = store_->Guarda(c);
   comoGuardada(c, g);
   std::set<int> quedan, quitadas;
@@ -715,7 +720,7 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
               "FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1;")
               .arg(g.id));
   std::set<std::tuple<int, int, int>> leidos, guardados;
-  for (const auto& d : compras::LeeRelacion(sesion_, g.id, QStringLiteral("C")).detalles) leidos.insert({d.liga, d.fte, d.dest});
+  for (const auto& d : compras::LeeRelacion(sesion_, g.id, TipoDocumento::Compra).detalles) leidos.insert({d.liga, d.fte, d.dest});
   for (const QString& f : filas(QStringLiteral("SELECT DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID "
                                                "FROM DOCTOS_CM_LIGAS_DET WHERE DOCTO_CM_LIGA_ID = 90009"))) {
     const QStringList v = f.split(u'|');
@@ -742,7 +747,7 @@ TEST_F(GuardaCompraTest, LaSucursalSaleDelAjusteOEsLaMatriz) {
       QString v = QString::fromLatin1(valor);
       comun::ValorRegistro({}, QString::fromLatin1(c1), {}, QString::fromLatin1(nombre), v, false);
     }
-    CompraPorGuardar c = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+    CompraPorGuardar c = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
     const auto g = store_->Guarda(c);
     EXPECT_EQ(g.sucursal, k.esperada);
     const QString guardada = QStringLiteral("SELECT COALESCE(SUCURSAL_ID, 0) FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1").arg(g.id);
@@ -752,7 +757,7 @@ TEST_F(GuardaCompraTest, LaSucursalSaleDelAjusteOEsLaMatriz) {
     EXPECT_EQ(store_->Guarda(c).sucursal, k.esperada);
     EXPECT_EQ(entero(guardada), k.esperada);
   }
-  CompraPorGuardar c = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+  CompraPorGuardar c = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
   const auto g = store_->Guarda(c);
   comoGuardada(c, g);
   ejecuta(QStringLiteral("DELETE FROM DOCTOS_CM WHERE DOCTO_CM_ID = %1;").arg(g.id));
@@ -766,7 +771,7 @@ TEST_F(GuardaCompraTest, DosEstacionesNoCompartenFolio) {
   comun::Sesion otra;
   erp_.conecta(otra);
   comun::Sesion::instalar(&sesion_);
-  const CompraPorGuardar c = compra(QStringLiteral("C"), {linea("A0001", 1, "10", 1)});
+  const CompraPorGuardar c = compra(TipoDocumento::Compra, {linea("A0001", 1, "10", 1)});
   // The other station holds the series while its own save runs.
   otra.StartUpdate();
   const comun::FolioTomado suyo = comun::TomaFolioCompra(otra, QStringLiteral("C"), QStringLiteral("A"));

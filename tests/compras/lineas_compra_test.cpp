@@ -3,6 +3,7 @@
 // the currency change, the totals and the removal of lines.
 
 #include "lineas_fixture.h"
+#include "codigos_prueba.h"
 
 #include "comun/mensaje.h"
 
@@ -10,6 +11,8 @@ namespace lineas_test {
 namespace {
 
 using compras::LineaCompra;
+using compras::ModoIntegracion;
+using compras::TipoDocumento;
 using compras::LineasCompra;
 namespace texto = compras::texto;
 
@@ -44,7 +47,7 @@ TEST_F(LineasCompraTest, RefusedAddsLeaveTheLinesAndSayWhy) {
   };
   const std::vector<Caso> casos = {
       {"not editing", [](auto& e) { e.editando = false; }, bueno, texto::kNoModificando, texto::kAviso},
-      {"linked to a reception", [](auto& e) { e.bTieneLigs = true; e.sLigaTD = QStringLiteral("R"); }, bueno,
+      {"linked to a reception", [](auto& e) { e.bTieneLigs = true; e.sLigaTD = TipoDocumento::Recepcion; }, bueno,
        texto::kConRecepciones, texto::kAviso},
       {"made from a reception", [](auto& e) { e.ChangeRecACom = true; }, bueno, texto::kConRecepciones, texto::kAviso},
       {"another supplier's", [](auto& e) { e.LigarProveedor = true; }, otro, texto::kNoLigado, texto::kErrorSeleccion},
@@ -388,11 +391,11 @@ TEST_F(LineasCompraTest, RemovingLines) {
   EXPECT_EQ(lineas_->textoTotal(), QStringLiteral("Total: $5.00"));
   // Without the deleting option, a line of a purchase from a reception stays.
   enc_.borrarLineas = false;
-  enc_.TipoDctoA = QStringLiteral("R");
+  enc_.TipoDctoA = TipoDocumento::Recepcion;
   lineas_->EliminaLinea();
   EXPECT_EQ(guion_.ultimoTexto(), texto::kEliminaRecepcion);
   EXPECT_EQ(conArticulo(), 1);
-  enc_.TipoDctoA = QStringLiteral("C");
+  enc_.TipoDctoA = TipoDocumento::Compra;
   lineas_->EliminaLinea();
   EXPECT_EQ(conArticulo(), 0);
   EXPECT_EQ(lineas_->filas(), 1);  // a blank row in its place
@@ -415,16 +418,18 @@ TEST_F(LineasCompraTest, TrackedLinesOpenTheirDialogOutsideOrders) {
   Dialogos d;
   lineas_->setDialogos(&d);
   struct Caso {
-    QString tipo, integ;
+    TipoDocumento tipo;
+    ModoIntegracion integ;
     QStringList vistos;
   };
   const std::vector<Caso> casos = {
-      {QStringLiteral("C"), QStringLiteral("S"), {QStringLiteral("lotes DL"), QStringLiteral("series DS"),
-                                                  QStringLiteral("lotes DL")}},
-      {QStringLiteral("R"), QStringLiteral("N"), {QStringLiteral("lotes DL"), QStringLiteral("lotes DL")}},
-      {QStringLiteral("O"), QStringLiteral("S"), {}},
+      {TipoDocumento::Compra, ModoIntegracion::Integrada,
+       {QStringLiteral("lotes DL"), QStringLiteral("series DS"), QStringLiteral("lotes DL")}},
+      {TipoDocumento::Recepcion, ModoIntegracion::SinIntegrar, {QStringLiteral("lotes DL"), QStringLiteral("lotes DL")}},
+      {TipoDocumento::Orden, ModoIntegracion::Integrada, {}},
   };
   for (const Caso& c : casos) {
+    SCOPED_TRACE(compras::LetraDe(c.tipo).toStdString());
     enc_.TipoDcto = c.tipo;
     enc_.sInteg_in_cm = c.integ;
     lineas_->nuevo();
@@ -432,8 +437,8 @@ TEST_F(LineasCompraTest, TrackedLinesOpenTheirDialogOutsideOrders) {
     agrega(lote);
     agrega(serie);
     lineas_->tomaCantidad(0, 9);
-    EXPECT_EQ(d.vistos, c.vistos) << c.tipo.toStdString();
-    EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, c.vistos.isEmpty() ? 9 : 4) << c.tipo.toStdString();
+    EXPECT_EQ(d.vistos, c.vistos);
+    EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, c.vistos.isEmpty() ? 9 : 4);
   }
   lineas_->setDialogos(nullptr);
 }

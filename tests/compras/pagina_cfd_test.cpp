@@ -6,6 +6,8 @@
 // (XmlPorGuardar); the last ones go through "Modificar" and "Guardar y
 // cerrar" to what is stored.
 
+#include "codigos_prueba.h"
+
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
 #include "apoyo/impresion_qt.h"
@@ -54,7 +56,8 @@ const QString kExito = QStringLiteral("El comprobante digital se ha exportado co
 // The purchase list behind a stored document: its row, and the reloads asked of it.
 class ListaFalsa : public compras::ContextoCompras {
  public:
-  compras::FilaCompra fila{kDocto, QStringLiteral("A00000015"), QStringLiteral("C"), QStringLiteral("N")};
+  compras::FilaCompra fila{kDocto, QStringLiteral("A00000015"), compras::TipoDocumento::Compra,
+                           compras::EstatusCompra::Normal};
   std::vector<int> recargas;
   compras::FilaCompra filaActual() const override { return fila; }
   void recargaEn(int id) override { recargas.push_back(id); }
@@ -112,7 +115,7 @@ class PaginaCfdTest : public ::testing::Test {
 
   Tfcmp_detalle& abreNueva() {
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->edicion().EntregaNuevo(QStringLiteral("C"));
+    f_->edicion().EntregaNuevo(compras::TipoDocumento::Compra);
     muestra();
     f_->vProv->setFocus();
     f_->vProv->setText(QStringLiteral("FERNOR"));
@@ -122,7 +125,7 @@ class PaginaCfdTest : public ::testing::Test {
   Tfcmp_detalle& abreGuardada() {
     delete f_.data();
     f_ = shell::TMForm::Crea<Tfcmp_detalle>(&lista_);
-    f_->edicion().EntregaGuardado({.folio = QStringLiteral("A15"), .FolioX = kDocto, .tipo = QStringLiteral("C")});
+    f_->edicion().EntregaGuardado({.folio = QStringLiteral("A15"), .FolioX = kDocto, .tipo = compras::TipoDocumento::Compra});
     muestra();
     return *f_;
   }
@@ -209,7 +212,7 @@ TEST_F(PaginaCfdTest, LaPaginaSoloSeOfreceEnLasCompras) {
   for (const char* tipo : {"O", "R", "C"}) {
     SCOPED_TRACE(tipo);
     f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-    f_->edicion().EntregaNuevo(QString::fromLatin1(tipo));
+    f_->edicion().EntregaNuevo(codigos_prueba::tipo(tipo));
     f_->show();
     EXPECT_EQ(f_->paginas->isTabVisible(f_->paginas->indexOf(f_->tsCFD)), *tipo == 'C');
     EXPECT_EQ(f_->paginas->tabText(f_->paginas->indexOf(f_->tsCFD)), QStringLiteral("CFD"));
@@ -285,7 +288,7 @@ TEST_F(PaginaCfdTest, UnaCompraNuevaTomaElComprobanteDelDemoParaSuGuardado) {
 
 TEST_F(PaginaCfdTest, SinProveedorNoSeImporta) {
   f_ = shell::TMForm::Crea<Tfcmp_detalle>();
-  f_->edicion().EntregaNuevo(QStringLiteral("C"));
+  f_->edicion().EntregaNuevo(compras::TipoDocumento::Compra);
   muestra();
   p().vImportarXML->click();
   EXPECT_EQ(guion_.textos(), QStringList{QStringLiteral("No es posible importar un comprobante digital si aún no a "

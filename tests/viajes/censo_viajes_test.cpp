@@ -195,13 +195,13 @@ class CensoViajesTest : public ::testing::Test {
 
   compras::CompraPorGuardar compra(int n) const {
     compras::CompraPorGuardar c;
-    c.tipo = QStringLiteral("C");
+    c.tipo = compras::TipoDocumento::Compra;
     c.serie = QStringLiteral("A");
     c.fecha = kCaptura.date();
     c.proveedor = kProveedor;
     c.almacen = kAlmacen;
     c.moneda = 1;
-    c.estatus = QStringLiteral("N");
+    c.estatus = compras::EstatusCompra::Normal;
     c.condPago = 36;
     for (int i = 0; i < n; ++i) {
       compras::LineaCompra l;
@@ -386,10 +386,10 @@ TEST_F(CensoViajesTest, CompraGuardarGuardarDeNuevoAbrirYCancelar) {
   censa<compras::CompraPorGuardar>("compra: abrir", [&](int n) { return compraGuardada(n); },
                                    [&](compras::CompraPorGuardar& c) {
                                      compras::CmpDetalleStore lectura(sesion_);
-                                     const auto doc = lectura.Documento(c.folio, QStringLiteral("C"));
+                                     const auto doc = lectura.Documento(c.folio, compras::TipoDocumento::Compra);
                                      ASSERT_TRUE(doc);
                                      EXPECT_EQ(lectura.Lineas(doc->id, false, 1).lineas.size(), c.lineas.size());
-                                     compras::LeeRelacion(sesion_, doc->id, QStringLiteral("C"));
+                                     compras::LeeRelacion(sesion_, doc->id, compras::TipoDocumento::Compra);
                                      compras::DiscretosStore(sesion_).CargaDiscretos(doc->id);
                                      sesion_.CommitUpdate();
                                    });
