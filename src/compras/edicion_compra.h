@@ -94,7 +94,7 @@ struct Controles {
   bool paginaCfd = true;       // the page "CFD"
   bool impresa = false;        // "Forma Impresa" checked
   bool reloj = false;          // the clock runs (nothing stops it once started)
-  std::optional<EstatusCompra> imagen;  // the status picture shown (none for Normal); none: no picture
+  std::optional<EstatusCompra> imagen;  // the status whose picture is shown (never Normal); none: no picture
   QString titulo = QStringLiteral("Compras");  // the window's caption and lbTipo
   QString rotuloFactura;       // vFactura's label; empty: vFactura hidden
 };
