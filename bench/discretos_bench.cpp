@@ -1,10 +1,16 @@
 // Serial numbers of purchase lines: "Aceptar" of the serial dialog on 1,000
-// new serials and on the same 1,000 once known, against the same lookup and
-// inserts through the Firebird layer alone (ratio, goal 1.3 or less), with
-// the round trips of one acceptance worked out from the nearest and the
-// farthest distance; the serial dialog opened on an article of 100,000
-// serials against the bare select of them (goal 1.3 or less); and a typed
-// serial to its accepted row in that dialog (median, goal under 5 ms).
+// new serials and on the same 1,000 once known, against the same statement
+// through the Firebird layer alone (ratio, goal 1.3 or less), with the round
+// trips of one acceptance counted at each distance (goal under 0.01 a
+// serial); the serial dialog opened on an article of 100,000 serials against
+// the bare select of them (goal 1.3 or less); and a typed serial to its
+// accepted row in that dialog (median, goal under 5 ms).
+//
+// The dialog reads with the article's serials whether each one is in stock
+// in the document's warehouse, and judges a typed serial by that instead of
+// asking the server for each one; the baseline of the opening is therefore
+// the same select, stock included, since the bare select of ids and keys
+// alone did less than the dialog must.
 // Embedded and, when given a server, through it and through distancia.py
 // at the distances asked for.
 //
@@ -18,7 +24,6 @@
 #include "compras/inv_numseries.h"
 #include "comun/sesion.h"
 #include "plataforma/datos/memtable.h"
-#include "plataforma/fb/lote.h"
 #include "red.h"
 
 #include <QApplication>
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -61,35 +67,25 @@ void prepara(const Erp& erp) {
       "SET TERM ;^").arg(kAlmacen).arg(kNuevas).arg(kCienMil).arg(kEnCatalogo));
 }
 
-// The baseline: the acceptance's own statements run bare on an attachment of
-// the layer's own: the keys looked up a hundred to a block, the new ones
-// inserted in batches with ids from one generator step, one commit.
+// The baseline: the acceptance's own statement run bare on an attachment of
+// the layer's own: the keys packed as the store packs them, looked up and
+// the new ones inserted in one statement, its ids read, one commit.
 void aceptaSolo(fb::Database& db, const QStringList& claves) {
   fb::Transaction tr(db);
   fb::Query q(db, tr);
   q.setParamCheck(false);
-  q.setSql(compras::SqlBusquedaDiscretos());
-  std::vector<std::int64_t> ids(static_cast<std::size_t>(claves.size()), 0);
-  for (int desde = 0; desde < claves.size(); desde += compras::kClavesPorBusqueda) {
-    q.bind(0, kNuevas);
-    for (int i = 0; i < compras::kClavesPorBusqueda; ++i)
-      q.bind(i + 1, desde + i < claves.size() ? fb::Valor(claves[desde + i]) : fb::Valor(fb::Nulo{}));
+  q.setSql(compras::SqlDiscretos());
+  std::vector<compras::LoteNuevo> lista;
+  for (const QString& c : claves) lista.push_back({c, {}});
+  std::vector<const compras::LoteNuevo*> punteros;
+  for (const compras::LoteNuevo& l : lista) punteros.push_back(&l);
+  std::vector<std::int64_t> ids;
+  for (const QByteArray& texto : compras::EmpaquetaClaves(punteros)) {
+    q.bind(0, kNuevas).bind(1, QStringLiteral("S")).bind(2, 1).bind(3, texto);
     q.exec();
-    while (q.fetch()) ids[static_cast<std::size_t>(desde + q.campo(0).aInt())] = q.campo(1).aInt64();
+    while (q.fetch()) compras::LeeIds(q.campo(0).aString(), ids);
   }
-  const auto nuevas = static_cast<std::int64_t>(std::count(ids.begin(), ids.end(), 0));
-  if (nuevas > 0) {
-    std::int64_t id = fb::genId(db, tr, QStringLiteral("ID_CATALOGOS"), nuevas) - nuevas + 1;
-    fb::Lote lote(db, tr, {{QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")}, {QStringLiteral("TIPO"), QStringLiteral("CHAR(1)")}},
-                  {{QStringLiteral("ID"), QStringLiteral("INTEGER")},
-                   {QStringLiteral("CLAVE"), QStringLiteral("VARCHAR(%1)").arg(compras::kLargoClaveDiscreto)},
-                   {QStringLiteral("FECHA"), QStringLiteral("DATE")}},
-                  compras::SqlInsercionDiscreto(), std::min<int>(compras::kFilasPorInsercion, static_cast<int>(nuevas)));
-    lote.inicia({kNuevas, QStringLiteral("S")});
-    for (std::size_t k = 0; k < ids.size(); ++k)
-      if (ids[k] == 0) lote.agrega({id++, claves[static_cast<int>(k)], fb::Valor(fb::Nulo{})});
-    lote.termina();
-  }
+  if (ids.size() != static_cast<std::size_t>(claves.size())) std::printf("la referencia no obtuvo las series\n");
   tr.commit();
 }
 
@@ -153,12 +149,12 @@ bool mide(const Lugar& lugar, int rondas, int ronda0, Tiempos& r, const apoyo::D
     {
       fb::Transaction tr(solo);
       fb::Query q(solo, tr);
-      q.setSql(QStringLiteral(
-          "SELECT ART_DISCRETO_ID, CLAVE FROM ARTICULOS_DISCRETOS WHERE ARTICULO_ID = :art_id ORDER BY CLAVE"));
-      q.bind(QStringLiteral("art_id"), kCienMil);
+      q.setSql(compras::SqlSeriesArticulo());
+      q.bind(QStringLiteral("art_id"), kCienMil).bind(QStringLiteral("alm"), kAlmacen);
       q.exec();
-      std::vector<std::pair<std::int64_t, QString>> filas;
-      while (q.fetch()) filas.emplace_back(q.campo(0).aInt64(), q.campo(1).aString());
+      std::vector<std::tuple<std::int64_t, QString, bool, bool>> filas;
+      while (q.fetch())
+        filas.emplace_back(q.campo(0).aInt64(), q.campo(1).aString(), q.campo(2).aInt() != 0, q.campo(3).aInt() != 0);
       if (filas.size() != static_cast<std::size_t>(kEnCatalogo)) std::printf("la referencia no leyó las series\n");
     }
     abreSolo.push_back(ms(t));
@@ -212,7 +208,7 @@ bool mide(const Lugar& lugar, int rondas, int ronda0, Tiempos& r, const apoyo::D
 void linea(const QString& donde, const Tiempos& t) {
   std::printf("  %s:\n"
               "    aceptar %d series nuevas %.1f ms, la capa sola %.1f ms, razón %.2f (meta <= 1.3)\n"
-              "    aceptar %d series conocidas %.1f ms, la capa sola %.1f ms, razón %.2f\n"
+              "    aceptar %d series conocidas %.1f ms, la capa sola %.1f ms, razón %.2f (meta <= 1.3)\n"
               "    abrir el diálogo con %d series %.1f ms, el select solo %.1f ms, razón %.2f (meta <= 1.3)\n"
               "    serie tecleada a fila aceptada, mediana %.2f ms (meta < 5 ms)\n",
               qPrintable(donde), kSeries, t.nuevas, t.nuevasSolo, t.nuevas / t.nuevasSolo, kSeries, t.conocidas,

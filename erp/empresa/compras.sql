@@ -11,7 +11,11 @@
    Chains: a source line's UNIDADES_REC_DEV is the sum of the units of the
    destination lines linked to it (DOCTOS_CM_LIGAS_DET) whose documents are
    not cancelled, worked out again whenever a link detail, a destination
-   line's units or a destination's cancellation changes. An order whose lines
+   line's units or a destination's cancellation changes: from scratch, but
+   for a link detail inserted, which adds its destination line's units (a
+   save made from a long order inserts one per line, and working its source
+   line out from scratch for each made a save of 2,000 lines about a tenth
+   slower). An order whose lines
    are all covered is received ('R'), a reception invoiced ('F'); a line
    uncovered sends either back to pending ('P') at once, while the covered
    status is settled when a destination's header is written applied or
@@ -369,9 +373,20 @@ BEGIN
 END^
 
 CREATE TRIGGER DOCTOS_CM_LIGAS_DET_AIUD FOR DOCTOS_CM_LIGAS_DET ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+DECLARE VARIABLE U NUMERIC(18,5);
 BEGIN
   IF (INSERTING) THEN
-    EXECUTE PROCEDURE RECALCULA_REC_DEV_CM(NEW.DOCTO_CM_DET_FTE_ID);
+  BEGIN
+    /* The destination line's units, unless its document is cancelled. Units
+       below zero may uncover the source line: worked out from scratch. */
+    U = COALESCE((SELECT T.UNIDADES FROM DOCTOS_CM_DET T JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = T.DOCTO_CM_ID
+                  WHERE T.DOCTO_CM_DET_ID = NEW.DOCTO_CM_DET_DEST_ID AND D.ESTATUS <> 'C'), 0);
+    IF (U < 0) THEN
+      EXECUTE PROCEDURE RECALCULA_REC_DEV_CM(NEW.DOCTO_CM_DET_FTE_ID);
+    ELSE IF (U > 0) THEN
+      UPDATE DOCTOS_CM_DET SET UNIDADES_REC_DEV = COALESCE(UNIDADES_REC_DEV, 0) + :U
+      WHERE DOCTO_CM_DET_ID = NEW.DOCTO_CM_DET_FTE_ID;
+  END
   ELSE IF (DELETING) THEN
     EXECUTE PROCEDURE RECALCULA_REC_DEV_CM(OLD.DOCTO_CM_DET_FTE_ID);
   ELSE

@@ -21,39 +21,6 @@ const std::array<Estatus, 5> kEstatus{{{"A", "Activo"},
                                        {"S", "Susp. compras y ventas"},
                                        {"B", "Baja"}}};
 
-// True when `texto` has a character that upper-casing changes; ASCII is
-// looked at directly, since that is nearly all the ERP's text holds.
-bool cambiaEnMayusculas(QStringView texto) {
-  // Most texts are plain ASCII capitals: one pass without branches tells them.
-  const char16_t* p = texto.utf16();
-  unsigned dudosa = 0;
-  for (qsizetype i = 0; i < texto.size(); ++i)
-    dudosa |= static_cast<unsigned>(static_cast<char16_t>(p[i] - u'a') < 26u) | static_cast<unsigned>(p[i] >= 0x80);
-  if (!dudosa) return false;
-  for (const QChar c : texto) {
-    const char16_t u = c.unicode();
-    if (u < 0x80) {
-      if (u >= u'a' && u <= u'z') return true;
-    } else if (c.isLower() || c.isTitleCase()) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Runs `prueba` on the text of a field in capitals. The filter runs for
-// every row at each keystroke, so text already in capitals (the ERP's
-// usual) is looked at where it is stored, without a copy.
-template <class Prueba>
-bool enMayusculas(const QVariant& v, Prueba&& prueba) {
-  if (v.metaType().id() == QMetaType::QString) {
-    const QString& t = *static_cast<const QString*>(v.constData());
-    if (!cambiaEnMayusculas(t)) return prueba(QStringView(t));
-    return prueba(QStringView(t.toUpper()));
-  }
-  return prueba(QStringView(v.toString().toUpper()));
-}
-
 bool algunaClaveContiene(QStringView columna, const QStringList& palabras) {
   for (const QStringView clave : QStringTokenizer(columna, kSeparadorClaves))
     if (comun::ContienePalabras(clave, palabras)) return true;
@@ -112,10 +79,11 @@ bool PasaCriterio(const datos::Registro& fila, const CriterioBusqueda& c) {
     if (!igual) return false;
   }
   if (c.palabras.isEmpty()) return true;
-  const QVariant& v = fila.value(CampoDeOpcion(c.opcion));
-  if (c.opcion == OpcionBusqueda::Clave)
-    return enMayusculas(v, [&](QStringView t) { return algunaClaveContiene(t, c.palabras); });
-  return enMayusculas(v, [&](QStringView t) { return comun::ContienePalabras(t, c.palabras); });
+  // The filter runs for every row at each keystroke: the table keeps the
+  // searched field in capitals while it is a filter field (CamposDeCriterio).
+  const QStringView texto = fila.mayusculas(CampoDeOpcion(c.opcion));
+  if (c.opcion == OpcionBusqueda::Clave) return algunaClaveContiene(texto, c.palabras);
+  return comun::ContienePalabras(texto, c.palabras);
 }
 
 std::vector<int> CamposDeCriterio(const CriterioBusqueda& c) {

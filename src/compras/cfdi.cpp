@@ -1,6 +1,5 @@
 #include "compras/cfdi.h"
 
-#include "plataforma/datos/memtable.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/sistema/xml_seguro.h"
 
@@ -10,7 +9,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace compras {
 namespace {
@@ -67,17 +68,20 @@ void leePartes(Cfdi& c, const pugi::xml_node& v) {
   c.RFCXMLR = atributo(v.child("cfdi:Receptor"), "Rfc");
 }
 
-// The field of a concept's row that attribute `nombre` fills; nullptr for the others.
-QString* campoConcepto(ConceptoCfdi& f, const char* nombre) {
+// The columns of a concept's row, in the table's order.
+enum ColumnaConcepto { kClave, kConcepto, kUnidad, kCantidad, kValor, kImporte, kColumnasConcepto };
+
+// The column of a concept's row that attribute `nombre` fills; -1 for the others.
+int columnaConcepto(const char* nombre) {
   const auto es = [nombre](const char* otro) { return std::strcmp(nombre, otro) == 0; };
   switch (nombre[0]) {
-    case 'N': return es("NoIdentificacion") ? &f.Clave : nullptr;
-    case 'D': return es("Descripcion") ? &f.Concepto : nullptr;
-    case 'U': return es("Unidad") ? &f.Unidad : nullptr;
-    case 'C': return es("Cantidad") ? &f.Cantidad : nullptr;
-    case 'V': return es("ValorUnitario") ? &f.Valor : nullptr;
-    case 'I': return es("Importe") ? &f.Importe : nullptr;
-    default: return nullptr;
+    case 'N': return es("NoIdentificacion") ? kClave : -1;
+    case 'D': return es("Descripcion") ? kConcepto : -1;
+    case 'U': return es("Unidad") ? kUnidad : -1;
+    case 'C': return es("Cantidad") ? kCantidad : -1;
+    case 'V': return es("ValorUnitario") ? kValor : -1;
+    case 'I': return es("Importe") ? kImporte : -1;
+    default: return -1;
   }
 }
 
@@ -88,11 +92,18 @@ void leeConceptos(Cfdi& c, const pugi::xml_node& v) {
   c.mXML.reserve(n);
   for (const pugi::xml_node k : lista.children()) {
     if (k.type() != pugi::node_element) continue;
-    ConceptoCfdi& fila = c.mXML.emplace_back();
     // One pass over the attributes: invoices of thousands of lines are common.
-    for (const pugi::xml_attribute a : k.attributes())
-      if (QString* campo = campoConcepto(fila, a.name()); campo && campo->isNull())
-        *campo = QString::fromUtf8(a.value());  // the first of a repeated name wins, as a lookup finds it
+    std::array<QString, kColumnasConcepto> textos;
+    unsigned leidas = 0;
+    for (const pugi::xml_attribute a : k.attributes()) {
+      const int col = columnaConcepto(a.name());
+      if (col < 0 || (leidas & (1u << col))) continue;  // the first of a repeated name wins, as a lookup finds it
+      leidas |= 1u << col;
+      textos[static_cast<std::size_t>(col)] = QString::fromUtf8(a.value());
+    }
+    datos::Fila& fila = c.mXML.emplace_back();
+    fila.reserve(kColumnasConcepto);
+    for (QString& t : textos) fila.emplace_back(std::move(t));
   }
 }
 
@@ -242,6 +253,12 @@ QStringList Cfdi::importesTotales() const {
 
 QString Cfdi::lConceptos() const { return TextoConceptos(static_cast<int>(mXML.size())); }
 
+ConceptoCfdi Cfdi::concepto(std::size_t i) const {
+  const datos::Fila& f = mXML.at(i);
+  const auto t = [&f](int col) { return f.at(static_cast<std::size_t>(col)).toString(); };
+  return {t(kClave), t(kConcepto), t(kUnidad), t(kCantidad), t(kValor), t(kImporte)};
+}
+
 QString TextoConceptos(int filas) {
   if (filas == 1) return QStringLiteral("1 concepto");
   if (filas >= 2) return QString::number(filas) + QStringLiteral(" conceptos");
@@ -305,7 +322,7 @@ void ExportaCfdi(const QByteArray& xml, const QString& ruta) {
   if (archivo.write(texto) != texto.size() || !archivo.commit()) throw falla();
 }
 
-void LlenaMXML(datos::MemTable& mXML, const Cfdi& c) {
+void LlenaMXML(datos::MemTable& mXML, std::vector<datos::Fila>&& conceptos) {
   if (mXML.fieldCount() == 0) {
     mXML.addField(QStringLiteral("Clave"), datos::TipoCampo::String, 20);
     mXML.addField(QStringLiteral("Concepto"), datos::TipoCampo::String, 100);
@@ -314,12 +331,13 @@ void LlenaMXML(datos::MemTable& mXML, const Cfdi& c) {
     mXML.addField(QStringLiteral("Valor"), datos::TipoCampo::String, 20);
     mXML.addField(QStringLiteral("Importe"), datos::TipoCampo::String, 25);
   }
-  std::vector<datos::Fila> filas;
-  filas.reserve(c.mXML.size());
-  for (const ConceptoCfdi& k : c.mXML)
-    filas.push_back({k.Clave, k.Concepto, k.Unidad, k.Cantidad, k.Valor, k.Importe});
   mXML.emptyTable();
-  mXML.appendRecords(std::move(filas));
+  mXML.appendRecords(std::exchange(conceptos, {}));
+}
+
+void LlenaMXML(datos::MemTable& mXML, const Cfdi& c) {
+  std::vector<datos::Fila> filas = c.mXML;
+  LlenaMXML(mXML, std::move(filas));
 }
 
 }  // namespace compras

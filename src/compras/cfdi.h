@@ -15,6 +15,7 @@
 // two decimals and thousands separators: an invoice of 12,345,678.90 shows
 // that, not a figure rounded to a few significant digits.
 
+#include "plataforma/datos/memtable.h"
 #include "plataforma/valores/decimal.h"
 #include "plataforma/valores/dinero.h"
 
@@ -27,10 +28,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-namespace datos {
-class MemTable;
-}
 
 namespace compras {
 
@@ -54,7 +51,7 @@ class ErrorCfdi : public std::runtime_error {
 inline constexpr qsizetype kLimiteCfdi = 32 * 1024 * 1024;
 inline constexpr qsizetype kLargoAtributoCfdi = 64 * 1024;
 
-// One row of the concepts grid, every value as the file writes it.
+// One concept, every value as the file writes it.
 struct ConceptoCfdi {
   QString Clave;     // NoIdentificacion
   QString Concepto;  // Descripcion
@@ -90,7 +87,12 @@ struct Cfdi {
   QString RFCXMLE;  // the issuer's Rfc
   QString RFCXMLR;  // the receiver's Rfc
 
-  std::vector<ConceptoCfdi> mXML;  // in the file's order
+  // The concepts in the file's order, read straight into the rows of the
+  // page's table (LlenaMXML): Clave, Concepto, Unidad, Cantidad, Valor and
+  // Importe, as texts. Invoices of thousands of concepts are common, and a
+  // copy of each one on the way to the table cost a good part of an import.
+  std::vector<datos::Fila> mXML;
+  ConceptoCfdi concepto(std::size_t i) const;
   std::vector<TotalCfdi> totales;  // SubTotal, discount and taxes when shown, Total
   QStringList datos;               // the stamp lines (vDatosXML), empty without a stamp
 
@@ -148,7 +150,9 @@ bool MismoImporte(const valores::Partes& p, valores::Dinero d);
 
 // The concepts memory table: its six text fields (Clave 20, Concepto 100,
 // Unidad 20, Cantidad 20, Valor 20, Importe 25) are defined when the table
-// has none; its rows are replaced by the invoice's in one reset.
+// has none; its rows are replaced by the invoice's in one reset. The second
+// form moves the rows in (the page's import), leaving `conceptos` empty.
 void LlenaMXML(datos::MemTable& mXML, const Cfdi& c);
+void LlenaMXML(datos::MemTable& mXML, std::vector<datos::Fila>&& conceptos);
 
 }  // namespace compras

@@ -3,11 +3,13 @@
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
 #include "plataforma/fb/fb.h"
-#include "plataforma/fb/lote.h"
 
 #include <QHash>
+#include <QStringTokenizer>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace compras {
 namespace {
@@ -27,38 +29,83 @@ const QString kCargaDiscretos = QStringLiteral(
 
 }  // namespace
 
-// The catalogue rows among the article's keys K0..Kn (a NULL key, the last
-// batch's unused places, finds nothing). One key may name both a lot and a
-// serial: the first row answers, as a single lookup would.
-QString SqlBusquedaDiscretos() {
-  QString params = QStringLiteral("A INTEGER = ?");
-  QString cuerpo;
-  for (int i = 0; i < kClavesPorBusqueda; ++i) {
-    params += QStringLiteral(", K%1 VARCHAR(%2) = ?").arg(i).arg(kLargoClaveDiscreto);
-    cuerpo += QStringLiteral(
-                  "  IF (:K%1 IS NOT NULL) THEN BEGIN\n"
-                  "    ID = NULL; I = %1;\n"
-                  "    SELECT FIRST 1 ART_DISCRETO_ID FROM ARTICULOS_DISCRETOS WHERE ARTICULO_ID = :A AND CLAVE = :K%1\n"
-                  "      INTO :ID;\n"
-                  "    IF (ID IS NOT NULL) THEN SUSPEND;\n"
-                  "  END\n")
-                  .arg(i);
-  }
-  return QStringLiteral("EXECUTE BLOCK (%1)\nRETURNS (I INTEGER, ID INTEGER)\nAS\nBEGIN\n%2END").arg(params, cuerpo);
-}
-
-// A lot keeps the date typed for it, the server's date when none; a serial has none.
-QString SqlInsercionDiscreto() {
+// Each key is read back from CLAVES by its length, so any byte may be in it;
+// the ids go back as texts, one fetch for a dialog's keys where a row per
+// key took a fetch per few hundred.
+QString SqlDiscretos() {
   return QStringLiteral(
-      "INSERT INTO ARTICULOS_DISCRETOS (ART_DISCRETO_ID, CLAVE, ARTICULO_ID, TIPO, FECHA)\n"
-      "VALUES (:ID, :CLAVE, :ARTICULO, :TIPO, IIF(:TIPO = 'L', COALESCE(:FECHA, CURRENT_DATE), NULL));");
+      "EXECUTE BLOCK (A INTEGER = ?, T CHAR(1) = ?, ALTA SMALLINT = ?, CLAVES VARCHAR(%1) CHARACTER SET NONE = ?)\n"
+      "RETURNS (IDS VARCHAR(8000) CHARACTER SET NONE)\n"
+      "AS\n"
+      "DECLARE P INTEGER = 1;\n"
+      "DECLARE Q INTEGER;\n"
+      "DECLARE L INTEGER;\n"
+      "DECLARE K VARCHAR(%2) CHARACTER SET NONE;\n"
+      "DECLARE F DATE;\n"
+      "DECLARE ID INTEGER;\n"
+      "BEGIN\n"
+      "  IDS = '';\n"
+      "  WHILE (P <= OCTET_LENGTH(CLAVES)) DO\n"
+      "  BEGIN\n"
+      "    Q = POSITION(':', CLAVES, P);\n"
+      "    L = CAST(SUBSTRING(CLAVES FROM P FOR Q - P) AS INTEGER);\n"
+      "    K = SUBSTRING(CLAVES FROM Q + 1 FOR L);\n"
+      "    P = Q + 1 + L;\n"
+      "    F = NULL;\n"
+      "    IF (SUBSTRING(CLAVES FROM P FOR 1) = '~') THEN P = P + 1;\n"
+      "    ELSE\n"
+      "    BEGIN\n"
+      "      F = CAST(SUBSTRING(CLAVES FROM P FOR 10) AS DATE);\n"
+      "      P = P + 10;\n"
+      "    END\n"
+      "    ID = NULL;\n"
+      "    SELECT FIRST 1 ART_DISCRETO_ID FROM ARTICULOS_DISCRETOS WHERE ARTICULO_ID = :A AND CLAVE = :K INTO :ID;\n"
+      "    IF (ID IS NULL AND ALTA = 1) THEN\n"
+      "    BEGIN\n"
+      "      ID = GEN_ID(ID_CATALOGOS, 1);\n"
+      "      INSERT INTO ARTICULOS_DISCRETOS (ART_DISCRETO_ID, CLAVE, ARTICULO_ID, TIPO, FECHA)\n"
+      "      VALUES (:ID, :K, :A, :T, IIF(:T = 'L', COALESCE(:F, CURRENT_DATE), NULL));\n"
+      "    END\n"
+      "    IF (OCTET_LENGTH(IDS) > 7985) THEN\n"
+      "    BEGIN\n"
+      "      SUSPEND;\n"
+      "      IDS = '';\n"
+      "    END\n"
+      "    IDS = IDS || COALESCE(ID, 0) || ',';\n"
+      "  END\n"
+      "  SUSPEND;\n"
+      "END")
+      .arg(kBytesPorBusqueda)
+      .arg(kLargoClaveDiscreto);
 }
 
-namespace {
+// Whether a serial is in stock here is read with the keys: the dialog judges
+// a typed serial by them instead of asking the server for each one.
+QString SqlSeriesArticulo() {
+  return QStringLiteral(
+      "SELECT D.ART_DISCRETO_ID, D.CLAVE, IIF(D.TIPO = 'S', 1, 0) AS ES_SERIE,\n"
+      "  IIF(D.TIPO = 'S' AND EXISTS (SELECT 1 FROM EXIS_DISCRETOS E WHERE E.ART_DISCRETO_ID = D.ART_DISCRETO_ID\n"
+      "      AND E.ALMACEN_ID = :alm AND E.EXISTENCIA > 0), 1, 0) AS EN_EXISTENCIA\n"
+      "FROM ARTICULOS_DISCRETOS D WHERE D.ARTICULO_ID = :art_id ORDER BY D.CLAVE");
+}
 
-fb::Valor fecha(const QDate& d) { return d.isValid() ? fb::Valor(d) : fb::Valor(fb::Nulo{}); }
+std::vector<QByteArray> EmpaquetaClaves(const std::vector<const LoteNuevo*>& claves) {
+  std::vector<QByteArray> r;
+  QByteArray texto;
+  for (const LoteNuevo* c : claves) {
+    const QByteArray bytes = fb::aWin1252(c->clave);
+    QByteArray una = QByteArray::number(bytes.size()) + ':' + bytes;
+    una += c->caducidad.isValid() ? c->caducidad.toString(Qt::ISODate).toLatin1() : QByteArray("~");
+    if (!texto.isEmpty() && texto.size() + una.size() > kBytesPorBusqueda) r.push_back(std::exchange(texto, {}));
+    texto += una;
+  }
+  if (!texto.isEmpty()) r.push_back(texto);
+  return r;
+}
 
-}  // namespace
+void LeeIds(const QString& texto, std::vector<std::int64_t>& ids) {
+  for (const QStringView id : QStringTokenizer(texto, u',', Qt::SkipEmptyParts)) ids.push_back(id.toLongLong());
+}
 
 std::optional<QString> ClaveDiscretoInvalida(const QString& clave) {
   if (clave.trimmed().isEmpty()) return QStringLiteral("La clave del lote o serie está vacía.");
@@ -102,15 +149,18 @@ std::optional<std::int64_t> DiscretosStore::SerieExiste(std::int64_t articulo, c
   return c->aInt64();
 }
 
-std::vector<SerieArticulo> DiscretosStore::SeriesArticulo(std::int64_t articulo) {
+std::vector<SerieArticulo> DiscretosStore::SeriesArticulo(std::int64_t articulo, std::int64_t almacen) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
-  q.setSql(QStringLiteral(
-      "SELECT ART_DISCRETO_ID, CLAVE FROM ARTICULOS_DISCRETOS WHERE ARTICULO_ID = :art_id ORDER BY CLAVE"));
-  q.bind(QStringLiteral("art_id"), articulo);
+  q.setSql(SqlSeriesArticulo());
+  q.bind(QStringLiteral("art_id"), articulo).bind(QStringLiteral("alm"), almacen);
   q.exec();
+  // A hundred thousand serials: the columns found by name once, not in every row.
+  const std::vector<int> c =
+      q.indicesCampos({QStringLiteral("ART_DISCRETO_ID"), QStringLiteral("CLAVE"), QStringLiteral("ES_SERIE"),
+                       QStringLiteral("EN_EXISTENCIA")});
   std::vector<SerieArticulo> r;
   while (q.fetch())
-    r.push_back({q.campo(QStringLiteral("ART_DISCRETO_ID")).aInt64(), q.campo(QStringLiteral("CLAVE")).aString()});
+    r.push_back({q.campo(c[0]).aInt64(), q.campo(c[1]).aString(), q.campo(c[2]).aInt() != 0, q.campo(c[3]).aInt() != 0});
   return r;
 }
 
@@ -145,27 +195,28 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
       posicion.insert(c.clave, static_cast<int>(distintas.size()));
       distintas.push_back(&c);
     }
-  std::vector<std::int64_t> ids(distintas.size(), 0);
+  std::vector<std::int64_t> ids;
+  ids.reserve(distintas.size());
 
   const comun::UnidadTrabajo::Mapeo error = [](const std::exception& e) {
     return comun::Rechazo(comun::Rechazo::Tipo::Error, comun::TextoExcepcion(e), QStringLiteral("Error"));
   };
-  // The keys' ids, read on `tr`, batch by batch.
-  const auto busca = [&](fb::Transaction& tr) {
+  // The keys' ids read on `tr`, the ones the article lacks inserted when `alta`.
+  const auto resuelve = [&](fb::Transaction& tr, bool alta) {
     fb::Query q(s_.fbDatabase, tr);
     q.setParamCheck(false);
-    q.setSql(SqlBusquedaDiscretos());
-    for (std::size_t desde = 0; desde < distintas.size(); desde += kClavesPorBusqueda) {
-      q.bind(0, articulo);
-      for (int i = 0; i < kClavesPorBusqueda; ++i) {
-        const std::size_t k = desde + static_cast<std::size_t>(i);
-        q.bind(i + 1, k < distintas.size() ? fb::Valor(distintas[k]->clave) : fb::Valor(fb::Nulo{}));
-      }
+    q.setSql(SqlDiscretos());
+    ids.clear();
+    for (const QByteArray& texto : EmpaquetaClaves(distintas)) {
+      q.bind(0, articulo).bind(1, tipo).bind(2, alta ? 1 : 0).bind(3, texto);
       q.exec();
-      const int i = q.indiceCampo(QStringLiteral("I"));
-      const int id = q.indiceCampo(QStringLiteral("ID"));
-      while (q.fetch()) ids[desde + static_cast<std::size_t>(q.campo(i).aInt())] = q.campo(id).aInt64();
+      const int campo = q.indiceCampo(QStringLiteral("IDS"));
+      while (q.fetch()) LeeIds(q.campo(campo).aString(), ids);
     }
+    if (ids.size() != distintas.size())
+      throw comun::Rechazo(comun::Rechazo::Tipo::Error,
+                           QStringLiteral("El catálogo dio %1 claves de %2.").arg(ids.size()).arg(distintas.size()),
+                           QStringLiteral("Error"));
   };
   // Keys the catalogue has already need no write: while the update
   // transaction is open they are read first on the view transaction, so the
@@ -175,36 +226,16 @@ std::vector<std::int64_t> DiscretosStore::obtener(std::int64_t articulo, const Q
   const bool abierta = s_.fbUpdateTrans.activa();
   if (abierta) {
     try {
-      busca(s_.fbViewTrans);
+      resuelve(s_.fbViewTrans, false);
+    } catch (const comun::Rechazo&) {
+      throw;
     } catch (const std::exception& e) {
       throw error(e);
     }
   }
+  // Read again where the inserts go: a key stored meanwhile is reused, not inserted twice.
   if (!abierta || std::find(ids.begin(), ids.end(), 0) != ids.end())
-    comun::UnidadTrabajo(s_, error).corre([&] {
-      // Read (again) where the inserts go: a key stored meanwhile is reused, not inserted twice.
-      busca(s_.fbUpdateTrans);
-
-      std::int64_t nuevas = 0;
-      for (const std::int64_t id : ids) nuevas += id == 0;
-      if (nuevas == 0) return;
-      // One step of the generator reserves the ids of every new key.
-      std::int64_t siguiente = fb::genId(s_.fbDatabase, s_.fbUpdateTrans, QStringLiteral("ID_CATALOGOS"), nuevas) -
-                               nuevas + 1;
-      fb::Lote inserta(s_.fbDatabase, s_.fbUpdateTrans,
-                       {{QStringLiteral("ARTICULO"), QStringLiteral("INTEGER")}, {QStringLiteral("TIPO"), QStringLiteral("CHAR(1)")}},
-                       {{QStringLiteral("ID"), QStringLiteral("INTEGER")},
-                        {QStringLiteral("CLAVE"), QStringLiteral("VARCHAR(%1)").arg(kLargoClaveDiscreto)},
-                        {QStringLiteral("FECHA"), QStringLiteral("DATE")}},
-                       SqlInsercionDiscreto(), std::min<int>(kFilasPorInsercion, static_cast<int>(nuevas)));
-      inserta.inicia({articulo, tipo});
-      for (std::size_t k = 0; k < ids.size(); ++k)
-        if (ids[k] == 0) {
-          ids[k] = siguiente++;
-          inserta.agrega({ids[k], distintas[k]->clave, fecha(distintas[k]->caducidad)});
-        }
-      inserta.termina();
-    });
+    comun::UnidadTrabajo(s_, error).corre([&] { resuelve(s_.fbUpdateTrans, true); });
 
   std::vector<std::int64_t> r;
   r.reserve(claves.size());

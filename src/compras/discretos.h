@@ -29,20 +29,6 @@ namespace compras {
 // The catalogue's key column is 20 characters long.
 inline constexpr int kLargoClaveDiscreto = 20;
 
-// Keys looked up per statement: through a server every statement is a round
-// trip, so a dialog's keys go a hundred at a time, not one by one.
-inline constexpr int kClavesPorBusqueda = 100;
-// Rows per batched insert: three small columns a row keep the block's input
-// message far below the server's 64 KB.
-inline constexpr int kFilasPorInsercion = 200;
-// The statements of ObtenerLotes and ObtenerSeries (a benchmark runs them
-// bare): the lookup, an EXECUTE BLOCK of the article A and the keys
-// K0..K99 (NULL: none) returning each found key's place I and its ID; and
-// the insert of one row of an fb::Lote (ARTICULO and TIPO for the run; ID,
-// CLAVE and FECHA a row).
-QString SqlBusquedaDiscretos();
-QString SqlInsercionDiscreto();
-
 // A lot or serial assigned to an article of the document (one row of the
 // editor's breakdown, mNumSeries).
 struct FilaDiscreto {
@@ -62,10 +48,12 @@ struct LoteExistente {
   QDate fecha;
 };
 
-// A serial of the article, for the pick list.
+// A key of the article, for the pick list and for judging a serial typed.
 struct SerieArticulo {
   std::int64_t id = 0;
   QString clave;
+  bool esSerie = false;       // "S": the key names a serial (a key may name a lot too)
+  bool enExistencia = false;  // a serial with stock above 0 in the warehouse asked for
 };
 
 // A lot key to resolve, with the "Caducidad" typed for it (none: the day the
@@ -74,6 +62,28 @@ struct LoteNuevo {
   QString clave;
   QDate caducidad;
 };
+
+// The keys of ObtenerLotes and ObtenerSeries go to the server packed into
+// one text (each key "<bytes>:<key>", then its lot date "yyyy-MM-dd" or "~"
+// for none): through a server every statement is a round trip, so a dialog's
+// keys go in one statement, not one per key or per hundred keys. A key of 20
+// characters takes at most 33 bytes, so a text of kBytesPorBusqueda holds
+// about 900 of them.
+inline constexpr int kBytesPorBusqueda = 30000;
+// The statement of ObtenerLotes and ObtenerSeries (a benchmark runs it
+// bare): an EXECUTE BLOCK of the article A, the type T, ALTA (1: a key the
+// article lacks is inserted with an id from id_catalogos, a lot with its
+// date or the server's date, a serial with none; 0: only looked up) and the
+// packed keys CLAVES, returning the keys' ids in their order, comma after
+// comma (0 for a key not found), in texts of up to 8,000 characters.
+QString SqlDiscretos();
+// The statement of SeriesArticulo: the article :art_id's keys (ART_DISCRETO_ID,
+// CLAVE, ES_SERIE, EN_EXISTENCIA in warehouse :alm) in key order.
+QString SqlSeriesArticulo();
+// The keys packed for SqlDiscretos, as many texts as they need.
+std::vector<QByteArray> EmpaquetaClaves(const std::vector<const LoteNuevo*>& claves);
+// The ids of the texts SqlDiscretos returned, in order.
+void LeeIds(const QString& texto, std::vector<std::int64_t>& ids);
 
 class DiscretosStore {
  public:
@@ -85,8 +95,9 @@ class DiscretosStore {
   std::optional<std::int64_t> SerieEnExistencia(std::int64_t articulo, std::int64_t almacen, const QString& clave);
   // The article's serial `clave`, whatever its stock (a serial picked from the list).
   std::optional<std::int64_t> SerieExiste(std::int64_t articulo, const QString& clave);
-  // Every catalogue key of the article (lots too), in key order.
-  std::vector<SerieArticulo> SeriesArticulo(std::int64_t articulo);
+  // Every catalogue key of the article (lots too), in key order, each one
+  // marked as a serial and as a serial in stock in `almacen`.
+  std::vector<SerieArticulo> SeriesArticulo(std::int64_t articulo, std::int64_t almacen);
 
   // The catalogue id of each key, in order: a key the article already has
   // (of any type) keeps its row and its date; the others are inserted with

@@ -171,7 +171,12 @@ void Tfinv_numseries::acepta() {
 
 void Tfinv_numseries::alMostrar() {
   mNum->emptyTable();
-  for (const SerieArticulo& s : store_.SeriesArticulo(iArticulo)) mNum->appendRecord({QVariant::fromValue<qlonglong>(s.id), s.clave});
+  const std::vector<SerieArticulo> claves = store_.SeriesArticulo(iArticulo, iAlmacen);
+  std::vector<datos::Fila> filas;
+  filas.reserve(claves.size());
+  for (const SerieArticulo& s : claves) filas.push_back({QVariant::fromValue<qlonglong>(s.id), s.clave});
+  mNum->appendRecords(std::move(filas));
+  modelo_->lista.conoce(claves);
   if (lista().filas().empty()) modelo_->lista.aseguraBlanca();
   refresca();
   enfoca(0, Serie);

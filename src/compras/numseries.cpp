@@ -15,6 +15,29 @@ void ListaSeries::carga(const std::vector<FilaDiscreto>& desglose) {
   }
 }
 
+void ListaSeries::conoce(const std::vector<SerieArticulo>& claves) {
+  conocidas_.clear();
+  conocidas_.reserve(static_cast<qsizetype>(claves.size()));
+  for (const SerieArticulo& c : claves) {
+    // A key may name a lot and a serial of the article: either row counts.
+    Conocida& k = conocidas_[c.clave];
+    k.esSerie = k.esSerie || c.esSerie;
+    k.enExistencia = k.enExistencia || c.enExistencia;
+  }
+}
+
+bool ListaSeries::enExistencia(const QString& clave) {
+  const auto k = conocidas_.constFind(clave);
+  if (k != conocidas_.cend()) return k->enExistencia;
+  return store_.SerieEnExistencia(articulo_, almacen_, clave).has_value();
+}
+
+bool ListaSeries::esSerie(const QString& clave) {
+  const auto k = conocidas_.constFind(clave);
+  if (k != conocidas_.cend()) return k->esSerie;
+  return store_.SerieExiste(articulo_, clave).has_value();
+}
+
 void ListaSeries::aseguraBlanca() {
   if (filas_.empty() || !filas_.back().Clave.isEmpty()) filas_.push_back({std::nullopt, {}, ++cons_});
 }
@@ -34,7 +57,7 @@ std::optional<comun::Rechazo> ListaSeries::rechazaRepetida(FilaSerie& f, int fil
 }
 
 std::optional<comun::Rechazo> ListaSeries::rechazaEnExistencia(FilaSerie& f, const QString& clave) {
-  if (!store_.SerieEnExistencia(articulo_, almacen_, clave)) return std::nullopt;
+  if (!enExistencia(clave)) return std::nullopt;
   f.Id.reset();
   f.Clave.clear();
   return comun::Rechazo::Aviso(QStringLiteral("La serie ya se encuentra asignada al artículo."));
@@ -56,7 +79,7 @@ std::optional<comun::Rechazo> ListaSeries::eligeSerie(int fila, const QString& c
   if (auto r = rechazaRepetida(f, -1, clave)) return r;
   // A serial in stock here would be received twice.
   if (auto r = rechazaEnExistencia(f, clave)) return r;
-  if (!store_.SerieExiste(articulo_, clave)) {
+  if (!esSerie(clave)) {
     f.Id.reset();
     f.Clave.clear();
     return comun::Rechazo::Aviso(QStringLiteral("La serie no existe"));

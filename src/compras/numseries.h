@@ -12,6 +12,7 @@
 #include "compras/discretos.h"
 #include "comun/unidad_trabajo.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +34,11 @@ class ListaSeries {
   // The breakdown rows of the dialog's article; the counter becomes the
   // highest order number when that is above 1.
   void carga(const std::vector<FilaDiscreto>& desglose);
+  // The article's keys as the dialog read them when it opened
+  // (DiscretosStore::SeriesArticulo): a serial typed or picked that is among
+  // them is judged by them, where asking the server cost a round trip per
+  // serial; only a key they lack is looked up in the catalogue.
+  void conoce(const std::vector<SerieArticulo>& claves);
   const std::vector<FilaSerie>& filas() const { return filas_; }
   int Cons() const { return cons_; }
 
@@ -57,12 +63,20 @@ class ListaSeries {
  private:
   std::optional<comun::Rechazo> rechazaRepetida(FilaSerie& f, int fila, const QString& clave);
   std::optional<comun::Rechazo> rechazaEnExistencia(FilaSerie& f, const QString& clave);
+  bool enExistencia(const QString& clave);
+  bool esSerie(const QString& clave);
+
+  struct Conocida {
+    bool esSerie = false;
+    bool enExistencia = false;
+  };
 
   DiscretosStore& store_;
   std::int64_t articulo_;
   std::int64_t almacen_;
   std::vector<FilaSerie> filas_;
   int cons_ = 1;
+  QHash<QString, Conocida> conocidas_;
 };
 
 }  // namespace compras

@@ -234,7 +234,7 @@ void PaginaCfd::limpiaDocumento() {
   DescXML.clear();
 }
 
-void PaginaCfd::muestra(const Cfdi& c) {
+void PaginaCfd::muestra(Cfdi& c) {
   limpiaDocumento();
   RFCXMLE = c.RFCXMLE;
   RFCXMLR = c.RFCXMLR;
@@ -244,9 +244,9 @@ void PaginaCfd::muestra(const Cfdi& c) {
   vFechaXML->setText(c.Fecha);
   VSerieXML->setText(c.Serie);
   vFolioXML->setText(c.Folio);
-  LlenaMXML(*mXML, c);
-  mXML->first();
   lConceptos->setText(c.lConceptos());
+  LlenaMXML(*mXML, std::move(c.mXML));
+  mXML->first();
   vDatosXML->setPlainText(c.datos.join(u'\n'));
   vTotalesXML1->setPlainText(c.titulosTotales().join(u'\n'));
   vTotalesXML2->setPlainText(c.importesTotales().join(u'\n'));
@@ -300,7 +300,8 @@ void PaginaCfd::CargaCfdi(int idDoc, bool tieneCfd) {
   vCFD->setTexto(*bytes);
   botones(true);
   try {
-    muestra(LeeCfdi(*bytes));
+    Cfdi c = LeeCfdi(*bytes);
+    muestra(c);
   } catch (const ErrorCfdi& e) {
     limpiaDocumento();
     error(e.texto());
@@ -334,7 +335,9 @@ std::optional<Cfdi> PaginaCfd::acepta(const QByteArray& bytes) {
   DocumentoCfdi d;
   try {
     c = LeeCfdi(bytes);
-    d.RfcEmpresa = store_.RfcEmpresa();
+    // The company's tax id does not change while an editor is open: read once.
+    if (!rfcEmpresa_) rfcEmpresa_ = store_.RfcEmpresa();
+    d.RfcEmpresa = *rfcEmpresa_;
   } catch (const ErrorCfdi& e) {
     error(e.texto());
     return std::nullopt;

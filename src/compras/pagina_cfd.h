@@ -100,8 +100,9 @@ class PaginaCfd : public QWidget {
  private:
   QWidget* creaDocumento();
   QWidget* creaXml();
-  // The page "Documento" shows `c`; its boxes are emptied first.
-  void muestra(const Cfdi& c);
+  // The page "Documento" shows `c`; its boxes are emptied first. The
+  // concepts are moved into mXML: `c` keeps none.
+  void muestra(Cfdi& c);
   // The page "Documento" and the kept tax ids and totals emptied.
   void limpiaDocumento();
   // Both pages emptied, "Importar..." offered alone.
@@ -123,6 +124,7 @@ class PaginaCfd : public QWidget {
   std::optional<QByteArray> xml_;
   bool guardado_ = false;  // the document has a stored invoice, as this page last saw it
   bool sinCargar_ = false;  // the stored invoice could not be loaded
+  std::optional<QString> rfcEmpresa_;  // the company's tax id, once read
 };
 
 }  // namespace compras

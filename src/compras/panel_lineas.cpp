@@ -47,11 +47,21 @@ PanelLineas::PanelLineas(LineasCompraStore& store, EncabezadoCompra& encabezado,
   rejilla_->viewport()->installEventFilter(this);
   // The names are the lines' own: their column takes the room the others
   // leave, and never less than the longest name (the grid scrolls then).
-  for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(&lineas_, senal, this, &PanelLineas::anchoArticulo);
-  connect(&lineas_, &QAbstractItemModel::modelReset, this, &PanelLineas::anchoArticulo);
+  connect(&lineas_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int primera, int ultima) {
+    if (primera <= static_cast<int>(anchosNombres_.size()))
+      anchosNombres_.insert(anchosNombres_.begin() + primera, static_cast<std::size_t>(ultima - primera + 1), {});
+    mideNombres(primera, ultima);
+  });
+  connect(&lineas_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int primera, int ultima) {
+    if (ultima < static_cast<int>(anchosNombres_.size()))
+      anchosNombres_.erase(anchosNombres_.begin() + primera, anchosNombres_.begin() + ultima + 1);
+    anchoNombres_ = 0;
+    for (const Nombre& n : anchosNombres_) anchoNombres_ = std::max(anchoNombres_, n.ancho);
+    anchoArticulo();
+  });
+  connect(&lineas_, &QAbstractItemModel::modelReset, this, [this] { mideNombres(); });
   connect(&lineas_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& a, const QModelIndex& b) {
-    if (a.column() <= LineasCompra::Articulo && b.column() >= LineasCompra::Articulo) anchoArticulo();
+    if (a.column() <= LineasCompra::Articulo && b.column() >= LineasCompra::Articulo) mideNombres(a.row(), b.row());
   });
   rejilla_->teclaDeLaVentana = [this](QKeyEvent* k) { return teclaDeCelda(k); };
   rejilla_->alEntrar = [this] { lineas_.entraRejilla(); };
@@ -171,13 +181,38 @@ void PanelLineas::anchoArticulo() {
     if (c != LineasCompra::Articulo && !rejilla_->isColumnHidden(c)) otras += h->sectionSize(c);
   // A cell's text stands a focus frame's margin and a pixel from each side.
   const int margen = 2 * (rejilla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, rejilla_) + 1) + 2;
-  const QFontMetrics fm(rejilla_->font());
-  int nombres = h->fontMetrics().horizontalAdvance(
-                    lineas_.headerData(LineasCompra::Articulo, Qt::Horizontal, Qt::DisplayRole).toString()) +
-                margen;
-  for (int f = 0; f < lineas_.filas(); ++f)
-    nombres = std::max(nombres, fm.horizontalAdvance(lineas_.linea(f).Articulo) + margen);
+  if (anchosNombres_.size() != static_cast<std::size_t>(lineas_.filas())) return mideNombres();
+  if (anchoTitulo_ < 0)
+    anchoTitulo_ = h->fontMetrics().horizontalAdvance(
+        lineas_.headerData(LineasCompra::Articulo, Qt::Horizontal, Qt::DisplayRole).toString());
+  const int nombres = std::max(anchoTitulo_, anchoNombres_) + margen;
   h->resizeSection(LineasCompra::Articulo, std::max(nombres, rejilla_->viewport()->width() - otras));
+}
+
+void PanelLineas::mideNombres(int primera, int ultima) {
+  const auto filas = static_cast<std::size_t>(lineas_.filas());
+  bool todas = primera < 0 || anchosNombres_.size() != filas;
+  if (todas) {
+    anchosNombres_.assign(filas, {});
+    primera = 0;
+    ultima = static_cast<int>(filas) - 1;
+  }
+  const QFontMetrics fm(rejilla_->font());
+  for (int f = primera; f <= ultima; ++f) {
+    Nombre& n = anchosNombres_[static_cast<std::size_t>(f)];
+    const QString& articulo = lineas_.linea(f).Articulo;
+    if (n.medido && n.texto == articulo) continue;  // a line changed in another column
+    // The widest name narrowed: every width counts again.
+    const int ancho = fm.horizontalAdvance(articulo);
+    todas = todas || (n.medido && n.ancho == anchoNombres_ && ancho < n.ancho);
+    n = {articulo, ancho, true};
+    anchoNombres_ = std::max(anchoNombres_, ancho);
+  }
+  if (todas) {
+    anchoNombres_ = 0;
+    for (const Nombre& n : anchosNombres_) anchoNombres_ = std::max(anchoNombres_, n.ancho);
+  }
+  anchoArticulo();
 }
 
 bool PanelLineas::RecibeArticulo(const catalogo::ArticuloElegido& a) {

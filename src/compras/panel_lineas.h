@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -88,9 +89,22 @@ class PanelLineas : public QWidget, public catalogo::ReceptorArticulos {
   void descuentoCambio();
   void muestraTotales();
   void anchoArticulo();
+  // The names of rows `primera` to `ultima` measured again (-1: every row).
+  void mideNombres(int primera = -1, int ultima = -1);
 
   LineasCompra lineas_;
   EncabezadoCompra& enc_;
+  // Each line's name width and the widest: a line changes one at a time,
+  // and measuring every name at each change made an import of thousands
+  // of lines take minutes.
+  struct Nombre {
+    QString texto;
+    int ancho = 0;
+    bool medido = false;
+  };
+  std::vector<Nombre> anchosNombres_;
+  int anchoNombres_ = 0;
+  int anchoTitulo_ = -1;  // the column's caption
   vista::RejillaLineas* rejilla_;
   QLineEdit* vDescExtra_;
   QComboBox* vTipoDesc_;

@@ -89,15 +89,18 @@ TEST(FiltroArticulos, ANameIsSearchedInCapitalsWhateverItsLetters) {
       {"Pinza~{}", "ZA~{", true},             {"", "a", false},
       {"PIñA", "piña", true},                  {"ÉPOCA", "época", true},
   };
-  for (const Caso& c : casos) {
-    datos::MemTable t;
-    catalogo::ArticulosListaStore::CreaCampos(t, QString());
-    t.appendRecord({1, "A1", QString::fromUtf8(c.nombre), "S", "N", "A", "L"});
-    const CriterioBusqueda criterio{0, OpcionBusqueda::Nombre, comun::PalabrasBusqueda(QString::fromUtf8(c.texto))};
-    t.setFilter([&criterio](const datos::Registro& r) { return catalogo::PasaCriterio(r, criterio); });
-    t.setFiltered(true);
-    EXPECT_EQ(t.recordCount(), c.pasa ? 1 : 0) << c.nombre << " / " << c.texto;
-  }
+  // With the name a filter field the table keeps it in capitals; without, each row's is upper-cased as it is tested.
+  for (const bool enBloque : {false, true})
+    for (const Caso& c : casos) {
+      datos::MemTable t;
+      catalogo::ArticulosListaStore::CreaCampos(t, QString());
+      t.appendRecord({1, "A1", QString::fromUtf8(c.nombre), "S", "N", "A", "L"});
+      const CriterioBusqueda criterio{0, OpcionBusqueda::Nombre, comun::PalabrasBusqueda(QString::fromUtf8(c.texto))};
+      if (enBloque) t.setFilterFields(catalogo::CamposDeCriterio(criterio));
+      t.setFilter([&criterio](const datos::Registro& r) { return catalogo::PasaCriterio(r, criterio); });
+      t.setFiltered(true);
+      EXPECT_EQ(t.recordCount(), c.pasa ? 1 : 0) << c.nombre << " / " << c.texto << (enBloque ? " (en bloque)" : "");
+    }
 }
 
 TEST(Refina, SameOptionAStatusKeptOrNarrowedAndWordsTypedOn) {
@@ -124,7 +127,9 @@ TEST(Refina, SameOptionAStatusKeptOrNarrowedAndWordsTypedOn) {
 
 // Two lists given the same criteria one after another; after each one, the
 // first tests again only the rows it shows whenever Refina allows it, as the
-// window does, and the second tests every row.
+// window does (its searched field a filter field, kept in capitals), and the
+// second tests every row, upper-casing each as it goes. Rows appended,
+// renamed or deleted between two searches reach both.
 class RefinarBusquedaTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -159,9 +164,14 @@ class RefinarBusquedaTest : public ::testing::Test {
 };
 
 TEST_F(RefinarBusquedaTest, NarrowingShowsTheRowsOfAFullRefilterInTheirOrder) {
+  // Before a search: a row appended, the first row shown given another
+  // searched text, or that row deleted, in both lists.
+  enum class Cambio { Ninguno, Agrega, Renombra, Borra };
   struct Paso {
     int estatus;
     const char* texto;
+    Cambio cambio = Cambio::Ninguno;
+    const char* dato = nullptr;
   };
   struct Caso {
     OpcionBusqueda opcion;
@@ -186,14 +196,45 @@ TEST_F(RefinarBusquedaTest, NarrowingShowsTheRowsOfAFullRefilterInTheirOrder) {
        {{0, "a"}, {0, "a0"}, {0, "a00"}, {0, "a000"}, {0, "a000 5"}, {0, "a000 5 5"}, {0, "a000 5"}, {0, "a00"},
         {0, "a00 0"}, {0, "a00 0 0"}, {0, "a00 0 0 0"}, {5, "a00 0 0 0"}}},
       {OpcionBusqueda::Linea, "LINEA", {{0, "h"}, {0, "her"}, {0, "herr"}, {0, "herra"}, {0, "herr"}, {1, "herr"}}},
+      // The rows change between searches: what the list keeps in capitals follows them.
+      {OpcionBusqueda::Nombre, "NOMBRE",
+       {{0, "mod"}, {0, "mod", Cambio::Agrega, "Pinza mod. 12"}, {0, "mod 1"}, {0, "mod 1", Cambio::Renombra, "Lima"},
+        {0, "mod 12"}, {0, "mod", Cambio::Renombra, "lima MOD. 1"}, {0, "mod 1"}, {0, "mod 1", Cambio::Borra},
+        {0, "mod 1 1"}, {0, "mod"}, {0, "", Cambio::Agrega, "Ñandú mod. 2"}, {0, "ñ"}, {0, "ñandú mod 2"}}},
+      {OpcionBusqueda::Clave, "CLAVE_ARTICULO",
+       {{0, "a0"}, {0, "a0", Cambio::Renombra, "z0001^a0077"}, {0, "a0 7"}, {0, "a0 77", Cambio::Agrega, "a0770^Q"},
+        {0, "a07"}, {0, "a07", Cambio::Borra}, {0, "a077"}, {0, "q"}}},
+  };
+  int nuevo = 100;
+  const auto cambia = [&](datos::MemTable& t, const Paso& p, int campo) {
+    switch (p.cambio) {
+      case Cambio::Ninguno: return;
+      case Cambio::Agrega:
+        t.appendRecord({nuevo, QString::fromUtf8(p.dato), QString::fromUtf8(p.dato), "S", "N", "A", "Herramientas"});
+        return;
+      case Cambio::Renombra:
+        t.first();
+        t.setValue(campo, QString::fromUtf8(p.dato));
+        t.post();
+        return;
+      case Cambio::Borra:
+        t.first();
+        t.deleteRecord();
+        return;
+    }
   };
   for (const Caso& c : casos) {
+    SCOPED_TRACE(c.orden);
     criterio_ = {0, c.opcion, {}};
     dentro_.sortBy(QString::fromUtf8(c.orden));
     completa_.sortBy(QString::fromUtf8(c.orden));
     for (const Paso& p : c.pasos) {
+      ++nuevo;
+      for (datos::MemTable* t : {&dentro_, &completa_}) cambia(*t, p, catalogo::CampoDeOpcion(c.opcion));
+      ASSERT_EQ(ids(dentro_), ids(completa_)) << "after the change before \"" << p.texto << "\"";
       const CriterioBusqueda antes = criterio_;
       criterio_ = {p.estatus, c.opcion, comun::PalabrasBusqueda(QString::fromUtf8(p.texto))};
+      dentro_.setFilterFields(catalogo::CamposDeCriterio(criterio_));
       if (catalogo::Refina(antes, criterio_)) dentro_.refilterWithin();
       else dentro_.refilter();
       completa_.refilter();

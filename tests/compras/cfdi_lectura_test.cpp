@@ -46,7 +46,7 @@ TEST_P(LeeCfdiVersiones, ReadsEveryFieldTheEditorShows) {
   EXPECT_EQ(c.RFCXMLR, "XAXX010101000");
   EXPECT_EQ(c.emisor, (QStringList{QStringLiteral("Ferretera del Norte, S.A. de C.V."), QStringLiteral("FNO850101AB1")}));
   ASSERT_EQ(c.mXML.size(), 1u);
-  EXPECT_EQ(c.mXML[0], (compras::ConceptoCfdi{QStringLiteral("A0001"), QStringLiteral("Martillo de uña 16 oz"),
+  EXPECT_EQ(c.concepto(0), (compras::ConceptoCfdi{QStringLiteral("A0001"), QStringLiteral("Martillo de uña 16 oz"),
                                               QStringLiteral("Pieza"), QStringLiteral("10"), QStringLiteral("100.00"),
                                               QStringLiteral("1000.00")}));
   EXPECT_EQ(c.lConceptos(), "1 concepto");
@@ -237,9 +237,9 @@ TEST(LeeCfdi, ConceptsAreEveryElementOfTheListInOrder) {
       "Importe=\"1.00\"/>");
   const Cfdi c = LeeCfdi(Xml(m));
   ASSERT_EQ(c.mXML.size(), 2u);
-  EXPECT_EQ(c.mXML[0].Clave, "B2");
-  EXPECT_EQ(c.mXML[0].Unidad, "");
-  EXPECT_EQ(c.mXML[1].Concepto, "Pija");
+  EXPECT_EQ(c.concepto(0).Clave, "B2");
+  EXPECT_EQ(c.concepto(0).Unidad, "");
+  EXPECT_EQ(c.concepto(1).Concepto, "Pija");
   EXPECT_EQ(c.lConceptos(), "2 conceptos");
 
   datos::MemTable mXML;

@@ -53,9 +53,15 @@ TEST_F(DiscretosTest, UnaSerieElegidaExisteSiElArticuloLaTieneComoSerieConOSinEx
   EXPECT_EQ(store_.SerieExiste(kArticulo, QStringLiteral("S-3")).value_or(0), 8013);
   EXPECT_FALSE(store_.SerieExiste(kArticulo, QStringLiteral("L-001")));  // a lot's key
   EXPECT_FALSE(store_.SerieExiste(kOtroArticulo, QStringLiteral("S-1")));
-  QStringList claves;
-  for (const auto& s : store_.SeriesArticulo(kArticulo)) claves << QStringLiteral("%1=%2").arg(s.clave).arg(s.id);
-  EXPECT_EQ(claves.join(u' '), QStringLiteral("L-001=8001 L-002=8002 L-003=8003 S-1=8011 S-2=8012 S-3=8013"));
+  // Every key of the article, serials marked, and those in stock in the warehouse asked for.
+  const auto claves = [&](int almacen) {
+    QStringList r;
+    for (const auto& s : store_.SeriesArticulo(kArticulo, almacen))
+      r << QStringLiteral("%1=%2%3%4").arg(s.clave).arg(s.id).arg(s.esSerie ? "s" : "").arg(s.enExistencia ? "*" : "");
+    return r.join(u' ');
+  };
+  EXPECT_EQ(claves(kAqui), QStringLiteral("L-001=8001 L-002=8002 L-003=8003 S-1=8011s* S-2=8012s S-3=8013s"));
+  EXPECT_EQ(claves(kOtro), QStringLiteral("L-001=8001 L-002=8002 L-003=8003 S-1=8011s S-2=8012s* S-3=8013s"));
 }
 
 TEST_F(DiscretosTest, LosLotesConocidosSeReusanYLosNuevosSeGuardanConSuCaducidad) {

@@ -13,7 +13,9 @@
 
 #include "apoyo/libro_prueba.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -220,6 +222,30 @@ TEST_F(ImportaExcelTest, AWorkbookOfManyBatchesGivesEachLineItsOwnArticlesReads)
   panel_->lineas().nuevo();
   ASSERT_TRUE(panel_->lineas().AgregaArt(store_->BuscaClave(QStringLiteral("K0")), 1, QString(), QString()));
   EXPECT_EQ(linea(0).CostoInicial, D("99"));
+}
+
+// Every line added measured every name again for the width of their
+// column: 3,000 lines took a minute and 10,000 a quarter of an hour. The
+// column still shows the longest name whole, one that comes last included.
+TEST_F(ImportaExcelTest, ThousandsOfLinesImportInSecondsTheirNamesShownWhole) {
+  for (int i = 0; i < 3; ++i) articulo({.clave = QStringLiteral("M%1").arg(i), .precio = "10"});
+  const QString largo = QStringLiteral("DESARMADOR DE CRUZ CON MANGO DE FIBRA DE VIDRIO DE 8 PULGADAS");
+  const int id = articulo({.clave = QStringLiteral("LARGO"), .precio = "10"});
+  ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = '%1' WHERE ARTICULO_ID = %2").arg(largo).arg(id));
+  constexpr int kLineas = 3000;
+  std::vector<Renglon> renglones{{"Clave"}};
+  for (int f = 0; f < kLineas - 1; ++f) renglones.push_back({QStringLiteral("M%1").arg(f % 3), QVariant(), 1, 1});
+  renglones.push_back({"LARGO", QVariant(), 1, 1});
+  elige(libro(renglones));
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(importa_->Importar(), kLineas);
+  EXPECT_LT(t.elapsed(), 20000);
+  QApplication::processEvents();
+  const vista::RejillaLineas* g = panel_->findChild<vista::RejillaLineas*>(QStringLiteral("cxGrid1"));
+  ASSERT_TRUE(g);
+  const int margen = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+  EXPECT_LE(g->fontMetrics().horizontalAdvance(largo) + margen, g->columnWidth(compras::LineasCompra::Articulo));
 }
 
 TEST_F(ImportaExcelTest, RefusesOutsideEditModeWithoutSupplierOrWithoutCurrency) {

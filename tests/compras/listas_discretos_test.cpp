@@ -110,8 +110,14 @@ TEST_F(ListasTest, LasUnidadesVaciasSeBorranYUnaListaVaciadaConservaUnaFilaEnBla
   EXPECT_FALSE(vacia.acepta());
 }
 
-TEST_F(ListasTest, UnaSerieEnExistenciaAquiSeRechazaTecleadaOElegidaYLasDemasSeAceptan) {
+// The same answers whether the list asks the server for each serial or
+// judges it by the article's keys read when the dialog opened (a key they
+// lack, X-1 and X-9, is still looked up).
+class SeriesTest : public ListasTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SeriesTest, UnaSerieEnExistenciaAquiSeRechazaTecleadaOElegidaYLasDemasSeAceptan) {
   ListaSeries lista(store_, kArticulo, kAqui);
+  if (GetParam()) lista.conoce(store_.SeriesArticulo(kArticulo, kAqui));
   lista.aseguraBlanca();
   struct Caso {
     const char* clave;
@@ -150,6 +156,8 @@ TEST_F(ListasTest, UnaSerieEnExistenciaAquiSeRechazaTecleadaOElegidaYLasDemasSeA
   EXPECT_EQ(filas(QStringLiteral("SELECT TIPO, FECHA FROM ARTICULOS_DISCRETOS WHERE CLAVE = 'X-1'")),
             QStringList{QStringLiteral("S|-")});
 }
+
+INSTANTIATE_TEST_SUITE_P(PorServidorOConocidas, SeriesTest, ::testing::Bool());
 
 TEST_F(ListasTest, LasSeriesCargadasFijanElConsecutivoYUnaListaSinSeriesSeAceptaVacia) {
   ListaSeries lista(store_, kArticulo, kAqui);

@@ -59,6 +59,12 @@ TEST(ContienePalabras, EveryWordMustOccurAndEachOccurrenceCountsOnce) {
       // are only narrowed: the longer word is cut elsewhere.
       {"ABCB", "bc ab", true},
       {"ABCB", "b ab", false},
+      // A word's first letter found where the rest does not follow, the word
+      // at the very end, and a word longer than the text.
+      {"MAMMA MOD", "mod", true},
+      {"MMMO", "mod", false},
+      {"MO", "mod", false},
+      {"MOD. 1 MOD", "mod 1 mod", true},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(ContienePalabras(QString::fromUtf8(c.texto), PalabrasBusqueda(QString::fromUtf8(c.busqueda))), c.pasa)

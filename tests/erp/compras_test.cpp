@@ -184,6 +184,39 @@ TEST_F(Compras, UnaOrdenCubiertaPorSusRecepcionesCambiaDeEstatusYVuelve) {
   }
 }
 
+// One order line received by two lines of one reception and a line of another: each detail
+// inserted adds its line's units, a cancelled document's line adds none, a line of negative
+// units uncovers the order at once, and a detail removed leaves what the others add.
+TEST_F(Compras, UnaLineaDeOrdenSumaCadaLineaLigadaDeSusRecepciones) {
+  const int orden = documento(QStringLiteral("O"), QStringLiteral("OC0000095"));
+  const int o1 = linea(orden, QStringLiteral("A0001"), 10);
+  const int a = documento(QStringLiteral("R"), QStringLiteral("RM0000095"));
+  const int a1 = linea(a, QStringLiteral("A0001"), 3);
+  const int a2 = linea(a, QStringLiteral("A0001"), 2);
+  liga(orden, a, {{o1, a1}, {o1, a2}});
+  aplica(a);
+  EXPECT_DOUBLE_EQ(recibido(o1), 5);
+  const int b = documento(QStringLiteral("R"), QStringLiteral("RM0000096"));
+  liga(orden, b, {{o1, linea(b, QStringLiteral("A0001"), 4)}});
+  aplica(b);
+  EXPECT_DOUBLE_EQ(recibido(o1), 9);
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("P"));
+  const int cancelada = documento(QStringLiteral("R"), QStringLiteral("RM0000097"), QStringLiteral("C"));
+  liga(orden, cancelada, {{o1, linea(cancelada, QStringLiteral("A0001"), 7)}});
+  EXPECT_DOUBLE_EQ(recibido(o1), 9);
+  const int c = documento(QStringLiteral("R"), QStringLiteral("RM0000098"));
+  liga(orden, c, {{o1, linea(c, QStringLiteral("A0001"), 1)}});
+  aplica(c);
+  EXPECT_DOUBLE_EQ(recibido(o1), 10);
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("R"));
+  const int d = documento(QStringLiteral("R"), QStringLiteral("RM0000099"));
+  liga(orden, d, {{o1, linea(d, QStringLiteral("A0001"), -1)}});
+  EXPECT_DOUBLE_EQ(recibido(o1), 9);
+  EXPECT_EQ(estatusDe(orden), QStringLiteral("P"));
+  ejecuta(QStringLiteral("delete from doctos_cm_ligas_det where docto_cm_det_dest_id = :d"), {{QStringLiteral("d"), a1}});
+  EXPECT_DOUBLE_EQ(recibido(o1), 6);
+}
+
 // Cancelled counts nothing even before its links go, and only the two statuses a chain sets
 // move: a reception becomes invoiced, a cancelled or normal source keeps its status.
 TEST_F(Compras, ElEstatusDeUnOrigenSoloAlternaEntrePendienteYCubierto) {

@@ -16,6 +16,7 @@
 #include "compras/cmp_detalle_store.h"
 #include "compras/discretos.h"
 #include "compras/guarda_compra_store.h"
+#include "compras/numseries.h"
 #include "shell/configuracion.h"
 #include "etiquetas/fuentes_store.h"
 #include "inventario/captura_clave.h"
@@ -395,6 +396,40 @@ TEST_F(CensoViajesTest, CompraGuardarGuardarDeNuevoAbrirYCancelar) {
                                    });
   censa<compras::CompraPorGuardar>("compra: cancelar", [&](int n) { return compraGuardada(n); },
                                    [&](compras::CompraPorGuardar& c) { compras::AccionesCompraStore(sesion_).Cancela(c.id); });
+}
+
+// The serial dialog: accepting its serials goes in one statement, new or
+// known, and a serial typed that the dialog read with the article's keys
+// costs none.
+TEST_F(CensoViajesTest, SeriesAceptarYTeclear) {
+  const std::int64_t articulo = articulos_.front();
+  static int tanda = 0;
+  const auto nuevas = [](int n) {
+    ++tanda;
+    std::vector<QString> v;
+    for (int i = 0; i < n; ++i) v.push_back(QStringLiteral("CS%1-%2").arg(tanda).arg(i));
+    return v;
+  };
+  const auto acepta = [&](std::vector<QString>& v) { compras::DiscretosStore(sesion_).ObtenerSeries(articulo, v); };
+  censa<std::vector<QString>>("series: aceptar nuevas", nuevas, acepta);
+  censa<std::vector<QString>>("series: aceptar conocidas",
+                              [&](int n) {
+                                auto v = nuevas(n);
+                                acepta(v);
+                                return v;
+                              },
+                              acepta);
+  // Under 0.01 a serial.
+  auto mil = nuevas(1000);
+  EXPECT_LT(viajes([&] { acepta(mil); }), 10);
+  EXPECT_LT(viajes([&] { acepta(mil); }), 10);
+
+  compras::DiscretosStore store(sesion_);
+  compras::ListaSeries lista(store, articulo, kAlmacen);
+  lista.conoce(store.SeriesArticulo(articulo, kAlmacen));
+  lista.aseguraBlanca();
+  EXPECT_EQ(viajes([&] { EXPECT_FALSE(lista.tomaClave(0, mil[500])); }), 0);
+  sesion_.fbViewTrans.commit();
 }
 
 TEST_F(CensoViajesTest, LaVentanaDeConfiguracionAbreEnMenosDeDiezViajes) {

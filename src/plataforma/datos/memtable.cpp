@@ -7,6 +7,7 @@
 #include <QMultiHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -172,6 +173,44 @@ void anticipaValores(const Fila& f) {
   for (std::size_t b = 0; b < bytes; b += 64) anticipa(p + b);
 }
 
+// Which characters of Latin-1 upper-casing changes, as QString::toUpper()
+// changes them ("ß" becomes "SS", "µ" a Greek capital, "ÿ" one outside Latin-1).
+const std::array<bool, 256>& cambianEnLatin1() {
+  static const std::array<bool, 256> tabla = [] {
+    std::array<bool, 256> t{};
+    for (char16_t c = 0; c < 256; ++c) {
+      const QString uno(QChar{c});
+      t[c] = uno.toUpper() != uno;
+    }
+    return t;
+  }();
+  return tabla;
+}
+
+// True when upper-casing `texto` changes it. Nearly every text of the ERP
+// is in capitals of Latin-1, which a table tells a character at a time.
+bool cambiaEnMayusculas(QStringView texto) {
+  const std::array<bool, 256>& latin1 = cambianEnLatin1();
+  const char16_t* p = texto.utf16();
+  bool cambia = false;
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const char16_t u = p[i];
+    if (u >= 0x100) {
+      const QString resto = texto.sliced(i).toString();
+      return resto.toUpper() != resto;
+    }
+    cambia |= latin1[u];
+  }
+  return cambia;
+}
+
+// A value's text in capitals; a text already in capitals is returned as it is, without a copy.
+QString enMayusculas(const QVariant& v) {
+  QString copia;
+  const QString& t = textoDe(v, copia);
+  return cambiaEnMayusculas(t) ? t.toUpper() : t;
+}
+
 // A value of one field as a hash key (the value is already of the field's type).
 QString claveHash(TipoCampo t, const QVariant& v, bool sinMayusculas) {
   if (!v.isValid()) return QStringLiteral("n");
@@ -214,11 +253,38 @@ QVariant monedaDe(const DefCampo& d, const fb::Campo& valor) {
 
 const QVariant& Registro::value(const QString& campo) const { return value(t_.requireField(campo)); }
 
+QStringView Registro::mayusculas(int campo) const { return t_.mayusculasDe(fila_, campo, f_, copia_); }
+
 struct MemTable::Indice {
   int campo;
   bool sinMayusculas;
   bool valido = false;
   QMultiHash<QString, int> filas;  // key -> stored row
+};
+
+// One field's texts in capitals, every stored row's one after another in a
+// single block: a pass over the rows reads it in order instead of a block
+// of each row's own on the heap.
+struct MemTable::Mayusculas {
+  int campo;
+  bool valido = false;
+  bool leido = false;  // the filter has read it: a pass need not fetch this field from the rows
+  QString texto;
+  std::vector<qsizetype> inicio;  // stored row i: [inicio[i], inicio[i + 1])
+};
+
+// Marks the filter pass running for its scope, so that a field's texts in
+// capitals asked for during it are built once for every row.
+class PasadaFiltro {
+ public:
+  explicit PasadaFiltro(bool& enPasada) : enPasada_(enPasada), antes_(enPasada) { enPasada_ = true; }
+  ~PasadaFiltro() { enPasada_ = antes_; }
+  PasadaFiltro(const PasadaFiltro&) = delete;
+  PasadaFiltro& operator=(const PasadaFiltro&) = delete;
+
+ private:
+  bool& enPasada_;
+  bool antes_;
 };
 
 MemTable::MemTable(QObject* parent) : QObject(parent) {}
@@ -247,6 +313,8 @@ void MemTable::clearFields() {
     filas_.clear();
     vista_.clear();
     indices_.clear();
+    camposFiltro_.clear();
+    mayusculas_.clear();
     orden_.clear();
     ordenCampos_.clear();
     filtro_ = {};
@@ -382,8 +450,11 @@ void MemTable::agregaAVista(int primera) {
   invalidaIndices();
   enVistaValido_ = false;
   std::vector<int> nuevas;
-  for (int i = primera; i < totalCount(); ++i)
-    if (pasaFiltro(filas_[i])) nuevas.push_back(i);
+  {
+    const PasadaFiltro pasada(enPasada_);
+    for (int i = primera; i < totalCount(); ++i)
+      if (pasaFiltro(i)) nuevas.push_back(i);
+  }
   if (nuevas.empty()) return;
   const int ultima = nuevas.back();
   if (orden_.isEmpty()) {
@@ -605,6 +676,7 @@ void MemTable::guardaNueva() {
   const int antes = insertarAntesDe_;
   quitaBuffer();
   int fila;
+  invalidaMayusculas();
   if (antes < 0) {
     fila = totalCount();
     filas_.push_back(std::move(f));
@@ -623,7 +695,7 @@ void MemTable::guardaNueva() {
 
 // Shows stored row `fila` in its place of the view, when it passes the filter.
 void MemTable::poneEnVista(int fila) {
-  if (!pasaFiltro(filas_[fila])) return;
+  if (!pasaFiltro(fila)) return;
   int pos;
   if (!orden_.isEmpty()) pos = posicionOrdenada(filas_[fila]);
   else pos = static_cast<int>(std::lower_bound(vista_.begin(), vista_.end(), fila) - vista_.begin());
@@ -647,6 +719,7 @@ void MemTable::guardaEdicion() {
   const int fila = vista_[actual_];
   Fila nueva = std::move(buffer_);
   quitaBuffer();
+  invalidaMayusculas();
   for (auto& ix : indices_) {
     if (!ix->valido) continue;
     const TipoCampo t = campos_[ix->campo].tipo;
@@ -663,7 +736,7 @@ void MemTable::guardaEdicion() {
   const bool enOrden = orden_.isEmpty() ||
                        ((pos == 0 || !menor(filas_[fila], filas_[vista_[pos - 1]])) &&
                         (pos == n - 1 || !menor(filas_[vista_[pos + 1]], filas_[fila])));
-  if (enOrden && pasaFiltro(filas_[fila])) {
+  if (enOrden && pasaFiltro(fila)) {
     revisaOrdenEn(pos);
     if (suspension_ == 0) emit rowChanged(pos);
     return;
@@ -707,8 +780,8 @@ void MemTable::deleteRecord() {
 
 // --- filter and order ---
 
-bool MemTable::pasaFiltro(const Fila& f) const {
-  return !filtrada_ || !filtro_ || filtro_(Registro(*this, f));
+bool MemTable::pasaFiltro(int fila) const {
+  return !filtrada_ || !filtro_ || filtro_(Registro(*this, filas_[static_cast<std::size_t>(fila)], fila));
 }
 
 bool MemTable::menor(const Fila& a, const Fila& b) const {
@@ -728,27 +801,117 @@ bool MemTable::menor(const Fila& a, const Fila& b) const {
 // their values first and then their texts, so those waits overlap.
 void MemTable::dejaLasQuePasan(std::vector<int>& filas) const {
   if (!filtrada_ || !filtro_) return;
+  const PasadaFiltro pasada(enPasada_);
+  // Fields whose texts are kept in capitals are read from their block, not
+  // from the rows: when the filter reads only those, the rows are not fetched.
+  std::vector<int> enFilas;
+  for (const int c : camposFiltro_) {
+    bool enBloque = false;
+    for (const auto& m : mayusculas_) enBloque = enBloque || (m->campo == c && m->valido && m->leido);
+    if (!enBloque) enFilas.push_back(c);
+  }
+  const bool anticipar = camposFiltro_.empty() || !enFilas.empty();
   constexpr std::size_t adelanto = 4;
   const std::size_t n = filas.size();
   std::size_t quedan = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + 2 * adelanto < n) anticipaValores(filas_[filas[i + 2 * adelanto]]);
-    if (i + adelanto < n) anticipaTextos(filas_[filas[i + adelanto]]);
-    if (pasaFiltro(filas_[filas[i]])) filas[quedan++] = filas[i];
+    if (anticipar) {
+      if (i + 2 * adelanto < n) anticipaValores(filas_[filas[i + 2 * adelanto]]);
+      if (i + adelanto < n) anticipaTextos(filas_[filas[i + adelanto]], enFilas);
+    }
+    if (pasaFiltro(filas[i])) filas[quedan++] = filas[i];
   }
   filas.resize(quedan);
 }
 
-void MemTable::anticipaTextos(const Fila& f) const {
+void MemTable::anticipaTextos(const Fila& f, const std::vector<int>& campos) const {
   const auto texto = [&](std::size_t c) {
     if (c < f.size() && esTexto(campos_[c].tipo) && f[c].isValid())
       anticipa(static_cast<const QString*>(f[c].constData())->constData());
   };
   if (!camposFiltro_.empty()) {
-    for (const int c : camposFiltro_) texto(static_cast<std::size_t>(c));
+    for (const int c : campos) texto(static_cast<std::size_t>(c));
     return;
   }
   for (std::size_t c = 0; c < f.size(); ++c) texto(c);
+}
+
+void MemTable::setFilterFields(std::vector<int> campos) {
+  if (campos != camposFiltro_) {
+    camposFiltro_ = std::move(campos);
+    std::vector<std::unique_ptr<Mayusculas>> quedan;
+    for (const int c : camposFiltro_) {
+      if (c < 0 || c >= fieldCount() || !esTexto(campos_[static_cast<std::size_t>(c)].tipo)) continue;
+      auto it = std::find_if(mayusculas_.begin(), mayusculas_.end(), [c](const auto& m) { return m && m->campo == c; });
+      if (it != mayusculas_.end()) {
+        quedan.push_back(std::move(*it));
+      } else {
+        auto m = std::make_unique<Mayusculas>();
+        m->campo = c;
+        quedan.push_back(std::move(m));
+      }
+    }
+    mayusculas_ = std::move(quedan);
+  }
+  // Made now, when the search field is chosen, rather than at the first
+  // keystroke; a pass makes again what a change of the rows dropped.
+  for (auto& m : mayusculas_)
+    if (!m->valido) construye(*m);
+}
+
+void MemTable::construye(Mayusculas& m) const {
+  m.texto.clear();
+  m.texto.reserve(32 * static_cast<qsizetype>(filas_.size()));
+  m.inicio.clear();
+  m.inicio.reserve(filas_.size() + 1);
+  m.inicio.push_back(0);
+  const auto c = static_cast<std::size_t>(m.campo);
+  for (const Fila& f : filas_) {
+    if (f[c].isValid()) {
+      QString copia;
+      const QString& t = textoDe(f[c], copia);
+      if (cambiaEnMayusculas(t)) m.texto += t.toUpper();
+      else m.texto += t;
+    }
+    m.inicio.push_back(m.texto.size());
+  }
+  m.valido = true;
+}
+
+void MemTable::invalidaMayusculas() {
+  for (auto& m : mayusculas_) {
+    m->valido = false;
+    m->texto.clear();
+    m->inicio.clear();
+  }
+}
+
+// The block of field `campo`'s texts in capitals, built now when a filter
+// pass asks for it first; nullptr when the field has none.
+const MemTable::Mayusculas* MemTable::mayusculasListas(int campo) const {
+  for (const auto& p : mayusculas_) {
+    Mayusculas& m = *p;
+    if (m.campo != campo) continue;
+    if (!m.valido) {
+      if (!enPasada_) return nullptr;
+      construye(m);
+    }
+    m.leido = true;
+    return &m;
+  }
+  return nullptr;
+}
+
+QStringView MemTable::mayusculasDe(int fila, int campo, const Fila& f, QString& copia) const {
+  if (fila >= 0)
+    if (const Mayusculas* m = mayusculasListas(campo)) {
+      const auto i = static_cast<std::size_t>(fila);
+      return QStringView(m->texto).sliced(m->inicio[i], m->inicio[i + 1] - m->inicio[i]);
+    }
+  const QVariant& v = f.at(static_cast<std::size_t>(campo));
+  if (!v.isValid()) return {};
+  copia = enMayusculas(v);
+  return copia;
 }
 
 // The order of a rebuilt view: by the sort keys, equal rows in stored order.
@@ -873,6 +1036,7 @@ void MemTable::clearSort() { sortBy(QList<ClaveOrden>{}); }
 // --- locate ---
 
 void MemTable::invalidaIndices() {
+  invalidaMayusculas();
   for (auto& ix : indices_) {
     ix->valido = false;
     ix->filas.clear();

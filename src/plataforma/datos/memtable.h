@@ -34,6 +34,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include <cstdint>
@@ -70,14 +71,23 @@ class MemTable;
 // One stored row as the record filter sees it.
 class Registro {
  public:
-  Registro(const MemTable& t, const Fila& f) : t_(t), f_(f) {}
+  // `fila`: the row's place among the table's stored rows; -1 for a row
+  // that is not one of them.
+  Registro(const MemTable& t, const Fila& f, int fila = -1) : t_(t), f_(f), fila_(fila) {}
   const QVariant& value(int campo) const { return f_.at(static_cast<std::size_t>(campo)); }
   const QVariant& value(const QString& campo) const;
   QString asString(const QString& campo) const { return value(campo).toString(); }
+  // The value of `campo` as text in capitals (QString::toUpper); empty for
+  // null. Valid while this Registro lives. The table keeps the texts of its
+  // filter fields (MemTable::setFilterFields) in capitals, so that a pass
+  // over the rows does not upper-case a text per row.
+  QStringView mayusculas(int campo) const;
 
  private:
   const MemTable& t_;
   const Fila& f_;
+  int fila_;
+  mutable QString copia_;
 };
 
 using Filtro = std::function<bool(const Registro&)>;
@@ -182,9 +192,13 @@ class MemTable : public QObject {
   void setFilter(Filtro f);
   const Filtro& filter() const { return filtro_; }
   // The text fields the filter reads, when it reads few of many: the filter's
-  // pass over the rows fetches only their texts ahead of it. Empty (the
-  // default): every text field.
-  void setFilterFields(std::vector<int> campos) { camposFiltro_ = std::move(campos); }
+  // pass over the rows fetches only their texts ahead of it, and those it
+  // reads through Registro::mayusculas() are kept in capitals, one block per
+  // field, made here and again by the first pass after the rows change
+  // (searching 100,000 names at each keystroke then neither upper-cases nor
+  // fetches a text per row). Empty (the default): every text field, none
+  // kept in capitals.
+  void setFilterFields(std::vector<int> campos);
   void refilter();  // the filter's inputs changed: evaluate it again
   // The filter's inputs changed so that it can only drop rows it passed
   // before (one more search word, say): evaluates it again over the rows
@@ -218,11 +232,13 @@ class MemTable : public QObject {
   void currentChanged(int pos);
 
  private:
+  friend class Registro;
   struct Indice;
+  struct Mayusculas;
 
-  bool pasaFiltro(const Fila& f) const;
+  bool pasaFiltro(int fila) const;
   void dejaLasQuePasan(std::vector<int>& filas) const;
-  void anticipaTextos(const Fila& f) const;
+  void anticipaTextos(const Fila& f, const std::vector<int>& campos) const;
   bool menor(const Fila& a, const Fila& b) const;
   int posicionOrdenada(const Fila& f) const;
   bool antesEnVista(int a, int b) const;
@@ -246,6 +262,10 @@ class MemTable : public QObject {
   void quitaDeVista(int pos);
   void poneEnVista(int fila);
   void invalidaIndices();
+  void invalidaMayusculas();
+  QStringView mayusculasDe(int fila, int campo, const Fila& f, QString& copia) const;
+  const Mayusculas* mayusculasListas(int campo) const;
+  void construye(Mayusculas& m) const;
   void cargaFilas(std::vector<Fila>&& filas);
   void quitaBuffer();
   void guardaPendiente();  // posts an open buffer
@@ -268,6 +288,11 @@ class MemTable : public QObject {
   std::vector<int> ordenCampos_;  // field index of each sort key
   Filtro filtro_;
   std::vector<int> camposFiltro_;
+  // The filter fields' texts in capitals, and whether a filter pass is
+  // running (only a pass over the rows builds them: one row tested alone,
+  // as a posted edit is, upper-cases its own text).
+  mutable std::vector<std::unique_ptr<Mayusculas>> mayusculas_;
+  mutable bool enPasada_ = false;
   bool filtrada_ = false;
   int actual_ = -1;
   bool eof_ = true;

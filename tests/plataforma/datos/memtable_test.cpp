@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <limits>
 #include <QSignalSpy>
 
@@ -758,6 +759,87 @@ TEST_F(RefiltroDentroTest, SoloPruebaLasFilasMostradas) {
   dentro_.setFiltered(false);
   dentro_.refilterWithin();
   EXPECT_EQ(dentro_.recordCount(), 8);
+}
+
+// --- texts in capitals for the filter ---
+
+// A filter that reads a field in capitals (Registro::mayusculas) sees each
+// row's current text whether the table keeps that field in capitals (a
+// filter field) or upper-cases it row by row: two tables given the same
+// rows, changes and searches show the same rows.
+TEST(MayusculasDelFiltro, SiguenCadaCambioDeLasFilas) {
+  MemTable enBloque, porFila;
+  QString palabra;
+  for (MemTable* t : {&enBloque, &porFila}) {
+    defineArticulos(*t);
+    for (const QVariantList& f : std::vector<QVariantList>{
+             {1, "A", "Martillo"}, {2, "B", "MARTILLO DE UÑA"}, {3, "C", nulo()}, {4, "D", "pinza"}, {5, "E", "ñandú"}})
+      agrega(*t, f);
+    t->setFilter([&palabra](const datos::Registro& r) { return r.mayusculas(2).contains(palabra); });
+    t->setFiltered(true);
+    t->sortBy(QStringLiteral("Clave"));
+  }
+  enBloque.setFilterFields({2});
+  using Cambio = std::function<void(MemTable&)>;
+  const auto edita = [](int id, const QVariant& nombre) {
+    return Cambio([id, nombre](MemTable& t) {
+      // A row shown is edited as it is; a hidden one with the filter off.
+      const bool oculta = !t.locate(QStringLiteral("ID"), id);
+      if (oculta) {
+        t.setFiltered(false);
+        ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
+      }
+      t.setValue(2, nombre);
+      t.post();
+      if (oculta) t.setFiltered(true);
+    });
+  };
+  struct Paso {
+    const char* nombre;
+    const char* palabra;
+    Cambio cambio;
+  };
+  const Paso pasos[] = {
+      {"the first search builds the block", "MARTILLO", {}},
+      {"a letter that grows in capitals", "Ñ", {}},
+      {"a row renamed while hidden", "LIMA", edita(4, "lima")},
+      {"a row renamed while shown, out of the search", "GRANDE", edita(4, "Pinza grande")},
+      {"a name emptied", "GRANDE", edita(4, nulo())},
+      {"a row appended", "TENAZA", [](MemTable& t) { agrega(t, {6, "F", "tenaza"}); }},
+      {"rows appended at once", "TENAZA",
+       [](MemTable& t) { t.appendRecords({{7, "G", "Tenaza corta"}, {8, "AA", "TENAZA"}}); }},
+      {"a row inserted before another", "TENAZA",
+       [](MemTable& t) {
+         t.setFiltered(false);
+         ASSERT_TRUE(t.locate(QStringLiteral("ID"), 1));
+         t.insert();
+         t.setValue(0, 9);
+         t.setValue(1, "AB");
+         t.setValue(2, "tenaza de corte");
+         t.post();
+         t.setFiltered(true);
+       }},
+      {"a row deleted", "TENAZA",
+       [](MemTable& t) {
+         ASSERT_TRUE(t.locate(QStringLiteral("ID"), 8));
+         t.deleteRecord();
+       }},
+      {"every row replaced", "MARTILLO",
+       [](MemTable& t) {
+         t.emptyTable();
+         t.appendRecords({{1, "A", "martillo"}, {2, "B", "Pinza"}});
+       }},
+  };
+  for (const Paso& p : pasos) {
+    SCOPED_TRACE(p.nombre);
+    if (p.cambio)
+      for (MemTable* t : {&enBloque, &porFila}) p.cambio(*t);
+    ASSERT_EQ(columna(enBloque, QStringLiteral("ID")), columna(porFila, QStringLiteral("ID")));
+    palabra = QString::fromUtf8(p.palabra);
+    for (MemTable* t : {&enBloque, &porFila}) t->refilter();
+    EXPECT_EQ(columna(enBloque, QStringLiteral("ID")), columna(porFila, QStringLiteral("ID")));
+  }
+  EXPECT_EQ(columna(enBloque, QStringLiteral("ID")), QStringList{"1"});
 }
 
 // --- signals ---
