@@ -508,7 +508,7 @@ TEST_F(GuardaCompraTest, LasLecturasFueraDelGuardadoNoTocanLaTransaccionDeActual
       {"artículos de un libro",
        [&] { return excel.Busca({{{}, QStringLiteral("A0001")}}) == std::vector<int>{martillo}; }},
       {"desglose de la compra", [&] { return discretos.CargaDiscretos(g.id).size() == 1; }},
-      {"series de un artículo", [&] { discretos.SeriesArticulo(r.articulo); return true; }},
+      {"series de un artículo", [&] { discretos.SeriesArticulo(r.articulo, 19); return true; }},
       {"lote en existencia", [&] { discretos.LoteEnExistencia(r.articulo, 19, QStringLiteral("X")); return true; }},
       {"líneas de la compra", [&] { return detalle.Lineas(g.id, false, 1).lineas.size() == 2; }},
       {"encabezado", [&] { return detalle.Documento(g.folio, TipoDocumento::Compra).has_value(); }},
