@@ -273,17 +273,17 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
     {
       std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("Abrir"));
       compras::CmpDetalleStore lectura(sesion);
-      const auto doc = lectura.Documento(g.folio, compras::TipoDocumento::Compra);
-      const auto lineas = lectura.Lineas(doc ? doc->id : 0, false, 1);
-      const auto rel = compras::LeeRelacion(sesion, g.id, compras::TipoDocumento::Compra);
-      const auto lotes = compras::DiscretosStore(sesion).CargaDiscretos(g.id);
+      const auto doc = lectura.Lee(g.folio, compras::TipoDocumento::Compra, false);
       sesion.CommitUpdate();
       cuenta.reset();
       abre.push_back(ms(t));
-      if (static_cast<int>(lineas.lineas.size()) != kLineas || static_cast<int>(rel.detalles.size()) != kLineas ||
-          static_cast<int>(lotes.size()) != kRastreadas) {
+      const compras::CompraLeida vacia;
+      const compras::CompraLeida& leida = doc ? *doc : vacia;
+      if (static_cast<int>(leida.lineas.lineas.size()) != kLineas ||
+          static_cast<int>(leida.relacion.detalles.size()) != kLineas ||
+          static_cast<int>(leida.discretos.size()) != kRastreadas) {
         std::printf("%s: se leyeron %zu líneas, %zu detalles, %zu lotes\n", qPrintable(lugar.nombre),
-                    lineas.lineas.size(), rel.detalles.size(), lotes.size());
+                    leida.lineas.lineas.size(), leida.relacion.detalles.size(), leida.discretos.size());
         return false;
       }
     }

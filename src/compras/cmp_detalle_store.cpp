@@ -8,11 +8,161 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <utility>
+
 namespace compras {
 
 namespace {
 
 bool siS(const fb::Campo& c) { return c.aString().trimmed() == QLatin1String("S"); }
+
+// The header from a read whose column of each name of KVR_LEE_DOCTOCM `c` gives.
+template <class C>
+DocumentoCompra documentoDe(const C& c) {
+  DocumentoCompra d;
+  d.id = c("DOCTO_CM_ID").aInt();
+  d.fecha = c("FECHA").aFecha();
+  d.claveProv = c("CLAVE_PROV").aString();
+  d.proveedor = c("PROVEEDOR_ID").aInt();
+  d.folioProv = c("FOLIO_PROV").aString().trimmed();
+  d.descripcion = c("DESCRIPCION").aString();
+  d.condPago = c("COND_PAGO_ID").aInt();
+  d.almacen = c("ALMACEN_ID").aInt();
+  d.tipoDscto = DescuentoDesdeLetra(c("TIPO_DSCTO").aString().trimmed());
+  d.dsctoPctje = c("DSCTO_PCTJE").aDinero();
+  d.dsctoImporte = c("DSCTO_IMPORTE").aDinero();
+  d.horaCreacion = c("HORA_CREACION").aHora();
+  d.formaImpresa = siS(c("FORMA_IMPRESA"));
+  d.estatus = EstatusDesdeLetra(c("ESTATUS_CM").aString().trimmed());
+  d.tieneCfd = siS(c("TIENE_CFD"));
+  d.moneda = c("MONEDA_ID").aInt();
+  return d;
+}
+
+// Where a read of the lines has each column.
+enum { cId, cClave, cNombre, cCantidad, cUnidad, cPrecio, cDscto, cRecibidas, cContenido, cDetalle, cSeguimiento,
+       cAlmacenable, cJuego, cPartida, cNotas, kColumnasLinea };
+using ColumnasLinea = std::array<int, kColumnasLinea>;
+
+// A stored line from its row; `noAlmacenable` takes whether its article is
+// neither storable nor a kit.
+LineaCompra lineaDe(const fb::Query& q, const ColumnasLinea& c, int moneda, bool& noAlmacenable) {
+  LineaCompra l;
+  l.ID = q.campo(c[cId]).aInt();
+  l.Clave = q.campo(c[cClave]).aString();
+  l.Articulo = q.campo(c[cNombre]).aString();
+  l.Cantidad = q.campo(c[cCantidad]).aDouble();
+  l.Unidad = q.campo(c[cUnidad]).aString();
+  // The procedure gives the price as a double.
+  l.Importe = valores::Dinero::deDouble(q.campo(c[cPrecio]).aDouble());
+  l.Descuento = q.campo(c[cDscto]).aDouble();
+  l.Recibido = q.campo(c[cRecibidas]).aDouble();
+  l.Contenido = q.campo(c[cContenido]).aDouble();
+  l.Id_det = q.campo(c[cDetalle]).aInt();
+  l.Seguimiento = q.campo(c[cSeguimiento]).aString().trimmed();
+  noAlmacenable = q.campo(c[cAlmacenable]).aString().trimmed() == QLatin1String("N") &&
+                  q.campo(c[cJuego]).aString().trimmed() == QLatin1String("N");
+  l.Partida = q.campo(c[cPartida]).aInt();
+  const fb::Campo notas = q.campo(c[cNotas]);
+  l.Nota = notas.esNulo() ? QString() : notas.aString();
+  if (moneda > 0) l.MonedaID = moneda;
+  return l;
+}
+
+// The lines' read, the same in Lineas and in the whole document's.
+const QString kLineas = QStringLiteral(
+    "SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, D.RECIBIDAS, D.CONTENIDO, "
+    "D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, D.PARTIDA, T.NOTAS "
+    "FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
+    // The procedure does not give the notes: without them a save would write them empty.
+    "LEFT JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = D.DOCTO_CM_DET_ID");
+const QString kPorNombre = QStringLiteral(" ORDER BY D.NOMBRE");
+
+// The whole document in one statement, each part's rows marked in K: the
+// header (E), read first and alone when no other part has rows, the lines
+// (L), the links (R) and their details packed as LeeRelacion packs them (D),
+// and the lots and serials (S). The parts share columns, so a row stays as
+// narrow as the widest part and a fetch brings as many rows as the lines'
+// own read; the one round trip of each part's statement is saved. Columns
+// by part:
+//        E              L               R             D          S
+//   I1   DOCTO_CM_ID    ID              LIGA                     ART_DISCRETO_ID
+//   I2   PROVEEDOR_ID   DOCTO_CM_DET_ID FTE                      ARTICULO_ID
+//   I3   COND_PAGO_ID   PARTIDA         DEST                     DESGLOSE_DISCRETO_CM_ID
+//   I4   ALMACEN_ID                     COMO_DESTINO
+//   I5   MONEDA_ID
+//   D1-4                CANTIDAD, PRECIO, RECIBIDAS, CONTENIDO
+//   N1   DSCTO_PCTJE    DSCTO
+//   N2   DSCTO_IMPORTE
+//   N3                                                           UNIDADES
+//   C1   CLAVE_PROV     CLAVE_ARTICULO  FOLIO                    CLAVE
+//   C2   FOLIO_PROV     UNIDAD
+//   X1   DESCRIPCION    NOMBRE
+//   X2                  NOTAS                         DETALLES
+//   L1   TIPO_DSCTO     SEGUIMIENTO     TIPO                     TIPO
+//   L2-4 FORMA_IMPRESA, ES_ALMACENABLE, ES_JUEGO (L2, L3 of L)
+//        ESTATUS_CM, TIENE_CFD
+//   F1   FECHA                          FECHA                    FECHA
+//   H1   HORA_CREACION
+const QString kDocumento = QStringLiteral(
+    "EXECUTE BLOCK (F CHAR(9) = ?, T CHAR(1) = ?)\n"
+    "RETURNS (K CHAR(1), I1 INTEGER, I2 INTEGER, I3 INTEGER, I4 INTEGER, I5 INTEGER,\n"
+    "  D1 DOUBLE PRECISION, D2 DOUBLE PRECISION, D3 DOUBLE PRECISION, D4 DOUBLE PRECISION,\n"
+    "  N1 NUMERIC(18,6), N2 NUMERIC(18,2), N3 NUMERIC(18,5), C1 VARCHAR(20), C2 VARCHAR(20),\n"
+    "  X1 VARCHAR(200), X2 VARCHAR(250), L1 CHAR(1), L2 CHAR(1), L3 CHAR(1), L4 CHAR(1), F1 DATE, H1 TIME)\n"
+    "AS\n"
+    "DECLARE VARIABLE ID INTEGER;\n"
+    "DECLARE VARIABLE A INTEGER;\n"
+    "DECLARE VARIABLE B INTEGER;\n"
+    "DECLARE VARIABLE C INTEGER;\n"
+    "BEGIN\n"
+    "  K = 'E';\n"
+    "  SELECT DOCTO_CM_ID, PROVEEDOR_ID, COND_PAGO_ID, ALMACEN_ID, MONEDA_ID, DSCTO_PCTJE, DSCTO_IMPORTE,\n"
+    "      CLAVE_PROV, FOLIO_PROV, DESCRIPCION, TIPO_DSCTO, FORMA_IMPRESA, ESTATUS_CM, TIENE_CFD, FECHA, HORA_CREACION\n"
+    "    FROM KVR_LEE_DOCTOCM(:F, :T)\n"
+    "    INTO :I1, :I2, :I3, :I4, :I5, :N1, :N2, :C1, :C2, :X1, :L1, :L2, :L3, :L4, :F1, :H1;\n"
+    "  IF (I1 IS NULL) THEN EXIT;\n"
+    "  ID = I1;\n"
+    "  SUSPEND;\n"
+    "  K = 'L'; I4 = NULL; I5 = NULL; N2 = NULL; L4 = NULL; F1 = NULL; H1 = NULL;\n"
+    "  FOR %1 INTO :I1, :C1, :X1, :D1, :C2, :D2, :N1, :D3, :D4, :I2, :L1, :L2, :L3, :I3, :X2 DO\n"
+    "    SUSPEND;\n"
+    "  K = 'R'; I1 = NULL; I2 = NULL; I3 = NULL; D1 = NULL; D2 = NULL; D3 = NULL; D4 = NULL; N1 = NULL;\n"
+    "  C1 = NULL; C2 = NULL; X1 = NULL; X2 = NULL; L1 = NULL; L2 = NULL; L3 = NULL;\n"
+    "  FOR SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :ID\n"
+    "      UNION ALL\n"
+    "      SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :ID\n"
+    "      ORDER BY 1\n"
+    "      INTO :I1, :L1, :C1, :F1, :I2, :I3, :I4 DO\n"
+    "    SUSPEND;\n"
+    "  K = 'D'; I1 = NULL; I2 = NULL; I3 = NULL; I4 = NULL; L1 = NULL; C1 = NULL; F1 = NULL;\n"
+    "  X2 = '';\n"
+    "  FOR SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
+    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
+    "      WHERE L.DOCTO_CM_FTE_ID = :ID OR L.DOCTO_CM_DEST_ID = :ID\n"
+    "      INTO :A, :B, :C DO\n"
+    "  BEGIN\n"
+    "    IF (CHAR_LENGTH(X2) > 210) THEN\n"
+    "    BEGIN\n"
+    "      SUSPEND;\n"
+    "      X2 = '';\n"
+    "    END\n"
+    "    X2 = X2 || COALESCE(A, 0) || ' ' || COALESCE(B, 0) || ' ' || COALESCE(C, 0) || ',';\n"
+    "  END\n"
+    "  IF (X2 <> '') THEN SUSPEND;\n"
+    "  K = 'S'; X2 = NULL;\n"
+    "  FOR SELECT A.ART_DISCRETO_ID, T.ARTICULO_ID, D.UNIDADES, A.CLAVE, A.TIPO, A.FECHA, D.DESGLOSE_DISCRETO_CM_ID\n"
+    "      FROM DOCTOS_CM_DET T\n"
+    "        JOIN DESGLOSE_EN_DISCRETOS_CM D ON D.DOCTO_CM_DET_ID = T.DOCTO_CM_DET_ID\n"
+    "        JOIN ARTICULOS_DISCRETOS A ON A.ART_DISCRETO_ID = D.ART_DISCRETO_ID\n"
+    "      WHERE T.DOCTO_CM_ID = :ID\n"
+    "      ORDER BY A.CLAVE, D.DESGLOSE_DISCRETO_CM_ID\n"
+    "      INTO :I1, :I2, :N3, :C1, :L1, :F1, :I3 DO\n"
+    "    SUSPEND;\n"
+    "END");
 
 }  // namespace
 
@@ -93,25 +243,7 @@ std::optional<DocumentoCompra> CmpDetalleStore::Documento(const QString& folio9,
   q.bind(QStringLiteral("T"), LetraDe(tipo));
   q.exec();
   if (!q.fetch() || q.campo(QStringLiteral("DOCTO_CM_ID")).esNulo()) return std::nullopt;
-  const auto c = [&q](const char* n) { return q.campo(QString::fromLatin1(n)); };
-  DocumentoCompra d;
-  d.id = c("DOCTO_CM_ID").aInt();
-  d.fecha = c("FECHA").aFecha();
-  d.claveProv = c("CLAVE_PROV").aString();
-  d.proveedor = c("PROVEEDOR_ID").aInt();
-  d.folioProv = c("FOLIO_PROV").aString().trimmed();
-  d.descripcion = c("DESCRIPCION").aString();
-  d.condPago = c("COND_PAGO_ID").aInt();
-  d.almacen = c("ALMACEN_ID").aInt();
-  d.tipoDscto = DescuentoDesdeLetra(c("TIPO_DSCTO").aString().trimmed());
-  d.dsctoPctje = c("DSCTO_PCTJE").aDinero();
-  d.dsctoImporte = c("DSCTO_IMPORTE").aDinero();
-  d.horaCreacion = c("HORA_CREACION").aHora();
-  d.formaImpresa = siS(c("FORMA_IMPRESA"));
-  d.estatus = EstatusDesdeLetra(c("ESTATUS_CM").aString().trimmed());
-  d.tieneCfd = siS(c("TIENE_CFD"));
-  d.moneda = c("MONEDA_ID").aInt();
-  return d;
+  return documentoDe([&q](const char* n) { return q.campo(QString::fromLatin1(n)); });
 }
 
 std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, TipoDocumento tipo) {
@@ -126,46 +258,68 @@ std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, Tipo
 
 LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
-  q.setSql(QStringLiteral("SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, "
-                          "D.RECIBIDAS, D.CONTENIDO, D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, "
-                          "D.PARTIDA, T.NOTAS FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
-                          // The procedure does not give the notes: without them a save would write them empty.
-                          "LEFT JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = D.DOCTO_CM_DET_ID") +
-           (porNombre ? QStringLiteral(" ORDER BY D.NOMBRE") : QString()));
+  q.setSql(kLineas + (porNombre ? kPorNombre : QString()));
   q.bind(QStringLiteral("D"), documento);
   q.exec();
   // A document may have thousands of lines: each column is looked up once.
-  enum { cId, cClave, cNombre, cCantidad, cUnidad, cPrecio, cDscto, cRecibidas, cContenido, cDetalle, cSeguimiento,
-         cAlmacenable, cJuego, cPartida, cNotas };
-  const std::vector<int> c = q.indicesCampos(
-      {QStringLiteral("ID"), QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("NOMBRE"), QStringLiteral("CANTIDAD"),
-       QStringLiteral("UNIDAD"), QStringLiteral("PRECIO"), QStringLiteral("DSCTO"), QStringLiteral("RECIBIDAS"),
-       QStringLiteral("CONTENIDO"), QStringLiteral("DOCTO_CM_DET_ID"), QStringLiteral("SEGUIMIENTO"),
-       QStringLiteral("ES_ALMACENABLE"), QStringLiteral("ES_JUEGO"), QStringLiteral("PARTIDA"),
-       QStringLiteral("NOTAS")});
+  ColumnasLinea c{};
+  const QStringList nombres = {QStringLiteral("ID"), QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("NOMBRE"),
+                               QStringLiteral("CANTIDAD"), QStringLiteral("UNIDAD"), QStringLiteral("PRECIO"),
+                               QStringLiteral("DSCTO"), QStringLiteral("RECIBIDAS"), QStringLiteral("CONTENIDO"),
+                               QStringLiteral("DOCTO_CM_DET_ID"), QStringLiteral("SEGUIMIENTO"),
+                               QStringLiteral("ES_ALMACENABLE"), QStringLiteral("ES_JUEGO"), QStringLiteral("PARTIDA"),
+                               QStringLiteral("NOTAS")};
+  for (int i = 0; i < kColumnasLinea; ++i) c[static_cast<std::size_t>(i)] = q.indiceCampo(nombres[i]);
   LineasGuardadas r;
+  while (q.fetch()) r.lineas.push_back(lineaDe(q, c, moneda, r.noAlmacenable));
+  return r;
+}
+
+std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocumento tipo, bool porNombre) {
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setAutoStart(true);
+  q.setParamCheck(false);
+  // The lines' read with its own parameter named by the block's variable.
+  QString lineas = kLineas + (porNombre ? kPorNombre : QString());
+  lineas.replace(QStringLiteral("(:D)"), QStringLiteral("(:ID)"));
+  q.setSql(kDocumento.arg(lineas));
+  q.bind(0, folio9);
+  q.bind(1, LetraDe(tipo));
+  q.exec();
+  if (!q.fetch()) return std::nullopt;
+  const auto i = [&q](const char* n) { return q.indiceCampo(QLatin1String(n)); };
+  const int cK = i("K");
+  static const std::pair<const char*, const char*> kEncabezado[] = {
+      {"DOCTO_CM_ID", "I1"}, {"PROVEEDOR_ID", "I2"}, {"COND_PAGO_ID", "I3"}, {"ALMACEN_ID", "I4"},
+      {"MONEDA_ID", "I5"},   {"DSCTO_PCTJE", "N1"},  {"DSCTO_IMPORTE", "N2"}, {"CLAVE_PROV", "C1"},
+      {"FOLIO_PROV", "C2"},  {"DESCRIPCION", "X1"},  {"TIPO_DSCTO", "L1"},    {"FORMA_IMPRESA", "L2"},
+      {"ESTATUS_CM", "L3"},  {"TIENE_CFD", "L4"},    {"FECHA", "F1"},         {"HORA_CREACION", "H1"}};
+  CompraLeida r;
+  r.documento = documentoDe([&](const char* nombre) {
+    for (const auto& [campo, columna] : kEncabezado)
+      if (qstrcmp(campo, nombre) == 0) return q.campo(i(columna));
+    return q.campo(QLatin1String(nombre));  // none: the layer says which
+  });
+  const ColumnasLinea cl = {i("I1"), i("C1"), i("X1"), i("D1"), i("C2"), i("D2"), i("N1"), i("D3"),
+                            i("D4"), i("I2"), i("L1"), i("L2"), i("L3"), i("I3"), i("X2")};
+  const std::array<int, 7> cs = {i("I1"), i("I2"), i("N3"), i("C1"), i("L1"), i("F1"), i("I3")};
+  ArmaRelacion relacion;
   while (q.fetch()) {
-    LineaCompra l;
-    l.ID = q.campo(c[cId]).aInt();
-    l.Clave = q.campo(c[cClave]).aString();
-    l.Articulo = q.campo(c[cNombre]).aString();
-    l.Cantidad = q.campo(c[cCantidad]).aDouble();
-    l.Unidad = q.campo(c[cUnidad]).aString();
-    // The procedure gives the price as a double.
-    l.Importe = valores::Dinero::deDouble(q.campo(c[cPrecio]).aDouble());
-    l.Descuento = q.campo(c[cDscto]).aDouble();
-    l.Recibido = q.campo(c[cRecibidas]).aDouble();
-    l.Contenido = q.campo(c[cContenido]).aDouble();
-    l.Id_det = q.campo(c[cDetalle]).aInt();
-    l.Seguimiento = q.campo(c[cSeguimiento]).aString().trimmed();
-    r.noAlmacenable = q.campo(c[cAlmacenable]).aString().trimmed() == QLatin1String("N") &&
-                      q.campo(c[cJuego]).aString().trimmed() == QLatin1String("N");
-    l.Partida = q.campo(c[cPartida]).aInt();
-    const fb::Campo notas = q.campo(c[cNotas]);
-    l.Nota = notas.esNulo() ? QString() : notas.aString();
-    if (moneda > 0) l.MonedaID = moneda;
-    r.lineas.push_back(std::move(l));
+    const QString k = q.campo(cK).aString();
+    if (k == QLatin1String("L")) {
+      r.lineas.lineas.push_back(lineaDe(q, cl, 0, r.lineas.noAlmacenable));
+    } else if (k == QLatin1String("R")) {
+      relacion.documento({q.campo(i("I1")).aInt(), TipoDesdeLetra(q.campo(i("L1")).aString()),
+                          comun::NormalizaFolio(q.campo(i("C1")).aString()), q.campo(i("F1")).aFecha(),
+                          q.campo(i("I2")).aInt(), q.campo(i("I3")).aInt()},
+                         q.campo(i("I4")).aInt() == 1);
+    } else if (k == QLatin1String("D")) {
+      relacion.detalles(q.campo(i("X2")).aString());
+    } else if (k == QLatin1String("S")) {
+      r.discretos.push_back(FilaDeDesglose(q, cs, static_cast<int>(r.discretos.size()) + 1));
+    }
   }
+  r.relacion = relacion.termina(tipo);
   return r;
 }
 

@@ -14,6 +14,8 @@
 
 #include "compras/bloqueo_compra.h"
 #include "compras/codigos_compra.h"
+#include "compras/discretos.h"
+#include "compras/guarda_compra_store.h"
 #include "compras/linea_compra.h"
 #include "plataforma/valores/dinero.h"
 
@@ -116,6 +118,15 @@ struct LineasGuardadas {
   bool noAlmacenable = false;
 };
 
+// A stored document as its editor loads it: what Documento, Lineas,
+// LeeRelacion and DiscretosStore::CargaDiscretos give, read together.
+struct CompraLeida {
+  DocumentoCompra documento;
+  LineasGuardadas lineas;
+  RelacionCompra relacion;
+  std::vector<FilaDiscreto> discretos;
+};
+
 class CmpDetalleStore {
  public:
   explicit CmpDetalleStore(comun::Sesion& sesion);
@@ -132,6 +143,10 @@ class CmpDetalleStore {
   // By docto_cm_det_id, or by article name with `porNombre`; the currency
   // goes into each line when above 0.
   LineasGuardadas Lineas(int documento, bool porNombre, int moneda);
+  // The document of the type with that folio whole, in one statement: its
+  // header, lines (as Lineas with `porNombre`, without their currency),
+  // links and lots or serials; nullopt when there is none.
+  std::optional<CompraLeida> Lee(const QString& folio9, TipoDocumento tipo, bool porNombre);
   std::vector<MonedaCompra> Monedas();
   // Every warehouse, or only the user's ones (kvr_inv_permisos) with `limitados`; by name.
   std::vector<AlmacenCompra> Almacenes(bool limitados, const QString& usuario);

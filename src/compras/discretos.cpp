@@ -249,27 +249,27 @@ std::vector<FilaDiscreto> DiscretosStore::CargaDiscretos(std::int64_t idDoc) {
   q.bind(QStringLiteral("id"), idDoc);
   q.exec();
   // A document's breakdown may hold thousands of serials: each column is looked up once.
-  const int cId = q.indiceCampo(QStringLiteral("ART_DISCRETO_ID"));
-  const int cArticulo = q.indiceCampo(QStringLiteral("ARTICULO_ID"));
-  const int cUnidades = q.indiceCampo(QStringLiteral("UNIDADES"));
-  const int cClave = q.indiceCampo(QStringLiteral("CLAVE"));
-  const int cTipo = q.indiceCampo(QStringLiteral("TIPO"));
-  const int cFecha = q.indiceCampo(QStringLiteral("FECHA"));
-  const int cDesglose = q.indiceCampo(QStringLiteral("DESGLOSE_DISCRETO_CM_ID"));
+  const std::array<int, 7> c = {
+      q.indiceCampo(QStringLiteral("ART_DISCRETO_ID")), q.indiceCampo(QStringLiteral("ARTICULO_ID")),
+      q.indiceCampo(QStringLiteral("UNIDADES")),        q.indiceCampo(QStringLiteral("CLAVE")),
+      q.indiceCampo(QStringLiteral("TIPO")),            q.indiceCampo(QStringLiteral("FECHA")),
+      q.indiceCampo(QStringLiteral("DESGLOSE_DISCRETO_CM_ID"))};
   std::vector<FilaDiscreto> r;
-  while (q.fetch()) {
-    FilaDiscreto f;
-    f.idNum = q.campo(cId).aInt64();
-    f.articulo_id = q.campo(cArticulo).aInt64();
-    f.unidades = q.campo(cUnidades).aDouble();
-    f.clave = q.campo(cClave).aString();
-    f.tipo = q.campo(cTipo).aString();
-    f.fecha = q.campo(cFecha).aFecha();
-    f.cons = static_cast<int>(r.size()) + 1;
-    f.DesgloseID = q.campo(cDesglose).aInt64();
-    r.push_back(std::move(f));
-  }
+  while (q.fetch()) r.push_back(FilaDeDesglose(q, c, static_cast<int>(r.size()) + 1));
   return r;
+}
+
+FilaDiscreto FilaDeDesglose(const fb::Query& q, const std::array<int, 7>& c, int cons) {
+  FilaDiscreto f;
+  f.idNum = q.campo(c[0]).aInt64();
+  f.articulo_id = q.campo(c[1]).aInt64();
+  f.unidades = q.campo(c[2]).aDouble();
+  f.clave = q.campo(c[3]).aString();
+  f.tipo = q.campo(c[4]).aString();
+  f.fecha = q.campo(c[5]).aFecha();
+  f.cons = cons;
+  f.DesgloseID = q.campo(c[6]).aInt64();
+  return f;
 }
 
 void QuitaDiscretos(std::vector<FilaDiscreto>& desglose, std::int64_t articulo) {

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,6 +42,11 @@ struct FilaDiscreto {
   int cons = 0;                 // order number in the document
   std::optional<std::int64_t> DesgloseID;  // the stored breakdown row; none for a new row
 };
+
+// A row of a document's breakdown from a read whose columns are at `c`, in
+// this order: lot or serial id, article, units, key, kind, date, breakdown
+// row; `cons` is its order number in the document.
+FilaDiscreto FilaDeDesglose(const fb::Query& q, const std::array<int, 7>& c, int cons);
 
 // A lot found in stock in the warehouse.
 struct LoteExistente {

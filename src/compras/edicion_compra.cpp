@@ -257,7 +257,10 @@ std::optional<DocumentoCompra> EdicionCompra::LeeDocumento(std::optional<comun::
   // Read first: a save another station commits during the load then shows
   // as a change when "Modificar" locks the document.
   cargado_ = store_.Estado(folio, enc_.TipoDcto);
-  auto doc = store_.Documento(folio, enc_.TipoDcto);
+  // The whole document in one read; its lines are shown after the header.
+  leida_ = store_.Lee(folio, enc_.TipoDcto, OrdenarAlf_);
+  std::optional<DocumentoCompra> doc;
+  if (leida_) doc = leida_->documento;
   if (!doc) {
     aviso = comun::Rechazo::Aviso(QStringLiteral("No se encontró la compra con folio: ") + folio);
     return std::nullopt;
@@ -284,10 +287,15 @@ std::optional<DocumentoCompra> EdicionCompra::LeeDocumento(std::optional<comun::
 void EdicionCompra::LeeLineas() {
   cadena_.mRelacion.clear();
   lineas_->mDetalle2.clear();
-  LineasGuardadas l = store_.Lineas(enc_.Id_Doc, OrdenarAlf_, enc_.moneda());
+  if (!leida_) return;
+  CompraLeida leida = std::move(*leida_);
+  leida_.reset();
+  LineasGuardadas& l = leida.lineas;
+  if (const int moneda = enc_.moneda(); moneda > 0)
+    for (LineaCompra& linea : l.lineas) linea.MonedaID = moneda;
   bNoALmac_ = l.noAlmacenable;
-  DocRelacion();
-  CargaDiscretos(l.lineas);
+  DocRelacion(leida.relacion);
+  CargaDiscretos(l.lineas, std::move(leida.discretos));
   descGuardado_ = lineas_->descuentoExtra();
   lineas_->carga(std::move(l.lineas));
   lineas_->CalculaTotales();
@@ -298,10 +306,9 @@ void EdicionCompra::LeeLineas() {
   if (lineas_->filas() > 0) lineas_->setActual(0);
 }
 
-void EdicionCompra::DocRelacion() {
+void EdicionCompra::DocRelacion(const RelacionCompra& r) {
   enc_.bTieneLigs = false;
   cadena_.mRelacion.clear();
-  const RelacionCompra r = LeeRelacion(s_, enc_.Id_Doc, enc_.TipoDcto);
   for (const DocumentoRelacionado& d : r.documentos) {
     // A reception's own sources are listed only: the link state follows the links read.
     if (d.liga > 0) {
@@ -317,8 +324,8 @@ void EdicionCompra::DocRelacion() {
   cadena_.mRelacionDet = r.detalles;
 }
 
-void EdicionCompra::CargaDiscretos(std::vector<LineaCompra>& lineas) {
-  mNumSeries_ = DiscretosStore(s_).CargaDiscretos(enc_.Id_Doc);
+void EdicionCompra::CargaDiscretos(std::vector<LineaCompra>& lineas, std::vector<FilaDiscreto> desglose) {
+  mNumSeries_ = std::move(desglose);
   bMdet_ = false;
   std::unordered_set<std::int64_t> articulos;
   for (const FilaDiscreto& d : mNumSeries_) articulos.insert(d.articulo_id);

@@ -356,9 +356,10 @@ class EdicionCompra {
   // A pending order shows its column "Recibidas".
   bool ordenPendiente() const;
   std::optional<DocumentoCompra> LeeDocumento(std::optional<comun::Rechazo>& aviso);
+  // What LeeDocumento read past the header: the lines, links and lots it shows.
   void LeeLineas();
-  void DocRelacion();
-  void CargaDiscretos(std::vector<LineaCompra>& lineas);
+  void DocRelacion(const RelacionCompra& r);
+  void CargaDiscretos(std::vector<LineaCompra>& lineas, std::vector<FilaDiscreto> desglose);
   void Recarga();
   bool CancelaEdicion();
   bool Mueve(int paso);
@@ -424,6 +425,7 @@ class EdicionCompra {
   BloqueoCompra candado_;                 // the edit lock, on its own transaction
   std::optional<EstadoBloqueo> bloqueo_;  // what "Modificar" locked, while the edit lasts
   std::optional<EstadoBloqueo> cargado_;  // what the last load of the stored document saw
+  std::optional<CompraLeida> leida_;      // read with the header, until LeeLineas shows it
   // The elaboration in progress, between its steps.
   Elaborado elaborando_ = Elaborado::Ninguno;
   OrigenCarga origen_;

@@ -380,42 +380,28 @@ const QString kRelacion = QStringLiteral(
     "  IF (DETALLES <> '') THEN SUSPEND;\n"
     "END");
 
-RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, TipoDocumento tipo) {
-  fb::Query q(s.fbDatabase, s.fbViewTrans);
-  q.setAutoStart(true);
-  q.setParamCheck(false);
-  q.setSql(kRelacion);
-  q.bind(0, idDoc);
-  q.exec();
-  std::vector<DocumentoRelacionado> comoDestino;
-  std::vector<DocumentoRelacionado> comoFuente;
-  std::vector<DetalleLiga> detalles;
-  const auto campo = [&q](const char* nombre) { return q.campo(QLatin1String(nombre)); };
-  while (q.fetch()) {
-    if (campo("DETALLES").esNulo()) {
-      DocumentoRelacionado d{campo("LIGA").aInt(), TipoDesdeLetra(campo("TIPO").aString()),
-                             comun::NormalizaFolio(campo("FOLIO").aString()),
-                             campo("FECHA").aFecha(), campo("FTE").aInt(),
-                             campo("DEST").aInt()};
-      (campo("COMO_DESTINO").aInt() == 1 ? comoDestino : comoFuente).push_back(std::move(d));
-      continue;
-    }
-    const QString texto = campo("DETALLES").aString();
-    for (const QStringView detalle : QStringTokenizer(texto, u',', Qt::SkipEmptyParts)) {
-      int v[3] = {0, 0, 0};
-      int k = 0;
-      for (const QStringView n : QStringTokenizer(detalle, u' ', Qt::SkipEmptyParts))
-        if (k < 3) v[k++] = n.toInt();
-      detalles.push_back({v[0], v[1], v[2]});
-    }
+void ArmaRelacion::documento(DocumentoRelacionado d, bool comoDestino) {
+  (comoDestino ? comoDestino_ : comoFuente_).push_back(std::move(d));
+}
+
+void ArmaRelacion::detalles(const QString& texto) {
+  for (const QStringView detalle : QStringTokenizer(texto, u',', Qt::SkipEmptyParts)) {
+    int v[3] = {0, 0, 0};
+    int k = 0;
+    for (const QStringView n : QStringTokenizer(detalle, u' ', Qt::SkipEmptyParts))
+      if (k < 3) v[k++] = n.toInt();
+    detalles_.push_back({v[0], v[1], v[2]});
   }
+}
+
+RelacionCompra ArmaRelacion::termina(TipoDocumento tipo) const {
   RelacionCompra r;
-  if (tipo == TipoDocumento::Compra || comoFuente.empty()) {
-    r.documentos = comoDestino;
+  if (tipo == TipoDocumento::Compra || comoFuente_.empty()) {
+    r.documentos = comoDestino_;
   } else {
-    r.documentos = comoFuente;
+    r.documentos = comoFuente_;
     if (tipo == TipoDocumento::Recepcion)
-      for (DocumentoRelacionado d : comoDestino) {
+      for (DocumentoRelacionado d : comoDestino_) {
         d.liga = 0;
         r.documentos.push_back(std::move(d));
       }
@@ -423,9 +409,30 @@ RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, TipoDocumento tipo) {
   std::unordered_set<int> ligas;
   for (const DocumentoRelacionado& d : r.documentos)
     if (d.liga > 0) ligas.insert(d.liga);
-  for (const DetalleLiga& d : detalles)
+  for (const DetalleLiga& d : detalles_)
     if (ligas.contains(d.liga)) r.detalles.push_back(d);
   return r;
+}
+
+RelacionCompra LeeRelacion(comun::Sesion& s, int idDoc, TipoDocumento tipo) {
+  fb::Query q(s.fbDatabase, s.fbViewTrans);
+  q.setAutoStart(true);
+  q.setParamCheck(false);
+  q.setSql(kRelacion);
+  q.bind(0, idDoc);
+  q.exec();
+  ArmaRelacion r;
+  const auto campo = [&q](const char* nombre) { return q.campo(QLatin1String(nombre)); };
+  while (q.fetch()) {
+    if (campo("DETALLES").esNulo())
+      r.documento({campo("LIGA").aInt(), TipoDesdeLetra(campo("TIPO").aString()),
+                   comun::NormalizaFolio(campo("FOLIO").aString()), campo("FECHA").aFecha(), campo("FTE").aInt(),
+                   campo("DEST").aInt()},
+                  campo("COMO_DESTINO").aInt() == 1);
+    else
+      r.detalles(campo("DETALLES").aString());
+  }
+  return r.termina(tipo);
 }
 
 }  // namespace compras

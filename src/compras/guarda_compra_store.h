@@ -101,6 +101,21 @@ struct RelacionCompra {
 // One statement on the update transaction, whatever the number of lines.
 RelacionCompra LeeRelacion(comun::Sesion& sesion, int idDoc, TipoDocumento tipo);
 
+// What LeeRelacion gives, built from the rows a read of the links brings:
+// each link with the side the document is on, and the details packed as
+// "link source destination," one after another.
+class ArmaRelacion {
+ public:
+  void documento(DocumentoRelacionado d, bool comoDestino);
+  void detalles(const QString& texto);
+  RelacionCompra termina(TipoDocumento tipo) const;
+
+ private:
+  std::vector<DocumentoRelacionado> comoDestino_;
+  std::vector<DocumentoRelacionado> comoFuente_;
+  std::vector<DetalleLiga> detalles_;
+};
+
 class GuardaCompraStore {
  public:
   explicit GuardaCompraStore(comun::Sesion& sesion);

@@ -387,11 +387,9 @@ TEST_F(CensoViajesTest, CompraGuardarGuardarDeNuevoAbrirYCancelar) {
   censa<compras::CompraPorGuardar>("compra: abrir", [&](int n) { return compraGuardada(n); },
                                    [&](compras::CompraPorGuardar& c) {
                                      compras::CmpDetalleStore lectura(sesion_);
-                                     const auto doc = lectura.Documento(c.folio, compras::TipoDocumento::Compra);
+                                     const auto doc = lectura.Lee(c.folio, compras::TipoDocumento::Compra, false);
                                      ASSERT_TRUE(doc);
-                                     EXPECT_EQ(lectura.Lineas(doc->id, false, 1).lineas.size(), c.lineas.size());
-                                     compras::LeeRelacion(sesion_, doc->id, compras::TipoDocumento::Compra);
-                                     compras::DiscretosStore(sesion_).CargaDiscretos(doc->id);
+                                     EXPECT_EQ(doc->lineas.lineas.size(), c.lineas.size());
                                      sesion_.CommitUpdate();
                                    });
   censa<compras::CompraPorGuardar>("compra: cancelar", [&](int n) { return compraGuardada(n); },
