@@ -786,3 +786,86 @@ TEST_F(GuardaCompraTest, DosEstacionesNoCompartenFolio) {
 }
 
 }  // namespace
+
+// The editor reads a stored document in one statement whose parts share
+// columns: each part must come out as its own read gives it, whatever the
+// others hold (no lines, notes on some lines only, lots, links either way).
+TEST_F(GuardaCompraTest, ElDocumentoEnteroSeLeeComoSusLecturasSueltas) {
+  const Rastreado r = rastreado();
+  LineaCompra conNota = linea("A0001", 3, "12.5", 1);
+  conNota.Nota = QStringLiteral("Entregar en bodega");
+  conNota.Descuento = 10;
+  CompraPorGuardar orden = compra(TipoDocumento::Orden, {conNota, linea(r.clave.toLatin1().constData(), 7, "100", 2)});
+  const auto go = store_->Guarda(orden);
+  CompraPorGuardar c = compra(TipoDocumento::Compra, {conNota, linea(r.clave.toLatin1().constData(), 7, "100", 2)});
+  c.discretos = {{.idNum = r.lotes[0], .articulo_id = r.articulo, .unidades = 3, .tipo = QStringLiteral("L")}};
+  const QStringList deOrden = filas(
+      QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1 ORDER BY POSICION").arg(go.id));
+  for (std::size_t i = 0; i < c.lineas.size(); ++i) c.lineas[i].Id_det = deOrden[static_cast<int>(i)].toInt();
+  c.ligas = {.cambio = true, .idAnterior = go.id, .mDetalle2 = c.lineas, .mRelacionDet = {}};
+  const auto gc = store_->Guarda(c);
+  const auto gv = store_->Guarda(compra(TipoDocumento::Orden, {}));
+
+  compras::CmpDetalleStore lectura(sesion_);
+  EXPECT_FALSE(lectura.Lee(QStringLiteral("X99999999"), TipoDocumento::Compra, false));
+  const auto linea_ = [](const LineaCompra& l) {
+    return std::make_tuple(l.ID, l.Clave, l.Articulo, l.Cantidad, l.Unidad, l.Importe, l.Descuento, l.Recibido,
+                           l.Contenido, l.Id_det, l.Seguimiento, l.Partida, l.Nota);
+  };
+  for (const auto& [g, tipo] : {std::pair{go, TipoDocumento::Orden}, std::pair{gc, TipoDocumento::Compra},
+                                std::pair{gv, TipoDocumento::Orden}}) {
+    for (const bool porNombre : {false, true}) {
+      SCOPED_TRACE(g.folio.toStdString() + (porNombre ? " por nombre" : ""));
+      const auto leida = lectura.Lee(g.folio, tipo, porNombre);
+      ASSERT_TRUE(leida);
+      const auto doc = lectura.Documento(g.folio, tipo);
+      ASSERT_TRUE(doc);
+      EXPECT_EQ(leida->documento.id, doc->id);
+      EXPECT_EQ(std::make_tuple(leida->documento.fecha, leida->documento.claveProv, leida->documento.proveedor,
+                                leida->documento.folioProv, leida->documento.descripcion, leida->documento.condPago,
+                                leida->documento.almacen, leida->documento.tipoDscto, leida->documento.dsctoPctje,
+                                leida->documento.dsctoImporte, leida->documento.horaCreacion,
+                                leida->documento.formaImpresa, leida->documento.estatus, leida->documento.tieneCfd,
+                                leida->documento.moneda),
+                std::make_tuple(doc->fecha, doc->claveProv, doc->proveedor, doc->folioProv, doc->descripcion,
+                                doc->condPago, doc->almacen, doc->tipoDscto, doc->dsctoPctje, doc->dsctoImporte,
+                                doc->horaCreacion, doc->formaImpresa, doc->estatus, doc->tieneCfd, doc->moneda));
+      const auto lineas = lectura.Lineas(doc->id, porNombre, 0);
+      ASSERT_EQ(leida->lineas.lineas.size(), lineas.lineas.size());
+      for (std::size_t i = 0; i < lineas.lineas.size(); ++i)
+        EXPECT_EQ(linea_(leida->lineas.lineas[i]), linea_(lineas.lineas[i]));
+      EXPECT_EQ(leida->lineas.noAlmacenable, lineas.noAlmacenable);
+      const auto rel = compras::LeeRelacion(sesion_, doc->id, tipo);
+      ASSERT_EQ(leida->relacion.documentos.size(), rel.documentos.size());
+      for (std::size_t i = 0; i < rel.documentos.size(); ++i) {
+        const auto& a = leida->relacion.documentos[i];
+        const auto& b = rel.documentos[i];
+        EXPECT_EQ(std::tie(a.liga, a.tipo, a.folio, a.fecha, a.fte, a.dest),
+                  std::tie(b.liga, b.tipo, b.folio, b.fecha, b.fte, b.dest));
+      }
+      std::set<std::tuple<int, int, int>> a, b;
+      for (const auto& d : leida->relacion.detalles) a.insert({d.liga, d.fte, d.dest});
+      for (const auto& d : rel.detalles) b.insert({d.liga, d.fte, d.dest});
+      EXPECT_EQ(a, b);
+      const auto lotes = compras::DiscretosStore(sesion_).CargaDiscretos(doc->id);
+      ASSERT_EQ(leida->discretos.size(), lotes.size());
+      for (std::size_t i = 0; i < lotes.size(); ++i) {
+        const auto& x = leida->discretos[i];
+        const auto& y = lotes[i];
+        EXPECT_EQ(std::tie(x.idNum, x.articulo_id, x.unidades, x.clave, x.tipo, x.fecha, x.cons, x.DesgloseID),
+                  std::tie(y.idNum, y.articulo_id, y.unidades, y.clave, y.tipo, y.fecha, y.cons, y.DesgloseID));
+      }
+    }
+  }
+  // What the cases hold, so the comparison above compares something.
+  const auto compraLeida = lectura.Lee(gc.folio, TipoDocumento::Compra, false);
+  ASSERT_TRUE(compraLeida);
+  EXPECT_EQ(compraLeida->lineas.lineas.size(), 2u);
+  EXPECT_EQ(compraLeida->lineas.lineas[0].Nota, QStringLiteral("Entregar en bodega"));
+  EXPECT_TRUE(compraLeida->lineas.lineas[1].Nota.isEmpty());
+  EXPECT_EQ(compraLeida->relacion.documentos.size(), 1u);
+  EXPECT_EQ(compraLeida->relacion.detalles.size(), 2u);
+  EXPECT_EQ(compraLeida->discretos.size(), 1u);
+  EXPECT_TRUE(lectura.Lee(gv.folio, TipoDocumento::Orden, false)->lineas.lineas.empty());
+  EXPECT_EQ(lectura.Lee(go.folio, TipoDocumento::Orden, false)->relacion.detalles.size(), 2u);
+}
