@@ -130,19 +130,12 @@ const QString kDocumento = QStringLiteral(
     "    SUSPEND;\n"
     "  K = 'R'; I1 = NULL; I2 = NULL; I3 = NULL; D1 = NULL; D2 = NULL; D3 = NULL; D4 = NULL; N1 = NULL;\n"
     "  C1 = NULL; C2 = NULL; X1 = NULL; X2 = NULL; L1 = NULL; L2 = NULL; L3 = NULL;\n"
-    "  FOR SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
-    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :ID\n"
-    "      UNION ALL\n"
-    "      SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
-    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :ID\n"
-    "      ORDER BY 1\n"
+    "  FOR %2\n"
     "      INTO :I1, :L1, :C1, :F1, :I2, :I3, :I4 DO\n"
     "    SUSPEND;\n"
     "  K = 'D'; I1 = NULL; I2 = NULL; I3 = NULL; I4 = NULL; L1 = NULL; C1 = NULL; F1 = NULL;\n"
     "  X2 = '';\n"
-    "  FOR SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
-    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
-    "      WHERE L.DOCTO_CM_FTE_ID = :ID OR L.DOCTO_CM_DEST_ID = :ID\n"
+    "  FOR %3\n"
     "      INTO :A, :B, :C DO\n"
     "  BEGIN\n"
     "    IF (CHAR_LENGTH(X2) > 210) THEN\n"
@@ -282,7 +275,7 @@ std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocum
   // The lines' read with its own parameter named by the block's variable.
   QString lineas = kLineas + (porNombre ? kPorNombre : QString());
   lineas.replace(QStringLiteral("(:D)"), QStringLiteral("(:ID)"));
-  q.setSql(kDocumento.arg(lineas));
+  q.setSql(kDocumento.arg(lineas, SqlLigasDelDocumento(), SqlDetallesDelDocumento()));
   q.bind(0, folio9);
   q.bind(1, LetraDe(tipo));
   q.exec();

@@ -341,6 +341,25 @@ CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
   return g;
 }
 
+const QString& SqlLigasDelDocumento() {
+  static const QString sql = QStringLiteral(
+      "SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
+      "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :ID\n"
+      "      UNION ALL\n"
+      "      SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
+      "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :ID\n"
+      "      ORDER BY 1");
+  return sql;
+}
+
+const QString& SqlDetallesDelDocumento() {
+  static const QString sql = QStringLiteral(
+      "SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
+      "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
+      "      WHERE L.DOCTO_CM_FTE_ID = :ID OR L.DOCTO_CM_DEST_ID = :ID");
+  return sql;
+}
+
 // The links in both directions (the type chooses which count), then every
 // detail of them, "link source destination," after one another in texts of
 // up to 8,000 characters: a document of thousands of lines reads its links
@@ -355,19 +374,12 @@ const QString kRelacion = QStringLiteral(
     "DECLARE VARIABLE A INTEGER;\n"
     "DECLARE VARIABLE B INTEGER;\n"
     "BEGIN\n"
-    "  FOR SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 1\n"
-    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID WHERE L.DOCTO_CM_DEST_ID = :ID\n"
-    "      UNION ALL\n"
-    "      SELECT L.DOCTO_CM_LIGA_ID, D.TIPO_DOCTO, D.FOLIO, D.FECHA, L.DOCTO_CM_FTE_ID, L.DOCTO_CM_DEST_ID, 0\n"
-    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = L.DOCTO_CM_DEST_ID WHERE L.DOCTO_CM_FTE_ID = :ID\n"
-    "      ORDER BY 1\n"
+    "  FOR %1\n"
     "      INTO :LIGA, :TIPO, :FOLIO, :FECHA, :FTE, :DEST, :COMO_DESTINO DO\n"
     "    SUSPEND;\n"
     "  LIGA = NULL; TIPO = NULL; FOLIO = NULL; FECHA = NULL; FTE = NULL; DEST = NULL; COMO_DESTINO = NULL;\n"
     "  DETALLES = '';\n"
-    "  FOR SELECT T.DOCTO_CM_LIGA_ID, T.DOCTO_CM_DET_FTE_ID, T.DOCTO_CM_DET_DEST_ID\n"
-    "      FROM DOCTOS_CM_LIGAS L JOIN DOCTOS_CM_LIGAS_DET T ON T.DOCTO_CM_LIGA_ID = L.DOCTO_CM_LIGA_ID\n"
-    "      WHERE L.DOCTO_CM_FTE_ID = :ID OR L.DOCTO_CM_DEST_ID = :ID\n"
+    "  FOR %2\n"
     "      INTO :L, :A, :B DO\n"
     "  BEGIN\n"
     "    IF (CHAR_LENGTH(DETALLES) > 7960) THEN\n"
@@ -378,7 +390,7 @@ const QString kRelacion = QStringLiteral(
     "    DETALLES = DETALLES || COALESCE(L, 0) || ' ' || COALESCE(A, 0) || ' ' || COALESCE(B, 0) || ',';\n"
     "  END\n"
     "  IF (DETALLES <> '') THEN SUSPEND;\n"
-    "END");
+    "END").arg(SqlLigasDelDocumento(), SqlDetallesDelDocumento());
 
 void ArmaRelacion::documento(DocumentoRelacionado d, bool comoDestino) {
   (comoDestino ? comoDestino_ : comoFuente_).push_back(std::move(d));

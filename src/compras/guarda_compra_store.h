@@ -101,6 +101,13 @@ struct RelacionCompra {
 // One statement on the update transaction, whatever the number of lines.
 RelacionCompra LeeRelacion(comun::Sesion& sesion, int idDoc, TipoDocumento tipo);
 
+// The reads of LeeRelacion, for a block whose variable ID is the document:
+// its links in both directions (link, type, folio, date, source,
+// destination, 1 when the document is the destination) and their details
+// (link, source line, destination line).
+const QString& SqlLigasDelDocumento();
+const QString& SqlDetallesDelDocumento();
+
 // What LeeRelacion gives, built from the rows a read of the links brings:
 // each link with the side the document is on, and the details packed as
 // "link source destination," one after another.
