@@ -176,7 +176,8 @@ QString EtiquetasStore::BloqueArticulos(const ConsultaArticulo& c) {
 QStringList EtiquetasStore::leeTiposLeidos() {
   fb::Query& q = consulta(QStringLiteral(
       "select rdb$procedure_name, rdb$parameter_name, rdb$field_source from rdb$procedure_parameters "
-      "where rdb$parameter_type = 1 and rdb$procedure_name in ('KVR_GET_DSCTO_ART', 'GET_ULTCOM_ART')"));
+      "where rdb$parameter_type = 1 and rdb$package_name is null "
+      "and rdb$procedure_name in ('KVR_GET_DSCTO_ART', 'GET_ULTCOM_ART')"));
   q.exec();
   const std::vector<std::pair<QString, QString>> buscadas{{QStringLiteral("KVR_GET_DSCTO_ART"), QStringLiteral("DESCUENTO")},
                                                           {QStringLiteral("GET_ULTCOM_ART"), QStringLiteral("COSTO_ULTIMA_COMPRA")},
