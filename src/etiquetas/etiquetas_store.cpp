@@ -84,7 +84,7 @@ std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const Con
   // The statement depends only on the shape of the request: built once per shape.
   const int forma = static_cast<int>(c.listas.size()) * 4 + (c.almacenLocalizacion ? 2 : 0) + (c.conPuntos ? 1 : 0);
   if (!qArticulo_ || formaArticulo_ != forma) {
-    qArticulo_ = &consulta(SentenciaArticulo(c));
+    qArticulo_ = &consulta(SentenciaArticulo(c, QStringLiteral(":id")));
     formaArticulo_ = forma;
   } else {
     qArticulo_->close();
@@ -100,7 +100,7 @@ std::optional<ArticuloLeido> EtiquetasStore::LeeArticulo(int articulo, const Con
   return ArticuloDe([&f = *fila](const QString& nombre) { return f[nombre]; }, c);
 }
 
-QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) {
+QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, const QString& marcaId) {
   // The joins are named by the list's position, never by anything typed.
   QString columnas = QStringLiteral(
       "select a.nombre, c.clave_articulo, "
@@ -118,19 +118,83 @@ QString EtiquetasStore::SentenciaArticulo(const ConsultaArticulo& c, bool lote) 
                               "and p%1.precio_empresa_id = :pr%1 and p%1.moneda_id = :monId")
                    .arg(m);
   }
-  // A batch tells each row's article.
-  if (lote) columnas += QStringLiteral(", a.articulo_id");
-  return columnas +
-         (lote ? QStringLiteral(" from ") + TablaArticulos(kPorLote) + QStringLiteral(" join articulos a on a.articulo_id = x.v")
-               : QStringLiteral(" from articulos a")) +
-         uniones +
+  return columnas + QStringLiteral(" from articulos a") + uniones +
          QStringLiteral(" left join libres_articulos l on l.articulo_id = a.articulo_id"
                         " left join claves_articulos c on c.articulo_id = a.articulo_id"
-                        " and c.rol_clave_art_id = :rol") +
-         (lote ? QString() : QStringLiteral(" where a.articulo_id = :id")) +
+                        " and c.rol_clave_art_id = :rol where a.articulo_id = ") +
+         marcaId +
          // An article with two keys of the label role gives two rows: both
          // reads take the first, the key stored first.
          QStringLiteral(" order by c.clave_articulo_id");
+}
+
+QString EtiquetasStore::BloqueArticulos(const ConsultaArticulo& c) {
+  if (!tiposLeidos_) tiposLeidos_ = leeTiposLeidos();
+  if (tiposLeidos_->size() != 3) return {};
+  // The outputs in the order of the select's columns: the procedures'
+  // take their own domains, the others their columns' types, so that each
+  // value comes as the single read gives it.
+  QStringList salidas{QStringLiteral("NOMBRE TYPE OF COLUMN ARTICULOS.NOMBRE"),
+                      QStringLiteral("CLAVE_ARTICULO TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO"),
+                      QStringLiteral("DSCTO ") + (*tiposLeidos_)[0], QStringLiteral("COSTO ") + (*tiposLeidos_)[1],
+                      QStringLiteral("FECHA ") + (*tiposLeidos_)[2]};
+  QStringList entradas{QStringLiteral("IDS VARCHAR(%1) CHARACTER SET NONE = ?").arg(kBytesIds),
+                       QStringLiteral("ROL TYPE OF COLUMN CLAVES_ARTICULOS.ROL_CLAVE_ART_ID = ?")};
+  if (c.almacenLocalizacion) {
+    salidas << QStringLiteral("LOC TYPE OF COLUMN NIVELES_ARTICULOS.LOCALIZACION");
+    entradas << QStringLiteral("ALM TYPE OF COLUMN NIVELES_ARTICULOS.ALMACEN_ID = ?");
+  }
+  if (c.conPuntos) salidas << QStringLiteral("VALOR_PUNTOS TYPE OF COLUMN LIBRES_ARTICULOS.VALOR_PUNTOS");
+  if (!c.listas.empty()) entradas << QStringLiteral("MONID TYPE OF COLUMN PRECIOS_ARTICULOS.MONEDA_ID = ?");
+  for (std::size_t m = 1; m <= c.listas.size(); ++m) {
+    salidas << NombrePrecio(m) + QStringLiteral(" TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO");
+    entradas << QStringLiteral("PR%1 TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO_EMPRESA_ID = ?").arg(m);
+  }
+  QStringList destinos;
+  for (const QString& s : salidas) destinos << u':' + s.section(u' ', 0, 0);
+  // The ids come as one text, "id,id,...,": the block is as cheap to
+  // prepare as the single read, and each id runs that same read (its index
+  // lookups, its few rows sorted) where a join of the batch to the articles
+  // cost more per row than the single read. The single read's marks name
+  // the block's inputs.
+  return QStringLiteral("EXECUTE BLOCK (") + entradas.join(QStringLiteral(", ")) + QStringLiteral(")\nRETURNS (") +
+         salidas.join(QStringLiteral(", ")) +
+         QStringLiteral(", ARTICULO_ID INTEGER)\nAS\n"
+                        "DECLARE P INTEGER = 1;\n"
+                        "DECLARE Q INTEGER;\n"
+                        "BEGIN\n"
+                        "  WHILE (P <= OCTET_LENGTH(IDS)) DO\n"
+                        "  BEGIN\n"
+                        "    Q = POSITION(',', IDS, P);\n"
+                        "    ARTICULO_ID = CAST(SUBSTRING(IDS FROM P FOR Q - P) AS INTEGER);\n"
+                        "    P = Q + 1;\n"
+                        "    FOR ") +
+         SentenciaArticulo(c, QStringLiteral(":ARTICULO_ID")) + QStringLiteral("\n    INTO ") +
+         destinos.join(QStringLiteral(", ")) + QStringLiteral(" DO SUSPEND;\n  END\nEND");
+}
+
+QStringList EtiquetasStore::leeTiposLeidos() {
+  fb::Query& q = consulta(QStringLiteral(
+      "select rdb$procedure_name, rdb$parameter_name, rdb$field_source from rdb$procedure_parameters "
+      "where rdb$parameter_type = 1 and rdb$package_name is null "
+      "and rdb$procedure_name in ('KVR_GET_DSCTO_ART', 'GET_ULTCOM_ART')"));
+  q.exec();
+  const std::vector<std::pair<QString, QString>> buscadas{{QStringLiteral("KVR_GET_DSCTO_ART"), QStringLiteral("DESCUENTO")},
+                                                          {QStringLiteral("GET_ULTCOM_ART"), QStringLiteral("COSTO_ULTIMA_COMPRA")},
+                                                          {QStringLiteral("GET_ULTCOM_ART"), QStringLiteral("FECHA_ULTIMA_COMPRA")}};
+  QStringList tipos(static_cast<qsizetype>(buscadas.size()));
+  while (q.fetch()) {
+    const std::pair<QString, QString> salida{q.campo(QStringLiteral("RDB$PROCEDURE_NAME")).aString().trimmed(),
+                                             q.campo(QStringLiteral("RDB$PARAMETER_NAME")).aString().trimmed()};
+    const QString dominio = q.campo(QStringLiteral("RDB$FIELD_SOURCE")).aString().trimmed();
+    for (std::size_t i = 0; i < buscadas.size(); ++i)
+      if (buscadas[i] == salida && fb::esIdentificador(dominio))
+        tipos[static_cast<qsizetype>(i)] = QStringLiteral("TYPE OF \"%1\"").arg(dominio);
+  }
+  // An output the catalogue does not name leaves the block out.
+  for (const QString& t : tipos)
+    if (t.isEmpty()) return {};
+  return tipos;
 }
 
 int EtiquetasStore::EntradasPrecio() {
@@ -361,21 +425,33 @@ void EtiquetasStore::Precarga(const std::vector<int>& articulos, const std::map<
 
 void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
   const ConsultaArticulo& c = *precargaConsulta_;
-  fb::Query& q = consulta(SentenciaArticulo(c, true));
+  const QString texto = BloqueArticulos(c);
+  if (texto.isEmpty()) return;  // each article is read by its own statement
+  if (!qArticulos_ || qArticulos_->sql() != texto) {
+    qArticulos_ = std::make_unique<fb::Query>(db_, tr_);
+    qArticulos_->setParamCheck(false);
+    qArticulos_->setSql(texto);
+  }
+  fb::Query& q = *qArticulos_;
   for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
     q.close();
-    for (std::size_t m = 1; m <= c.listas.size(); ++m) q.bind(QStringLiteral("pr%1").arg(m), c.listas[m - 1]);
-    if (!c.listas.empty()) q.bind(QStringLiteral("monId"), c.moneda);
-    if (c.almacenLocalizacion) q.bind(QStringLiteral("alm"), *c.almacenLocalizacion);
-    q.bind(QStringLiteral("rol"), c.rol);
-    LigaLote(q, ids, desde);
+    q.clearBindings();
+    QString lote;
+    for (std::size_t j = desde; j < std::min(ids.size(), desde + kPorLote); ++j)
+      lote += QString::number(ids[j]) + u',';
+    int p = 0;
+    q.bind(p++, lote);
+    q.bind(p++, c.rol);
+    if (c.almacenLocalizacion) q.bind(p++, *c.almacenLocalizacion);
+    if (!c.listas.empty()) q.bind(p++, c.moneda);
+    for (int lista : c.listas) q.bind(p++, lista);
     q.exec();
     while (q.fetch()) {
-      Precargado& p = precarga_[q.campo(QStringLiteral("ARTICULO_ID")).aInt()];
+      Precargado& a = precarga_[q.campo(QStringLiteral("ARTICULO_ID")).aInt()];
       // An article of two rows (two keys of the label role) keeps the first, as its one-row read does.
-      if (p.leido) continue;
-      p.articulo = ArticuloDe([&q](const QString& nombre) { return q.campo(nombre); }, c);
-      p.leido = true;
+      if (a.leido) continue;
+      a.articulo = ArticuloDe([&q](const QString& nombre) { return q.campo(nombre); }, c);
+      a.leido = true;
     }
   }
   for (int id : ids) precarga_[id].leido = true;  // one without a row is no article

@@ -132,8 +132,17 @@ class EtiquetasStore {
   QString leeTextoPrecios();
 
   fb::Query& consulta(const QString& sql);
-  // With `lote`, for the kPorLote articles :a0 .. and the id read last.
-  static QString SentenciaArticulo(const ConsultaArticulo& c, bool lote = false);
+  // The read of one article for `c`, its id the mark `marcaId`.
+  static QString SentenciaArticulo(const ConsultaArticulo& c, const QString& marcaId);
+  // The read-ahead of kPorLote articles for `c`: a block that runs
+  // SentenciaArticulo for each id of a text; its inputs by position (the
+  // ids, the role, then the warehouse, the currency and the lists that `c`
+  // asks for). Empty when the catalogue does not give the types of the
+  // procedures' outputs it reads.
+  QString BloqueArticulos(const ConsultaArticulo& c);
+  QStringList leeTiposLeidos();
+  // The ids' text: kPorLote positive integers, each with its comma.
+  static constexpr int kBytesIds = kPorLote * 11;
 
   fb::Database& db_;
   fb::Transaction& tr_;
@@ -144,6 +153,8 @@ class EtiquetasStore {
   int formaArticulo_ = -1;
   fb::Query* qPrecio_ = nullptr;
   std::unique_ptr<fb::Query> qPrecios_;  // the block of kPorLote calls, positional
+  std::optional<QStringList> tiposLeidos_;  // the discount's, the cost's and the date's (BloqueArticulos)
+  std::unique_ptr<fb::Query> qArticulos_;   // BloqueArticulos, positional
   std::map<std::pair<int, int>, QVariant> entradasLista_;  // (attribute, entry) -> its display text
   std::map<int, Precargado> precarga_;
   std::map<QString, int> precargaClaves_;  // every key read ahead; 0: no article has it

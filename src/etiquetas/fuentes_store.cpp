@@ -1,6 +1,5 @@
 #include "etiquetas/fuentes_store.h"
 
-#include "etiquetas/tabla_lote.h"
 
 namespace etiquetas {
 
@@ -20,14 +19,39 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
   return (*fila)[QStringLiteral("ARTICULO_ID")].aInt();
 }
 
-// The lookup of `filas` values of `columna` in `tabla` (fixed names) in one
-// statement, the values as the table of TablaLote. They take the column's
-// own type, so a value compares as it does bound to the single lookup.
-QString TextoBusqueda(const QString& tabla, const QString& columna, int filas) {
-  const QString valores =
-      TablaLote(filas, QStringLiteral("type of column %1.%2").arg(tabla, columna), [](int) { return QStringLiteral("?"); });
-  return QStringLiteral("select x.i, t.articulo_id from %1 join %2 t on t.%3 = x.v").arg(valores, tabla, columna);
+// The lookup of many values of `columna` in `tabla` (fixed names) in one
+// statement: the values come packed in one text, each as its length in
+// bytes, ':' and its Windows-1252 bytes, so any byte may be in them, and
+// the block is cheap to prepare where a table of as many marks was not. Each
+// value takes the column's own type, so it compares as it does bound to the
+// single lookup; each article found comes with the value's place.
+QString TextoBusqueda(const QString& tabla, const QString& columna, qsizetype bytes) {
+  return QStringLiteral(
+             "EXECUTE BLOCK (T VARCHAR(%1) CHARACTER SET NONE = ?)\n"
+             "RETURNS (I INTEGER, ARTICULO_ID INTEGER)\n"
+             "AS\n"
+             "DECLARE P INTEGER = 1;\n"
+             "DECLARE Q INTEGER;\n"
+             "DECLARE L INTEGER;\n"
+             "DECLARE V TYPE OF COLUMN %2.%3;\n"
+             "BEGIN\n"
+             "  I = 0;\n"
+             "  WHILE (P <= OCTET_LENGTH(T)) DO\n"
+             "  BEGIN\n"
+             "    Q = POSITION(':', T, P);\n"
+             "    L = CAST(SUBSTRING(T FROM P FOR Q - P) AS INTEGER);\n"
+             "    V = SUBSTRING(T FROM Q + 1 FOR L);\n"
+             "    P = Q + 1 + L;\n"
+             "    FOR SELECT ARTICULO_ID FROM %2 WHERE %3 = :V INTO :ARTICULO_ID DO SUSPEND;\n"
+             "    I = I + 1;\n"
+             "  END\n"
+             "END")
+      .arg(bytes)
+      .arg(tabla, columna);
 }
+
+// The bytes of the packed text of kPorLote values of up to `largo` characters.
+qsizetype BytesBusqueda(qsizetype largo) { return FuentesEtiquetasStore::kPorLote * (largo + 4); }
 
 }  // namespace
 
@@ -142,12 +166,17 @@ std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q,
   if (!q) {
     q = std::make_unique<fb::Query>(db_, tr_);
     q->setParamCheck(false);
-    q->setSql(TextoBusqueda(tabla, columna, kPorLote));
+    q->setSql(TextoBusqueda(tabla, columna, BytesBusqueda(largo)));
   }
   for (qsizetype desde = 0; desde < valores.size(); desde += kPorLote) {
     q->close();
-    for (int i = 0; i < kPorLote; ++i)
-      q->bind(i, desde + i < valores.size() ? fb::Valor(valores[desde + i]) : fb::Valor(fb::nulo));
+    q->clearBindings();
+    QByteArray texto;
+    for (qsizetype i = desde; i < std::min(valores.size(), desde + kPorLote); ++i) {
+      const QByteArray bytes = fb::aWin1252(valores[i]);
+      texto += QByteArray::number(bytes.size()) + ':' + bytes;
+    }
+    q->bind(0, texto);
     q->exec();
     const int i = q->indiceCampo(QStringLiteral("I"));
     const int id = q->indiceCampo(QStringLiteral("ARTICULO_ID"));

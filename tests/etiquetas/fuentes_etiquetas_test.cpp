@@ -187,8 +187,15 @@ TEST_F(CriterioErpTest, TheStatementRunsWithItsParametersBound) {
 }
 
 // Many names or keys to a statement find what each lookup finds, across a
-// batch's end: a key with trailing blanks, another case, an empty value.
+// batch's end: a key with trailing blanks, another case, an empty value, a
+// colon and a letter outside ASCII, a name of the column's full length.
 TEST_F(CriterioErpTest, BatchLookupsFindWhatEachLookupFinds) {
+  const QString largo(100, u'L');
+  erp_.ejecuta(erp::Base::Empresa,
+               QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (912, 'Piña: 1/2', 'PZA');\n"
+                              "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (913, '%1', 'PZA');\n"
+                              "INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'Ñ:2', 912, 17);\n")
+                   .arg(largo));
   fb::Transaction tr(db_);
   etiquetas::FuentesEtiquetasStore store(db_, tr);
   struct Caso {
@@ -199,10 +206,10 @@ TEST_F(CriterioErpTest, BatchLookupsFindWhatEachLookupFinds) {
   } casos[] = {
       {"names", [&](const QStringList& v) { return store.IdsPorNombres(v); },
        [&](const QString& v) { return store.IdPorNombre(v); },
-       {u"Clavo"_qs, u"clavo"_qs, u"Pintura "_qs, QString(), u"Nada"_qs}},
+       {u"Clavo"_qs, u"clavo"_qs, u"Pintura "_qs, QString(), u"Nada"_qs, u"Piña: 1/2"_qs, largo}},
       {"keys", [&](const QStringList& v) { return store.IdsPorClaves(v); },
        [&](const QString& v) { return store.IdPorClave(v); },
-       {u"CL1"_qs, u"CL1 "_qs, u"cl1"_qs, QString(), u"Clavo"_qs}},
+       {u"CL1"_qs, u"CL1 "_qs, u"cl1"_qs, QString(), u"Clavo"_qs, u"Ñ:2"_qs}},
   };
   for (const Caso& c : casos) {
     QStringList valores;
@@ -214,7 +221,7 @@ TEST_F(CriterioErpTest, BatchLookupsFindWhatEachLookupFinds) {
     std::map<QString, int> esperado;
     for (const QString& v : valores)
       if (const auto id = c.uno(v)) esperado[v] = *id;
-    EXPECT_FALSE(esperado.empty()) << c.nombre;
+    EXPECT_EQ(esperado[c.buscados[5]], 912) << c.nombre;
     EXPECT_EQ(c.varios(valores), esperado) << c.nombre;
   }
 }

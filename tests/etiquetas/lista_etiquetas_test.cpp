@@ -192,6 +192,12 @@ TEST_P(PrecargaTest, AdditionsReadAheadMatchTheirOwnReads) {
   articulo(QStringLiteral("SIN PRECIO"), {QStringLiteral("S1")});
   const int d = articulo(QStringLiteral("DADO"), {QStringLiteral("D1")}, {{kMayoreo, 7.5}});
   ejecuta(QStringLiteral("INSERT INTO SUCURSALES (SUCURSAL_ID, NOMBRE, ES_MATRIZ) VALUES (7, 'Matriz', TRUE)"));
+  // Loyalty points and a location in the warehouse are read ahead too.
+  ejecuta(QStringLiteral("ALTER TABLE LIBRES_ARTICULOS ADD VALOR_PUNTOS INTEGER"));
+  ejecuta(QStringLiteral("INSERT INTO LIBRES_ARTICULOS (ARTICULO_ID, VALOR_PUNTOS) VALUES (%1, 40)").arg(a));
+  const int alm = valor(QStringLiteral("select first 1 almacen_id from almacenes"))->aInt();
+  ejecuta(QStringLiteral("INSERT INTO NIVELES_ARTICULOS (NIVEL_ART_ID, ARTICULO_ID, ALMACEN_ID, LOCALIZACION) "
+                         "VALUES (-1, %1, %2, 'PASILLO 4')").arg(d).arg(alm));
   if (GetParam() != 0) variante(GetParam());
   struct Alta {
     const char* clave;
@@ -204,6 +210,8 @@ TEST_P(PrecargaTest, AdditionsReadAheadMatchTheirOwnReads) {
     l.precSP = true;
     l.sucId = store_->SucursalMatriz();
     l.hoy = QDate::currentDate();
+    l.almacenLocalizacion = alm;
+    l.conPuntos = true;
   };
   auto propia = lista({kLista, kMayoreo});
   llena(*propia);
@@ -220,6 +228,8 @@ TEST_P(PrecargaTest, AdditionsReadAheadMatchTheirOwnReads) {
     else claves[QString::fromLatin1(x.clave)] = store_->IdArticuloClave(QString::fromLatin1(x.clave));
   }
   leida->Precarga(ids, claves);
+  // Read ahead, not read again: a name changed since is not seen.
+  ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'OTRO' WHERE ARTICULO_ID = %1").arg(d));
   for (const Alta& x : altas) leida->AgregaArticulo(QString::fromLatin1(x.clave), x.id, x.cantidad);
   leida->OlvidaPrecarga();
   EXPECT_EQ(guion_.cuenta(QStringLiteral("No fue posible encontrar el artículo")), 2 * avisos);
@@ -231,6 +241,14 @@ TEST_P(PrecargaTest, AdditionsReadAheadMatchTheirOwnReads) {
       EXPECT_EQ(leida->mArt.valueAt(r, c), propia->mArt.valueAt(r, c))
           << "row " << r << ", " << propia->mArt.fieldNames().at(c).toStdString();
   EXPECT_EQ(leida->mArt.valueAt(1, leida->mArt.fieldIndex(QStringLiteral("ClaveAlt"))), QVariant(QStringLiteral("750200")));
+  const auto fila = [&](int id) {
+    for (int r = 0; r < leida->mArt.recordCount(); ++r)
+      if (leida->mArt.valueAt(r, leida->mArt.fieldIndex(QStringLiteral("ID"))).toInt() == id) return r;
+    return -1;
+  };
+  EXPECT_EQ(leida->mArt.valueAt(fila(a), leida->mArt.fieldIndex(QStringLiteral("Puntos"))).toInt(), 40);
+  EXPECT_EQ(leida->mArt.valueAt(fila(d), leida->mArt.fieldIndex(QStringLiteral("Localizacion"))),
+            QVariant(QStringLiteral("PASILLO 4")));
 }
 INSTANTIATE_TEST_SUITE_P(Versiones, PrecargaTest, ::testing::Values(0, 12, 11, 10, 9));
 
