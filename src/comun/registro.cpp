@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
@@ -122,6 +124,8 @@ const QString kArbol = QStringLiteral(
     "  FROM KVR_REGISTRO R JOIN T ON R.PADRE_ID = T.REGISTRO_ID WHERE T.NIVEL < 4)\n"
     "SELECT REGISTRO_ID, NOMBRE, PADRE_ID, VALOR FROM T");
 
+constexpr qsizetype kRaices = 8;
+
 // The database compares these names byte by byte, trailing blanks aside.
 QString sinBlancosFinales(QString t) {
   qsizetype n = t.size();
@@ -146,12 +150,22 @@ QStringList LeeRegistros(const std::vector<ClaveRegistro>& claves) {
       if (!carpeta.isEmpty()) raiz = carpeta;
     if (!raices.contains(raiz)) raices << raiz;
   }
+  // Up to kRaices top-level names go through the session's statement, the
+  // places left over bound to NULL (which matches no name); more, through a
+  // statement of their own.
   QStringList marcas;
-  for (qsizetype i = 0; i < raices.size(); ++i) marcas << QStringLiteral(":r%1").arg(i);
-  fb::Query q(s.fbDatabase, s.qReg.transaction());
-  q.setAutoStart(true);
-  q.setSql(kArbol.arg(marcas.join(u',')));
-  for (qsizetype i = 0; i < raices.size(); ++i) q.bind(QStringLiteral("r%1").arg(i), raices[i]);
+  for (qsizetype i = 0; i < std::max<qsizetype>(raices.size(), kRaices); ++i) marcas << QStringLiteral(":r%1").arg(i);
+  const QString sql = kArbol.arg(marcas.join(u','));
+  std::optional<fb::Query> propia;
+  if (raices.size() > kRaices) {
+    propia.emplace(s.fbDatabase, s.qArbol.transaction());
+    propia->setAutoStart(true);
+  }
+  fb::Query& q = propia ? *propia : s.qArbol;
+  q.close();
+  if (q.sql() != sql) q.setSql(sql);
+  for (qsizetype i = 0; i < marcas.size(); ++i)
+    q.bind(QStringLiteral("r%1").arg(i), i < raices.size() ? fb::Valor(raices[i]) : fb::Valor(fb::nulo));
   q.exec();
   QHash<std::pair<int, QString>, Fila> filas;  // by parent and name; the first row read of a name
   while (q.fetch()) {
@@ -161,6 +175,7 @@ QStringList LeeRegistros(const std::vector<ClaveRegistro>& claves) {
       filas.insert(llave,
                    Fila{q.campo(QStringLiteral("REGISTRO_ID")).aInt(), q.campo(QStringLiteral("VALOR")).aString()});
   }
+  q.close();
   for (const ClaveRegistro& c : claves) {
     int padre = 0;
     bool completo = true;

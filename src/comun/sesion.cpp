@@ -57,8 +57,10 @@ Sesion::Sesion()
       QueryM(fbMetadatos, fbMetaTrans),
       qReg(fbDatabase, fbUpdateTrans),
       qRegUpd(fbDatabase, fbUpdateTrans),
-      qQuery(fbDatabase, fbUpdateTrans) {
+      qQuery(fbDatabase, fbUpdateTrans),
+      qArbol(fbDatabase, fbUpdateTrans) {
   for (fb::Query* q : {&qReg, &qRegUpd, &qQuery}) q->setAutoCommit(true);
+  qArbol.setAutoStart(true);
 }
 
 Sesion::~Sesion() {
@@ -165,7 +167,7 @@ bool Sesion::RefrescaFolioAutomatico() {
 }
 
 void Sesion::desconectar() {
-  for (fb::Query* q : {&Query, &QueryM, &qReg, &qRegUpd, &qQuery}) {
+  for (fb::Query* q : {&Query, &QueryM, &qReg, &qRegUpd, &qQuery, &qArbol}) {
     try {
       q->close();
     } catch (const std::exception&) {

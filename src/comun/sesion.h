@@ -60,6 +60,9 @@ class Sesion {
   fb::Query qReg;
   fb::Query qRegUpd;
   fb::Query qQuery;
+  // The settings tree read of LeeRegistros, one text for the whole run so it
+  // is prepared once: a save that reads its settings pays no prepare.
+  fb::Query qArbol;
 
   // The logged-on ERP user in capitals (also UsuarioActual), the company's display name.
   QString Usuario;

@@ -191,6 +191,26 @@ TEST_F(RegistroTest, ABatchReadGivesWhatOneReadEachGivesAndCreatesOnlyWhatIsMiss
   EXPECT_EQ(comun::LeeRegistros(claves), unaPorUna);
 }
 
+// The reads share one prepared statement of a few places: more top-level
+// names than it holds, and then fewer again, each give what reads one by one give.
+TEST_F(RegistroTest, ReadsOfManyOrFewTopLevelNamesGiveWhatSingleReadsGive) {
+  std::vector<comun::ClaveRegistro> muchas;
+  for (int i = 0; i < 11; ++i) {
+    QString valor = QString::number(100 + i);
+    const QString raiz = QStringLiteral("Raiz%1").arg(i);
+    comun::ValorRegistro({}, raiz, {}, QStringLiteral("v"), valor, false);
+    muchas.push_back({raiz, {}, {}, QStringLiteral("v")});
+  }
+  QStringList esperadas;
+  for (int i = 0; i < 11; ++i) esperadas << QString::number(100 + i);
+  for (const std::size_t n : {std::size_t{11}, std::size_t{2}, std::size_t{9}, std::size_t{1}}) {
+    SCOPED_TRACE(n);
+    sesion_.cacheCarpetas.clear();
+    const std::vector<comun::ClaveRegistro> claves(muchas.begin(), muchas.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(comun::LeeRegistros(claves), esperadas.mid(0, static_cast<qsizetype>(n)));
+  }
+}
+
 TEST_F(RegistroTest, ARootLevelValueLivesUnderParentZeroAndIsNeverCached) {
   QString valor = QStringLiteral("000012");
   comun::ValorRegistro(QString(), QString(), QString(), QStringLiteral("InvKVR_DB"), valor, false);
