@@ -433,11 +433,11 @@ void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
     qArticulos_->setSql(texto);
   }
   fb::Query& q = *qArticulos_;
-  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
+  for (std::size_t desde = 0; desde < ids.size(); desde += kIdsPorBloque) {
     q.close();
     q.clearBindings();
     QString lote;
-    for (std::size_t j = desde; j < std::min(ids.size(), desde + kPorLote); ++j)
+    for (std::size_t j = desde; j < std::min(ids.size(), desde + kIdsPorBloque); ++j)
       lote += QString::number(ids[j]) + u',';
     int p = 0;
     q.bind(p++, lote);

@@ -116,6 +116,9 @@ class EtiquetasStore {
 
   // Articles, or prices, per statement of the read-ahead.
   static constexpr int kPorLote = 200;
+  // Articles to a statement of the read-ahead's block, whose ids travel as
+  // one text: it costs no more to prepare for more of them.
+  static constexpr int kIdsPorBloque = 1000;
 
  private:
   struct Precargado {
@@ -141,8 +144,8 @@ class EtiquetasStore {
   // procedures' outputs it reads.
   QString BloqueArticulos(const ConsultaArticulo& c);
   QStringList leeTiposLeidos();
-  // The ids' text: kPorLote positive integers, each with its comma.
-  static constexpr int kBytesIds = kPorLote * 11;
+  // The ids' text: kIdsPorBloque positive integers, each with its comma.
+  static constexpr int kBytesIds = kIdsPorBloque * 11;
 
   fb::Database& db_;
   fb::Transaction& tr_;

@@ -50,8 +50,6 @@ QString TextoBusqueda(const QString& tabla, const QString& columna, qsizetype by
       .arg(tabla, columna);
 }
 
-// The bytes of the packed text of kPorLote values of up to `largo` characters.
-qsizetype BytesBusqueda(qsizetype largo) { return FuentesEtiquetasStore::kPorLote * (largo + 4); }
 
 }  // namespace
 
@@ -166,15 +164,20 @@ std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q,
   if (!q) {
     q = std::make_unique<fb::Query>(db_, tr_);
     q->setParamCheck(false);
-    q->setSql(TextoBusqueda(tabla, columna, BytesBusqueda(largo)));
+    q->setSql(TextoBusqueda(tabla, columna, kBytesLote));
   }
-  for (qsizetype desde = 0; desde < valores.size(); desde += kPorLote) {
+  // A value of at most `largo` characters packs in `largo` + 4 bytes, far
+  // below a statement's text; the texts are filled up to it, so a workbook
+  // of thousands of names pays a round trip for some hundreds of them.
+  for (qsizetype desde = 0, hasta = 0; desde < valores.size(); desde = hasta) {
     q->close();
     q->clearBindings();
     QByteArray texto;
-    for (qsizetype i = desde; i < std::min(valores.size(), desde + kPorLote); ++i) {
-      const QByteArray bytes = fb::aWin1252(valores[i]);
-      texto += QByteArray::number(bytes.size()) + ':' + bytes;
+    for (hasta = desde; hasta < valores.size() && hasta - desde < kPorLote; ++hasta) {
+      const QByteArray bytes = fb::aWin1252(valores[hasta]);
+      const QByteArray pieza = QByteArray::number(bytes.size()) + ':' + bytes;
+      if (texto.size() + pieza.size() > kBytesLote) break;
+      texto += pieza;
     }
     q->bind(0, texto);
     q->exec();

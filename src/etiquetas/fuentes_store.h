@@ -51,11 +51,13 @@ class FuentesEtiquetasStore {
   // The Excel import's lookups: an article by its exact name, by any of its keys.
   std::optional<int> IdPorNombre(const QString& nombre);
   std::optional<int> IdPorClave(const QString& clave);
-  // The same for many names or keys, kPorLote to a statement, each found as
-  // its own lookup finds it; a value that finds nothing is left out.
+  // The same for many names or keys, up to kPorLote to a statement and
+  // kBytesLote bytes of packed text, each found as its own lookup finds it;
+  // a value that finds nothing is left out.
   std::map<QString, int> IdsPorNombres(const QStringList& nombres);
   std::map<QString, int> IdsPorClaves(const QStringList& claves);
-  static constexpr int kPorLote = 200;
+  static constexpr int kPorLote = 1000;
+  static constexpr int kBytesLote = 32000;
 
  private:
   fb::Query& prepara(std::unique_ptr<fb::Query>& q, const QString& sql);

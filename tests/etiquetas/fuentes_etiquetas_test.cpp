@@ -218,6 +218,12 @@ TEST_F(CriterioErpTest, BatchLookupsFindWhatEachLookupFinds) {
     for (int i = 0; i < c.buscados.size(); ++i)
       valores[(i * 49) % valores.size()] = c.buscados[i];
     valores << c.buscados.first();
+    // Names of the column's full length ahead of them fill a statement's text
+    // before its count: what follows goes in the next one.
+    QStringList largos;
+    for (int i = 0; i < etiquetas::FuentesEtiquetasStore::kBytesLote / 100; ++i)
+      largos << QString::number(i).leftJustified(100, u'Y');
+    valores = largos + valores;
     std::map<QString, int> esperado;
     for (const QString& v : valores)
       if (const auto id = c.uno(v)) esperado[v] = *id;

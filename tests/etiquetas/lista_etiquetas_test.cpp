@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Versiones, PrecargaTest, ::testing::Values(0, 12, 11, 1
 // two keys of the label role gets the first stored (the lower key id), as
 // its own read gives it.
 TEST_F(ListaEtiquetasTest, ReadAheadPastTheFirstBatchKeepsEachPriceAndTheFirstLabelKey) {
-  const int n = etiquetas::EtiquetasStore::kPorLote + 3;
+  // Past a batch of the prices and of the articles' block alike.
+  const int n = std::max(etiquetas::EtiquetasStore::kPorLote, etiquetas::EtiquetasStore::kIdsPorBloque) + 3;
   // Article i is named "ART i" and costs 10 + i/4 on the general list.
   ejecuta(QStringLiteral("SET TERM ^;\nEXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE a INTEGER; BEGIN\n"
                          "WHILE (i < %1) DO BEGIN\n"
