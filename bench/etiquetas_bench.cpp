@@ -2,9 +2,13 @@
 // and at the distances asked for (red.h):
 //
 // 1. Loading 5,000 articles (two price lists, discounts, two custom fields)
-//    through AgregaArticulo, against its statements run bare through the
-//    fb layer (the key lookup, the article with its prices, the price
-//    procedure once per list).
+//    as the window's sources add many at once: their keys looked up and
+//    read ahead together, then each through AgregaArticulo; against the
+//    statements of one article run bare through the fb layer for each (the
+//    key lookup, the article with its prices, the price procedure once per
+//    list). Every source of many articles reads them ahead: the loop of
+//    single additions measured before is no user's action, and paid four
+//    round trips an article.
 // 2. PreparaImpresion plus the PDF of 10,000 labels (two copies of each
 //    article) through the label sheet, against painting the same texts and
 //    zint symbols straight into a QPdfWriter.
@@ -19,6 +23,7 @@
 #include "apoyo/erp_temporal.h"
 #include "comun/sesion.h"
 #include "config/instalador.h"
+#include "etiquetas/fuentes_store.h"
 #include "etiquetas/lista_etiquetas.h"
 #include "plataforma/informes/hoja_etiquetas.h"
 #include "plataforma/informes/impresoras_pdf.h"
@@ -167,7 +172,14 @@ bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, Medida
     t.start();
     {
       bench::CuentaViajes cuenta(QStringLiteral("artículos a la lista"));
-      for (int i = 1; i <= kArticulos; ++i) l.AgregaArticulo(QStringLiteral("E%1").arg(i), 0, kCopias);
+      QStringList claves;
+      for (int i = 1; i <= kArticulos; ++i) claves << QStringLiteral("E%1").arg(i);
+      std::map<QString, int> ids =
+          etiquetas::FuentesEtiquetasStore(sesion.fbDatabase, sesion.fbViewTrans).IdsPorClaves(claves);
+      for (const QString& c : claves) ids.emplace(c, 0);
+      l.Precarga({}, ids);
+      for (const QString& c : claves) l.AgregaArticulo(c, 0, kCopias);
+      l.OlvidaPrecarga();
     }
     carga.push_back(ms(t));
     if (l.mArt.recordCount() != kArticulos) {

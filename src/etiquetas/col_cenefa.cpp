@@ -503,7 +503,7 @@ void Tfcol_Cenefa::CambiaListas() {
 
 void Tfcol_Cenefa::CargaEtiquetasColectora() {
   try {
-    for (const EtiquetasStore::Solicitud& s : store_->SolicitudesColectora()) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
+    AgregaSolicitudes(store_->SolicitudesColectora());
   } catch (const std::exception& e) {
     muestraFalla(e);
   }

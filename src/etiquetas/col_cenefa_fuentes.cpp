@@ -116,6 +116,14 @@ void Tfcol_Cenefa::CargaListaArticulos() {
   fuentes().CargaListaArticulos(mArts, lista_->sRol);
 }
 
+void Tfcol_Cenefa::AgregaSolicitudes(const std::vector<EtiquetasStore::Solicitud>& solicitudes) {
+  QStringList claves;
+  for (const EtiquetasStore::Solicitud& s : solicitudes) claves << s.clave;
+  Precargada precargada(*lista_);
+  precargada.claves(fuentes(), claves);
+  for (const EtiquetasStore::Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
+}
+
 void Tfcol_Cenefa::bBuscarClick() {
   if (refusaNoRegistrados()) return;
   try {
