@@ -149,8 +149,9 @@ class ImportacionExcel {
   // Consecutive rows, as Renglon takes them one after another, their
   // articles looked up together.
   void Renglones(const std::vector<std::vector<sistema::CeldaLibro>>& renglones);
-  // Rows Importa reads before it looks them up.
-  static constexpr int kPorLote = 200;
+  // Rows Importa reads before it looks them up: their lookups and read-ahead
+  // take a few round trips, so a workbook of thousands pays them a few times.
+  static constexpr int kPorLote = 1000;
 
   // The summary shown under "Importar de Excel"; the clipboard text (empty
   // when nothing was ignored or not found).
