@@ -70,14 +70,18 @@ LineaCompra lineaDe(const fb::Query& q, const ColumnasLinea& c, int moneda, bool
   return l;
 }
 
-// The lines' read, the same in Lineas and in the whole document's.
-const QString kLineas = QStringLiteral(
-    "SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, D.RECIBIDAS, D.CONTENIDO, "
-    "D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, D.PARTIDA, T.NOTAS "
-    "FROM KVR_LEE_DOCTOCM_DET(:D) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
-    // The procedure does not give the notes: without them a save would write them empty.
-    "LEFT JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = D.DOCTO_CM_DET_ID");
-const QString kPorNombre = QStringLiteral(" ORDER BY D.NOMBRE");
+// The lines' read of the document `documento` names (a parameter or a
+// block's variable), the same in Lineas and in the whole document's.
+QString SqlLineas(const QString& documento, bool porNombre) {
+  return QStringLiteral(
+             "SELECT D.ID, D.CLAVE_ARTICULO, D.NOMBRE, D.CANTIDAD, D.UNIDAD, D.PRECIO, D.DSCTO, D.RECIBIDAS, "
+             "D.CONTENIDO, D.DOCTO_CM_DET_ID, A.SEGUIMIENTO, A.ES_ALMACENABLE, A.ES_JUEGO, D.PARTIDA, T.NOTAS "
+             "FROM KVR_LEE_DOCTOCM_DET(%1) D LEFT JOIN ARTICULOS A ON A.ARTICULO_ID = D.ID "
+             // The procedure does not give the notes: without them a save would write them empty.
+             "LEFT JOIN DOCTOS_CM_DET T ON T.DOCTO_CM_DET_ID = D.DOCTO_CM_DET_ID")
+             .arg(documento) +
+         (porNombre ? QStringLiteral(" ORDER BY D.NOMBRE") : QString());
+}
 
 // The whole document in one statement, each part's rows marked in K: the
 // header (E), read first and alone when no other part has rows, the lines
@@ -251,7 +255,7 @@ std::optional<EstadoBloqueo> CmpDetalleStore::Estado(const QString& folio9, Tipo
 
 LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moneda) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
-  q.setSql(kLineas + (porNombre ? kPorNombre : QString()));
+  q.setSql(SqlLineas(QStringLiteral(":D"), porNombre));
   q.bind(QStringLiteral("D"), documento);
   q.exec();
   // A document may have thousands of lines: each column is looked up once.
@@ -272,10 +276,8 @@ std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocum
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
   q.setAutoStart(true);
   q.setParamCheck(false);
-  // The lines' read with its own parameter named by the block's variable.
-  QString lineas = kLineas + (porNombre ? kPorNombre : QString());
-  lineas.replace(QStringLiteral("(:D)"), QStringLiteral("(:ID)"));
-  q.setSql(kDocumento.arg(lineas, SqlLigasDelDocumento(), SqlDetallesDelDocumento()));
+  q.setSql(kDocumento.arg(SqlLineas(QStringLiteral(":ID"), porNombre), SqlLigasDelDocumento(),
+                          SqlDetallesDelDocumento()));
   q.bind(0, folio9);
   q.bind(1, LetraDe(tipo));
   q.exec();

@@ -503,7 +503,9 @@ void Tfcol_Cenefa::CambiaListas() {
 
 void Tfcol_Cenefa::CargaEtiquetasColectora() {
   try {
-    AgregaSolicitudes(store_->SolicitudesColectora());
+    std::vector<Solicitud> solicitudes;
+    for (const EtiquetasStore::Solicitud& s : store_->SolicitudesColectora()) solicitudes.push_back({s.clave, s.cantidad});
+    AgregaSolicitudes(solicitudes);
   } catch (const std::exception& e) {
     muestraFalla(e);
   }

@@ -79,7 +79,7 @@ class Tfcol_Cenefa : public shell::TMForm {
   void CargaEtiquetasColectora();
   // The label requests' articles, their keys looked up and read ahead
   // together, then each added with its labels.
-  void AgregaSolicitudes(const std::vector<EtiquetasStore::Solicitud>& solicitudes);
+  void AgregaSolicitudes(const std::vector<Solicitud>& solicitudes);
   void CambiaListas();  // the price-list box closed
 
   // The article sources besides a typed key (col_cenefa_fuentes.cpp): the

@@ -116,12 +116,10 @@ void Tfcol_Cenefa::CargaListaArticulos() {
   fuentes().CargaListaArticulos(mArts, lista_->sRol);
 }
 
-void Tfcol_Cenefa::AgregaSolicitudes(const std::vector<EtiquetasStore::Solicitud>& solicitudes) {
-  QStringList claves;
-  for (const EtiquetasStore::Solicitud& s : solicitudes) claves << s.clave;
+void Tfcol_Cenefa::AgregaSolicitudes(const std::vector<Solicitud>& solicitudes) {
   Precargada precargada(*lista_);
-  precargada.claves(fuentes(), claves);
-  for (const EtiquetasStore::Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
+  precargada.claves(fuentes(), clavesDe(solicitudes));
+  for (const Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
 }
 
 void Tfcol_Cenefa::bBuscarClick() {
@@ -255,9 +253,7 @@ void Tfcol_Cenefa::dxBinvtClick() {
     const std::vector<Solicitud> solicitudes = SolicitudesEntrada(fcmp_buscacompraEti.Lineas());
     ListaQuieta quieta(cxGrid1, lista_->mArt);
     lista_->Vacia();
-    Precargada precargada(*lista_);
-    precargada.claves(fuentes(), clavesDe(solicitudes));
-    for (const Solicitud& s : solicitudes) lista_->AgregaArticulo(s.clave, 0, s.cantidad);
+    AgregaSolicitudes(solicitudes);
   } catch (const std::exception& e) {
     error(comun::TextoExcepcion(e));
   }
