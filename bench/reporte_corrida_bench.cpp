@@ -2,7 +2,7 @@
 // running total in the detail band against the same report without it: in
 // its place the line's own amount, in the same format, so both paint the
 // same texts and the figure is what the running total itself costs.
-// Figure: the ratio of the two medians; goal at most 1.2 (the running total
+// Figure: the median of the rounds' ratios; goal at most 1.2 (the running total
 // carries its sum from row to row instead of adding the group again).
 // Built by the test script, not run by ctest.
 //
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kLineas = 20000;
-constexpr int kRondas = 3;
+constexpr int kRondas = 7;
 
 QByteArray plantilla(bool corrida) {
   const QString acumulado = corrida ? QStringLiteral("<calculo x='120' y='0' ancho='40' alto='4' funcion='suma' campo='IMPORTE' "
@@ -66,21 +66,25 @@ int main() {
   db.conectar(erp.parametros(erp::Base::Empresa));
   fb::Transaction tr(db);
   QTemporaryDir dir;
-  double tiempos[2];
-  for (int corrida = 0; corrida < 2; ++corrida) {
-    std::vector<double> rondas;
-    for (int i = 0; i < kRondas; ++i) {
+  // Each round times both reports back to back and keeps their ratio: the
+  // machine's speed drifts over seconds (the same report took from 1.4 to
+  // 2.9 s in one run), and a pair measured within a few seconds of each other
+  // shares its pace, where two medians taken one after the other do not.
+  std::vector<double> tiempos[2], razones;
+  for (int i = 0; i < kRondas; ++i) {
+    for (int corrida = 0; corrida < 2; ++corrida) {
       informes::Reporte r;
       r.setConexion(db, tr);
       r.cargaPlantilla(plantilla(corrida == 1));
       QElapsedTimer t;
       t.start();
       r.exportaPdf(dir.filePath(QStringLiteral("bench.pdf")));
-      rondas.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+      tiempos[corrida].push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    tiempos[corrida] = mediana(rondas);
+    razones.push_back(tiempos[1].back() / tiempos[0].back());
   }
-  std::printf("%d lineas en un grupo, a PDF: sin suma corrida %.0f ms, con suma corrida %.0f ms, razon %.2f (meta <= 1.2)\n",
-              kLineas, tiempos[0], tiempos[1], tiempos[1] / tiempos[0]);
+  std::printf("%d lineas en un grupo, a PDF: sin suma corrida %.0f ms, con suma corrida %.0f ms (medianas), "
+              "razon de cada ronda, mediana %.2f (meta <= 1.2)\n",
+              kLineas, mediana(tiempos[0]), mediana(tiempos[1]), mediana(razones));
   return 0;
 }
