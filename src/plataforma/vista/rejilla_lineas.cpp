@@ -389,11 +389,12 @@ bool RejillaLineas::tomaTecla(QKeyEvent* k) {
 
 void RejillaLineas::enterEnClave() {
   const bool escaneada = escaneoForzado_ || pasoDeEscaner();
-  const int fila = celdaEditada().row();
+  const QModelIndex celda = celdaEditada();
+  const int fila = celda.row();
   filaTomada_ = kSinToma;
-  escaneadaEnCurso_ = escaneada;
+  lineaPropiaEnCurso_ = escaneada || (dejadaPorEscaneo_.isValid() && celda == QModelIndex(dejadaPorEscaneo_));
   cierraCelda(true);
-  escaneadaEnCurso_ = false;
+  lineaPropiaEnCurso_ = false;
   if (filaTomada_ == kSinToma) {
     // The cell was given back untouched: Enter on the key column.
     if (lineas_->conArticulo(fila)) setCurrentIndex(modelo_->index(fila, lineas_->columnaCantidad()));
@@ -411,7 +412,13 @@ void RejillaLineas::trasClave(int fila, bool escaneada) {
   }
   const bool aCantidad = !escaneada && lineas_->conArticulo(fila);
   setCurrentIndex(modelo_->index(fila, aCantidad ? lineas_->columnaCantidad() : lineas_->columnaClave()));
+  if (escaneada) dejadaPorEscaneo_ = currentIndex();
   setFocus();
+}
+
+void RejillaLineas::currentChanged(const QModelIndex& actual, const QModelIndex& previa) {
+  QTableView::currentChanged(actual, previa);
+  if (dejadaPorEscaneo_.isValid() && actual != QModelIndex(dejadaPorEscaneo_)) dejadaPorEscaneo_ = QPersistentModelIndex();
 }
 
 void RejillaLineas::enterEnCantidad() {
@@ -476,9 +483,9 @@ void RejillaLineas::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // --- taking a cell ------------------------------------------------------------
 
-void RejillaLineas::tomaClave(int fila, const QString& clave, bool escaneada, const QDateTime& momento) {
+void RejillaLineas::tomaClave(int fila, const QString& clave, bool lineaPropia, const QDateTime& momento) {
   momentoClave_ = momento.isValid() ? momento : sistema::Ahora();
-  filaTomada_ = lineas_->tomaClave(fila, clave, escaneada);
+  filaTomada_ = lineas_->tomaClave(fila, clave, lineaPropia);
   momentoClave_ = {};
 }
 
@@ -493,7 +500,7 @@ void RejillaLineas::celdaDada(QWidget* editor, const QModelIndex& i, const QStri
       if (editor->hasFocus()) setFocus();  // a cell given up for another control leaves the focus there
       editor->hide();
     }
-    tomaClave(i.row(), texto, escaneadaEnCurso_, momentoEnter_);
+    tomaClave(i.row(), texto, lineaPropiaEnCurso_, momentoEnter_);
   } else if (i.column() == lineas_->columnaCantidad()) cantidadTomada_ = lineas_->tomaCantidad(i.row(), cantidad);
   else cantidadTomada_ = lineas_->tomaValor(i.row(), i.column(), texto);
   terminaTomar();
@@ -530,11 +537,11 @@ void RejillaLineas::tomaEscaneada(const QString& clave, const QDateTime& momento
   aLaLineaBlanca();
   const int fila = currentIndex().row();
   filaTomada_ = kSinToma;
-  escaneadaEnCurso_ = true;
+  lineaPropiaEnCurso_ = true;
   comienzaTomar();
   tomaClave(fila, clave, true, momento);
   terminaTomar();
-  escaneadaEnCurso_ = false;
+  lineaPropiaEnCurso_ = false;
   trasClave(filaTomada_, true);
 }
 

@@ -18,8 +18,10 @@
 //   milliseconds after the one before) keeps the focus in the key column,
 //   and a scanned key always starts its own line (it never replaces the
 //   article of the line it was scanned over, and while it is taken its text
-//   is not drawn over that line). A refused key puts the focus in the key
-//   cell of the blank line at the end.
+//   is not drawn over that line). A key typed by hand where a scan left the
+//   cursor starts its own line too: only a key typed over a line the user
+//   moved to corrects it. A refused key puts the focus in the key cell of
+//   the blank line at the end.
 // - A key scanned into a number's cell (a quantity, a price: the cursor went
 //   there after a key typed by hand) is a key on a line of its own, never a
 //   number: the cell keeps what it held.
@@ -167,6 +169,7 @@ class RejillaLineas : public QTableView {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void currentChanged(const QModelIndex& actual, const QModelIndex& previa) override;
 
  private:
   friend class DelegadoLineas;
@@ -196,7 +199,7 @@ class RejillaLineas : public QTableView {
   bool escaneoEnCifras() const;  // what the open number's cell got is a scanned key
   void claveDeCifras();
   void tomaEscaneada(const QString& clave, const QDateTime& momento);
-  void tomaClave(int fila, const QString& clave, bool escaneada, const QDateTime& momento);
+  void tomaClave(int fila, const QString& clave, bool lineaPropia, const QDateTime& momento);
   void enterEnCantidad();
   void terminaLinea(int fila);
   void trasClave(int fila, bool escaneada);
@@ -228,7 +231,11 @@ class RejillaLineas : public QTableView {
   static constexpr int kSinToma = -2;
   int filaTomada_ = kSinToma;
   bool cantidadTomada_ = true;
-  bool escaneadaEnCurso_ = false;
+  bool lineaPropiaEnCurso_ = false;  // the key being given starts a line of its own
+  // The key cell a scan left the cursor on, until the cursor moves: a key
+  // typed there by hand is the next article, not a correction of the one
+  // just scanned.
+  QPersistentModelIndex dejadaPorEscaneo_;
 
   std::deque<Tecla> retenidas_;
   bool vaciando_ = false;

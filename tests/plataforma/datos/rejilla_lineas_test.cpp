@@ -95,6 +95,26 @@ TEST_F(RejillaLineasTest, UnaClaveAManoVaALaCantidadYUnaRechazadaALaLineaBlanca)
   EXPECT_EQ(r_.currentIndex(), l_.index(1, 0));
 }
 
+// The cursor rests on the key cell of the line a scan just made; a clerk
+// who then types the next key by hand is adding an article, not correcting
+// the one scanned: it gets its own line, and the scanned one stays. Once the
+// clerk moves to a line and types over its key, that line is corrected.
+TEST_F(RejillaLineasTest, UnaClaveAManoTrasUnEscaneoNoReemplazaLaLineaEscaneada) {
+  teclea(QStringLiteral("A1\r"), 2);
+  ASSERT_EQ(r_.currentIndex(), l_.index(0, 0));
+  teclea(QStringLiteral("B2\r"), vista::RejillaLineas::kPausaEscaner * 3);
+  ASSERT_EQ(l_.rowCount(), 2);
+  EXPECT_EQ(l_.item(0, 0)->text(), QStringLiteral("A1"));
+  EXPECT_EQ(l_.item(1, 0)->text(), QStringLiteral("B2"));
+  EXPECT_EQ(r_.currentIndex(), l_.index(1, 1));  // typed by hand: on to its quantity
+
+  r_.setCurrentIndex(l_.index(0, 1));
+  r_.setCurrentIndex(l_.index(0, 0));  // the clerk went back to the scanned line
+  teclea(QStringLiteral("C3\r"), vista::RejillaLineas::kPausaEscaner * 3);
+  EXPECT_EQ(l_.rowCount(), 2);
+  EXPECT_EQ(l_.item(0, 0)->text(), QStringLiteral("C3"));
+}
+
 // A notice that closes hands the keyboard back through no widget at all,
 // and it is gone by the time the grid has the keyboard again: that is coming
 // back from another window, not entering the grid, so the cursor stays on
