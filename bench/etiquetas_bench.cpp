@@ -11,9 +11,15 @@
 //    round trips an article.
 // 2. PreparaImpresion plus the PDF of 10,000 labels (two copies of each
 //    article) through the label sheet, against painting the same texts and
-//    zint symbols straight into a QPdfWriter.
+//    zint symbols straight into a QPdfWriter. Every name, price and colour
+//    fits its box in one line at the template's size, so the sheet wraps and
+//    shrinks nothing, and the direct painting, which fits nothing, paints
+//    the same work.
 //
 // Goals: at most 1.3 for both; the custom values are read once per article.
+// Each figure is the median of the rounds' own ratios, the two timings of a
+// round taken back to back: the machine's speed drifts over seconds, and a
+// pair timed together shares its pace where two medians do not.
 //
 //   etiquetas_bench [--rondas=3] [--distancias=1,10]
 
@@ -79,8 +85,10 @@ void llena(const Erp& erp) {
       "END^\nSET TERM ;^\n").arg(kArticulos));
 }
 
+// Medians of the rounds' times, and of each round's own ratio.
 struct Medidas {
   double carga = 0, cargaDesnuda = 0, impresion = 0, impresionDesnuda = 0;
+  double razonCarga = 0, razonImpresion = 0;
 };
 
 // The list's statements with nothing around them.
@@ -150,7 +158,7 @@ double impresionDesnuda(const datos::MemTable& imp, const QString& archivo) {
 }
 
 bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, Medidas& m) {
-  std::vector<double> carga, desnuda, impresion, impDesnuda;
+  std::vector<double> carga, desnuda, impresion, impDesnuda, razonCarga, razonImpresion;
   QTemporaryDir dir;
   informes::ImpresorasPdf pdf;
   pdf.agrega(QStringLiteral("PDF"), dir.filePath(QStringLiteral("hoja.pdf")));
@@ -198,20 +206,23 @@ bool mide(const std::function<void(comun::Sesion&)>& conecta, int rondas, Medida
     cuenta.reset();
     impresion.push_back(ms(t));
     impDesnuda.push_back(impresionDesnuda(l.mArtImp, dir.filePath(QStringLiteral("desnuda.pdf"))));
+    razonCarga.push_back(carga.back() / desnuda.back());
+    razonImpresion.push_back(impresion.back() / impDesnuda.back());
     sesion.fbViewTrans.rollback();
     comun::Sesion::instalar(nullptr);
   }
   informes::Impresoras::instalar(nullptr);
-  m = {bench::mediana(carga), bench::mediana(desnuda), bench::mediana(impresion), bench::mediana(impDesnuda)};
+  m = {bench::mediana(carga),      bench::mediana(desnuda),    bench::mediana(impresion),
+       bench::mediana(impDesnuda), bench::mediana(razonCarga), bench::mediana(razonImpresion)};
   return true;
 }
 
 void imprime(const char* lugar, const Medidas& m) {
-  std::printf("%s: carga %.0f ms / sentencias %.0f ms = %.2f (meta <= 1.3)\n", lugar, m.carga, m.cargaDesnuda,
-              m.cargaDesnuda > 0 ? m.carga / m.cargaDesnuda : 0.0);
-  std::printf("%s: impresión de %d etiquetas %.0f ms / pintado directo %.0f ms = %.2f (meta <= 1.3)\n", lugar,
-              kArticulos * kCopias, m.impresion, m.impresionDesnuda,
-              m.impresionDesnuda > 0 ? m.impresion / m.impresionDesnuda : 0.0);
+  std::printf("%s: carga %.0f ms / sentencias %.0f ms, razón de cada ronda, mediana %.2f (meta <= 1.3)\n", lugar,
+              m.carga, m.cargaDesnuda, m.razonCarga);
+  std::printf("%s: impresión de %d etiquetas %.0f ms / pintado directo %.0f ms, razón de cada ronda, mediana %.2f "
+              "(meta <= 1.3)\n",
+              lugar, kArticulos * kCopias, m.impresion, m.impresionDesnuda, m.razonImpresion);
 }
 
 }  // namespace

@@ -138,8 +138,7 @@ QString EtiquetasStore::BloqueArticulos(const ConsultaArticulo& c) {
                       QStringLiteral("CLAVE_ARTICULO TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO"),
                       QStringLiteral("DSCTO ") + (*tiposLeidos_)[0], QStringLiteral("COSTO ") + (*tiposLeidos_)[1],
                       QStringLiteral("FECHA ") + (*tiposLeidos_)[2]};
-  QStringList entradas{QStringLiteral("IDS VARCHAR(%1) CHARACTER SET NONE = ?").arg(kBytesIds),
-                       QStringLiteral("ROL TYPE OF COLUMN CLAVES_ARTICULOS.ROL_CLAVE_ART_ID = ?")};
+  QStringList entradas{QStringLiteral("ROL TYPE OF COLUMN CLAVES_ARTICULOS.ROL_CLAVE_ART_ID = ?")};
   if (c.almacenLocalizacion) {
     salidas << QStringLiteral("LOC TYPE OF COLUMN NIVELES_ARTICULOS.LOCALIZACION");
     entradas << QStringLiteral("ALM TYPE OF COLUMN NIVELES_ARTICULOS.ALMACEN_ID = ?");
@@ -150,15 +149,21 @@ QString EtiquetasStore::BloqueArticulos(const ConsultaArticulo& c) {
     salidas << NombrePrecio(m) + QStringLiteral(" TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO");
     entradas << QStringLiteral("PR%1 TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO_EMPRESA_ID = ?").arg(m);
   }
+  // The single read's marks name the block's inputs.
+  return BloquePorIds(entradas, salidas, SentenciaArticulo(c, QStringLiteral(":ARTICULO_ID")));
+}
+
+QString EtiquetasStore::BloquePorIds(const QStringList& entradas, const QStringList& salidas, const QString& lectura) {
   QStringList destinos;
   for (const QString& s : salidas) destinos << u':' + s.section(u' ', 0, 0);
   // The ids come as one text, "id,id,...,": the block is as cheap to
   // prepare as the single read, and each id runs that same read (its index
   // lookups, its few rows sorted) where a join of the batch to the articles
-  // cost more per row than the single read. The single read's marks name
-  // the block's inputs.
-  return QStringLiteral("EXECUTE BLOCK (") + entradas.join(QStringLiteral(", ")) + QStringLiteral(")\nRETURNS (") +
-         salidas.join(QStringLiteral(", ")) +
+  // cost more per row than the single read, and an IN list of the batch was
+  // tested again against every row it found.
+  return QStringLiteral("EXECUTE BLOCK (IDS VARCHAR(%1) CHARACTER SET NONE = ?").arg(kBytesIds) +
+         QString(entradas.isEmpty() ? QString() : QStringLiteral(", ") + entradas.join(QStringLiteral(", "))) +
+         QStringLiteral(")\nRETURNS (") + salidas.join(QStringLiteral(", ")) +
          QStringLiteral(", ARTICULO_ID INTEGER)\nAS\n"
                         "DECLARE P INTEGER = 1;\n"
                         "DECLARE Q INTEGER;\n"
@@ -169,8 +174,15 @@ QString EtiquetasStore::BloqueArticulos(const ConsultaArticulo& c) {
                         "    ARTICULO_ID = CAST(SUBSTRING(IDS FROM P FOR Q - P) AS INTEGER);\n"
                         "    P = Q + 1;\n"
                         "    FOR ") +
-         SentenciaArticulo(c, QStringLiteral(":ARTICULO_ID")) + QStringLiteral("\n    INTO ") +
-         destinos.join(QStringLiteral(", ")) + QStringLiteral(" DO SUSPEND;\n  END\nEND");
+         lectura + QStringLiteral("\n    INTO ") + destinos.join(QStringLiteral(", ")) +
+         QStringLiteral(" DO SUSPEND;\n  END\nEND");
+}
+
+QString EtiquetasStore::TextoIds(const std::vector<int>& ids, std::size_t desde) {
+  QString texto;
+  for (std::size_t j = desde; j < std::min(ids.size(), desde + kIdsPorBloque); ++j)
+    texto += QString::number(ids[j]) + u',';
+  return texto;
 }
 
 QStringList EtiquetasStore::leeTiposLeidos() {
@@ -309,36 +321,41 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
                                                           const std::vector<CampoLibre>& campos) {
   std::map<int, QVariantList> r;
   if (campos.empty()) return r;
-  // Each column goes under a name of its own: a free column may be called
-  // like another one or like the id.
-  QStringList columnas, nombres;
+  // Each column goes under a name of its own, in the column's own type: a
+  // free column may be called like another one, like the id or like the
+  // block's variables.
+  QStringList salidas, columnas;
   for (const CampoLibre& c : campos) {
-    nombres << QStringLiteral("LIBRE%1").arg(nombres.size());
-    columnas << u'"' + fb::exigeIdentificador(c.columna) + QStringLiteral("\" as ") + nombres.back();
+    const QString columna = u'"' + fb::exigeIdentificador(c.columna) + u'"';
+    salidas << QStringLiteral("LIBRE%1 TYPE OF COLUMN LIBRES_ARTICULOS.").arg(salidas.size()) + columna;
+    columnas << QStringLiteral("l.") + columna;
   }
-  // A fixed batch size keeps one prepared statement; unused places stay NULL and match nothing.
-  constexpr int kPorLote = 200;
-  QStringList marcas;
-  for (int i = 0; i < kPorLote; ++i) marcas << QStringLiteral(":a%1").arg(i);
-  fb::Query& q = consulta(QStringLiteral("select articulo_id, %1 from libres_articulos where articulo_id in (%2)")
-                              .arg(columnas.join(u','), marcas.join(u',')));
-  std::map<int, std::vector<fb::Valor>> crudos;
-  std::map<int, std::vector<bool>> nulos;
-  for (std::size_t desde = 0; desde < articulos.size(); desde += kPorLote) {
+  const QString texto = BloquePorIds({}, salidas,
+                                     QStringLiteral("select ") + columnas.join(u',') +
+                                         QStringLiteral(" from libres_articulos l where l.articulo_id = :ARTICULO_ID"));
+  if (!qLibres_ || qLibres_->sql() != texto) {
+    qLibres_ = std::make_unique<fb::Query>(db_, tr_);
+    qLibres_->setParamCheck(false);
+    qLibres_->setSql(texto);
+  }
+  fb::Query& q = *qLibres_;
+  // Only an ERP article has values: a typed one comes as 0.
+  std::vector<int> ids;
+  for (int a : articulos)
+    if (a > 0) ids.push_back(a);
+  for (std::size_t desde = 0; desde < ids.size(); desde += kIdsPorBloque) {
     q.close();
-    for (int i = 0; i < kPorLote; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      q.bind(QStringLiteral("a%1").arg(i), j < articulos.size() ? fb::Valor(articulos[j]) : fb::Valor(fb::nulo));
-    }
+    q.clearBindings();
+    q.bind(0, TextoIds(ids, desde));
     q.exec();
+    // The block gives the columns in their order, then the id.
     while (q.fetch()) {
-      const int art = q.campo(QStringLiteral("ARTICULO_ID")).aInt();
       QVariantList valores;
       for (std::size_t i = 0; i < campos.size(); ++i) {
-        const fb::Campo& v = q.campo(nombres[static_cast<qsizetype>(i)]);
+        const fb::Campo v = q.campo(static_cast<int>(i));
         valores << (v.esNulo() ? QVariant() : campos[i].esLista() ? QVariant(v.aInt()) : v.aVariant());
       }
-      r[art] = valores;
+      r[q.campo(static_cast<int>(campos.size())).aInt()] = valores;
     }
   }
   // List entries show their text; many articles share an entry, each read once per print.
@@ -436,11 +453,8 @@ void EtiquetasStore::precargaArticulos(const std::vector<int>& ids) {
   for (std::size_t desde = 0; desde < ids.size(); desde += kIdsPorBloque) {
     q.close();
     q.clearBindings();
-    QString lote;
-    for (std::size_t j = desde; j < std::min(ids.size(), desde + kIdsPorBloque); ++j)
-      lote += QString::number(ids[j]) + u',';
     int p = 0;
-    q.bind(p++, lote);
+    q.bind(p++, TextoIds(ids, desde));
     q.bind(p++, c.rol);
     if (c.almacenLocalizacion) q.bind(p++, *c.almacenLocalizacion);
     if (!c.listas.empty()) q.bind(p++, c.moneda);

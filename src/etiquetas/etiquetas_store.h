@@ -90,8 +90,8 @@ class EtiquetasStore {
   // The values of `campos` for one article, in order (lists by their
   // display text; null when the article has no value).
   QVariantList ValoresLibres(int articulo, const std::vector<CampoLibre>& campos);
-  // The same for many articles, a batch of ids to a statement (not a round
-  // trip per article); an article without a row gets empty values.
+  // The same for many articles, kIdsPorBloque of them to a statement (not a
+  // round trip per article); an article without a row gets empty values.
   std::map<int, QVariantList> ValoresLibres(const std::vector<int>& articulos, const std::vector<CampoLibre>& campos);
   // Forgets the list entries' texts ValoresLibres keeps (at the start of each print).
   void OlvidaEntradasLista() { entradasLista_.clear(); }
@@ -144,6 +144,13 @@ class EtiquetasStore {
   // procedures' outputs it reads.
   QString BloqueArticulos(const ConsultaArticulo& c);
   QStringList leeTiposLeidos();
+  // A block that runs `lectura` (its id the variable :ARTICULO_ID) for each
+  // id of the text TextoIds gives, its first input, and returns each row
+  // read INTO `salidas` ("NAME TYPE", in the order of the read's columns)
+  // with the id as ARTICULO_ID; `entradas` ("NAME TYPE = ?") follow the ids.
+  static QString BloquePorIds(const QStringList& entradas, const QStringList& salidas, const QString& lectura);
+  // The text of up to kIdsPorBloque of `ids` from `desde`, "id,id,...,".
+  static QString TextoIds(const std::vector<int>& ids, std::size_t desde);
   // The ids' text: kIdsPorBloque positive integers, each with its comma.
   static constexpr int kBytesIds = kIdsPorBloque * 11;
 
@@ -158,6 +165,7 @@ class EtiquetasStore {
   std::unique_ptr<fb::Query> qPrecios_;  // the block of kPorLote calls, positional
   std::optional<QStringList> tiposLeidos_;  // the discount's, the cost's and the date's (BloqueArticulos)
   std::unique_ptr<fb::Query> qArticulos_;   // BloqueArticulos, positional
+  std::unique_ptr<fb::Query> qLibres_;      // ValoresLibres' block, positional
   std::map<std::pair<int, int>, QVariant> entradasLista_;  // (attribute, entry) -> its display text
   std::map<int, Precargado> precarga_;
   std::map<QString, int> precargaClaves_;  // every key read ahead; 0: no article has it

@@ -16,6 +16,8 @@
 #include "plataforma/informes/hoja_etiquetas.h"
 #include "plataforma/informes/impresoras_pdf.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,52 @@ TEST_F(HojaPdfTest, LabelsGoAcrossThenDownAndOnToTheNextPage) {
   EXPECT_NEAR(treintaiuno.x, uno.x, 0.5);
   EXPECT_NEAR(treintaiuno.y, uno.y, 0.5);
   EXPECT_TRUE(w.contains(QStringLiteral("$31.00")));
+}
+
+// One text in two items, on every label of two pages: each time in its own
+// item's box, size and alignment, wherever the label is.
+TEST_F(HojaPdfTest, ARepeatedTextPrintsInEachItemsOwnBoxOnEveryLabel) {
+  const QByteArray forma =
+      "<etiquetas><pagina izquierdo=\"10\" superior=\"20\"/>"
+      "<etiqueta ancho=\"60\" alto=\"24\" columnas=\"3\" filas=\"10\" separacionH=\"5\"/>"
+      "<campo x=\"2\" y=\"2\" ancho=\"50\" alto=\"6\" tamano=\"10\" nombre=\"clave\"/>"
+      "<campo x=\"2\" y=\"12\" ancho=\"50\" alto=\"6\" tamano=\"6\" alineacion=\"derecha\" nombre=\"clave\"/>"
+      "</etiquetas>";
+  datos::MemTable t;
+  llena(t, 0);
+  for (int i = 0; i < 31; ++i) t.appendRecord({QStringLiteral("IGUAL"), {}});
+  const QString html = prueba::correPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), imprime(forma, t), QStringLiteral("-")});
+  constexpr double kPt = 72 / 25.4;
+  const QRegularExpression palabra(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">IGUAL</word>"));
+  // Per page, the words in millimetres from the page's corner.
+  std::vector<std::vector<QRectF>> paginas;
+  for (const QString& linea : html.split(u'\n')) {
+    if (linea.contains(QLatin1String("<page "))) paginas.emplace_back();
+    const auto m = palabra.match(linea);
+    if (m.hasMatch())
+      paginas.back().push_back(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) / kPt,
+                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) / kPt));
+  }
+  ASSERT_EQ(paginas.size(), 2u);
+  for (int fila = 0; fila < 31; ++fila) {
+    SCOPED_TRACE(fila);
+    const std::vector<QRectF>& suyas = paginas[static_cast<std::size_t>(fila / 30)];
+    const int k = fila % 30;
+    const QPointF esquina(10 + (k % 3) * 65, 20 + (k / 3) * 24);
+    const QRectF grande(esquina + QPointF(2, 2), QSizeF(50, 6)), chica(esquina + QPointF(2, 12), QSizeF(50, 6));
+    const auto en = [&](const QRectF& caja) {
+      const auto w = std::find_if(suyas.begin(), suyas.end(), [&](const QRectF& r) { return caja.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r); });
+      return w == suyas.end() ? QRectF() : *w;
+    };
+    const QRectF izquierda = en(grande), derecha = en(chica);
+    ASSERT_FALSE(izquierda.isNull());
+    ASSERT_FALSE(derecha.isNull());
+    EXPECT_NEAR(izquierda.left(), grande.left(), 0.5);
+    EXPECT_NEAR(derecha.right(), chica.right(), 0.5);
+    EXPECT_NEAR(derecha.height() / izquierda.height(), 0.6, 0.05);  // 6 points against 10
+  }
+  EXPECT_EQ(paginas[0].size() + paginas[1].size(), 62u);
 }
 
 // A 75-character name on the shipped templates: every word printed inside

@@ -372,5 +372,50 @@ TEST_F(ListaEtiquetasTest, PrintListHasOneRecordPerLabelWithCustomValues) {
   EXPECT_EQ(l->mArt.recNo(), 0);  // back on the row that was current
 }
 
+// More articles than one statement reads, from columns called like the
+// read's own names (its variables, the ids' text, an output of another
+// column), each value in its column's type; an article without a row, and a
+// typed one (id 0), get empty values.
+TEST_F(ListaEtiquetasTest, CustomValuesOfManyArticlesWhateverTheirColumnsAreCalled) {
+  ejecuta(QStringLiteral("ALTER TABLE LIBRES_ARTICULOS ADD P VARCHAR(10), ADD IDS NUMERIC(9,2), ADD LIBRE0 DATE"));
+  ejecuta(QStringLiteral(
+      "INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, POSICION, TIPO, LONGITUD, ESCALA) "
+      "VALUES (811, 'ARTICULOS', 'Pe', 'P', 1, 'C', 10, 0);\n"
+      "INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, POSICION, TIPO, LONGITUD, ESCALA) "
+      "VALUES (812, 'ARTICULOS', 'Ides', 'IDS', 2, 'N', 9, 2);\n"
+      "INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, POSICION, TIPO, LONGITUD, ESCALA) "
+      "VALUES (813, 'ARTICULOS', 'Fecha', 'LIBRE0', 3, 'F', 0, 0);\n"));
+  constexpr int kPrimero = 500001;
+  const int n = etiquetas::EtiquetasStore::kIdsPorBloque + 5;
+  ejecuta(QStringLiteral(
+      "SET TERM ^;\n"
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+      "  WHILE (I < %2) DO BEGIN\n"
+      "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) VALUES (%1 + :I, 'LIBRE ' || :I, 'PZA');\n"
+      "    IF (I < %2 - 1) THEN INSERT INTO LIBRES_ARTICULOS (ARTICULO_ID, P, IDS, LIBRE0)\n"
+      "      VALUES (%1 + :I, 'v' || :I, :I / 4.00, DATEADD(:I DAY TO DATE '2025-01-01'));\n"
+      "    I = I + 1;\n"
+      "  END\n"
+      "END^\nSET TERM ;^\n").arg(kPrimero).arg(n));
+  std::vector<int> ids{0};
+  for (int i = 0; i < n; ++i) ids.push_back(kPrimero + i);
+  const std::vector<CampoLibre> campos{*store_->CampoLibreDe(811), *store_->CampoLibreDe(812), *store_->CampoLibreDe(813)};
+  const std::map<int, QVariantList> r = store_->ValoresLibres(ids, campos);
+  ASSERT_EQ(r.size(), ids.size());
+  for (int i : {0, 1, 999, 1000, n - 2}) {
+    SCOPED_TRACE(i);
+    const QVariantList& v = r.at(kPrimero + i);
+    ASSERT_EQ(v.size(), 3);
+    EXPECT_EQ(v[0].toString(), QStringLiteral("v%1").arg(i));
+    EXPECT_EQ(v[1].toDouble(), i / 4.0);
+    EXPECT_EQ(v[2].toDate(), QDate(2025, 1, 1).addDays(i));
+  }
+  for (int sinValores : {0, kPrimero + n - 1}) {
+    const QVariantList& v = r.at(sinValores);
+    ASSERT_EQ(v.size(), 3);
+    for (const QVariant& x : v) EXPECT_FALSE(x.isValid()) << sinValores;
+  }
+}
+
 }  // namespace
 }  // namespace etiquetas_test

@@ -9,17 +9,21 @@
 
 #include <algorithm>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <zint.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace informes {
 namespace {
@@ -234,12 +238,127 @@ void PintaBarras(QPainter& g, const SimboloBarras& s, const QRectF& destino, boo
   }
 }
 
-HojaEtiquetas::HojaEtiquetas() = default;
+namespace {
+
+// The smallest size a text shrinks to before it is left as it is.
+constexpr double kPuntosMinimos = 4;
+// The texts one item keeps laid out: a sheet's prices and literals repeat
+// over all its labels, a name over its copies, which come together.
+constexpr int kPuestosPorElemento = 4096;
+
+// The text as QPainter::drawText lays a wrapped one out: returns and tabs
+// as spaces, line feeds as line breaks.
+QString comoLoPinta(QString t) {
+  for (QChar& c : t) {
+    if (c == u'\r' || c == u'\t') c = u' ';
+    else if (c == u'\n') c = QChar::LineSeparator;
+  }
+  return t;
+}
+
+// Breaks `l` into lines `ancho` wide as QPainter::drawText breaks a wrapped
+// text: each line on a whole unit, one leading under the one before. The
+// size the lines take.
+QSizeF disponLineas(QTextLayout& l, double ancho) {
+  const double interlinea = QFontMetricsF(l.font()).leading();
+  double alto = -interlinea, anchoMayor = 0;
+  l.beginLayout();
+  for (QTextLine linea = l.createLine(); linea.isValid(); linea = l.createLine()) {
+    linea.setLineWidth(ancho);
+    alto = std::ceil(alto + interlinea);
+    linea.setPosition(QPointF(0, alto));
+    alto += linea.ascent() + linea.descent();
+    anchoMayor = std::max(anchoMayor, linea.naturalTextWidth());
+  }
+  l.endLayout();
+  return {anchoMayor, alto};
+}
+
+// A text in its box as the label shows it: its glyphs placed from the box's
+// corner at the size it fits, or, when it fits at no size, the font it is
+// drawn in as it is.
+struct TextoPuesto {
+  QList<QGlyphRun> corridas;
+  std::optional<QFont> sinCaber;
+};
+
+}  // namespace
+
+// Each text item's texts, laid out once: a text wraps onto the lines its box
+// holds and, when it does not fit even so, shrinks until it does; it never
+// loses its start: a text that does not fit at the smallest size starts at
+// the box's left edge. Painting then only places the glyphs. A layout holds
+// for the kind of device it was made on; another one lays out again.
+class HojaEtiquetas::TextosPuestos {
+ public:
+  void olvida() { porElemento_.clear(); }
+
+  // `texto` in item `elemento`'s box `r`, its font `fuente`.
+  void pinta(QPainter& g, std::size_t elemento, Qt::Alignment alineacion, const QRectF& r, const QFont& fuente,
+             const QString& texto) {
+    if (texto.isEmpty()) return;
+    const std::pair<int, int> dispositivo{g.device()->devType(), g.device()->logicalDpiY()};
+    if (dispositivo != dispositivo_) {
+      porElemento_.clear();
+      dispositivo_ = dispositivo;
+    }
+    if (porElemento_.size() <= elemento) porElemento_.resize(elemento + 1);
+    QHash<QString, TextoPuesto>& suyos = porElemento_[elemento];
+    auto p = suyos.constFind(texto);
+    if (p == suyos.cend()) {
+      if (suyos.size() >= kPuestosPorElemento) suyos.clear();
+      p = suyos.insert(texto, pon(g, r.size(), alineacion, fuente, texto));
+    }
+    if (p->sinCaber) {
+      g.setFont(*p->sinCaber);
+      g.drawText(r, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap), texto);
+      return;
+    }
+    for (const QGlyphRun& c : p->corridas) g.drawGlyphRun(r.topLeft(), c);
+  }
+
+ private:
+  // The item's size first, then smaller ones: the layout that fits is the
+  // one drawn, its lines centred down the box and aligned across it as
+  // QPainter::drawText places a wrapped text's lines.
+  static TextoPuesto pon(QPainter& g, const QSizeF& caja, Qt::Alignment alineacion, QFont fuente, const QString& texto) {
+    // The label's fonts are sized in pixels of its drawing units.
+    const int minimo = std::max(1, static_cast<int>(std::lround(kPuntosMinimos * kPuntoEnMm * kUnidades)));
+    const QString lineas = comoLoPinta(texto);
+    QTextOption opciones(Qt::AlignLeft);
+    opciones.setTextDirection(g.layoutDirection());
+    for (;;) {
+      g.setFont(fuente);  // as the painter takes it for its device
+      QTextLayout l(lineas, g.font());
+      l.setTextOption(opciones);
+      l.setCacheEnabled(true);
+      const QSizeF necesita = disponLineas(l, caja.width());
+      if (necesita.width() <= caja.width() + 0.5 && necesita.height() <= caja.height() + 0.5) {
+        const double y = (caja.height() - necesita.height()) / 2;
+        for (int i = 0; i < l.lineCount(); ++i) {
+          QTextLine linea = l.lineAt(i);
+          const double libre = caja.width() - linea.horizontalAdvance();
+          const double x = alineacion & Qt::AlignRight ? libre : alineacion & Qt::AlignHCenter ? libre / 2 : 0;
+          linea.setPosition(linea.position() + QPointF(x, y));
+        }
+        return {l.glyphRuns(), std::nullopt};
+      }
+      if (fuente.pixelSize() <= minimo) return {{}, fuente};
+      fuente.setPixelSize(std::max(minimo, static_cast<int>(fuente.pixelSize() * 0.9)));
+    }
+  }
+
+  std::vector<QHash<QString, TextoPuesto>> porElemento_;
+  std::pair<int, int> dispositivo_{-1, -1};
+};
+
+HojaEtiquetas::HojaEtiquetas() : puestos_(std::make_unique<TextosPuestos>()) {}
 HojaEtiquetas::~HojaEtiquetas() = default;
 
 void HojaEtiquetas::setPlantilla(PlantillaEtiquetas p) {
   plantilla_ = std::move(p);
   generado_ = false;
+  puestos_->olvida();
 }
 
 QPrinter& HojaEtiquetas::impresora() {
@@ -249,6 +368,7 @@ QPrinter& HojaEtiquetas::impresora() {
 
 void HojaEtiquetas::genera() {
   generado_ = false;
+  puestos_->olvida();
   columnas_.clear();
   simbolos_.clear();
   fuentes_.clear();
@@ -321,33 +441,6 @@ void HojaEtiquetas::pintaPagina(QPainter& g, int pagina, double pxPorMm) const {
   g.restore();
 }
 
-namespace {
-
-// The smallest size a text shrinks to before it is left as it is.
-constexpr double kPuntosMinimos = 4;
-
-// A text wraps onto the lines its box holds and, when it does not fit even
-// so, shrinks until it does; it never loses its start: a text that does not
-// fit at the smallest size starts at the box's left edge.
-void pintaTexto(QPainter& g, const QRectF& r, Qt::Alignment alineacion, QFont fuente, const QString& texto) {
-  const int flags = static_cast<int>(alineacion | Qt::AlignVCenter | Qt::TextWordWrap);
-  for (;;) {
-    g.setFont(fuente);
-    const QRectF necesita = g.boundingRect(r, flags, texto);
-    if (necesita.width() <= r.width() + 0.5 && necesita.height() <= r.height() + 0.5) {
-      g.drawText(r, flags, texto);
-      return;
-    }
-    // The label's fonts are sized in pixels of its drawing units.
-    const int minimo = std::max(1, static_cast<int>(std::lround(kPuntosMinimos * kPuntoEnMm * kUnidades)));
-    if (fuente.pixelSize() <= minimo) break;
-    fuente.setPixelSize(std::max(minimo, static_cast<int>(fuente.pixelSize() * 0.9)));
-  }
-  g.drawText(r, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap), texto);
-}
-
-}  // namespace
-
 void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
   std::size_t codigo = 0;
   for (std::size_t i = 0; i < plantilla_.elementos.size(); ++i) {
@@ -357,7 +450,8 @@ void HojaEtiquetas::pintaEtiqueta(QPainter& g, int fila) const {
       case ElementoEtiqueta::Tipo::Texto:
       case ElementoEtiqueta::Tipo::Campo:
         g.setPen(Qt::black);
-        pintaTexto(g, r, e.alineacion, fuentes_[i], e.tipo == ElementoEtiqueta::Tipo::Texto ? e.texto : textoDe(e, fila));
+        puestos_->pinta(g, i, e.alineacion, r, fuentes_[i],
+                        e.tipo == ElementoEtiqueta::Tipo::Texto ? e.texto : textoDe(e, fila));
         break;
       case ElementoEtiqueta::Tipo::Caja:
       case ElementoEtiqueta::Tipo::Linea:

@@ -139,6 +139,7 @@ class HojaEtiquetas : public DocumentoPaginado {
 
  private:
   void pintaEtiqueta(QPainter& g, int fila) const;
+  class TextosPuestos;
 
   PlantillaEtiquetas plantilla_;
   const datos::MemTable* datos_ = nullptr;
@@ -148,6 +149,8 @@ class HojaEtiquetas : public DocumentoPaginado {
   std::vector<QFont> fuentes_;  // per item
   // Per row, per barcode item in order: the symbol (empty key: none).
   std::vector<std::vector<std::shared_ptr<const SimboloBarras>>> simbolos_;
+  // The texts laid out in their boxes so far; painting adds to it.
+  std::unique_ptr<TextosPuestos> puestos_;
   bool generado_ = false;
   std::unique_ptr<QPrinter> impresora_;
   PideArchivo pideArchivo_;
