@@ -234,6 +234,13 @@ TEST_F(RefinarBusquedaTest, NarrowingShowsTheRowsOfAFullRefilterInTheirOrder) {
        {{0, "mod"}, {0, "mod", Cambio::Agrega, "Pinza mod. 12"}, {0, "mod 1"}, {0, "mod 1", Cambio::Renombra, "Lima"},
         {0, "mod 12"}, {0, "mod", Cambio::Renombra, "lima MOD. 1"}, {0, "mod 1"}, {0, "mod 1", Cambio::Borra},
         {0, "mod 1 1"}, {0, "mod"}, {0, "", Cambio::Agrega, "Ñandú mod. 2"}, {0, "ñ"}, {0, "ñandú mod 2"}}},
+      // Sorted by key and searched by name: a renamed row keeps its place in
+      // the order kept from one search to the next, and the names kept in
+      // capitals are made again in that order; a word taken back filters
+      // every row in it again.
+      {OpcionBusqueda::Nombre, "CLAVE_ARTICULO",
+       {{0, "mart"}, {0, "mart", Cambio::Renombra, "Tenaza mod. 7"}, {0, "mart o"}, {0, "mod"},
+        {0, "mod", Cambio::Renombra, "martillo MOD. 7"}, {0, "mod 7"}, {0, "mod 7 mart"}, {0, "mod"}, {0, "m"}}},
       {OpcionBusqueda::Clave, "CLAVE_ARTICULO",
        {{0, "a0"}, {0, "a0", Cambio::Renombra, "z0001^a0077"}, {0, "a0 7"}, {0, "a0 77", Cambio::Agrega, "a0770^Q"},
         {0, "a07"}, {0, "a07", Cambio::Borra}, {0, "a077"}, {0, "q"}}},
