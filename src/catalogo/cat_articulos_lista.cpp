@@ -328,9 +328,11 @@ void Tfcat_articulos_lista::SeleccionaOpcion(OpcionBusqueda o) {
   ListaP.clear();
   criterio_.palabras.clear();
   Grid->setPalabras(ListaP);
-  mArt->setFilterFields(CamposDeCriterio(criterio_));
   if (!campo.isEmpty()) mArt->sortBy(campo);
   else refiltra();
+  // After the sort: the searched field is kept in capitals in the new
+  // order, which each keystroke's pass then reads from start to end.
+  mArt->setFilterFields(CamposDeCriterio(criterio_));
   vBusca->setFocus();
 }
 

@@ -3,8 +3,7 @@
 #include "catalogo/articulos_lista_store.h"
 #include "comun/busqueda.h"
 
-#include <QStringTokenizer>
-
+#include <algorithm>
 #include <array>
 
 namespace catalogo {
@@ -21,10 +20,17 @@ const std::array<Estatus, 5> kEstatus{{{"A", "Activo"},
                                        {"S", "Susp. compras y ventas"},
                                        {"B", "Baja"}}};
 
+// Each key between separators, found by a plain scan: the tokenizer's
+// search for the separator cost more than the words' search in the key.
 bool algunaClaveContiene(QStringView columna, const QStringList& palabras) {
-  for (const QStringView clave : QStringTokenizer(columna, kSeparadorClaves))
-    if (comun::ContienePalabras(clave, palabras)) return true;
-  return false;
+  const char16_t* clave = columna.utf16();
+  const char16_t* const fin = clave + columna.size();
+  while (true) {
+    const char16_t* const corte = std::find(clave, fin, kSeparadorClaves.unicode());
+    if (comun::ContienePalabras(QStringView(clave, corte), palabras)) return true;
+    if (corte == fin) return false;
+    clave = corte + 1;
+  }
 }
 
 }  // namespace

@@ -73,6 +73,21 @@ TEST_F(FiltroArticulosTest, StatusFilterKeepsOneLetterPerEntry) {
   EXPECT_EQ(catalogo::TextoEstatus("X"), QString());
 }
 
+// Whether one article row with these keys and name passes a search of
+// `texto` by `opcion`. With the searched field a filter field (`enBloque`)
+// the table keeps it in capitals; without, the row's is upper-cased as it
+// is tested.
+bool pasaSola(const char* claves, const char* nombre, OpcionBusqueda opcion, const char* texto, bool enBloque) {
+  datos::MemTable t;
+  catalogo::ArticulosListaStore::CreaCampos(t, QString());
+  t.appendRecord({1, QString::fromUtf8(claves), QString::fromUtf8(nombre), "S", "N", "A", "L"});
+  const CriterioBusqueda criterio{0, opcion, comun::PalabrasBusqueda(QString::fromUtf8(texto))};
+  if (enBloque) t.setFilterFields(catalogo::CamposDeCriterio(criterio));
+  t.setFilter([&criterio](const datos::Registro& r) { return catalogo::PasaCriterio(r, criterio); });
+  t.setFiltered(true);
+  return t.recordCount() == 1;
+}
+
 // Names stored in capitals are searched where they are; any other name is
 // searched in capitals, accents and letters that grow in capitals included.
 TEST(FiltroArticulos, ANameIsSearchedInCapitalsWhateverItsLetters) {
@@ -89,18 +104,36 @@ TEST(FiltroArticulos, ANameIsSearchedInCapitalsWhateverItsLetters) {
       {"Pinza~{}", "ZA~{", true},             {"", "a", false},
       {"PIñA", "piña", true},                  {"ÉPOCA", "época", true},
   };
-  // With the name a filter field the table keeps it in capitals; without, each row's is upper-cased as it is tested.
   for (const bool enBloque : {false, true})
-    for (const Caso& c : casos) {
-      datos::MemTable t;
-      catalogo::ArticulosListaStore::CreaCampos(t, QString());
-      t.appendRecord({1, "A1", QString::fromUtf8(c.nombre), "S", "N", "A", "L"});
-      const CriterioBusqueda criterio{0, OpcionBusqueda::Nombre, comun::PalabrasBusqueda(QString::fromUtf8(c.texto))};
-      if (enBloque) t.setFilterFields(catalogo::CamposDeCriterio(criterio));
-      t.setFilter([&criterio](const datos::Registro& r) { return catalogo::PasaCriterio(r, criterio); });
-      t.setFiltered(true);
-      EXPECT_EQ(t.recordCount(), c.pasa ? 1 : 0) << c.nombre << " / " << c.texto << (enBloque ? " (en bloque)" : "");
-    }
+    for (const Caso& c : casos)
+      EXPECT_EQ(pasaSola("A1", c.nombre, OpcionBusqueda::Nombre, c.texto, enBloque), c.pasa)
+          << c.nombre << " / " << c.texto << (enBloque ? " (en bloque)" : "");
+}
+
+// The key column searched key by key: a key holds every word or the row
+// does not pass, empty keys included.
+TEST(FiltroArticulos, EachKeyOfTheColumnOnItsOwn) {
+  struct Caso {
+    const char* claves;
+    const char* texto;
+    bool pasa;
+  };
+  const Caso casos[] = {
+      {"AB^CD", "b c", false},         // the words in two keys
+      {"AB^CD", "bc", false},          // a word across the separator
+      {"AB^CD", "cd", true},           // the last key
+      {"ab^^cd", "c d", true},         // after an empty key
+      {"^X-1", "x-1", true},           // an empty first key
+      {"X-1^", "1", true},             // an empty last key
+      {"A0001^7501234000011", "a0 11", false},
+      {"A0001^7501234000011", "750 011", true},
+      {"A0001^7501234000011", "^", false},  // the separator is in no key
+      {"", "a", false},
+  };
+  for (const bool enBloque : {false, true})
+    for (const Caso& c : casos)
+      EXPECT_EQ(pasaSola(c.claves, "Nombre", OpcionBusqueda::Clave, c.texto, enBloque), c.pasa)
+          << c.claves << " / " << c.texto << (enBloque ? " (en bloque)" : "");
 }
 
 TEST(Refina, SameOptionAStatusKeptOrNarrowedAndWordsTypedOn) {
@@ -201,6 +234,13 @@ TEST_F(RefinarBusquedaTest, NarrowingShowsTheRowsOfAFullRefilterInTheirOrder) {
        {{0, "mod"}, {0, "mod", Cambio::Agrega, "Pinza mod. 12"}, {0, "mod 1"}, {0, "mod 1", Cambio::Renombra, "Lima"},
         {0, "mod 12"}, {0, "mod", Cambio::Renombra, "lima MOD. 1"}, {0, "mod 1"}, {0, "mod 1", Cambio::Borra},
         {0, "mod 1 1"}, {0, "mod"}, {0, "", Cambio::Agrega, "Ñandú mod. 2"}, {0, "ñ"}, {0, "ñandú mod 2"}}},
+      // Sorted by key and searched by name: a renamed row keeps its place in
+      // the order kept from one search to the next, and the names kept in
+      // capitals are made again in that order; a word taken back filters
+      // every row in it again.
+      {OpcionBusqueda::Nombre, "CLAVE_ARTICULO",
+       {{0, "mart"}, {0, "mart", Cambio::Renombra, "Tenaza mod. 7"}, {0, "mart o"}, {0, "mod"},
+        {0, "mod", Cambio::Renombra, "martillo MOD. 7"}, {0, "mod 7"}, {0, "mod 7 mart"}, {0, "mod"}, {0, "m"}}},
       {OpcionBusqueda::Clave, "CLAVE_ARTICULO",
        {{0, "a0"}, {0, "a0", Cambio::Renombra, "z0001^a0077"}, {0, "a0 7"}, {0, "a0 77", Cambio::Agrega, "a0770^Q"},
         {0, "a07"}, {0, "a07", Cambio::Borra}, {0, "a077"}, {0, "q"}}},

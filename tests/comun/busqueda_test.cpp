@@ -1,6 +1,8 @@
 // The word search shared by the list windows.
 #include "comun/busqueda.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,52 @@ TEST(ContienePalabras, EveryWordMustOccurAndEachOccurrenceCountsOnce) {
   for (const Caso& c : casos)
     EXPECT_EQ(ContienePalabras(QString::fromUtf8(c.texto), PalabrasBusqueda(QString::fromUtf8(c.busqueda))), c.pasa)
         << c.texto << " / " << c.busqueda;
+}
+
+// The rule the plain way: each word's first occurrence (QString::indexOf)
+// cut out of the text before the next word is sought.
+bool cortando(QString texto, const QStringList& palabras) {
+  for (const QString& p : palabras) {
+    const qsizetype i = texto.indexOf(p);
+    if (i < 0) return false;
+    texto.remove(i, p.size());
+  }
+  return true;
+}
+
+// The search compares several places of the text at once: texts of every
+// length from none to well past those steps, of few letters (so a word's
+// first letters stand in many places), some beyond Latin-1 and one beyond
+// U+8000; words taken from the text at any place, some with their last
+// letter changed, and words of those letters. Each text and its words as
+// the plain cut finds them.
+TEST(ContienePalabras, AsThePlainCutForTextsOfEveryLength) {
+  const QString letras = QStringLiteral("AAB\u00D1\uFF21 ");
+  QRandomGenerator azar(20240611);
+  const auto letra = [&] { return letras[azar.bounded(static_cast<int>(letras.size()))]; };
+  int halladas = 0;
+  for (int largo = 0; largo <= 40; ++largo)
+    for (int vez = 0; vez < 150; ++vez) {
+      QString texto;
+      for (int i = 0; i < largo; ++i) texto += letra();
+      QStringList palabras;
+      for (int k = 1 + azar.bounded(3); k > 0; --k) {
+        const int n = 1 + azar.bounded(4);
+        QString palabra;
+        if (azar.bounded(3) > 0 && n <= largo) {
+          palabra = texto.mid(azar.bounded(largo - n + 1), n);
+          if (azar.bounded(4) == 0) palabra.back() = letra();
+        } else {
+          for (int i = 0; i < n; ++i) palabra += letra();
+        }
+        palabras << palabra;
+      }
+      const bool esperado = cortando(texto, palabras);
+      halladas += esperado;
+      ASSERT_EQ(ContienePalabras(texto, palabras), esperado) << qPrintable(texto) << " / " << qPrintable(palabras.join('|'));
+    }
+  EXPECT_GT(halladas, 1000);  // found and not found both often
+  EXPECT_LT(halladas, 5000);
 }
 
 struct Refinamiento {

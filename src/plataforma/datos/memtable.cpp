@@ -264,13 +264,20 @@ struct MemTable::Indice {
 
 // One field's texts in capitals, every stored row's one after another in a
 // single block: a pass over the rows reads it in order instead of a block
-// of each row's own on the heap.
+// of each row's own on the heap. The texts go in the order of the view
+// (MemTable::ordenadas_) when it is known, so a pass over the view, or over
+// the part of it that one more search word narrows, reads the block from
+// start to end instead of here and there: on a large table those scattered
+// reads were most of the pass.
 struct MemTable::Mayusculas {
   int campo;
   bool valido = false;
   bool leido = false;  // the filter has read it: a pass need not fetch this field from the rows
+  // The generation of ordenadas_ the texts follow; 0: stored order.
+  std::uint64_t generacion = 0;
   QString texto;
-  std::vector<qsizetype> inicio;  // stored row i: [inicio[i], inicio[i + 1])
+  std::vector<int> lugar;         // stored row -> its place in the block
+  std::vector<qsizetype> inicio;  // place p: [inicio[p], inicio[p + 1])
 };
 
 // Marks the filter pass running for its scope, so that a field's texts in
@@ -317,6 +324,8 @@ void MemTable::clearFields() {
     mayusculas_.clear();
     orden_.clear();
     ordenCampos_.clear();
+    ordenadas_.clear();
+    ordenadasValidas_ = false;
     filtro_ = {};
     enVistaValido_ = false;
     vistaEnOrden_ = true;
@@ -682,6 +691,11 @@ void MemTable::guardaNueva() {
     filas_.push_back(std::move(f));
     for (auto& ix : indices_)
       if (ix->valido) ix->filas.insert(claveHash(campos_[ix->campo].tipo, filas_[fila][ix->campo], ix->sinMayusculas), fila);
+    // After every row that does not sort after it, as a rebuild places it.
+    if (ordenadasValidas_)
+      ordenadas_.insert(std::upper_bound(ordenadas_.begin(), ordenadas_.end(), 0,
+                                         [&](int, int otra) { return menor(filas_[fila], filas_[otra]); }),
+                        fila);
   } else {
     fila = antes;
     filas_.insert(filas_.begin() + fila, std::move(f));
@@ -729,6 +743,8 @@ void MemTable::guardaEdicion() {
     ix->filas.remove(antes, fila);
     ix->filas.insert(ahora, fila);
   }
+  // Sort keys unchanged keep the row's place among the others.
+  if (menor(filas_[fila], nueva) || menor(nueva, filas_[fila])) ordenadasValidas_ = false;
   filas_[fila] = std::move(nueva);
 
   const int pos = actual_;
@@ -805,13 +821,17 @@ void MemTable::dejaLasQuePasan(std::vector<int>& filas) const {
   // Fields whose texts are kept in capitals are read from their block, not
   // from the rows: when the filter reads only those, the rows are not fetched.
   std::vector<int> enFilas;
+  std::vector<const Mayusculas*> enBloques;
   for (const int c : camposFiltro_) {
-    bool enBloque = false;
-    for (const auto& m : mayusculas_) enBloque = enBloque || (m->campo == c && m->valido && m->leido);
-    if (!enBloque) enFilas.push_back(c);
+    const Mayusculas* bloque = nullptr;
+    for (const auto& m : mayusculas_)
+      if (m->campo == c && m->valido && m->leido) bloque = m.get();
+    if (bloque) enBloques.push_back(bloque);
+    else enFilas.push_back(c);
   }
   const bool anticipar = camposFiltro_.empty() || !enFilas.empty();
   constexpr std::size_t adelanto = 4;
+  constexpr std::size_t adelantoBloque = 8;
   const std::size_t n = filas.size();
   std::size_t quedan = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -819,6 +839,9 @@ void MemTable::dejaLasQuePasan(std::vector<int>& filas) const {
       if (i + 2 * adelanto < n) anticipaValores(filas_[filas[i + 2 * adelanto]]);
       if (i + adelanto < n) anticipaTextos(filas_[filas[i + adelanto]], enFilas);
     }
+    // A block follows the view's order, but a row's place in it is looked up by the row.
+    for (const Mayusculas* m : enBloques)
+      if (i + adelantoBloque < n) anticipa(&m->lugar[static_cast<std::size_t>(filas[i + adelantoBloque])]);
     if (pasaFiltro(filas[i])) filas[quedan++] = filas[i];
   }
   filas.resize(quedan);
@@ -854,27 +877,38 @@ void MemTable::setFilterFields(std::vector<int> campos) {
     mayusculas_ = std::move(quedan);
   }
   // Made now, when the search field is chosen, rather than at the first
-  // keystroke; a pass makes again what a change of the rows dropped.
+  // keystroke, and again when the view's order changed since; a pass makes
+  // again what a change of the rows dropped.
   for (auto& m : mayusculas_)
-    if (!m->valido) construye(*m);
+    if (!m->valido || (ordenadasValidas_ && m->generacion != generacion_)) construye(*m);
 }
 
 void MemTable::construye(Mayusculas& m) const {
+  const std::size_t n = filas_.size();
   m.texto.clear();
-  m.texto.reserve(32 * static_cast<qsizetype>(filas_.size()));
+  m.texto.reserve(32 * static_cast<qsizetype>(n));
+  m.lugar.resize(n);
   m.inicio.clear();
-  m.inicio.reserve(filas_.size() + 1);
+  m.inicio.reserve(n + 1);
   m.inicio.push_back(0);
   const auto c = static_cast<std::size_t>(m.campo);
-  for (const Fila& f : filas_) {
-    if (f[c].isValid()) {
+  const auto agrega = [&](int fila) {
+    m.lugar[static_cast<std::size_t>(fila)] = static_cast<int>(m.inicio.size() - 1);
+    const QVariant& v = filas_[static_cast<std::size_t>(fila)][c];
+    if (v.isValid()) {
       QString copia;
-      const QString& t = textoDe(f[c], copia);
+      const QString& t = textoDe(v, copia);
       if (cambiaEnMayusculas(t)) m.texto += t.toUpper();
       else m.texto += t;
     }
     m.inicio.push_back(m.texto.size());
+  };
+  if (ordenadasValidas_) {
+    for (const int fila : ordenadas_) agrega(fila);
+  } else {
+    for (std::size_t fila = 0; fila < n; ++fila) agrega(static_cast<int>(fila));
   }
+  m.generacion = ordenadasValidas_ ? generacion_ : 0;
   m.valido = true;
 }
 
@@ -882,6 +916,7 @@ void MemTable::invalidaMayusculas() {
   for (auto& m : mayusculas_) {
     m->valido = false;
     m->texto.clear();
+    m->lugar.clear();
     m->inicio.clear();
   }
 }
@@ -905,7 +940,7 @@ const MemTable::Mayusculas* MemTable::mayusculasListas(int campo) const {
 QStringView MemTable::mayusculasDe(int fila, int campo, const Fila& f, QString& copia) const {
   if (fila >= 0)
     if (const Mayusculas* m = mayusculasListas(campo)) {
-      const auto i = static_cast<std::size_t>(fila);
+      const auto i = static_cast<std::size_t>(m->lugar[static_cast<std::size_t>(fila)]);
       return QStringView(m->texto).sliced(m->inicio[i], m->inicio[i + 1] - m->inicio[i]);
     }
   const QVariant& v = f.at(static_cast<std::size_t>(campo));
@@ -937,19 +972,26 @@ int MemTable::posicionOrdenada(const Fila& f) const {
   return static_cast<int>(it - vista_.begin());
 }
 
+// The rows that pass, in the order of every row: a search word taken back
+// or another status filters again without sorting again.
 void MemTable::reconstruyeVista() {
-  vista_.resize(filas_.size());
-  std::iota(vista_.begin(), vista_.end(), 0);
+  ordenaTodas();
+  vista_ = ordenadas_;
   dejaLasQuePasan(vista_);
-  ordenaVista();
   enVistaValido_ = false;
   vistaEnOrden_ = true;
 }
 
-// A stable sort, so equal rows stay in stored order.
-void MemTable::ordenaVista() {
-  if (orden_.isEmpty() || ordenaPorTexto()) return;
-  std::stable_sort(vista_.begin(), vista_.end(), [&](int a, int b) { return menor(filas_[a], filas_[b]); });
+// Every stored row by the sort keys, unless they are in order already; a
+// stable sort, so equal rows stay in stored order.
+void MemTable::ordenaTodas() {
+  if (ordenadasValidas_) return;
+  ordenadas_.resize(filas_.size());
+  std::iota(ordenadas_.begin(), ordenadas_.end(), 0);
+  if (!orden_.isEmpty() && !ordenaPorTexto())
+    std::stable_sort(ordenadas_.begin(), ordenadas_.end(), [&](int a, int b) { return menor(filas_[a], filas_[b]); });
+  ordenadasValidas_ = true;
+  ++generacion_;
 }
 
 // The common order of the lists, by one text field, with the texts taken out
@@ -964,8 +1006,8 @@ bool MemTable::ordenaPorTexto() {
   };
   const int c = ordenCampos_[0];
   std::vector<Clave> claves;
-  claves.reserve(vista_.size());
-  for (const int fila : vista_) {
+  claves.reserve(ordenadas_.size());
+  for (const int fila : ordenadas_) {
     const QVariant& v = filas_[fila][c];
     if (!v.isValid()) claves.push_back({{}, true, fila});
     else if (v.typeId() == QMetaType::QString) claves.push_back({*static_cast<const QString*>(v.constData()), false, fila});
@@ -978,7 +1020,7 @@ bool MemTable::ordenaPorTexto() {
     const int r = a.nulo || b.nulo ? int(!a.nulo) - int(!b.nulo) : a.texto.compare(b.texto, cs);
     return descendente ? r > 0 : r < 0;
   });
-  for (std::size_t i = 0; i < claves.size(); ++i) vista_[i] = claves[i].fila;
+  for (std::size_t i = 0; i < claves.size(); ++i) ordenadas_[i] = claves[i].fila;
   return true;
 }
 
@@ -1026,8 +1068,15 @@ void MemTable::refilterWithin() {
 void MemTable::sortBy(const QList<ClaveOrden>& claves) {
   std::vector<int> campos;
   for (const ClaveOrden& k : claves) campos.push_back(requireField(k.campo));
+  // The same keys again (the same search option chosen again) leave the rows in their order.
+  const bool mismas = campos == ordenCampos_ &&
+                      std::equal(claves.begin(), claves.end(), orden_.begin(), orden_.end(),
+                                 [](const ClaveOrden& a, const ClaveOrden& b) {
+                                   return a.descendente == b.descendente && a.sinMayusculas == b.sinMayusculas;
+                                 });
   orden_ = claves;
   ordenCampos_ = std::move(campos);
+  if (!mismas) ordenadasValidas_ = false;
   rehaceVistaConservando();
 }
 
@@ -1037,6 +1086,7 @@ void MemTable::clearSort() { sortBy(QList<ClaveOrden>{}); }
 
 void MemTable::invalidaIndices() {
   invalidaMayusculas();
+  ordenadasValidas_ = false;
   for (auto& ix : indices_) {
     ix->valido = false;
     ix->filas.clear();

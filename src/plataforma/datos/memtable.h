@@ -194,12 +194,16 @@ class MemTable : public QObject {
   // The text fields the filter reads, when it reads few of many: the filter's
   // pass over the rows fetches only their texts ahead of it, and those it
   // reads through Registro::mayusculas() are kept in capitals, one block per
-  // field, made here and again by the first pass after the rows change
-  // (searching 100,000 names at each keystroke then neither upper-cases nor
-  // fetches a text per row). Empty (the default): every text field, none
-  // kept in capitals.
+  // field in the view's order, made here (call it again after a sort) and
+  // again by the first pass after the rows change (searching 100,000 names
+  // at each keystroke then neither upper-cases nor fetches a text per row,
+  // and reads the texts in turn). Empty (the default): every text field,
+  // none kept in capitals.
   void setFilterFields(std::vector<int> campos);
-  void refilter();  // the filter's inputs changed: evaluate it again
+  // The filter's inputs changed: evaluate it again over every row, in the
+  // order kept since the last sort (sorted again only when the rows or the
+  // keys changed it).
+  void refilter();
   // The filter's inputs changed so that it can only drop rows it passed
   // before (one more search word, say): evaluates it again over the rows
   // shown, keeping their order, so the hidden rows are not tested and the
@@ -244,7 +248,7 @@ class MemTable : public QObject {
   bool antesEnVista(int a, int b) const;
   void revisaOrdenEn(int pos);
   void reconstruyeVista();
-  void ordenaVista();
+  void ordenaTodas();
   bool ordenaPorTexto();
   void agregaAVista(int primera);
   void convierteFila(Fila& f) const;
@@ -283,6 +287,13 @@ class MemTable : public QObject {
   // The view holds its rows in the order a rebuild would give them (by the
   // sort keys, equal rows in stored order), so any part of it is in order too.
   bool vistaEnOrden_ = true;
+  // Every stored row in that order, the filter aside: a rebuild of the view
+  // filters it instead of sorting the rows that pass again. Kept while the
+  // order holds (an edit that leaves a row among the same neighbours, a row
+  // appended in its place); `generacion_` counts its rebuilds.
+  std::vector<int> ordenadas_;
+  bool ordenadasValidas_ = false;
+  std::uint64_t generacion_ = 0;
   std::vector<std::unique_ptr<Indice>> indices_;
   QList<ClaveOrden> orden_;
   std::vector<int> ordenCampos_;  // field index of each sort key

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <QSignalSpy>
@@ -761,6 +762,92 @@ TEST_F(RefiltroDentroTest, SoloPruebaLasFilasMostradas) {
   EXPECT_EQ(dentro_.recordCount(), 8);
 }
 
+// The rows in their order are kept from one rebuild of the view to the
+// next while the order holds, so filtering again does not sort again. A
+// rebuild after rows changed gives the view of a new table given the same
+// stored rows: edits that keep a row's keys or move it (shown or hidden), a
+// row appended among others, one inserted, one deleted, and the same keys,
+// the same field descending or other keys set again.
+TEST(OrdenDeLasFilas, UnRefiltroDaLaVistaDeUnaTablaNueva) {
+  std::vector<QVariantList> guardadas{{1, "B", 1}, {2, "A", 2}, {3, "B", 3}, {4, "A", 1}, {5, "C", 2}, {6, "B", 3}};
+  QList<int> fuera;
+  QList<datos::ClaveOrden> orden{{QStringLiteral("Clave")}};
+  const auto filtro = [&fuera](const datos::Registro& r) { return !fuera.contains(r.value(0).toInt()); };
+  const auto prepara = [&](MemTable& t) {
+    defineGrupos(t);
+    for (const QVariantList& f : guardadas) agrega(t, f);
+    t.setFilter(filtro);
+    t.setFiltered(true);
+    t.sortBy(orden);
+  };
+  MemTable t;
+  prepara(t);
+  const auto guardada = [&](int id) {
+    return std::find_if(guardadas.begin(), guardadas.end(), [id](const QVariantList& f) { return f[0].toInt() == id; });
+  };
+  // Field `campo` of row `id` set to `valor`, with the filter off when the row is hidden.
+  const auto edita = [&](int id, int campo, const QVariant& valor) {
+    const bool oculta = !t.locate(QStringLiteral("ID"), id);
+    if (oculta) t.setFiltered(false);
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
+    t.setValue(campo, valor);
+    t.post();
+    if (oculta) t.setFiltered(true);
+    (*guardada(id))[campo] = valor;
+  };
+  struct Paso {
+    const char* nombre;
+    std::function<void()> cambio;
+    QList<int> fuera;
+  };
+  const Paso pasos[] = {
+      {"the filter alone", [] {}, {2}},
+      {"an edit that keeps the row's keys", [&] { edita(3, 2, 1); }, {2, 5}},
+      {"an edit that moves the row", [&] { edita(1, 1, "Z"); }, {}},
+      {"an edit that moves a hidden row", [&] { edita(4, 1, "0"); }, {4}},
+      {"a row appended among the others", [&] { agrega(t, {7, "B", 2}); guardadas.push_back({7, "B", 2}); }, {1}},
+      {"a row inserted before another",
+       [&] {
+         ASSERT_TRUE(t.locate(QStringLiteral("ID"), 2));
+         t.insert();
+         for (int c = 0; c < 3; ++c) t.setValue(c, QVariantList{8, "A", 3}[c]);
+         t.post();
+         guardadas.insert(guardada(2), {8, "A", 3});
+       },
+       {3}},
+      {"a row deleted",
+       [&] {
+         ASSERT_TRUE(t.locate(QStringLiteral("ID"), 6));
+         t.deleteRecord();
+         guardadas.erase(guardada(6));
+       },
+       {}},
+      {"the same keys again", [&] { t.sortBy(orden); }, {5}},
+      {"the same field descending",
+       [&] {
+         orden = {{QStringLiteral("Clave"), true}};
+         t.sortBy(orden);
+       },
+       {5}},
+      {"another key first",
+       [&] {
+         orden = {{QStringLiteral("Grupo")}, {QStringLiteral("Clave")}};
+         t.sortBy(orden);
+       },
+       {}},
+      {"an edit that moves the row by its second key", [&] { edita(8, 1, "D"); }, {7}},
+  };
+  for (const Paso& p : pasos) {
+    SCOPED_TRACE(p.nombre);
+    p.cambio();
+    fuera = p.fuera;
+    t.refilter();
+    MemTable nueva;
+    prepara(nueva);
+    ASSERT_EQ(columna(t, QStringLiteral("ID")), columna(nueva, QStringLiteral("ID")));
+  }
+}
+
 // --- texts in capitals for the filter ---
 
 // A filter that reads a field in capitals (Registro::mayusculas) sees each
@@ -840,6 +927,48 @@ TEST(MayusculasDelFiltro, SiguenCadaCambioDeLasFilas) {
     EXPECT_EQ(columna(enBloque, QStringLiteral("ID")), columna(porFila, QStringLiteral("ID")));
   }
   EXPECT_EQ(columna(enBloque, QStringLiteral("ID")), QStringList{"1"});
+}
+
+// The block of texts in capitals follows the view's order, not the stored
+// one: rows stored in another order than the view's, narrowed and filtered
+// again, sorted anew (the block made again in the new order), show what a
+// table that upper-cases each row as it is tested shows.
+TEST(MayusculasDelFiltro, EnElOrdenDeLaVista) {
+  MemTable enBloque, porFila;
+  QString palabra;
+  for (MemTable* t : {&enBloque, &porFila}) {
+    defineArticulos(*t);
+    for (const QVariantList& f : std::vector<QVariantList>{{1, "C", "pinza"},
+                                                           {2, "A", "Martillo"},
+                                                           {3, "E", "MARTILLO DE UÑA"},
+                                                           {4, "B", "lima"},
+                                                           {5, "D", "martillo chico"},
+                                                           {6, "F", nulo()}})
+      agrega(*t, f);
+    t->setFilter([&palabra](const datos::Registro& r) { return r.mayusculas(2).contains(palabra); });
+    t->setFiltered(true);
+    t->sortBy(QStringLiteral("Clave"), true);
+  }
+  enBloque.setFilterFields({2});
+  const auto busca = [&](const char* texto, bool dentro) {
+    palabra = QString::fromUtf8(texto);
+    if (dentro) enBloque.refilterWithin();
+    else enBloque.refilter();
+    porFila.refilter();
+    EXPECT_EQ(columna(enBloque, QStringLiteral("ID")), columna(porFila, QStringLiteral("ID"))) << texto;
+  };
+  busca("", false);
+  busca("M", true);
+  busca("MARTILLO", true);
+  busca("MARTILLO ", true);
+  busca("LI", false);
+  busca("A", false);
+  for (MemTable* t : {&enBloque, &porFila}) t->sortBy(QStringLiteral("Nombre"));
+  enBloque.setFilterFields({2});
+  busca("A", false);
+  busca("MA", true);
+  busca("MARTILLO C", true);
+  EXPECT_EQ(columna(enBloque, QStringLiteral("ID")), QStringList{"5"});
 }
 
 // --- signals ---
