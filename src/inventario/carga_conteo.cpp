@@ -123,6 +123,7 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
   std::vector<LineaDetalle> r;
   if (documentos.empty()) return r;
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setConservada(true);  // every open of a count runs it
   q.setParamCheck(false);  // the block's body names its own parameters
   q.setSql(sqlPropias(documentos.size()));
   for (std::size_t i = 0; i < documentos.size(); ++i) q.bind(static_cast<int>(i), documentos[i]);
@@ -151,6 +152,7 @@ std::vector<LineaDetalle> CargaConteo::LineasPropias(const std::vector<int>& doc
 
 std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, bool ordenarAlf) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setConservada(true);  // every open of a count runs it
   q.setParamCheck(false);
   q.setSql(kLineasErp);
   q.bind(0, documento);
@@ -171,6 +173,7 @@ std::vector<LineaDetalle> CargaConteo::LineasErp(int documento, int almacen, boo
 
 bool CargaConteo::Escritorio(int documento) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setConservada(true);  // every open of a count runs it
   q.setSql(QStringLiteral("SELECT ESCRITORIO FROM KVR_INVENTARIO_FISICO WHERE KVR_IN_ID = :documento"));
   q.bind(QStringLiteral("documento"), documento);
   const auto fila = q.unaFila();

@@ -332,6 +332,7 @@ std::vector<LineaMovimiento> MovimientoStore::LeeLineas(int id) {
 
 std::vector<LineaMovimiento> MovimientoStore::LineasConExistencia(int id, int almacen, CapturaClave& existencias) {
   fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setConservada(true);  // every open of a movement runs it
   q.setParamCheck(false);  // the block's body names its own parameters
   q.setSql(kLineasConExistencia);
   q.bind(0, id);
