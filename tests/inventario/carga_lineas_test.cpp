@@ -116,12 +116,7 @@ TEST_F(CargaLineasTest, UnConteoEnviadoYUnMovimiento) {
     exigeExistencias(lineas, {{enviado.ID_Elegido, kAlmacen}});
   }
 
-  inventario::DocumentoMovimiento mov;
-  mov.Almacen_ID = kAlmacen;
-  mov.Concepto_ID = 25;  // "Devolución (entrada)"
-  mov.Concepto = QStringLiteral("Devolución (entrada)");
-  mov.Naturaleza = QStringLiteral("E");
-  mov.Fecha = kCaptura.date();
+  inventario::DocumentoMovimiento mov = nuevaEntrada();
   inventario::MovimientoStore store(sesion_);
   ASSERT_TRUE(hecho([&] {
     store.GuardarInventario(mov,
