@@ -4,6 +4,9 @@
 // a stored movement (the same for its lines). Embedded, and when given a
 // server through it and through distancia.py at the distances asked for
 // (relays on ports 3161 and up), with the round trips each open paid.
+// Each ratio to the embedded open is the median of the rounds' own: a round
+// opens the documents embedded and at the place back to back, so the
+// machine's drift over seconds weighs on both.
 //
 //   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_apertura [ARTICULOS] [--rondas=5]
 //   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py
@@ -23,8 +26,8 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -86,47 +89,68 @@ Guardados guarda(comun::Sesion& s) {
   return {dc.ID_Elegido, dm.ID_Elegido};
 }
 
-struct Tiempos {
+// One open of each document on `sesion`: the count's and the movement's times in ms.
+struct Apertura {
   double conteo = 0, movimiento = 0;
 };
 
-bool mide(const QString& lugar, const std::function<void(comun::Sesion&)>& conecta, const Guardados& g, int rondas,
-          Tiempos& r) {
-  comun::Sesion sesion;
-  conecta(sesion);
-  std::vector<double> conteo, movimiento;
-  for (int i = 0; i < rondas; ++i) {
-    QElapsedTimer t;
-    std::size_t lineasConteo = 0, lineasMovimiento = 0;
-    t.start();
-    {
-      bench::CuentaViajes cuenta(QStringLiteral("abrir un conteo"));
-      inventario::CapturaClave existencias(sesion);
-      inventario::CargaConteo carga(sesion, existencias);
-      lineasConteo = carga.LineasPropias({g.conteo}, false).size();
-      carga.Escritorio(g.conteo);
-      sesion.CommitUpdate();
-    }
-    conteo.push_back(ms(t));
-    t.restart();
-    {
-      bench::CuentaViajes cuenta(QStringLiteral("abrir un movimiento"));
-      inventario::CapturaClave existencias(sesion);
-      lineasMovimiento = inventario::MovimientoStore(sesion).LineasConExistencia(g.movimiento, kAlmacen, existencias).size();
-      sesion.CommitUpdate();
-    }
-    movimiento.push_back(ms(t));
-    if (lineasConteo != static_cast<std::size_t>(kArticulos) || lineasMovimiento != static_cast<std::size_t>(kArticulos)) {
-      std::printf("%s: se leyeron %zu líneas del conteo y %zu del movimiento\n", qPrintable(lugar), lineasConteo,
-                  lineasMovimiento);
-      return false;
-    }
-    std::printf("%s, ronda %d: conteo %.0f ms, movimiento %.0f ms\n", qPrintable(lugar), i + 1, conteo.back(),
-                movimiento.back());
+std::optional<Apertura> abre(comun::Sesion& sesion, const Guardados& g, const QString& lugar) {
+  comun::Sesion::instalar(&sesion);
+  QElapsedTimer t;
+  std::size_t lineasConteo = 0, lineasMovimiento = 0;
+  Apertura a;
+  t.start();
+  {
+    bench::CuentaViajes cuenta(QStringLiteral("abrir un conteo"));
+    inventario::CapturaClave existencias(sesion);
+    inventario::CargaConteo carga(sesion, existencias);
+    lineasConteo = carga.LineasPropias({g.conteo}, false).size();
+    carga.Escritorio(g.conteo);
+    sesion.CommitUpdate();
   }
-  comun::Sesion::instalar(nullptr);
-  r = {bench::mediana(conteo), bench::mediana(movimiento)};
-  return true;
+  a.conteo = ms(t);
+  t.restart();
+  {
+    bench::CuentaViajes cuenta(QStringLiteral("abrir un movimiento"));
+    inventario::CapturaClave existencias(sesion);
+    lineasMovimiento = inventario::MovimientoStore(sesion).LineasConExistencia(g.movimiento, kAlmacen, existencias).size();
+    sesion.CommitUpdate();
+  }
+  a.movimiento = ms(t);
+  if (lineasConteo != static_cast<std::size_t>(kArticulos) || lineasMovimiento != static_cast<std::size_t>(kArticulos)) {
+    std::printf("%s: se leyeron %zu líneas del conteo y %zu del movimiento\n", qPrintable(lugar), lineasConteo,
+                lineasMovimiento);
+    return std::nullopt;
+  }
+  return a;
+}
+
+// A place the documents are opened at, against the embedded engine: each
+// round opens them embedded and there back to back and keeps each round's
+// ratio, since the machine's pace drifts over seconds and two opens a few
+// hundred milliseconds apart share it, where two medians taken one after the
+// other do not.
+struct Medidas {
+  Apertura ms;      // medians of the place's own times
+  Apertura razon;   // medians of the rounds' ratios to the embedded open
+};
+
+std::optional<Medidas> mide(const QString& lugar, comun::Sesion& incrustada, const Guardados& gi,
+                            comun::Sesion& sesion, const Guardados& g, int rondas) {
+  std::vector<double> conteo, movimiento, razonConteo, razonMovimiento;
+  for (int i = 0; i < rondas; ++i) {
+    const auto base = abre(incrustada, gi, QStringLiteral("incrustado"));
+    const auto alla = abre(sesion, g, lugar);
+    if (!base || !alla) return std::nullopt;
+    conteo.push_back(alla->conteo);
+    movimiento.push_back(alla->movimiento);
+    razonConteo.push_back(alla->conteo / base->conteo);
+    razonMovimiento.push_back(alla->movimiento / base->movimiento);
+    std::printf("%s, ronda %d: conteo %.0f ms (incrustado %.0f), movimiento %.0f ms (incrustado %.0f)\n",
+                qPrintable(lugar), i + 1, alla->conteo, base->conteo, alla->movimiento, base->movimiento);
+  }
+  return Medidas{{bench::mediana(conteo), bench::mediana(movimiento)},
+                 {bench::mediana(razonConteo), bench::mediana(razonMovimiento)}};
 }
 
 }  // namespace
@@ -149,12 +173,20 @@ int main(int argc, char** argv) {
       g = guarda(s);
       comun::Sesion::instalar(nullptr);
     }
-    Tiempos incrustado;
-    if (!mide(QStringLiteral("incrustado"), [&](comun::Sesion& s) { erp.conecta(s); }, g, red->rondas, incrustado))
-      return 1;
+    comun::Sesion incrustada;
+    erp.conecta(incrustada);
+    std::vector<double> conteo, movimiento;
+    for (int i = 0; i < red->rondas; ++i) {
+      const auto a = abre(incrustada, g, QStringLiteral("incrustado"));
+      if (!a) return 1;
+      conteo.push_back(a->conteo);
+      movimiento.push_back(a->movimiento);
+      std::printf("incrustado, ronda %d: conteo %.0f ms, movimiento %.0f ms\n", i + 1, a->conteo, a->movimiento);
+    }
+    const Apertura enIncrustado{bench::mediana(conteo), bench::mediana(movimiento)};
     std::unique_ptr<apoyo::ErpEnServidor> servidor;
-    std::optional<Tiempos> enServidor;
-    std::vector<std::pair<double, Tiempos>> lejos;
+    std::optional<Medidas> enServidor;
+    std::vector<std::pair<double, Medidas>> lejos;
     if (red->servidor) {
       servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
       bench::llenaArticulos(*servidor, kArticulos);
@@ -165,27 +197,37 @@ int main(int argc, char** argv) {
         gs = guarda(s);
         comun::Sesion::instalar(nullptr);
       }
-      Tiempos t;
-      if (!mide(QStringLiteral("servidor"), [&](comun::Sesion& s) { servidor->conecta(s); }, gs, red->rondas, t)) return 1;
-      enServidor = t;
+      {
+        comun::Sesion s;
+        servidor->conecta(s);
+        enServidor = mide(QStringLiteral("servidor"), incrustada, g, s, gs, red->rondas);
+        comun::Sesion::instalar(nullptr);
+        if (!enServidor) return 1;
+      }
       int puerto = 3161;
       for (double d : red->distancias) {
         bench::Relevo relevo(red->relevo, puerto, d);
-        const int p = puerto++;
-        if (!mide(QStringLiteral("a %1 ms").arg(d), [&, p](comun::Sesion& s) { servidor->conecta(s, p); }, gs,
-                  red->rondas, t))
-          return 1;
-        lejos.emplace_back(d, t);
+        comun::Sesion s;
+        servidor->conecta(s, puerto++);
+        const auto m = mide(QStringLiteral("a %1 ms").arg(d), incrustada, g, s, gs, red->rondas);
+        comun::Sesion::instalar(nullptr);
+        if (!m) return 1;
+        lejos.emplace_back(d, *m);
       }
     }
-    std::printf("\nAbrir un documento guardado de %d artículos, medianas de %d rondas.\n", kArticulos, red->rondas);
-    for (const auto& [que, campo] : {std::pair{"abrir un conteo", &Tiempos::conteo},
-                                     std::pair{"abrir un movimiento", &Tiempos::movimiento}}) {
+    comun::Sesion::instalar(nullptr);
+    std::printf("\nAbrir un documento guardado de %d artículos, medianas de %d rondas; cada razón, la mediana de las\n"
+                "de cada ronda, abierto incrustado y allá uno tras otro.\n",
+                kArticulos, red->rondas);
+    for (const auto& [que, campo] : {std::pair{"abrir un conteo", &Apertura::conteo},
+                                     std::pair{"abrir un movimiento", &Apertura::movimiento}}) {
       std::printf("\n%s:\n", que);
-      std::vector<std::pair<double, double>> d;
-      for (const auto& [dist, t] : lejos) d.emplace_back(dist, t.*campo);
-      bench::resumen(incrustado.*campo, enServidor ? std::optional<double>((*enServidor).*campo) : std::nullopt, d,
-                     kArticulos, QString::fromUtf8(que));
+      std::vector<std::pair<double, bench::Pareado>> d;
+      for (const auto& [dist, m] : lejos) d.emplace_back(dist, bench::Pareado{m.ms.*campo, m.razon.*campo});
+      bench::resumen(enIncrustado.*campo,
+                     enServidor ? std::optional<bench::Pareado>({enServidor->ms.*campo, enServidor->razon.*campo})
+                                : std::nullopt,
+                     d, kArticulos, QString::fromUtf8(que));
     }
   } catch (const std::exception& e) {
     std::printf("falló: %s\n", e.what());

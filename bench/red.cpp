@@ -139,12 +139,15 @@ double mediana(std::vector<double> v) {
 namespace {
 
 // At the two distances with a goal (a store's LAN, a branch at head office) the ratio carries it.
-void imprime(const QString& donde, double ms, double incrustadoMs, double distancia = 0) {
-  const double x = incrustadoMs > 0 ? ms / incrustadoMs : 0.0;
+void imprimeRazon(const QString& donde, double ms, double x, double distancia = 0) {
   if (distancia == 1 || distancia == 10)
     std::printf("  %-28s %9.0f ms  × incrustado %.2f (meta <= %g)\n", qPrintable(donde), ms, x, distancia == 1 ? 1.5 : 3.0);
   else
     std::printf("  %-28s %9.0f ms  × incrustado %.2f\n", qPrintable(donde), ms, x);
+}
+
+void imprime(const QString& donde, double ms, double incrustadoMs, double distancia = 0) {
+  imprimeRazon(donde, ms, incrustadoMs > 0 ? ms / incrustadoMs : 0.0, distancia);
 }
 
 }  // namespace
@@ -154,6 +157,14 @@ void resumen(double incrustadoMs, std::optional<double> servidorMs,
   imprime(QStringLiteral("incrustado"), incrustadoMs, incrustadoMs);
   if (servidorMs) imprime(QStringLiteral("servidor"), *servidorMs, incrustadoMs);
   for (const auto& [d, ms] : distancias) imprime(QStringLiteral("a %1 ms de ida y vuelta").arg(d), ms, incrustadoMs, d);
+  imprimeViajes(que, lineas);
+}
+
+void resumen(double incrustadoMs, std::optional<Pareado> servidor,
+             const std::vector<std::pair<double, Pareado>>& distancias, int lineas, const QString& que) {
+  imprime(QStringLiteral("incrustado"), incrustadoMs, incrustadoMs);
+  if (servidor) imprimeRazon(QStringLiteral("servidor"), servidor->ms, servidor->razon);
+  for (const auto& [d, p] : distancias) imprimeRazon(QStringLiteral("a %1 ms de ida y vuelta").arg(d), p.ms, p.razon, d);
   imprimeViajes(que, lineas);
 }
 

@@ -117,4 +117,15 @@ inline void viajes(const char* que, int lineas = 0) { imprimeViajes(QString::fro
 void resumen(double incrustadoMs, std::optional<double> servidorMs,
              const std::vector<std::pair<double, double>>& distancias, int lineas, const QString& que);
 
+// A place's median time and the median of its rounds' own ratios to the
+// embedded time, each round timing both back to back.
+struct Pareado {
+  double ms = 0;
+  double razon = 0;
+};
+
+// As resumen, each place's ratio the median of its rounds' ratios (Pareado).
+void resumen(double incrustadoMs, std::optional<Pareado> servidor,
+             const std::vector<std::pair<double, Pareado>>& distancias, int lineas, const QString& que);
+
 }  // namespace bench

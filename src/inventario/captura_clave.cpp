@@ -153,6 +153,42 @@ double CapturaClave::ExistenciaActual(int articulo, int almacen) {
   return e;
 }
 
+void CapturaClave::anotaExistencia(int articulo, int almacen, double existencia) {
+  existencias_.emplace(llaveExistencia(articulo, almacen), existencia);
+}
+
+QString BloqueConExistencia(const QString& parametros, const QStringList& salidas, const QString& select,
+                            const QString& articulo, const QString& almacen) {
+  QStringList variables;
+  for (const QString& s : salidas) variables << u':' + s.section(u' ', 0, 0);
+  return QStringLiteral(
+             "EXECUTE BLOCK (%1)\n"
+             "RETURNS (%2, EXISTENCIA NUMERIC(18,5))\n"
+             "AS\n"
+             "DECLARE ARTICULO_PREVIO INTEGER;\n"
+             "DECLARE ALMACEN_PREVIO INTEGER;\n"
+             "DECLARE C NUMERIC(18,5);\n"
+             "DECLARE D NUMERIC(18,5);\n"
+             "DECLARE K NUMERIC(15,2);\n"
+             "BEGIN\n"
+             "  FOR %3\n"
+             "  INTO %4 DO\n"
+             "  BEGIN\n"
+             "    EXISTENCIA = NULL;\n"
+             "    IF (ARTICULO_PREVIO IS NULL OR :%5 <> ARTICULO_PREVIO OR :%6 <> ALMACEN_PREVIO) THEN\n"
+             "    BEGIN\n"
+             "      EXECUTE PROCEDURE KVR_CALC_DISP_ARTALM(:%5, :%6) RETURNING_VALUES :EXISTENCIA, :C, :D, :K;\n"
+             "      EXISTENCIA = COALESCE(EXISTENCIA, 0);\n"
+             "      ARTICULO_PREVIO = :%5;\n"
+             "      ALMACEN_PREVIO = :%6;\n"
+             "    END\n"
+             "    SUSPEND;\n"
+             "  END\n"
+             "END")
+      .arg(parametros, salidas.join(QStringLiteral(", ")), select, variables.join(QStringLiteral(", ")), articulo,
+           almacen);
+}
+
 void CapturaClave::LeeExistencias(const std::vector<std::pair<int, int>>& articulosAlmacen) {
   // The pairs still to read, each once, grouped by warehouse in the order met.
   std::vector<std::pair<int, std::vector<int>>> porAlmacen;

@@ -15,14 +15,16 @@
 // later line of an article already counted shows an exit posted since its
 // first line. Loading a stored count reads it once per article and
 // warehouse within one load (Existencia; olvidaExistencias starts a new
-// load), and a load that knows its articles beforehand reads their stock
-// with LeeExistencias, hundreds of articles a statement, so opening a count
-// of 20,000 lines costs a few dozen round trips to the server, not one per
-// article.
+// load): a stored count or movement brings it with its lines, one statement
+// for both (BloqueConExistencia, kept here with anotaExistencia), and a list
+// of articles known beforehand reads it with LeeExistencias, hundreds of
+// articles a statement, so opening a count of 20,000 lines costs a few round
+// trips to the server, not one per article.
 
 #include "plataforma/fb/fb.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <unordered_map>
@@ -96,6 +98,10 @@ class CapturaClave {
   // the articles of one warehouse a few hundred a statement;
   // Existencia then answers them from the cache.
   void LeeExistencias(const std::vector<std::pair<int, int>>& articulosAlmacen);
+  // The stock a load's own statement read with its lines (BloqueConExistencia),
+  // kept as Existencia keeps what it reads; a pair already read in this load
+  // keeps its first value.
+  void anotaExistencia(int articulo, int almacen, double existencia);
   // A new load of the window: stock is read again.
   void olvidaExistencias() { existencias_.clear(); }
   std::size_t llamadasExistencia() const { return llamadas_; }
@@ -110,6 +116,22 @@ class CapturaClave {
   std::unordered_map<std::int64_t, double> existencias_;
   std::size_t llamadas_ = 0;
 };
+
+// The text of an EXECUTE BLOCK that returns the rows of `select` with the
+// stock of each row's article in its warehouse, so the lines and their stock
+// come in one statement. `parametros` are the block's own (bound by
+// position), `salidas` its outputs ("NAME TYPE") in the order `select` gives
+// them, and `select` gives its rows in order of article and warehouse: the
+// stock of a pair is read on its first row only, so an article counted on
+// many lines costs one call of KVR_CALC_DISP_ARTALM, as LeeExistencias reads
+// it. It comes as EXISTENCIA NUMERIC(18,5) (0 when the procedure gives none);
+// the pair's other rows carry NULL there. `articulo` and `almacen` are the
+// outputs or parameters the call takes. The caller puts the rows in the
+// order it shows them: sorting them on the way costs the server a sort,
+// where finding an earlier row of the same pair for each row in the order
+// shown costs it a lookup a row.
+QString BloqueConExistencia(const QString& parametros, const QStringList& salidas, const QString& select,
+                            const QString& articulo, const QString& almacen);
 
 // The refusal text of a check; empty for the silent ones.
 QString TextoCaptura(ResultadoCaptura r, const QString& clave = {});

@@ -1,9 +1,11 @@
 #pragma once
 // The reads that fill the count window with a stored count: the program's
 // own lines of a pending (or cancelled, never sent) count, and the ERP
-// document's lines of a sent or applied one. Stock goes through the
-// window's CapturaClave, read for all the lines' articles at once in
-// batches after the lines, so it is read once per article within a load.
+// document's lines of a sent or applied one. Each read is one statement
+// that brings the lines with their stock, read in the server once per
+// article and warehouse (BloqueConExistencia) and kept in the window's
+// CapturaClave for the load, so opening a count of thousands of lines costs
+// a few round trips and no row of stock besides its lines.
 // They read on the view transaction: a count is written by units of work
 // that commit, so what was saved is there to read back.
 

@@ -8,6 +8,8 @@
 #include "inventario/captura_clave.h"
 #include "inventario/sentencias_conteo.h"
 
+#include <algorithm>
+
 namespace inventario {
 namespace {
 
@@ -90,6 +92,24 @@ const QString kMetodo = QStringLiteral(
 const QString kMarca = QStringLiteral(
     "INSERT INTO BOOKMARKS_REPORTES (REPORTE_ID, OBJETO_ID, FECHA, ORDEN_SELECCION) VALUES (1, :id, CURRENT_DATE, 1)");
 const QString kQuitaMarca = QStringLiteral("DELETE FROM BOOKMARKS_REPORTES WHERE REPORTE_ID = 1 AND OBJETO_ID = :id");
+
+// A stored movement's lines, each with its article's stock in ALMACEN (read
+// once for each article, on its first line), by article: "+ 0" keeps it a
+// sort of the movement's lines, not a walk of the index of every movement's.
+const QString kLineasConExistencia = BloqueConExistencia(
+    QStringLiteral("DOCUMENTO INTEGER = ?, ALMACEN INTEGER = ?"),
+    {QStringLiteral("DOCTO_IN_DET_ID INTEGER"), QStringLiteral("ARTICULO_ID INTEGER"),
+     QStringLiteral("CLAVE_ARTICULO TYPE OF COLUMN DOCTOS_IN_DET.CLAVE_ARTICULO"),
+     QStringLiteral("NOMBRE TYPE OF COLUMN ARTICULOS.NOMBRE"),
+     QStringLiteral("UNIDAD_VENTA TYPE OF COLUMN ARTICULOS.UNIDAD_VENTA"),
+     QStringLiteral("UNIDADES TYPE OF COLUMN DOCTOS_IN_DET.UNIDADES"),
+     QStringLiteral("COSTO_UNITARIO TYPE OF COLUMN DOCTOS_IN_DET.COSTO_UNITARIO")},
+    QStringLiteral(
+        "SELECT D.DOCTO_IN_DET_ID, D.ARTICULO_ID, D.CLAVE_ARTICULO, A.NOMBRE, A.UNIDAD_VENTA, D.UNIDADES,\n"
+        "      D.COSTO_UNITARIO\n"
+        "    FROM DOCTOS_IN_DET D JOIN ARTICULOS A ON A.ARTICULO_ID = D.ARTICULO_ID\n"
+        "    WHERE D.DOCTO_IN_ID = :DOCUMENTO ORDER BY D.ARTICULO_ID + 0"),
+    QStringLiteral("ARTICULO_ID"), QStringLiteral("ALMACEN"));
 
 const QString kSinSerie = QStringLiteral("@");
 
@@ -311,12 +331,32 @@ std::vector<LineaMovimiento> MovimientoStore::LeeLineas(int id) {
 }
 
 std::vector<LineaMovimiento> MovimientoStore::LineasConExistencia(int id, int almacen, CapturaClave& existencias) {
-  std::vector<LineaMovimiento> r = LeeLineas(id);
-  std::vector<std::pair<int, int>> pedidos;
-  pedidos.reserve(r.size());
-  for (const LineaMovimiento& l : r) pedidos.emplace_back(l.ID_Articulo, almacen);
-  existencias.LeeExistencias(pedidos);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  q.setConservada(true);  // every open of a movement runs it
+  q.setParamCheck(false);  // the block's body names its own parameters
+  q.setSql(kLineasConExistencia);
+  q.bind(0, id);
+  q.bind(1, almacen);
+  q.exec();
+  const std::vector<int> c = q.indicesCampos({QStringLiteral("DOCTO_IN_DET_ID"), QStringLiteral("ARTICULO_ID"),
+                                              QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("NOMBRE"),
+                                              QStringLiteral("UNIDAD_VENTA"), QStringLiteral("UNIDADES"),
+                                              QStringLiteral("COSTO_UNITARIO"), QStringLiteral("EXISTENCIA")});
+  std::vector<LineaMovimiento> r;
+  while (q.fetch()) {
+    r.push_back({.ID = q.campo(c[0]).aInt(),
+                 .ID_Articulo = q.campo(c[1]).aInt(),
+                 .Clave = q.campo(c[2]).aString(),
+                 .Nombre = q.campo(c[3]).aString(),
+                 .Unidad = q.campo(c[4]).aString(),
+                 .Cantidad = q.campo(c[5]).aDouble(),
+                 .Costo = q.campo(c[6]).aDouble()});
+    if (const fb::Campo e = q.campo(c[7]); !e.esNulo())
+      existencias.anotaExistencia(r.back().ID_Articulo, almacen, e.aDouble());
+  }
   for (LineaMovimiento& l : r) l.Existencia = existencias.Existencia(l.ID_Articulo, almacen);
+  // In the order LeeLineas reads them.
+  std::sort(r.begin(), r.end(), [](const LineaMovimiento& a, const LineaMovimiento& b) { return a.ID < b.ID; });
   return r;
 }
 

@@ -83,8 +83,8 @@ class MovimientoStore {
   // The lines of a stored movement, in the order read (stock not filled).
   std::vector<LineaMovimiento> LeeLineas(int id);
   // What opening a stored movement reads: its lines, each with its article's
-  // stock in `almacen` now through `existencias` (the window's cache), the
-  // stock of all the lines read in one batch after them.
+  // stock in `almacen` now, kept in `existencias` (the window's cache) for
+  // the load; one statement brings the lines and their stock together.
   std::vector<LineaMovimiento> LineasConExistencia(int id, int almacen, CapturaClave& existencias);
   // The concepts of one nature ("E" entries, "S" exits) by name, without the
   // ERP's internal ones.

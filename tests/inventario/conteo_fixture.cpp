@@ -83,6 +83,16 @@ inventario::DocumentoConteo ConteoFixture::nuevoDocumento() const {
   return d;
 }
 
+inventario::DocumentoMovimiento ConteoFixture::nuevaEntrada() const {
+  inventario::DocumentoMovimiento mov;
+  mov.Almacen_ID = kAlmacen;
+  mov.Concepto_ID = 25;  // "Devolución (entrada)"
+  mov.Concepto = QStringLiteral("Devolución (entrada)");
+  mov.Naturaleza = QStringLiteral("E");
+  mov.Fecha = kCaptura.date();
+  return mov;
+}
+
 inventario::DocumentoConteo ConteoFixture::guardado(const std::vector<inventario::LineaConteo>& lineas) {
   inventario::DocumentoConteo d = nuevoDocumento();
   inventario::ConteoStore store(sesion_);

@@ -10,6 +10,7 @@
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
 #include "inventario/conteo.h"
+#include "inventario/movimiento.h"
 #include "plataforma/sistema/reloj.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ class ConteoFixture : public ::testing::Test {
   inventario::LineaConteo linea(int articulo, const QString& clave, double cantidad,
                                 const QDateTime& captura = kCaptura) const;
   inventario::DocumentoConteo nuevoDocumento() const;
+  // An entry movement's header ("Devolución (entrada)") in kAlmacen, not stored yet.
+  inventario::DocumentoMovimiento nuevaEntrada() const;
   // A pending count stored through the store; fails the test when it is not.
   inventario::DocumentoConteo guardado(const std::vector<inventario::LineaConteo>& lineas);
 

@@ -27,12 +27,7 @@ TEST_F(ConteoFixture, LasLecturasDeInventarioNoTocanLaTransaccionDeActualizacion
   inventario::DocumentoConteo conteo = guardado({linea(a, QStringLiteral("A"), 3), linea(b, QStringLiteral("B"), 2)});
   inventario::DocumentoConteo enviado = guardado({linea(a, QStringLiteral("A"), 5)});
   ASSERT_TRUE(hecho([&] { inventario::EnvioConteo(sesion_).InsertarInventario(enviado); })) << textoRechazo().toStdString();
-  inventario::DocumentoMovimiento mov;
-  mov.Almacen_ID = kAlmacen;
-  mov.Concepto_ID = 25;  // "Devolución (entrada)"
-  mov.Concepto = QStringLiteral("Devolución (entrada)");
-  mov.Naturaleza = QStringLiteral("E");
-  mov.Fecha = kCaptura.date();
+  inventario::DocumentoMovimiento mov = nuevaEntrada();
   inventario::MovimientoStore movimientos(sesion_);
   ASSERT_TRUE(hecho([&] {
     movimientos.GuardarInventario(mov, {{.ID_Articulo = a, .Clave = QStringLiteral("A"), .Cantidad = 2}}, {});

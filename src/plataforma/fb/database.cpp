@@ -71,6 +71,8 @@ void Database::crear(const ParametrosConexion& p, int pageSize) {
 
 bool Database::conectado() const { return impl_->att != nullptr; }
 
+std::size_t Database::sentenciasConservadas() const { return impl_->conservadas.size(); }
+
 bool Database::vive() {
   if (!conectado()) return false;
   try {
@@ -98,6 +100,7 @@ static void sueltaTodo(std::vector<Transaction*>& transacciones, std::vector<Que
 void Database::desconectar() {
   if (!conectado()) return;
   sueltaTodo(transacciones_, impl_->consultas);
+  impl_->sueltaConservadas();
   Firebird::IAttachment* att = std::exchange(impl_->att, nullptr);
   try {
     llama([&](ThrowStatusWrapper* st) { att->detach(st); });
@@ -111,6 +114,7 @@ void Database::desconectar() {
 void Database::eliminar() {
   if (!conectado()) fallaUso(QStringLiteral("La base de datos no está conectada"));
   sueltaTodo(transacciones_, impl_->consultas);
+  impl_->sueltaConservadas();
   llama([&](ThrowStatusWrapper* st) { impl_->att->dropDatabase(st); });
   impl_->att = nullptr;
 }

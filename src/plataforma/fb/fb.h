@@ -155,6 +155,8 @@ class Database {
   bool conectado() const;
   // Connected and the server still answers on the attachment (one round trip).
   bool vive();
+  // The prepared statements the attachment keeps for later queries (Query::setConservada).
+  std::size_t sentenciasConservadas() const;
   int dialecto() const { return params_.dialecto; }
 
   // The user name the server authenticated this attachment as (CURRENT_USER).
@@ -347,6 +349,14 @@ class Query {
   void setAutoStart(bool on) { autoStart_ = on; }     // start the transaction when not active
   void setAutoCommit(bool on) { autoCommit_ = on; }   // full commit after each statement without a result set
   void setTrimText(bool on) { trim_ = on; }           // trailing blanks of text fields (default on)
+  // On: the prepared statement outlives this object. When the Query lets it
+  // go (destroyed, or given another text) the attachment keeps it, and the
+  // next Query on the attachment with the same text, kept too, takes it
+  // instead of preparing it again: through a server a prepare is a round trip
+  // and a compile. For statements a window runs on every open. The attachment
+  // keeps the last few, and lets them all go when it disconnects and when a
+  // statement on it changes the schema. Default off.
+  void setConservada(bool on);
   // Off: the text goes to the server as it is, without looking for :NAMED
   // parameters (DDL whose procedure bodies name variables as :VAR, an
   // EXECUTE BLOCK whose body names its own parameters); its '?' markers are

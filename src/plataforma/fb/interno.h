@@ -137,9 +137,23 @@ std::optional<Numerico> numericoDeTexto(const QString& texto);
 
 // --- private state ---
 
+// A prepared statement the attachment keeps for the next Query of its text
+// (Query::setConservada), by the text the server prepared.
+struct Conservada {
+  QString sql;
+  Firebird::IStatement* st = nullptr;
+};
+
 struct Database::Impl {
   Firebird::IAttachment* att = nullptr;
   std::vector<Query::Impl*> consultas;  // every Query made on this database
+  std::vector<Conservada> conservadas;  // the oldest first
+
+  // The kept statement of `sql`, taken out of the keeping; nullptr when none.
+  Firebird::IStatement* tomaConservada(const QString& sql) noexcept;
+  // Keeps `st` (prepared from `sql`), letting the oldest go past the limit.
+  void conserva(const QString& sql, Firebird::IStatement* st) noexcept;
+  void sueltaConservadas() noexcept;
 };
 
 struct Transaction::Impl {
@@ -169,6 +183,8 @@ struct Query::Impl {
   std::vector<Valor> valores;  // one per distinct name; Nulo when unbound
 
   QString preparada;  // text `st` was prepared from; empty when none
+  QString enviada;    // what the server prepared (partes.sql then)
+  bool conservar = false;  // setConservada
   Firebird::IStatement* st = nullptr;
   unsigned tipoSentencia = 0;
   bool conCursor = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace fb {
 namespace {
@@ -77,6 +78,44 @@ void Mensaje::suelta() noexcept {
   longitud = 0;
 }
 
+// --- Database::Impl ---
+
+// Enough for the statements a few windows run on every open; each kept one
+// holds a statement of the server's until the attachment lets it go.
+constexpr std::size_t kConservadas = 16;
+
+Firebird::IStatement* Database::Impl::tomaConservada(const QString& sql) noexcept {
+  for (auto it = conservadas.rbegin(); it != conservadas.rend(); ++it) {
+    if (it->sql != sql) continue;
+    Firebird::IStatement* st = it->st;
+    conservadas.erase(std::next(it).base());
+    return st;
+  }
+  return nullptr;
+}
+
+void Database::Impl::conserva(const QString& sql, Firebird::IStatement* st) noexcept {
+  // Two queries of one text alive at once prepared it twice: one is enough.
+  if (std::any_of(conservadas.begin(), conservadas.end(), [&](const Conservada& c) { return c.sql == sql; })) {
+    st->release();
+    return;
+  }
+  try {
+    conservadas.push_back({sql, st});
+  } catch (...) {
+    st->release();
+    return;
+  }
+  if (conservadas.size() <= kConservadas) return;
+  conservadas.front().st->release();
+  conservadas.erase(conservadas.begin());
+}
+
+void Database::Impl::sueltaConservadas() noexcept {
+  for (Conservada& c : conservadas) c.st->release();
+  conservadas.clear();
+}
+
 // --- Query::Impl ---
 
 void Query::Impl::cierraCursor() noexcept {
@@ -95,9 +134,13 @@ void Query::Impl::liberaSentencia() noexcept {
   entrada.suelta();
   ajustada.suelta();
   salida.suelta();
-  if (st) st->release();
+  if (st && conservar && db && db->conectado())
+    db->impl().conserva(enviada, st);
+  else if (st)
+    st->release();
   st = nullptr;
   preparada.clear();
+  enviada.clear();
 }
 
 void Query::Impl::olvidaDb() noexcept {
@@ -231,6 +274,21 @@ void Query::prepare() {
   if (q.st && q.preparada == sql_) return;
   q.liberaSentencia();
   if (q.partes.sql.trimmed().isEmpty()) fallaUso(QStringLiteral("La sentencia está vacía"));
+  if (q.conservar) q.st = q.db->impl().tomaConservada(q.partes.sql);
+  if (q.st) {
+    // Kept by the attachment: its description came with its prepare, so
+    // describing it again asks the server nothing.
+    try {
+      describe(q);
+    } catch (...) {
+      q.st->release();
+      q.st = nullptr;
+      throw;
+    }
+    q.preparada = sql_;
+    q.enviada = q.partes.sql;
+    return;
+  }
   const QByteArray texto = aWin1252(q.partes.sql);
   Firebird::IAttachment* att = q.db->impl().att;
   Firebird::ITransaction* tra = q.tr->impl().tra;
@@ -246,7 +304,10 @@ void Query::prepare() {
     throw;
   }
   q.preparada = sql_;
+  q.enviada = q.partes.sql;
 }
+
+void Query::setConservada(bool on) { impl_->conservar = on; }
 
 // Converts every bound value for the message and returns the layout it was
 // written in: the server's own when all values fit, else an adjusted one
@@ -322,6 +383,8 @@ void Query::exec() {
   llama([&](ThrowStatusWrapper* st) {
     q.st->execute(st, tra, m.meta, entrada, conSalida ? q.salida.meta : nullptr, conSalida ? q.bufSalida.data() : nullptr);
   });
+  // A change of the schema may change what a kept statement reads.
+  if (q.tipoSentencia == isc_info_sql_stmt_ddl) q.db->impl().sueltaConservadas();
   // The affected-row count is one more question to the server: asked only
   // when a caller wants it (filasAfectadas), except before an automatic
   // commit, after which the statement's counters are no longer its run's.

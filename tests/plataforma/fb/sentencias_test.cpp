@@ -350,4 +350,67 @@ TEST_F(SentenciasTest, CrearYEliminarUnaBase) {
   EXPECT_FALSE(QFile::exists(p.base));
 }
 
+// A statement kept by the attachment serves the next query of its text, on
+// any transaction, until the schema changes or the attachment goes.
+TEST_F(SentenciasTest, UnaSentenciaConservadaSirveALaSiguienteConsultaDeSuTexto) {
+  prueba::ejecuta(db_, QStringLiteral("insert into art (id, nombre) values (1, 'uno')"));
+  const QString sql = QStringLiteral("select nombre from art where id = :id");
+  const auto lee = [&](fb::Transaction& tr, bool conservada) {
+    fb::Query q(db_, tr);
+    q.setConservada(conservada);
+    q.setSql(sql);
+    q.bind(QStringLiteral("id"), 1);
+    const auto fila = q.unaFila();
+    const std::size_t mientras = db_.sentenciasConservadas();
+    return std::pair{fila ? fila->campos.at(0).aString() : QString(), mientras};
+  };
+  EXPECT_EQ(lee(tr_, true), (std::pair{QStringLiteral("uno"), std::size_t{0}}));
+  EXPECT_EQ(db_.sentenciasConservadas(), 1u);
+  fb::Transaction otra(db_, {.escritura = false});
+  EXPECT_EQ(lee(otra, true), (std::pair{QStringLiteral("uno"), std::size_t{0}}));  // it took the kept one
+  EXPECT_EQ(lee(otra, false), (std::pair{QStringLiteral("uno"), std::size_t{1}}));  // one not kept prepares its own
+  EXPECT_EQ(db_.sentenciasConservadas(), 1u);
+  otra.commit();
+
+  // Two alive at once leave one kept; the oldest go past the limit.
+  {
+    fb::Query a(db_, tr_), b(db_, tr_);
+    for (fb::Query* q : {&a, &b}) {
+      q->setConservada(true);
+      q->setSql(sql);
+      q->bind(QStringLiteral("id"), 1);
+      q->exec();
+    }
+  }
+  EXPECT_EQ(db_.sentenciasConservadas(), 1u);
+  for (int i = 0; i < 40; ++i) {
+    fb::Query q(db_, tr_);
+    q.setConservada(true);
+    q.setSql(QStringLiteral("select %1 from rdb$database").arg(i));
+    q.unaFila();
+  }
+  EXPECT_GE(db_.sentenciasConservadas(), 1u);
+  EXPECT_LT(db_.sentenciasConservadas(), 40u);
+
+  db_.desconectar();
+  EXPECT_EQ(db_.sentenciasConservadas(), 0u);
+}
+
+TEST_F(SentenciasTest, UnCambioDelEsquemaSueltaLasSentenciasConservadas) {
+  prueba::ejecuta(db_, QStringLiteral("create table conservada (a integer)"));
+  const auto columnas = [&] {
+    fb::Query q(db_, tr_);
+    q.setConservada(true);
+    q.setSql(QStringLiteral("select * from conservada"));
+    q.exec();
+    return q.numCampos();
+  };
+  EXPECT_EQ(columnas(), 1);
+  EXPECT_EQ(db_.sentenciasConservadas(), 1u);
+  tr_.commit();
+  prueba::ejecuta(db_, QStringLiteral("alter table conservada add b integer"));
+  EXPECT_EQ(db_.sentenciasConservadas(), 0u);
+  EXPECT_EQ(columnas(), 2);
+}
+
 }  // namespace
