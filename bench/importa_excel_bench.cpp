@@ -9,6 +9,9 @@
 // baseline does one lookup a row as the import does. What the import adds
 // over it is mostly AgregaArt's own reads of each new line (the article,
 // the supplier's price and discount): a second baseline adds those, bare.
+// Each ratio is the median of each round's own: the machine's pace drifts
+// over seconds, and the three timings of a round are taken one after the
+// other.
 
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_temporal.h"
@@ -113,6 +116,7 @@ double base(comun::Sesion& s, const QString& ruta, int& encontrados, bool conAgr
 
 struct Medianas {
   double base = 0, importa = 0, conAgrega = 0;
+  double razonBase = 0, razonAgrega = 0;  // medians of each round's ratios
 };
 
 bool mide(const QString& lugar, const std::function<void(comun::Sesion&)>& conecta, const QString& ruta, int rondas,
@@ -130,7 +134,7 @@ bool mide(const QString& lugar, const std::function<void(comun::Sesion&)>& conec
   panel->setEditando(true);
   ventana.show();
   compras::ImportaExcelCompra importa(sesion, enc, *panel);
-  std::vector<double> b, i, a;
+  std::vector<double> b, i, a, rb, ra;
   for (int r = 0; r < rondas; ++r) {
     panel->lineas().nuevo();
     QElapsedTimer t;
@@ -150,12 +154,14 @@ bool mide(const QString& lugar, const std::function<void(comun::Sesion&)>& conec
       std::printf("%s: la baseline encontró %d de %d\n", qPrintable(lugar), encontrados, kLineas);
       return false;
     }
+    rb.push_back(b.back() > 0 ? i.back() / b.back() : 0.0);
+    ra.push_back(a.back() > 0 ? i.back() / a.back() : 0.0);
     std::printf("%s, ronda %d: importación %.0f ms, baseline %.0f ms, con las lecturas de AgregaArt %.0f ms\n",
                 qPrintable(lugar), r + 1, i.back(), b.back(), a.back());
     sesion.RollbackUpdate();
   }
   comun::Sesion::instalar(nullptr);
-  m = {bench::mediana(b), bench::mediana(i), bench::mediana(a)};
+  m = {bench::mediana(b), bench::mediana(i), bench::mediana(a), bench::mediana(rb), bench::mediana(ra)};
   return true;
 }
 
@@ -197,8 +203,7 @@ int main(int argc, char** argv) {
   std::printf("\n%d líneas, medianas de %d rondas:\n", kLineas, red->rondas);
   for (const auto& [nombre, med] : resultados)
     std::printf("  %-12s importación %7.0f ms / baseline %7.0f ms = %.2f; / con las lecturas de AgregaArt %7.0f ms = %.2f\n",
-                qPrintable(nombre), med.importa, med.base, med.base > 0 ? med.importa / med.base : 0.0, med.conAgrega,
-                med.conAgrega > 0 ? med.importa / med.conAgrega : 0.0);
+                qPrintable(nombre), med.importa, med.base, med.razonBase, med.conAgrega, med.razonAgrega);
   bench::viajes("importación", kLineas);
   return 0;
 }

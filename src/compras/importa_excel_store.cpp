@@ -1,6 +1,7 @@
 #include "compras/importa_excel_store.h"
 
 #include "comun/sesion.h"
+#include "plataforma/fb/empaque.h"
 
 namespace compras {
 
@@ -17,30 +18,29 @@ int PrimerId(fb::Query& q) {
   return f ? (*f)[QStringLiteral("ARTICULO_ID")].aInt() : 0;
 }
 
-// Both lookups of kPorLote rows: the name N<i>, else the key C<i>; a NULL
-// text looks for nothing. Each row found answers with its place.
-QString TextoBusqueda(int filas) {
-  QString params;
-  QString cuerpo;
-  for (int i = 0; i < filas; ++i) {
-    if (i > 0) params += QStringLiteral(", ");
-    params += QStringLiteral("N%1 VARCHAR(%2) = ?, C%1 VARCHAR(%3) = ?").arg(i).arg(kLargoNombre).arg(kLargoClave);
-    cuerpo += QStringLiteral(
-                  "  ID = NULL;\n"
-                  "  IF (N%1 IS NOT NULL) THEN SELECT FIRST 1 ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :N%1 INTO :ID;\n"
-                  "  IF (ID IS NULL AND C%1 IS NOT NULL) THEN\n"
-                  "    SELECT FIRST 1 ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C%1 INTO :ID;\n"
-                  "  IF (ID IS NOT NULL) THEN BEGIN I = %1; SUSPEND; END\n")
-                  .arg(i);
-  }
-  return QStringLiteral("EXECUTE BLOCK (") + params + QStringLiteral(") RETURNS (I INTEGER, ID INTEGER) AS\nBEGIN\n") +
-         cuerpo + QStringLiteral("END");
+// A row of the lookups, packed: the name N and the key C, each of its
+// column's type so it compares as it does bound to the single lookup.
+const std::vector<fb::ColumnaEmpacada> kColumnasBusqueda = {
+    {QStringLiteral("N"), QStringLiteral("TYPE OF COLUMN ARTICULOS.NOMBRE")},
+    {QStringLiteral("C"), QStringLiteral("TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO")}};
+
+// Both lookups of many rows over one packed text: the name, else the key;
+// an empty text looks for nothing. Each row found answers with its place.
+QString TextoBusqueda() {
+  fb::BloqueEmpacado b;
+  b.columnas = kColumnasBusqueda;
+  b.salidas = {{QStringLiteral("ID"), QStringLiteral("INTEGER")}};
+  b.cuerpo = QStringLiteral(
+      "    ID = NULL;\n"
+      "    IF (N <> '') THEN SELECT FIRST 1 ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :N INTO :ID;\n"
+      "    IF (ID IS NULL AND C <> '') THEN\n"
+      "      SELECT FIRST 1 ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C INTO :ID;\n"
+      "    IF (ID IS NOT NULL) THEN SUSPEND;");
+  return b.texto();
 }
 
-// A text bound to a lookup: empty or longer than the column looks for nothing.
-fb::Valor Texto(const QString& t, int largo) {
-  return t.isEmpty() || t.size() > largo ? fb::Valor(fb::Nulo{}) : fb::Valor(t);
-}
+// A text as the lookup packs it: longer than the column, it looks for nothing.
+QByteArray Texto(const QString& t, int largo) { return t.size() > largo ? QByteArray() : fb::aWin1252(t); }
 
 }  // namespace
 
@@ -69,16 +69,17 @@ std::vector<int> ImportaExcelStore::Busca(const std::vector<Busqueda>& filas) {
   if (filas.empty()) return ids;
   if (qLote_.sql().isEmpty()) {
     qLote_.setParamCheck(false);
-    qLote_.setSql(TextoBusqueda(kPorLote));
+    qLote_.setSql(TextoBusqueda());
   }
-  for (std::size_t desde = 0; desde < filas.size(); desde += kPorLote) {
+  // A row packs in at most 130 bytes: a text carries kPorLote rows of
+  // common names and keys, and never fewer than 246.
+  fb::Empaque texto(kColumnasBusqueda, kPorLote);
+  for (std::size_t desde = 0, hasta = 0; desde < filas.size(); desde = hasta) {
+    hasta = texto.llena(desde, filas.size(), [&](std::size_t j) {
+      return QByteArrayList{Texto(filas[j].nombre, kLargoNombre), Texto(filas[j].clave, kLargoClave)};
+    });
     qLote_.clearBindings();
-    for (int i = 0; i < kPorLote; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      if (j >= filas.size()) break;  // unbound places stay NULL
-      qLote_.bind(2 * i, Texto(filas[j].nombre, kLargoNombre));
-      qLote_.bind(2 * i + 1, Texto(filas[j].clave, kLargoClave));
-    }
+    qLote_.bind(0, texto.texto());
     qLote_.exec();
     const int i = qLote_.indiceCampo(QStringLiteral("I"));
     const int id = qLote_.indiceCampo(QStringLiteral("ID"));

@@ -2,8 +2,8 @@
 // The two lookups of the Excel import of purchase lines: an article by its
 // name, and by a key of any role. Both are prepared once for the whole
 // import and run on the view transaction (the import reads committed
-// articles and writes nothing); Busca makes both lookups of a hundred rows
-// in one round trip.
+// articles and writes nothing); Busca makes both lookups of up to a
+// thousand rows in one round trip.
 //
 //   compras::ImportaExcelStore store(sesion);
 //   int id = store.PorNombre(nombre);
@@ -39,10 +39,10 @@ class ImportaExcelStore {
     QString clave;
   };
   // The article of each row as PorNombre, then PorClave, would find it (0:
-  // none), kPorLote rows to a statement.
+  // none), up to kPorLote rows to a statement, as many as a packed text holds.
   std::vector<int> Busca(const std::vector<Busqueda>& filas);
 
-  static constexpr int kPorLote = 100;
+  static constexpr int kPorLote = 1000;
 
  private:
   fb::Query qNombre_;

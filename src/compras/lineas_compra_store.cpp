@@ -2,6 +2,7 @@
 
 #include "comun/sesion.h"
 #include "compras/importes_compra.h"
+#include "plataforma/fb/empaque.h"
 #include "plataforma/sistema/reloj.h"
 
 #include <QStringList>
@@ -44,13 +45,6 @@ QString TextoImpuestos(int filas) {
          marcas.join(QStringLiteral(", ")) + QStringLiteral(") GROUP BY IA.ARTICULO_ID");
 }
 
-// The marks :A0 .. :A(n-1) of a batch of articles.
-QString Marcas(int filas) {
-  QStringList marcas;
-  for (int i = 0; i < filas; ++i) marcas << QStringLiteral(":A%1").arg(i);
-  return marcas.join(QStringLiteral(", "));
-}
-
 // An article's row and its id, for the articles `donde` selects.
 QString SqlArticuloDonde(const QString& donde) {
   return QStringLiteral(
@@ -90,25 +84,83 @@ ArticuloCompra ArticuloDe(const Campo& campo) {
   return a;
 }
 
-// The supplier's price (or, with `costos`, the proposed cost) of each
-// article of a batch; a NULL place, the last batch's unused ones, reads nothing.
-QString TextoPrecios(int filas, bool costos) {
-  const QString lectura =
-      costos ? QStringLiteral("SELECT FIRST 1 COSTO FROM KVR_CMP_ART_UNO(:A%1, :PRO) INTO :PRECIO;")
-             : QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(:PRO, :A%1, CURRENT_DATE, 'N', "
-                              ":MON) INTO :PRECIO;");
-  return Bloque(QStringLiteral("PRO INTEGER = ?, MON INTEGER = ?"), filas, QStringLiteral("A%1 INTEGER = ?"),
-                QStringLiteral("IF (A%1 IS NOT NULL) THEN BEGIN PRECIO = NULL; ") + lectura +
-                    QStringLiteral(" I = %1; SUSPEND; END"),
-                QStringLiteral("PRECIO NUMERIC(18,6)"));
+// The supplier's price of an article for today in currency `moneda`: the
+// marks name the statement's parameters or a block's variables.
+QString SqlPrecio(const QString& proveedor, const QString& articulo, const QString& moneda) {
+  return QStringLiteral("SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(%1, %2, CURRENT_DATE, 'N', %3)")
+      .arg(proveedor, articulo, moneda);
 }
 
-// The supplier's discount for one unit of each article of a batch.
-QString TextoDescuentos(int filas) {
-  return Bloque(QStringLiteral("PRO INTEGER = ?, FECHA DATE = ?"), filas, QStringLiteral("A%1 INTEGER = ?"),
-                QStringLiteral("IF (A%1 IS NOT NULL) THEN BEGIN EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :A%1, :FECHA, "
-                               "1) RETURNING_VALUES :DSCTO; I = %1; SUSPEND; END"),
-                QStringLiteral("DSCTO NUMERIC(9,6)"));
+// KVR_CMP_ART_UNO gives the last purchase in local currency, which a
+// document in another currency must not take as its own: it is converted
+// as a currency change converts a line. In local currency it stays as read.
+QString SqlCosto(const QString& articulo, const QString& proveedor, const QString& moneda) {
+  return QStringLiteral(
+             "SELECT FIRST 1 IIF(%3 > 0 AND %3 IS DISTINCT FROM L.MONEDA_ID, (SELECT V.PRECIO_CONVERTIDO FROM "
+             "CONVIERTE_PRECIO_UNIT(K.COSTO, L.MONEDA_ID, CURRENT_DATE, %3, 'S') V), K.COSTO) AS COSTO "
+             "FROM KVR_CMP_ART_UNO(%1, %2) K "
+             "LEFT JOIN (SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S') L ON 1 = 1")
+      .arg(articulo, proveedor, moneda);
+}
+
+// The outputs of the read-ahead's block: the columns of SqlArticuloDonde in
+// its order, each of its column's type, then the price (or cost), the
+// discount and a supplier.
+const std::vector<fb::ParametroLote> kSalidasPrecarga = {
+    {QStringLiteral("CLAVE"), QStringLiteral("TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO")},
+    {QStringLiteral("NOMBRE"), QStringLiteral("TYPE OF COLUMN ARTICULOS.NOMBRE")},
+    {QStringLiteral("ES_ALMACENABLE"), QStringLiteral("TYPE OF COLUMN ARTICULOS.ES_ALMACENABLE")},
+    {QStringLiteral("ESTATUS"), QStringLiteral("TYPE OF COLUMN ARTICULOS.ESTATUS")},
+    {QStringLiteral("UNIDAD_COMPRA"), QStringLiteral("TYPE OF COLUMN ARTICULOS.UNIDAD_COMPRA")},
+    {QStringLiteral("SEGUIMIENTO"), QStringLiteral("TYPE OF COLUMN ARTICULOS.SEGUIMIENTO")},
+    {QStringLiteral("IMPUESTO"), QStringLiteral("TYPE OF COLUMN IMPUESTOS.PCTJE_IMPUESTO")},
+    {QStringLiteral("CONTENIDO_UNIDAD_COMPRA"), QStringLiteral("TYPE OF COLUMN ARTICULOS.CONTENIDO_UNIDAD_COMPRA")},
+    {QStringLiteral("ES_JUEGO"), QStringLiteral("TYPE OF COLUMN ARTICULOS.ES_JUEGO")},
+    {QStringLiteral("ARTICULO_ID"), QStringLiteral("INTEGER")},
+    {QStringLiteral("PRECIO"), QStringLiteral("NUMERIC(18,6)")},
+    {QStringLiteral("DSCTO"), QStringLiteral("NUMERIC(9,6)")},
+    {QStringLiteral("PROVEEDOR_ID"), QStringLiteral("INTEGER")}};
+constexpr std::size_t kColumnasLeidas = 10;  // those SqlArticuloDonde reads
+// The id of each article read ahead, as the block reads it.
+const fb::ColumnaEmpacada kIdPrecarga = fb::ColumnaEntera(QStringLiteral("A"));
+
+// The read-ahead of many articles in one statement over a packed text of
+// their ids. Each id gets a row with the reads Articulo, PrecioProveedor
+// (CostoPropuesto when COSTOS is 1) and Descuento for one unit make, each
+// by the same statement (ARTICULO_ID NULL: no such article); with CONPROV
+// 1, then a row for each of its suppliers, PROVEEDOR_ID and nothing else.
+QString TextoPrecarga() {
+  fb::BloqueEmpacado b;
+  b.comunes = {{QStringLiteral("PRO"), QStringLiteral("INTEGER")}, {QStringLiteral("MON"), QStringLiteral("INTEGER")},
+               {QStringLiteral("FECHA"), QStringLiteral("DATE")}, {QStringLiteral("COSTOS"), QStringLiteral("INTEGER")},
+               {QStringLiteral("CONPROV"), QStringLiteral("INTEGER")}};
+  b.columnas = {kIdPrecarga};
+  b.salidas = kSalidasPrecarga;
+  QStringList nulos, leidas;
+  for (std::size_t k = 0; k < kSalidasPrecarga.size(); ++k) {
+    nulos << kSalidasPrecarga[k].nombre + QStringLiteral(" = NULL;");
+    if (k < kColumnasLeidas) leidas << u':' + kSalidasPrecarga[k].nombre;
+  }
+  // A read that finds no row leaves its variables as they were: every
+  // output starts each row NULL.
+  const QString limpia = nulos.join(u' ');
+  const QString a = QStringLiteral(":A"), pro = QStringLiteral(":PRO"), mon = QStringLiteral(":MON");
+  b.cuerpo =
+      QStringLiteral("    ") +
+      QStringList{limpia,
+                  SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID = :A")) + QStringLiteral(" INTO ") +
+                      leidas.join(QStringLiteral(", ")) + u';',
+                  QStringLiteral("IF (COSTOS = 1) THEN ") + SqlCosto(a, pro, mon) + QStringLiteral(" INTO :PRECIO;"),
+                  QStringLiteral("ELSE ") + SqlPrecio(pro, a, mon) + QStringLiteral(" INTO :PRECIO;"),
+                  QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :A, :FECHA, 1) RETURNING_VALUES :DSCTO;"),
+                  QStringLiteral("SUSPEND;"),
+                  QStringLiteral("IF (CONPROV = 1) THEN BEGIN"),
+                  limpia,
+                  QStringLiteral("FOR SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :A "
+                                 "INTO :PROVEEDOR_ID DO SUSPEND;"),
+                  QStringLiteral("END")}
+          .join(QStringLiteral("\n    "));
+  return b.texto();
 }
 
 }  // namespace
@@ -127,24 +179,12 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
       qImpuestos_(sesion.fbDatabase, sesion.fbViewTrans),
       qTotales_(sesion.fbDatabase, sesion.fbViewTrans),
       qRegistro_(sesion.fbDatabase, sesion.fbViewTrans),
-      qArticulos_(sesion.fbDatabase, sesion.fbViewTrans),
-      qPrecios_(sesion.fbDatabase, sesion.fbViewTrans),
-      qDescuentos_(sesion.fbDatabase, sesion.fbViewTrans),
-      qProveedoresDe_(sesion.fbDatabase, sesion.fbViewTrans),
-      qLocal_(sesion.fbDatabase, sesion.fbViewTrans) {
+      qPrecarga_(sesion.fbDatabase, sesion.fbViewTrans) {
   qClave_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C"));
   qArticulo_.setSql(SqlArticulo());
   qProveedores_.setSql(QStringLiteral("SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :ART"));
-  qPrecio_.setSql(QStringLiteral(
-      "SELECT FIRST 1 PRECIO_UNITARIO FROM GET_PRECIO_ARTPRO_MON(:PROVID, :ARTID, CURRENT_DATE, 'N', :MONEDADEST)"));
-  // KVR_CMP_ART_UNO gives the last purchase in local currency, which a
-  // document in another currency must not take as its own: it is converted
-  // as a currency change converts a line. In local currency it stays as read.
-  qCosto_.setSql(QStringLiteral(
-      "SELECT FIRST 1 IIF(:MON > 0 AND :MON IS DISTINCT FROM L.MONEDA_ID, (SELECT V.PRECIO_CONVERTIDO FROM "
-      "CONVIERTE_PRECIO_UNIT(K.COSTO, L.MONEDA_ID, CURRENT_DATE, :MON, 'S') V), K.COSTO) AS COSTO "
-      "FROM KVR_CMP_ART_UNO(:ARTID, :PROVID) K "
-      "LEFT JOIN (SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S') L ON 1 = 1"));
+  qPrecio_.setSql(SqlPrecio(QStringLiteral(":PROVID"), QStringLiteral(":ARTID"), QStringLiteral(":MONEDADEST")));
+  qCosto_.setSql(SqlCosto(QStringLiteral(":ARTID"), QStringLiteral(":PROVID"), QStringLiteral(":MON")));
   qDescuento_.setSql(QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :ART, :FECHA, :CANT)"));
   qConvierte_.setParamCheck(false);
   qConvierte_.setSql(TextoConversion(kPorLote));
@@ -290,9 +330,7 @@ void LineasCompraStore::Precarga(const std::vector<int>& articulos, int proveedo
     precargaCostos_ = !costoCompras;
     precargaProveedores_ = conProveedores;
     precargaFecha_ = sistema::Hoy();
-    precargaArticulos(ids);
-    precargaProcedimientos(ids);
-    if (conProveedores) precargaProveedores(ids);
+    precargaBloques(ids);
   } catch (...) {
     // Half a read-ahead would answer for articles it never read.
     OlvidaPrecarga();
@@ -300,90 +338,38 @@ void LineasCompraStore::Precarga(const std::vector<int>& articulos, int proveedo
   }
 }
 
-void LineasCompraStore::precargaArticulos(const std::vector<int>& ids) {
-  if (qArticulos_.sql().isEmpty())
-    qArticulos_.setSql(SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID IN (") + Marcas(kPorLote) + QStringLiteral(")")));
-  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
-    for (int i = 0; i < kPorLote; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      qArticulos_.bind(QStringLiteral("A%1").arg(i), ids[j < ids.size() ? j : desde]);
-    }
-    qArticulos_.exec();
-    const std::vector<int> c = qArticulos_.indicesCampos(kColumnasArticulo);
-    while (qArticulos_.fetch()) {
-      const ArticuloCompra a = ArticuloDe([&](int k) { return qArticulos_.campo(c[static_cast<std::size_t>(k)]); });
-      precarga_[a.id].articulo = a;
-    }
+void LineasCompraStore::precargaBloques(const std::vector<int>& ids) {
+  if (qPrecarga_.sql().isEmpty()) {
+    qPrecarga_.setParamCheck(false);
+    qPrecarga_.setSql(TextoPrecarga());
   }
-}
-
-void LineasCompraStore::precargaProcedimientos(const std::vector<int>& ids) {
-  qPrecios_.setParamCheck(false);
-  qPrecios_.setSql(TextoPrecios(kPorLote, precargaCostos_));
-  qDescuentos_.setParamCheck(false);
-  if (qDescuentos_.sql().isEmpty()) qDescuentos_.setSql(TextoDescuentos(kPorLote));
-  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
-    const std::size_t filas = std::min<std::size_t>(kPorLote, ids.size() - desde);
-    qPrecios_.clearBindings();
-    qPrecios_.bind(0, precargaProveedor_);
-    qPrecios_.bind(1, precargaMoneda_);
-    qDescuentos_.clearBindings();
-    qDescuentos_.bind(0, precargaProveedor_);
-    qDescuentos_.bind(1, precargaFecha_);
-    for (int i = 0; i < kPorLote; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      const fb::Valor v = j < desde + filas ? fb::Valor(ids[j]) : fb::Valor(fb::Nulo{});
-      qPrecios_.bind(2 + i, v);
-      qDescuentos_.bind(2 + i, v);
-    }
-    qPrecios_.exec();
-    const int cPrecioI = qPrecios_.indiceCampo(QStringLiteral("I"));
-    const int cPrecio = qPrecios_.indiceCampo(QStringLiteral("PRECIO"));
-    while (qPrecios_.fetch()) {
-      const int i = qPrecios_.campo(cPrecioI).aInt();
-      const fb::Campo p = qPrecios_.campo(cPrecio);
-      precarga_[ids[desde + static_cast<std::size_t>(i)]].precio = p.esNulo() ? Dinero() : ComoMoneda(p.aNumerico());
-    }
-    qDescuentos_.exec();
-    const int cDescuentoI = qDescuentos_.indiceCampo(QStringLiteral("I"));
-    const int cDescuento = qDescuentos_.indiceCampo(QStringLiteral("DSCTO"));
-    while (qDescuentos_.fetch()) {
-      const int i = qDescuentos_.campo(cDescuentoI).aInt();
-      precarga_[ids[desde + static_cast<std::size_t>(i)]].descuento = qDescuentos_.campo(cDescuento).aDouble();
-    }
-  }
-  if (precargaCostos_ && precargaMoneda_ > 0) costosEnMoneda(ids);
-}
-
-void LineasCompraStore::costosEnMoneda(const std::vector<int>& ids) {
-  // The costs read ahead are in local currency, as CostoPropuesto's are before it converts them.
-  if (qLocal_.sql().isEmpty())
-    qLocal_.setSql(QStringLiteral("SELECT FIRST 1 MONEDA_ID FROM MONEDAS WHERE ES_MONEDA_LOCAL = 'S'"));
-  const auto local = qLocal_.unaFila();
-  const int moneda = local ? (*local)[QStringLiteral("MONEDA_ID")].aInt() : 0;
-  if (moneda == precargaMoneda_) return;
-  std::vector<PrecioEnMoneda> precios;
-  precios.reserve(ids.size());
-  for (int id : ids) precios.push_back({precarga_[id].precio, moneda});
-  const std::vector<Dinero> convertidos = ConviertePrecios(precios, precargaMoneda_);
-  for (std::size_t i = 0; i < ids.size(); ++i) precarga_[ids[i]].precio = convertidos[i];
-}
-
-void LineasCompraStore::precargaProveedores(const std::vector<int>& ids) {
-  if (qProveedoresDe_.sql().isEmpty())
-    qProveedoresDe_.setSql(QStringLiteral("SELECT ARTICULO_ID, PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID IN (") +
-                           Marcas(kPorLote) + QStringLiteral(")"));
-  for (std::size_t desde = 0; desde < ids.size(); desde += kPorLote) {
-    for (int i = 0; i < kPorLote; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      qProveedoresDe_.bind(QStringLiteral("A%1").arg(i), ids[j < ids.size() ? j : desde]);
-    }
-    qProveedoresDe_.exec();
-    const int cArticulo = qProveedoresDe_.indiceCampo(QStringLiteral("ARTICULO_ID"));
-    const int cProveedor = qProveedoresDe_.indiceCampo(QStringLiteral("PROVEEDOR_ID"));
-    while (qProveedoresDe_.fetch()) {
-      const int articulo = qProveedoresDe_.campo(cArticulo).aInt();
-      precarga_[articulo].proveedores.push_back(qProveedoresDe_.campo(cProveedor).aInt());
+  fb::Empaque paquete({kIdPrecarga}, kIdsPorBloque);
+  for (std::size_t desde = 0, hasta = 0; desde < ids.size(); desde = hasta) {
+    hasta = paquete.llena(desde, ids.size(), [&](std::size_t j) { return QByteArrayList{QByteArray::number(ids[j])}; });
+    qPrecarga_.clearBindings();
+    qPrecarga_.bind(0, paquete.texto());
+    qPrecarga_.bind(1, precargaProveedor_);
+    qPrecarga_.bind(2, precargaMoneda_);
+    qPrecarga_.bind(3, precargaFecha_);
+    qPrecarga_.bind(4, precargaCostos_ ? 1 : 0);
+    qPrecarga_.bind(5, precargaProveedores_ ? 1 : 0);
+    qPrecarga_.exec();
+    const int cI = qPrecarga_.indiceCampo(QStringLiteral("I"));
+    const int cPrecio = qPrecarga_.indiceCampo(QStringLiteral("PRECIO"));
+    const int cDescuento = qPrecarga_.indiceCampo(QStringLiteral("DSCTO"));
+    const int cProveedor = qPrecarga_.indiceCampo(QStringLiteral("PROVEEDOR_ID"));
+    const std::vector<int> c = qPrecarga_.indicesCampos(kColumnasArticulo);
+    while (qPrecarga_.fetch()) {
+      Precargado& p = precarga_[ids[desde + static_cast<std::size_t>(qPrecarga_.campo(cI).aInt())]];
+      if (const fb::Campo proveedor = qPrecarga_.campo(cProveedor); !proveedor.esNulo()) {
+        p.proveedores.push_back(proveedor.aInt());
+        continue;
+      }
+      if (!qPrecarga_.campo(c[aId]).esNulo())
+        p.articulo = ArticuloDe([&](int k) { return qPrecarga_.campo(c[static_cast<std::size_t>(k)]); });
+      const fb::Campo precio = qPrecarga_.campo(cPrecio);
+      p.precio = precio.esNulo() ? Dinero() : ComoMoneda(precio.aNumerico());
+      p.descuento = qPrecarga_.campo(cDescuento).aDouble();
     }
   }
 }

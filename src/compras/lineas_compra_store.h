@@ -80,15 +80,18 @@ class LineasCompraStore {
   // What AgregaArt reads of each new line (the article, the supplier's price
   // or the proposed cost, the discount for one unit, the article's suppliers
   // with `conProveedores`), read ahead for many articles of one supplier and
-  // currency: a few statements per kPorLote articles instead of three or
+  // currency: one statement per kIdsPorBloque articles instead of three or
   // four round trips a line. Until OlvidaPrecarga those reads of those
   // articles answer from memory; any other read goes to the database.
   void Precarga(const std::vector<int>& articulos, int proveedor, int moneda, bool costoCompras,
                 bool conProveedores);
   void OlvidaPrecarga();
 
-  // Rows per batch of the conversion, the tax read and the read-ahead.
+  // Rows per batch of the conversion and the tax read.
   static constexpr int kPorLote = 200;
+  // Articles to a statement of the read-ahead, whose ids travel as one
+  // packed text: it costs no more to prepare for more of them.
+  static constexpr int kIdsPorBloque = 1000;
 
  private:
   struct Precargado {
@@ -98,10 +101,7 @@ class LineasCompraStore {
     std::vector<int> proveedores;
   };
   const Precargado* precargado(int articulo) const;
-  void precargaArticulos(const std::vector<int>& ids);
-  void precargaProcedimientos(const std::vector<int>& ids);
-  void precargaProveedores(const std::vector<int>& ids);
-  void costosEnMoneda(const std::vector<int>& ids);
+  void precargaBloques(const std::vector<int>& ids);
 
   comun::Sesion& s_;
   fb::Query qClave_;
@@ -114,11 +114,7 @@ class LineasCompraStore {
   fb::Query qImpuestos_;
   fb::Query qTotales_;
   fb::Query qRegistro_;
-  fb::Query qArticulos_;
-  fb::Query qPrecios_;
-  fb::Query qDescuentos_;
-  fb::Query qProveedoresDe_;
-  fb::Query qLocal_;
+  fb::Query qPrecarga_;
   std::unordered_map<int, Precargado> precarga_;
   int precargaProveedor_ = 0;
   int precargaMoneda_ = 0;

@@ -1,12 +1,16 @@
 #include "etiquetas/etiquetas_store.h"
 
 #include "etiquetas/tabla_lote.h"
+#include "plataforma/fb/empaque.h"
 
 #include <set>
 
 namespace etiquetas {
 
 namespace {
+
+// The id of each article of the blocks over ids, as they read it.
+const fb::ColumnaEmpacada kIdBloque = fb::ColumnaEntera(QStringLiteral("ID"));
 
 // The name of the price of the `m`-th list (from 1) in SentenciaArticulo.
 QString NombrePrecio(std::size_t m) { return QStringLiteral("PRECIO%1").arg(m); }
@@ -134,55 +138,56 @@ QString EtiquetasStore::BloqueArticulos(const ConsultaArticulo& c) {
   // The outputs in the order of the select's columns: the procedures'
   // take their own domains, the others their columns' types, so that each
   // value comes as the single read gives it.
-  QStringList salidas{QStringLiteral("NOMBRE TYPE OF COLUMN ARTICULOS.NOMBRE"),
-                      QStringLiteral("CLAVE_ARTICULO TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO"),
-                      QStringLiteral("DSCTO ") + (*tiposLeidos_)[0], QStringLiteral("COSTO ") + (*tiposLeidos_)[1],
-                      QStringLiteral("FECHA ") + (*tiposLeidos_)[2]};
-  QStringList entradas{QStringLiteral("ROL TYPE OF COLUMN CLAVES_ARTICULOS.ROL_CLAVE_ART_ID = ?")};
+  std::vector<fb::ParametroLote> salidas{
+      {QStringLiteral("NOMBRE"), QStringLiteral("TYPE OF COLUMN ARTICULOS.NOMBRE")},
+      {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO")},
+      {QStringLiteral("DSCTO"), (*tiposLeidos_)[0]},
+      {QStringLiteral("COSTO"), (*tiposLeidos_)[1]},
+      {QStringLiteral("FECHA"), (*tiposLeidos_)[2]}};
+  std::vector<fb::ParametroLote> entradas{
+      {QStringLiteral("ROL"), QStringLiteral("TYPE OF COLUMN CLAVES_ARTICULOS.ROL_CLAVE_ART_ID")}};
   if (c.almacenLocalizacion) {
-    salidas << QStringLiteral("LOC TYPE OF COLUMN NIVELES_ARTICULOS.LOCALIZACION");
-    entradas << QStringLiteral("ALM TYPE OF COLUMN NIVELES_ARTICULOS.ALMACEN_ID = ?");
+    salidas.push_back({QStringLiteral("LOC"), QStringLiteral("TYPE OF COLUMN NIVELES_ARTICULOS.LOCALIZACION")});
+    entradas.push_back({QStringLiteral("ALM"), QStringLiteral("TYPE OF COLUMN NIVELES_ARTICULOS.ALMACEN_ID")});
   }
-  if (c.conPuntos) salidas << QStringLiteral("VALOR_PUNTOS TYPE OF COLUMN LIBRES_ARTICULOS.VALOR_PUNTOS");
-  if (!c.listas.empty()) entradas << QStringLiteral("MONID TYPE OF COLUMN PRECIOS_ARTICULOS.MONEDA_ID = ?");
+  if (c.conPuntos)
+    salidas.push_back({QStringLiteral("VALOR_PUNTOS"), QStringLiteral("TYPE OF COLUMN LIBRES_ARTICULOS.VALOR_PUNTOS")});
+  if (!c.listas.empty())
+    entradas.push_back({QStringLiteral("MONID"), QStringLiteral("TYPE OF COLUMN PRECIOS_ARTICULOS.MONEDA_ID")});
   for (std::size_t m = 1; m <= c.listas.size(); ++m) {
-    salidas << NombrePrecio(m) + QStringLiteral(" TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO");
-    entradas << QStringLiteral("PR%1 TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO_EMPRESA_ID = ?").arg(m);
+    salidas.push_back({NombrePrecio(m), QStringLiteral("TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO")});
+    entradas.push_back(
+        {QStringLiteral("PR%1").arg(m), QStringLiteral("TYPE OF COLUMN PRECIOS_ARTICULOS.PRECIO_EMPRESA_ID")});
   }
   // The single read's marks name the block's inputs.
   return BloquePorIds(entradas, salidas, SentenciaArticulo(c, QStringLiteral(":ARTICULO_ID")));
 }
 
-QString EtiquetasStore::BloquePorIds(const QStringList& entradas, const QStringList& salidas, const QString& lectura) {
-  QStringList destinos;
-  for (const QString& s : salidas) destinos << u':' + s.section(u' ', 0, 0);
-  // The ids come as one text, "id,id,...,": the block is as cheap to
-  // prepare as the single read, and each id runs that same read (its index
-  // lookups, its few rows sorted) where a join of the batch to the articles
-  // cost more per row than the single read, and an IN list of the batch was
+QString EtiquetasStore::BloquePorIds(const std::vector<fb::ParametroLote>& entradas,
+                                     const std::vector<fb::ParametroLote>& salidas, const QString& lectura) {
+  // The ids come as one packed text: the block is as cheap to prepare as
+  // the single read, and each id runs that same read (its index lookups,
+  // its few rows sorted) where a join of the batch to the articles cost
+  // more per row than the single read, and an IN list of the batch was
   // tested again against every row it found.
-  return QStringLiteral("EXECUTE BLOCK (IDS VARCHAR(%1) CHARACTER SET NONE = ?").arg(kBytesIds) +
-         QString(entradas.isEmpty() ? QString() : QStringLiteral(", ") + entradas.join(QStringLiteral(", "))) +
-         QStringLiteral(")\nRETURNS (") + salidas.join(QStringLiteral(", ")) +
-         QStringLiteral(", ARTICULO_ID INTEGER)\nAS\n"
-                        "DECLARE P INTEGER = 1;\n"
-                        "DECLARE Q INTEGER;\n"
-                        "BEGIN\n"
-                        "  WHILE (P <= OCTET_LENGTH(IDS)) DO\n"
-                        "  BEGIN\n"
-                        "    Q = POSITION(',', IDS, P);\n"
-                        "    ARTICULO_ID = CAST(SUBSTRING(IDS FROM P FOR Q - P) AS INTEGER);\n"
-                        "    P = Q + 1;\n"
-                        "    FOR ") +
-         lectura + QStringLiteral("\n    INTO ") + destinos.join(QStringLiteral(", ")) +
-         QStringLiteral(" DO SUSPEND;\n  END\nEND");
+  fb::BloqueEmpacado b;
+  b.comunes = entradas;
+  b.columnas = {kIdBloque};
+  b.salidas = salidas;
+  b.salidas.push_back({QStringLiteral("ARTICULO_ID"), QStringLiteral("INTEGER")});
+  QStringList destinos;
+  for (const fb::ParametroLote& s : salidas) destinos << u':' + s.nombre;
+  b.cuerpo = QStringLiteral("    ARTICULO_ID = ID;\n    FOR ") + lectura + QStringLiteral("\n    INTO ") +
+             destinos.join(QStringLiteral(", ")) + QStringLiteral(" DO SUSPEND;");
+  return b.texto();
 }
 
-QString EtiquetasStore::TextoIds(const std::vector<int>& ids, std::size_t desde) {
-  QString texto;
-  for (std::size_t j = desde; j < std::min(ids.size(), desde + kIdsPorBloque); ++j)
-    texto += QString::number(ids[j]) + u',';
-  return texto;
+QByteArray EtiquetasStore::TextoIds(const std::vector<int>& ids, std::size_t desde) {
+  static_assert(kIdsPorBloque * 11 <= fb::kBytesEmpacados, "a text holds every id of a block");
+  fb::Empaque texto({kIdBloque}, kIdsPorBloque);
+  texto.llena(desde, std::min(ids.size(), desde + kIdsPorBloque),
+              [&](std::size_t j) { return QByteArrayList{QByteArray::number(ids[j])}; });
+  return texto.texto();
 }
 
 QStringList EtiquetasStore::leeTiposLeidos() {
@@ -324,10 +329,12 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
   // Each column goes under a name of its own, in the column's own type: a
   // free column may be called like another one, like the id or like the
   // block's variables.
-  QStringList salidas, columnas;
+  std::vector<fb::ParametroLote> salidas;
+  QStringList columnas;
   for (const CampoLibre& c : campos) {
     const QString columna = u'"' + fb::exigeIdentificador(c.columna) + u'"';
-    salidas << QStringLiteral("LIBRE%1 TYPE OF COLUMN LIBRES_ARTICULOS.").arg(salidas.size()) + columna;
+    salidas.push_back(
+        {QStringLiteral("LIBRE%1").arg(salidas.size()), QStringLiteral("TYPE OF COLUMN LIBRES_ARTICULOS.") + columna});
     columnas << QStringLiteral("l.") + columna;
   }
   const QString texto = BloquePorIds({}, salidas,
@@ -348,14 +355,14 @@ std::map<int, QVariantList> EtiquetasStore::ValoresLibres(const std::vector<int>
     q.clearBindings();
     q.bind(0, TextoIds(ids, desde));
     q.exec();
-    // The block gives the columns in their order, then the id.
+    // The block gives the id's place, the columns in their order, then the id.
     while (q.fetch()) {
       QVariantList valores;
       for (std::size_t i = 0; i < campos.size(); ++i) {
-        const fb::Campo v = q.campo(static_cast<int>(i));
+        const fb::Campo v = q.campo(static_cast<int>(i) + 1);
         valores << (v.esNulo() ? QVariant() : campos[i].esLista() ? QVariant(v.aInt()) : v.aVariant());
       }
-      r[q.campo(static_cast<int>(campos.size())).aInt()] = valores;
+      r[q.campo(static_cast<int>(campos.size()) + 1).aInt()] = valores;
     }
   }
   // List entries show their text; many articles share an entry, each read once per print.

@@ -10,6 +10,7 @@
 
 #include "etiquetas/precio_etiqueta.h"
 #include "plataforma/fb/fb.h"
+#include "plataforma/fb/lote.h"
 #include "plataforma/valores/dinero.h"
 
 #include <QDate>
@@ -137,22 +138,21 @@ class EtiquetasStore {
   fb::Query& consulta(const QString& sql);
   // The read of one article for `c`, its id the mark `marcaId`.
   static QString SentenciaArticulo(const ConsultaArticulo& c, const QString& marcaId);
-  // The read-ahead of kPorLote articles for `c`: a block that runs
-  // SentenciaArticulo for each id of a text; its inputs by position (the
-  // ids, the role, then the warehouse, the currency and the lists that `c`
-  // asks for). Empty when the catalogue does not give the types of the
+  // The read-ahead of kIdsPorBloque articles for `c`: a block that runs
+  // SentenciaArticulo for each id of a packed text; its inputs by position
+  // (the ids, the role, then the warehouse, the currency and the lists that
+  // `c` asks for). Empty when the catalogue does not give the types of the
   // procedures' outputs it reads.
   QString BloqueArticulos(const ConsultaArticulo& c);
   QStringList leeTiposLeidos();
   // A block that runs `lectura` (its id the variable :ARTICULO_ID) for each
-  // id of the text TextoIds gives, its first input, and returns each row
-  // read INTO `salidas` ("NAME TYPE", in the order of the read's columns)
-  // with the id as ARTICULO_ID; `entradas` ("NAME TYPE = ?") follow the ids.
-  static QString BloquePorIds(const QStringList& entradas, const QStringList& salidas, const QString& lectura);
-  // The text of up to kIdsPorBloque of `ids` from `desde`, "id,id,...,".
-  static QString TextoIds(const std::vector<int>& ids, std::size_t desde);
-  // The ids' text: kIdsPorBloque positive integers, each with its comma.
-  static constexpr int kBytesIds = kIdsPorBloque * 11;
+  // id of the packed text TextoIds gives, its first input, and returns each
+  // row read INTO `salidas` (in the order of the read's columns) after the
+  // id's place I, with the id as ARTICULO_ID; `entradas` follow the ids.
+  static QString BloquePorIds(const std::vector<fb::ParametroLote>& entradas,
+                              const std::vector<fb::ParametroLote>& salidas, const QString& lectura);
+  // The packed text of up to kIdsPorBloque of `ids` from `desde`.
+  static QByteArray TextoIds(const std::vector<int>& ids, std::size_t desde);
 
   fb::Database& db_;
   fb::Transaction& tr_;

@@ -19,37 +19,23 @@ std::optional<int> primerId(fb::Query& q, const QString& valor) {
   return (*fila)[QStringLiteral("ARTICULO_ID")].aInt();
 }
 
-// The lookup of many values of `columna` in `tabla` (fixed names) in one
-// statement: the values come packed in one text, each as its length in
-// bytes, ':' and its Windows-1252 bytes, so any byte may be in them, and
-// the block is cheap to prepare where a table of as many marks was not. Each
-// value takes the column's own type, so it compares as it does bound to the
-// single lookup; each article found comes with the value's place.
-QString TextoBusqueda(const QString& tabla, const QString& columna, qsizetype bytes) {
-  return QStringLiteral(
-             "EXECUTE BLOCK (T VARCHAR(%1) CHARACTER SET NONE = ?)\n"
-             "RETURNS (I INTEGER, ARTICULO_ID INTEGER)\n"
-             "AS\n"
-             "DECLARE P INTEGER = 1;\n"
-             "DECLARE Q INTEGER;\n"
-             "DECLARE L INTEGER;\n"
-             "DECLARE V TYPE OF COLUMN %2.%3;\n"
-             "BEGIN\n"
-             "  I = 0;\n"
-             "  WHILE (P <= OCTET_LENGTH(T)) DO\n"
-             "  BEGIN\n"
-             "    Q = POSITION(':', T, P);\n"
-             "    L = CAST(SUBSTRING(T FROM P FOR Q - P) AS INTEGER);\n"
-             "    V = SUBSTRING(T FROM Q + 1 FOR L);\n"
-             "    P = Q + 1 + L;\n"
-             "    FOR SELECT ARTICULO_ID FROM %2 WHERE %3 = :V INTO :ARTICULO_ID DO SUSPEND;\n"
-             "    I = I + 1;\n"
-             "  END\n"
-             "END")
-      .arg(bytes)
-      .arg(tabla, columna);
+// The value a lookup of `columna` in `tabla` (fixed names) packs: of the
+// column's own type, so it compares as it does bound to the single lookup.
+fb::ColumnaEmpacada ColumnaValor(const QString& tabla, const QString& columna) {
+  return {QStringLiteral("V"), QStringLiteral("TYPE OF COLUMN %1.%2").arg(tabla, columna)};
 }
 
+// The lookup of many values in one statement over a packed text, cheap to
+// prepare where a table of as many marks was not; each article found comes
+// with the value's place.
+QString TextoBusqueda(const QString& tabla, const QString& columna) {
+  fb::BloqueEmpacado b;
+  b.columnas = {ColumnaValor(tabla, columna)};
+  b.salidas = {{QStringLiteral("ARTICULO_ID"), QStringLiteral("INTEGER")}};
+  b.cuerpo = QStringLiteral("    FOR SELECT ARTICULO_ID FROM %1 WHERE %2 = :V INTO :ARTICULO_ID DO SUSPEND;")
+                 .arg(tabla, columna);
+  return b.texto();
+}
 
 }  // namespace
 
@@ -164,22 +150,17 @@ std::map<QString, int> FuentesEtiquetasStore::ids(std::unique_ptr<fb::Query>& q,
   if (!q) {
     q = std::make_unique<fb::Query>(db_, tr_);
     q->setParamCheck(false);
-    q->setSql(TextoBusqueda(tabla, columna, kBytesLote));
+    q->setSql(TextoBusqueda(tabla, columna));
   }
-  // A value of at most `largo` characters packs in `largo` + 4 bytes, far
+  // A value of at most `largo` characters packs in `largo` + 5 bytes, far
   // below a statement's text; the texts are filled up to it, so a workbook
   // of thousands of names pays a round trip for some hundreds of them.
+  fb::Empaque texto({ColumnaValor(tabla, columna)}, kPorLote, kBytesLote);
   for (qsizetype desde = 0, hasta = 0; desde < valores.size(); desde = hasta) {
     q->close();
     q->clearBindings();
-    QByteArray texto;
-    for (hasta = desde; hasta < valores.size() && hasta - desde < kPorLote; ++hasta) {
-      const QByteArray bytes = fb::aWin1252(valores[hasta]);
-      const QByteArray pieza = QByteArray::number(bytes.size()) + ':' + bytes;
-      if (texto.size() + pieza.size() > kBytesLote) break;
-      texto += pieza;
-    }
-    q->bind(0, texto);
+    hasta = texto.llena(desde, valores.size(), [&](qsizetype j) { return QByteArrayList{fb::aWin1252(valores[j])}; });
+    q->bind(0, texto.texto());
     q->exec();
     const int i = q->indiceCampo(QStringLiteral("I"));
     const int id = q->indiceCampo(QStringLiteral("ARTICULO_ID"));

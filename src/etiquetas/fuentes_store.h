@@ -9,6 +9,7 @@
 
 #include "etiquetas/fuentes_etiquetas.h"
 #include "plataforma/datos/memtable.h"
+#include "plataforma/fb/empaque.h"
 #include "plataforma/fb/fb.h"
 
 #include <QString>
@@ -57,7 +58,7 @@ class FuentesEtiquetasStore {
   std::map<QString, int> IdsPorNombres(const QStringList& nombres);
   std::map<QString, int> IdsPorClaves(const QStringList& claves);
   static constexpr int kPorLote = 1000;
-  static constexpr int kBytesLote = 32000;
+  static constexpr int kBytesLote = fb::kBytesEmpacados;
 
  private:
   fb::Query& prepara(std::unique_ptr<fb::Query>& q, const QString& sql);

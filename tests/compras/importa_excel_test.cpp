@@ -6,6 +6,7 @@
 
 #include "comun/kvr_registro_apoyo.h"
 #include "compras/importa_excel.h"
+#include "compras/importa_excel_store.h"
 #include "compras/panel_lineas.h"
 #include "comun/mensaje.h"
 #include "plataforma/sistema/libro_excel.h"
@@ -188,9 +189,11 @@ TEST_F(ImportaExcelTest, AWorkbookOfManyBatchesGivesEachLineItsOwnArticlesReads)
               .impuestos = {i % 2 ? 30 : 32}});
   }
   articulo({.clave = QStringLiteral("OTRO"), .precio = "50", .proveedor = kProveedor + 1});
+  // Rows enough for three batches, the last a short one.
+  const int filas = 2 * compras::ImportaExcelStore::kPorLote + 50;
   std::vector<Renglon> renglones{{"Clave"}};
   int esperados = 0;
-  for (int f = 0; f < 250; ++f) {
+  for (int f = 0; f < filas; ++f) {
     const int a = (f * 3) % kArticulos;
     if (f % 11 == 5) renglones.push_back({"NADA", QVariant(), 1, 1});  // found by neither
     else if (f % 2) renglones.push_back({QVariant(), QStringLiteral("ART K%1").arg(a), 1 + f % 4, 1});
@@ -204,7 +207,7 @@ TEST_F(ImportaExcelTest, AWorkbookOfManyBatchesGivesEachLineItsOwnArticlesReads)
   EXPECT_EQ(guion_.textos().size(), 2) << guion_.textos().join('|').toStdString();  // the refusal, then the count
   ASSERT_EQ(conArticulo(), esperados);
   int l = 0;
-  for (int f = 0; f < 250; ++f) {
+  for (int f = 0; f < filas; ++f) {
     if (f % 11 == 5) continue;
     SCOPED_TRACE(f);
     const int a = (f * 3) % kArticulos;
@@ -222,6 +225,43 @@ TEST_F(ImportaExcelTest, AWorkbookOfManyBatchesGivesEachLineItsOwnArticlesReads)
   panel_->lineas().nuevo();
   ASSERT_TRUE(panel_->lineas().AgregaArt(store_->BuscaClave(QStringLiteral("K0")), 1, QString(), QString()));
   EXPECT_EQ(linea(0).CostoInicial, D("99"));
+}
+
+// The rows' lookups go many to a statement, in as many packed texts as
+// their bytes need: each row finds what its name, else its key, finds
+// alone, names and keys of their columns' full length, with a colon or a
+// letter outside ASCII, included.
+TEST_F(ImportaExcelTest, TheBatchedLookupFindsEachRowAsItsOwnLookupsDo) {
+  ejecuta(QStringLiteral(
+      "SET TERM ^;\n"
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE A INTEGER; BEGIN\n"
+      "  WHILE (I < 300) DO BEGIN\n"
+      "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ES_ALMACENABLE, ES_JUEGO, ESTATUS)\n"
+      "      VALUES (-1, RPAD('Caña: ' || :I || ' ', 100, 'x'), 'S', 'N', 'A') RETURNING ARTICULO_ID INTO :A;\n"
+      "    INSERT INTO CLAVES_ARTICULOS VALUES (-1, 'Ñ:' || LPAD(:I, 18, '0'), :A, 17);\n"
+      "    I = I + 1;\n"
+      "  END\n"
+      "END^\n"
+      "SET TERM ;^"));
+  const auto nombre = [](int i) { return (QStringLiteral("Caña: %1 ").arg(i)).leftJustified(100, u'x'); };
+  const auto clave = [](int i) { return QStringLiteral("Ñ:") + QString::number(i).rightJustified(18, u'0'); };
+  std::vector<compras::ImportaExcelStore::Busqueda> filas;
+  for (int i = 0; i < 300; ++i) {
+    filas.push_back({nombre(i), QString()});                       // by its name
+    filas.push_back({QString(), clave(i)});                        // by its key
+    filas.push_back({nombre(i + 300), clave(299 - i)});            // a name of none: the key
+    filas.push_back({nombre(i) + u'x', clave(i) + u'0'});          // each a character too long: nothing
+  }
+  filas.push_back({QString(), QString()});
+  filas.push_back({QStringLiteral("Caña: 7"), QStringLiteral("Ñ:7")});  // only the start of each: nothing
+  compras::ImportaExcelStore store(sesion_);
+  std::vector<int> solas;
+  for (const auto& f : filas) {
+    const int id = f.nombre.isEmpty() ? 0 : store.PorNombre(f.nombre);
+    solas.push_back(id > 0 || f.clave.isEmpty() ? id : store.PorClave(f.clave));
+  }
+  EXPECT_EQ(store.Busca(filas), solas);
+  EXPECT_EQ(std::count(solas.begin(), solas.end(), 0), 302);
 }
 
 // Every line added measured every name again for the width of their

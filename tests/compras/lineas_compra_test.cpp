@@ -6,6 +6,7 @@
 #include "codigos_prueba.h"
 
 #include "comun/mensaje.h"
+#include "plataforma/sistema/reloj.h"
 
 namespace lineas_test {
 namespace {
@@ -156,6 +157,66 @@ TEST_F(LineasCompraTest, TheLastCostInPesosIsProposedInTheDocumentsCurrency) {
   enc_.vMonedas = QString::number(kPesos);
   lineas_->CambioCostos();
   EXPECT_EQ(ultima().Importe, D("90.48"));
+}
+
+// The read-ahead of many articles (the Excel import's) answers each of
+// AgregaArt's reads as that read answers alone: every field of the
+// article, none for an id of no article, the price or the proposed cost in
+// each currency (six decimals taken as money), the discount and the
+// suppliers. It answers from memory: what changes after it is not seen.
+TEST_F(LineasCompraTest, TheReadAheadAnswersEachReadAsItsOwnStatement) {
+  // A suspended lot-tracked article with two taxes, two suppliers and a
+  // purchase cost; another supplier's; one priced in dollars; a kit; an id
+  // of no article; the first again.
+  int tanda = 0;
+  const auto articulos = [&] {
+    const QString k = QStringLiteral("P%1-").arg(++tanda);
+    const int a = articulo({.clave = k + u'1', .estatus = QStringLiteral("S"), .seguimiento = QStringLiteral("L"),
+                            .precio = "1", .descuento = 7.5, .impuestos = {30, 32}});
+    const int b = articulo({.clave = k + u'2', .precio = "4", .proveedor = kOtroProveedor});
+    const int c = articulo({.clave = k + u'3', .precio = "3", .moneda = kDolares, .impuestos = {31}});
+    const int d = articulo({.clave = k + u'4', .almacenable = QStringLiteral("N"), .juego = QStringLiteral("S")});
+    ejecuta(QStringLiteral("UPDATE PRECIOS_COMPRA SET PRECIO_UNITARIO = 12.345650 WHERE ARTICULO_ID = %1").arg(a));
+    ejecuta(QStringLiteral("INSERT INTO PRECIOS_COMPRA (PRECIO_COMPRA_ID, ARTICULO_ID, PROVEEDOR_ID, PRECIO_UNITARIO, "
+                           "MONEDA_ID, PCTJE_DSCTO) VALUES (-1, %1, %2, 2, 1, 3)").arg(a).arg(kOtroProveedor));
+    for (const auto& [art, costo] : {std::pair{a, "12.34565"}, std::pair{c, "90.48"}})
+      ejecuta(QStringLiteral("INSERT INTO DOCTOS_IN_DET_COMPRAS (DOCTO_CM_DET_ID, ARTICULO_ID, PROVEEDOR_ID, FECHA, "
+                             "COSTO) VALUES (%1, %2, 700, CURRENT_DATE, %3)")
+                  .arg(900000 + 10 * tanda + (art == a ? 1 : 2)).arg(art).arg(QLatin1String(costo)));
+    return std::vector<int>{a, b, c, d, d + 1000, a};
+  };
+  // Everything AgregaArt reads of an article, as text.
+  const auto lee = [&](int id, int moneda, bool costos) {
+    const auto art = store_->Articulo(id);
+    QStringList r;
+    if (art)
+      r << QString::number(art->id) << art->clave << art->nombre << art->almacenable << art->estatus << art->unidad
+        << art->seguimiento << QString::number(art->impuesto) << QString::number(art->contenido) << art->juego;
+    else
+      r << QStringLiteral("ninguno");
+    const compras::Dinero precio = costos ? store_->CostoPropuesto(id, kProveedor, moneda)
+                                          : store_->PrecioProveedor(kProveedor, id, moneda);
+    r << precio.texto(4) << QString::number(store_->Descuento(kProveedor, id, sistema::Hoy(), 1));
+    for (int p : store_->ProveedoresDe(id)) r << QString::number(p);
+    return r.join(u'|');
+  };
+  for (const int moneda : {kPesos, kDolares})
+    for (const bool costos : {false, true}) {
+      SCOPED_TRACE(std::to_string(moneda) + (costos ? " costos" : " precios"));
+      const std::vector<int> ids = articulos();
+      QStringList solas;
+      for (int id : ids) solas << lee(id, moneda, costos);
+      store_->Precarga(ids, kProveedor, moneda, !costos, true);
+      ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = NOMBRE || ' cambiado'"));
+      ejecuta(QStringLiteral("UPDATE PRECIOS_COMPRA SET PRECIO_UNITARIO = PRECIO_UNITARIO + 1, PCTJE_DSCTO = 1"));
+      ejecuta(QStringLiteral("UPDATE DOCTOS_IN_DET_COMPRAS SET COSTO = COSTO + 1"));
+      ejecuta(QStringLiteral("DELETE FROM PRECIOS_COMPRA WHERE PROVEEDOR_ID = %1").arg(kOtroProveedor));
+      QStringList leidas;
+      for (int id : ids) leidas << lee(id, moneda, costos);
+      EXPECT_EQ(leidas.join(u'\n').toStdString(), solas.join(u'\n').toStdString());
+      store_->OlvidaPrecarga();
+      EXPECT_NE(lee(ids[0], moneda, costos).toStdString(), solas[0].toStdString());  // afterwards, read afresh
+    }
 }
 
 TEST_F(LineasCompraTest, TrackedArticleTwiceGoesToItsLineUntrackedGetsTwo) {

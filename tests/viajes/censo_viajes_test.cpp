@@ -9,6 +9,7 @@
 #include "apoyo/dialogos_guion.h"
 #include "apoyo/erp_servidor.h"
 #include "apoyo/hoja_conteo.h"
+#include "apoyo/libro_prueba.h"
 #include "apoyo/relevo_tcp.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
@@ -16,7 +17,11 @@
 #include "compras/cmp_detalle_store.h"
 #include "compras/discretos.h"
 #include "compras/guarda_compra_store.h"
+#include "compras/importa_excel.h"
+#include "compras/lineas_compra.h"
 #include "compras/numseries.h"
+#include "compras/panel_lineas.h"
+#include "comun/imp_excel.h"
 #include "shell/configuracion.h"
 #include "etiquetas/fuentes_store.h"
 #include "inventario/captura_clave.h"
@@ -36,6 +41,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdio>
 #include <functional>
@@ -394,6 +400,48 @@ TEST_F(CensoViajesTest, CompraGuardarGuardarDeNuevoAbrirYCancelar) {
                                    });
   censa<compras::CompraPorGuardar>("compra: cancelar", [&](int n) { return compraGuardada(n); },
                                    [&](compras::CompraPorGuardar& c) { compras::AccionesCompraStore(sesion_).Cancela(c.id); });
+}
+
+// The Excel import of purchase lines: a workbook of n rows, the odd ones
+// naming their article, the even ones giving only its key, into a new
+// purchase. Its rows are looked up and their articles read ahead a
+// thousand to a statement: under 0.01 round trips a line.
+TEST_F(CensoViajesTest, CompraImportarDeExcel) {
+  QTemporaryDir dir;
+  const auto libro = [&](int n) {
+    QByteArray filas = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Clave</t></is></c></row>";
+    for (int i = 1; i <= n; ++i) {
+      const QByteArray r = QByteArray::number(i + 1);
+      const QByteArray texto = i % 2 ? "ART " + QByteArray::number(i) : "K" + QByteArray::number(i);
+      filas += "<row r=\"" + r + "\"><c r=\"" + (i % 2 ? "B" : "A") + r + "\" t=\"inlineStr\"><is><t>" + texto +
+               "</t></is></c><c r=\"C" + r + "\"><v>" + QByteArray::number(1 + i % 5) + "</v></c><c r=\"D" + r +
+               "\"><v>" + QByteArray::number(i) + "</v></c></row>";
+    }
+    const QString ruta = dir.filePath(QStringLiteral("lineas%1.xlsx").arg(n));
+    apoyo::EscribeZip(ruta, apoyo::PaqueteLibro(apoyo::HojaXml(filas)));
+    return std::make_pair(ruta, n);
+  };
+  compras::LineasCompraStore store(sesion_);
+  compras::EncabezadoCompra enc;
+  enc.CveProv = kProveedor;
+  enc.vMonedas = QStringLiteral("1");
+  QWidget ventana;
+  auto* panel = new compras::PanelLineas(store, enc, &ventana);
+  panel->setEditando(true);
+  compras::ImportaExcelCompra importa(sesion_, enc, *panel);
+  comun::ColumnasElegidas columnas;
+  columnas.clave = 1;
+  columnas.nombre = 2;
+  columnas.unidades = 3;
+  columnas.extra = QStringLiteral("D");
+  const auto importaLibro = [&](std::pair<QString, int>& l) {
+    panel->lineas().nuevo();
+    EXPECT_EQ(importa.Importa(l.first, columnas), l.second);
+    sesion_.fbViewTrans.commit();
+  };
+  censa<std::pair<QString, int>>("compra: importar de Excel", libro, importaLibro);
+  auto mil = libro(1000);
+  EXPECT_LT(viajes([&] { importaLibro(mil); }), 10);
 }
 
 // The serial dialog: accepting its serials goes in one statement, new or
