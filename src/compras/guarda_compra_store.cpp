@@ -144,13 +144,18 @@ const std::vector<fb::ParametroLote> kColumnasDiscreto = {{QStringLiteral("ARTIC
 // What follows the lines, in one statement: the ERP's last purchase prices
 // of every line, a purchase's due dates from its payment condition, the
 // totals the ERP stores, and the applied mark (its integrations run then).
+// The lines go in the order of their ids (the last line of an article sets
+// its price) sorted after they are read by the document's index: ordered
+// by the id itself, the engine walks the whole key of every line of every
+// document, and of every deleted one not yet collected, to give them in
+// that order.
 const QString kCierre = QStringLiteral(
     "EXECUTE BLOCK (DOC INTEGER = ?, TIPO CHAR(1) = ?, FECHA DATE = ?, COND INTEGER = ?)\n"
     "AS\n"
     "DECLARE VARIABLE DET INTEGER;\n"
     "DECLARE VARIABLE TOTAL NUMERIC(15,2);\n"
     "BEGIN\n"
-    "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC ORDER BY DOCTO_CM_DET_ID\n"
+    "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC ORDER BY DOCTO_CM_DET_ID + 0\n"
     "      INTO :DET DO\n"
     "    EXECUTE PROCEDURE AFECTA_PRECIO_ULTCOM(:DET);\n"
     "  IF (TIPO = 'C') THEN\n"
