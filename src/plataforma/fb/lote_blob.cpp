@@ -18,7 +18,7 @@ struct LoteEnBlob::Columna {
 namespace {
 
 // The rows' text is a run of pages of kPagina bytes (the last one may be
-// shorter): each page the count of its rows in five digits, then its rows,
+// shorter), in a text parameter when there is one page, else in a blob: each page the count of its rows in five digits, then its rows,
 // then blanks up to the page's end; no row is split between pages, so the
 // block reads each page once into a variable and walks it with no test of
 // where the page ends. A row is its values one after another, each its
@@ -174,7 +174,7 @@ LoteEnBlob::LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote>
   QString s = QStringLiteral("EXECUTE BLOCK (");
   for (const ParametroLote& c : comunes_) s += c.nombre + u' ' + c.tipo + QStringLiteral("=?,");
   s += QStringLiteral(
-           "LOTE$FILAS BLOB SUB_TYPE TEXT CHARACTER SET NONE=?)\n"
+           "LOTE$PAGINA VARCHAR(%1) CHARACTER SET NONE=?,LOTE$FILAS BLOB SUB_TYPE TEXT CHARACTER SET NONE=?)\n"
            "AS\n"
            "DECLARE LOTE$B VARCHAR(%1) CHARACTER SET NONE;\n"
            "DECLARE LOTE$BP INTEGER = 1;\n"
@@ -186,11 +186,15 @@ LoteEnBlob::LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote>
   for (const ParametroLote& c : columnas_) s += QStringLiteral("DECLARE ") + c.nombre + u' ' + c.tipo + QStringLiteral(";\n");
   s += QStringLiteral(
            "BEGIN\n"
-           "  LOTE$BL = OCTET_LENGTH(LOTE$FILAS);\n"
-           "  WHILE (LOTE$BP <= LOTE$BL) DO\n"
+           "  LOTE$B = LOTE$PAGINA;\n"
+           "  LOTE$BL = COALESCE(OCTET_LENGTH(LOTE$FILAS), 0);\n"
+           "  WHILE (LOTE$B IS NOT NULL OR LOTE$BP <= LOTE$BL) DO\n"
            "  BEGIN\n"
-           "    LOTE$B = CAST(SUBSTRING(LOTE$FILAS FROM LOTE$BP FOR %1) AS VARCHAR(%1) CHARACTER SET NONE);\n"
-           "    LOTE$BP = LOTE$BP + %1;\n"
+           "    IF (LOTE$B IS NULL) THEN\n"
+           "    BEGIN\n"
+           "      LOTE$B = CAST(SUBSTRING(LOTE$FILAS FROM LOTE$BP FOR %1) AS VARCHAR(%1) CHARACTER SET NONE);\n"
+           "      LOTE$BP = LOTE$BP + %1;\n"
+           "    END\n"
            "    LOTE$N = SUBSTRING(LOTE$B FROM 1 FOR %2);\n"
            "    LOTE$P = %3;\n"
            "    WHILE (LOTE$N > 0) DO\n"
@@ -210,6 +214,7 @@ LoteEnBlob::LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote>
            "\n      END\n"
            "      LOTE$N = LOTE$N - 1;\n"
            "    END\n"
+           "    LOTE$B = NULL;\n"
            "  END\n"
            "END");
   texto_ = s;
@@ -265,7 +270,11 @@ void LoteEnBlob::termina() {
   if (q_.sql().isEmpty()) q_.setSql(texto_);
   int i = 0;
   for (const Valor& v : valoresComunes_) q_.bind(i++, v);
-  q_.bind(i++, filas_);
+  // A run of one page goes as a text parameter: a blob is round trips of
+  // its own through a server (made, filled, closed) before the statement.
+  const bool unaPagina = filas_.size() <= kPagina;
+  q_.bind(i++, unaPagina ? Valor(filas_) : Valor(nulo));
+  q_.bind(i++, unaPagina ? Valor(nulo) : Valor(filas_));
   filas_.clear();
   q_.exec();
 }

@@ -3,8 +3,8 @@
 // sends a batch's rows as the parameters of an EXECUTE BLOCK (a statement of
 // at most 64 KB carries a hundred rows or so, and each batch is a round trip
 // through a server), LoteEnBlob carries every row of the run in one text
-// blob that the block reads back row by row, running the caller's PSQL for
-// each row.
+// blob (a run that fits one page of the block, in a text parameter) that
+// the block reads back row by row, running the caller's PSQL for each row.
 //
 //   fb::LoteEnBlob lote(db, tr, {{"DOCUMENTO", "INTEGER"}},
 //                       {{"ARTICULO", "INTEGER"}, {"UNIDADES", "NUMERIC(18,5)"}},

@@ -164,6 +164,14 @@ TEST_F(LoteEnBlobTest, FilasDeTodoTamanoLleganEnterasYEnOrden) {
   }
   EXPECT_EQ(i, textos.size());
   t.commit();
+  // A run of exactly one full page goes as one text: its row comes back whole.
+  lote.inicia({9});
+  lote.agrega({0, textos[0]});
+  lote.termina();
+  tr_.commit();
+  fb::Transaction u(db_);
+  EXPECT_EQ(fb::valorUnico(db_, u, QStringLiteral("select texto from larga where doc = 9"))->aString(), textos[0]);
+  u.commit();
 }
 
 // What the block could not read is refused before anything is sent: a name
