@@ -10,7 +10,9 @@
 // the distances asked for, with the round trips counted at each distance.
 // The bare reads take each line's note with the line, as the editor must:
 // the lines' procedure does not give it, and a line read without it would
-// be saved again without it.
+// be saved again without it. They read every field of every row they
+// fetch, as the open must to hand the editor its values (and as the
+// purchase list's baseline does), not only count the rows.
 // Goals: the save and the open at most 1.3 times the bare layer, the save
 // with its links at most 1.3 times the same work done plainly, at most 1.5
 // times the embedded time at 1 ms and 3 times at 10 ms, and under 0.01
@@ -233,7 +235,10 @@ int leeSolo(fb::Database& db, int id) {
     q.setSql(QString::fromLatin1(sql));
     q.bind(QStringLiteral("d"), id);
     q.exec();
-    while (q.fetch()) ++filas;
+    while (q.fetch()) {
+      for (int c = 0; c < q.numCampos(); ++c) (void)q.campo(c).aVariant();
+      ++filas;
+    }
   }
   tr.commit();
   return filas;

@@ -87,34 +87,37 @@ QString SqlLineas(const QString& documento, bool porNombre) {
 // header (E), read first and alone when no other part has rows, the lines
 // (L), the links (R) and their details packed as LeeRelacion packs them (D),
 // and the lots and serials (S). The parts share columns, so a row stays as
-// narrow as the widest part and a fetch brings as many rows as the lines'
-// own read; the one round trip of each part's statement is saved. Columns
-// by part:
+// narrow as the lines' own read and a fetch brings as many rows; the one
+// round trip of each part's statement is saved. Every column a row carries
+// costs the engine its move to the row, NULL or not, for every line: the
+// header's and the other parts' values go in the lines' columns wherever a
+// column of that type exists (an id in a DOUBLE PRECISION is exact), and
+// only a date, a time and a money amount have columns of their own.
+// Columns by part:
 //        E              L               R             D          S
 //   I1   DOCTO_CM_ID    ID              LIGA                     ART_DISCRETO_ID
 //   I2   PROVEEDOR_ID   DOCTO_CM_DET_ID FTE                      ARTICULO_ID
 //   I3   COND_PAGO_ID   PARTIDA         DEST                     DESGLOSE_DISCRETO_CM_ID
-//   I4   ALMACEN_ID                     COMO_DESTINO
-//   I5   MONEDA_ID
-//   D1-4                CANTIDAD, PRECIO, RECIBIDAS, CONTENIDO
+//   D1   ALMACEN_ID     CANTIDAD        COMO_DESTINO
+//   D2   MONEDA_ID      PRECIO
+//   D3-4                RECIBIDAS, CONTENIDO
 //   N1   DSCTO_PCTJE    DSCTO
-//   N2   DSCTO_IMPORTE
-//   N3                                                           UNIDADES
+//   N2   DSCTO_IMPORTE                                           UNIDADES
 //   C1   CLAVE_PROV     CLAVE_ARTICULO  FOLIO                    CLAVE
 //   C2   FOLIO_PROV     UNIDAD
 //   X1   DESCRIPCION    NOMBRE
-//   X2                  NOTAS                         DETALLES
+//   X2   TIENE_CFD      NOTAS                         DETALLES
 //   L1   TIPO_DSCTO     SEGUIMIENTO     TIPO                     TIPO
-//   L2-4 FORMA_IMPRESA, ES_ALMACENABLE, ES_JUEGO (L2, L3 of L)
-//        ESTATUS_CM, TIENE_CFD
+//   L2   FORMA_IMPRESA  ES_ALMACENABLE
+//   L3   ESTATUS_CM     ES_JUEGO
 //   F1   FECHA                          FECHA                    FECHA
 //   H1   HORA_CREACION
 const QString kDocumento = QStringLiteral(
     "EXECUTE BLOCK (F CHAR(9) = ?, T CHAR(1) = ?)\n"
-    "RETURNS (K CHAR(1), I1 INTEGER, I2 INTEGER, I3 INTEGER, I4 INTEGER, I5 INTEGER,\n"
+    "RETURNS (K CHAR(1), I1 INTEGER, I2 INTEGER, I3 INTEGER,\n"
     "  D1 DOUBLE PRECISION, D2 DOUBLE PRECISION, D3 DOUBLE PRECISION, D4 DOUBLE PRECISION,\n"
-    "  N1 NUMERIC(18,6), N2 NUMERIC(18,2), N3 NUMERIC(18,5), C1 VARCHAR(20), C2 VARCHAR(20),\n"
-    "  X1 VARCHAR(200), X2 VARCHAR(250), L1 CHAR(1), L2 CHAR(1), L3 CHAR(1), L4 CHAR(1), F1 DATE, H1 TIME)\n"
+    "  N1 NUMERIC(18,6), N2 NUMERIC(18,5), C1 VARCHAR(20), C2 VARCHAR(20),\n"
+    "  X1 VARCHAR(200), X2 VARCHAR(250), L1 CHAR(1), L2 CHAR(1), L3 CHAR(1), F1 DATE, H1 TIME)\n"
     "AS\n"
     "DECLARE VARIABLE ID INTEGER;\n"
     "DECLARE VARIABLE A INTEGER;\n"
@@ -123,21 +126,20 @@ const QString kDocumento = QStringLiteral(
     "BEGIN\n"
     "  K = 'E';\n"
     "  SELECT DOCTO_CM_ID, PROVEEDOR_ID, COND_PAGO_ID, ALMACEN_ID, MONEDA_ID, DSCTO_PCTJE, DSCTO_IMPORTE,\n"
-    "      CLAVE_PROV, FOLIO_PROV, DESCRIPCION, TIPO_DSCTO, FORMA_IMPRESA, ESTATUS_CM, TIENE_CFD, FECHA, HORA_CREACION\n"
+    "      CLAVE_PROV, FOLIO_PROV, DESCRIPCION, TIENE_CFD, TIPO_DSCTO, FORMA_IMPRESA, ESTATUS_CM, FECHA, HORA_CREACION\n"
     "    FROM KVR_LEE_DOCTOCM(:F, :T)\n"
-    "    INTO :I1, :I2, :I3, :I4, :I5, :N1, :N2, :C1, :C2, :X1, :L1, :L2, :L3, :L4, :F1, :H1;\n"
+    "    INTO :I1, :I2, :I3, :D1, :D2, :N1, :N2, :C1, :C2, :X1, :X2, :L1, :L2, :L3, :F1, :H1;\n"
     "  IF (I1 IS NULL) THEN EXIT;\n"
     "  ID = I1;\n"
     "  SUSPEND;\n"
-    "  K = 'L'; I4 = NULL; I5 = NULL; N2 = NULL; L4 = NULL; F1 = NULL; H1 = NULL;\n"
+    "  K = 'L'; N2 = NULL; F1 = NULL; H1 = NULL;\n"
     "  FOR %1 INTO :I1, :C1, :X1, :D1, :C2, :D2, :N1, :D3, :D4, :I2, :L1, :L2, :L3, :I3, :X2 DO\n"
     "    SUSPEND;\n"
-    "  K = 'R'; I1 = NULL; I2 = NULL; I3 = NULL; D1 = NULL; D2 = NULL; D3 = NULL; D4 = NULL; N1 = NULL;\n"
-    "  C1 = NULL; C2 = NULL; X1 = NULL; X2 = NULL; L1 = NULL; L2 = NULL; L3 = NULL;\n"
+    "  K = 'R'; D2 = NULL; D3 = NULL; D4 = NULL; N1 = NULL; C2 = NULL; X1 = NULL; X2 = NULL; L2 = NULL; L3 = NULL;\n"
     "  FOR %2\n"
-    "      INTO :I1, :L1, :C1, :F1, :I2, :I3, :I4 DO\n"
+    "      INTO :I1, :L1, :C1, :F1, :I2, :I3, :D1 DO\n"
     "    SUSPEND;\n"
-    "  K = 'D'; I1 = NULL; I2 = NULL; I3 = NULL; I4 = NULL; L1 = NULL; C1 = NULL; F1 = NULL;\n"
+    "  K = 'D'; I1 = NULL; I2 = NULL; I3 = NULL; D1 = NULL; L1 = NULL; C1 = NULL; F1 = NULL;\n"
     "  X2 = '';\n"
     "  FOR %3\n"
     "      INTO :A, :B, :C DO\n"
@@ -157,9 +159,17 @@ const QString kDocumento = QStringLiteral(
     "        JOIN ARTICULOS_DISCRETOS A ON A.ART_DISCRETO_ID = D.ART_DISCRETO_ID\n"
     "      WHERE T.DOCTO_CM_ID = :ID\n"
     "      ORDER BY A.CLAVE, D.DESGLOSE_DISCRETO_CM_ID\n"
-    "      INTO :I1, :I2, :N3, :C1, :L1, :F1, :I3 DO\n"
+    "      INTO :I1, :I2, :N2, :C1, :L1, :F1, :I3 DO\n"
     "    SUSPEND;\n"
     "END");
+
+// The statement's text, made once for each order of the lines.
+const QString& TextoDocumento(bool porNombre) {
+  static const QString textos[2] = {
+      kDocumento.arg(SqlLineas(QStringLiteral(":ID"), false), SqlLigasDelDocumento(), SqlDetallesDelDocumento()),
+      kDocumento.arg(SqlLineas(QStringLiteral(":ID"), true), SqlLigasDelDocumento(), SqlDetallesDelDocumento())};
+  return textos[porNombre ? 1 : 0];
+}
 
 }  // namespace
 
@@ -273,11 +283,10 @@ LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moned
 }
 
 std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocumento tipo, bool porNombre) {
-  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  // Kept prepared for the session: opening one document after another
+  // prepares this long block once.
+  fb::Query& q = s_.Preparada(s_.fbViewTrans, TextoDocumento(porNombre), false);
   q.setAutoStart(true);
-  q.setParamCheck(false);
-  q.setSql(kDocumento.arg(SqlLineas(QStringLiteral(":ID"), porNombre), SqlLigasDelDocumento(),
-                          SqlDetallesDelDocumento()));
   q.bind(0, folio9);
   q.bind(1, LetraDe(tipo));
   q.exec();
@@ -285,10 +294,10 @@ std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocum
   const auto i = [&q](const char* n) { return q.indiceCampo(QLatin1String(n)); };
   const int cK = i("K");
   static const std::pair<const char*, const char*> kEncabezado[] = {
-      {"DOCTO_CM_ID", "I1"}, {"PROVEEDOR_ID", "I2"}, {"COND_PAGO_ID", "I3"}, {"ALMACEN_ID", "I4"},
-      {"MONEDA_ID", "I5"},   {"DSCTO_PCTJE", "N1"},  {"DSCTO_IMPORTE", "N2"}, {"CLAVE_PROV", "C1"},
+      {"DOCTO_CM_ID", "I1"}, {"PROVEEDOR_ID", "I2"}, {"COND_PAGO_ID", "I3"}, {"ALMACEN_ID", "D1"},
+      {"MONEDA_ID", "D2"},   {"DSCTO_PCTJE", "N1"},  {"DSCTO_IMPORTE", "N2"}, {"CLAVE_PROV", "C1"},
       {"FOLIO_PROV", "C2"},  {"DESCRIPCION", "X1"},  {"TIPO_DSCTO", "L1"},    {"FORMA_IMPRESA", "L2"},
-      {"ESTATUS_CM", "L3"},  {"TIENE_CFD", "L4"},    {"FECHA", "F1"},         {"HORA_CREACION", "H1"}};
+      {"ESTATUS_CM", "L3"},  {"TIENE_CFD", "X2"},    {"FECHA", "F1"},         {"HORA_CREACION", "H1"}};
   CompraLeida r;
   r.documento = documentoDe([&](const char* nombre) {
     for (const auto& [campo, columna] : kEncabezado)
@@ -297,7 +306,7 @@ std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocum
   });
   const ColumnasLinea cl = {i("I1"), i("C1"), i("X1"), i("D1"), i("C2"), i("D2"), i("N1"), i("D3"),
                             i("D4"), i("I2"), i("L1"), i("L2"), i("L3"), i("I3"), i("X2")};
-  const std::array<int, 7> cs = {i("I1"), i("I2"), i("N3"), i("C1"), i("L1"), i("F1"), i("I3")};
+  const std::array<int, 7> cs = {i("I1"), i("I2"), i("N2"), i("C1"), i("L1"), i("F1"), i("I3")};
   ArmaRelacion relacion;
   while (q.fetch()) {
     const QString k = q.campo(cK).aString();
@@ -307,7 +316,7 @@ std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocum
       relacion.documento({q.campo(i("I1")).aInt(), TipoDesdeLetra(q.campo(i("L1")).aString()),
                           comun::NormalizaFolio(q.campo(i("C1")).aString()), q.campo(i("F1")).aFecha(),
                           q.campo(i("I2")).aInt(), q.campo(i("I3")).aInt()},
-                         q.campo(i("I4")).aInt() == 1);
+                         q.campo(i("D1")).aInt() == 1);
     } else if (k == QLatin1String("D")) {
       relacion.detalles(q.campo(i("X2")).aString());
     } else if (k == QLatin1String("S")) {

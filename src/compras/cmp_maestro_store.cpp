@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace compras {
@@ -20,6 +21,33 @@ const QStringList kColumnas{QStringLiteral("DOCTO_CM_ID"), QStringLiteral("FOLIO
                             QStringLiteral("FECHA_HORA_ULT_MODIF")};
 
 QVariant texto(const fb::Campo& c) { return c.esNulo() ? QVariant() : QVariant(c.aString()); }
+
+// The document's date at the time of day of its last change. The fetched
+// timestamp is taken as it is when it falls on that date (a document is
+// mostly changed on its own date): making a local date and time anew asks
+// the system for the zone's offset, one call per row of a long list.
+QVariant momento(const QDate& fecha, const fb::Campo& modif) {
+  if (modif.esNulo()) return QDateTime(fecha, QTime(0, 0));
+  const QDateTime m = modif.aFechaHora();
+  return m.date() == fecha ? m : QDateTime(fecha, m.time());
+}
+
+// The status and type letters of the rows: one text of each letter for
+// the whole load, shared by the rows that have it.
+class Letras {
+ public:
+  QVariant de(const fb::Campo& c) {
+    if (c.esNulo()) return {};
+    const QString t = c.aString();
+    if (t.size() != 1 || t[0].unicode() >= tabla_.size()) return t;
+    QVariant& v = tabla_[t[0].unicode()];
+    if (!v.isValid()) v = t;
+    return v;
+  }
+
+ private:
+  std::array<QVariant, 128> tabla_;
+};
 
 }  // namespace
 
@@ -49,17 +77,17 @@ int CmpMaestroStore::Carga(datos::MemTable& m, const FiltroCompras& f) {
   const std::vector<int> c = q.indicesCampos(kColumnas);
   std::vector<datos::Fila> filas;
   const std::size_t n = static_cast<std::size_t>(m.fieldCount());
+  Letras letras;
   while (q.fetch()) {
     datos::Fila& r = filas.emplace_back(n);
     using namespace campo_cm;
     r[docto_cm_id] = q.campo(c[cId]).aInt();
     r[folio] = comun::NormalizaFolio(q.campo(c[cFolio]).aString());
-    const fb::Campo modif = q.campo(c[cUltModif]);
-    r[fecha] = QDateTime(q.campo(c[cFecha]).aFecha(), modif.esNulo() ? QTime(0, 0) : modif.aFechaHora().time());
+    r[fecha] = momento(q.campo(c[cFecha]).aFecha(), q.campo(c[cUltModif]));
     r[proveedor] = texto(q.campo(c[cProveedor]));
     r[almacen] = texto(q.campo(c[cAlmacen]));
-    r[Estatus] = texto(q.campo(c[cEstatus]));
-    r[Tipo] = texto(q.campo(c[cTipo]));
+    r[Estatus] = letras.de(q.campo(c[cEstatus]));
+    r[Tipo] = letras.de(q.campo(c[cTipo]));
     r[CFD] = q.campo(c[cCfd]).aString() == QLatin1String("S");
   }
   q.close();

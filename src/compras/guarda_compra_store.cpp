@@ -95,20 +95,25 @@ const std::vector<fb::ParametroLote> kComunDocumento = {{QStringLiteral("DOCUMEN
 const std::vector<fb::ParametroLote> kColumnasQuitada = {{QStringLiteral("ID"), QStringLiteral("INTEGER")}};
 
 // A line's row: DET is its id (-1: the ERP numbers it) and then the id it
-// got, so its link detail is written in the same statement. The detail's
-// source line must be a line of the source document of the same article:
-// found by its key, so a long source is not read again for every line.
-const QString kLinea = QStringLiteral(
-    "UPDATE OR INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES,\n"
-    "  UNIDADES_REC_DEV, UNIDADES_A_REC, UMED, CONTENIDO_UMED, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_PRO,\n"
-    "  PCTJE_DSCTO_VOL, PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_ARANCEL, POSICION, NOTAS)\n"
-    "VALUES (:DET, :DOCUMENTO, :CLAVE, :ARTICULO, :UNIDADES, :RECIBIDO, 0, :UMED, :CONTENIDO, :PRECIO, :DSCTO,\n"
-    "  0, 0, 0, :NETO, 0, :POSICION, :NOTAS)\n"
-    "MATCHING (DOCTO_CM_DET_ID) RETURNING DOCTO_CM_DET_ID INTO :DET;\n"
-    "IF (FTE IS NOT NULL AND EXISTS (SELECT 1 FROM DOCTOS_CM_DET O WHERE O.DOCTO_CM_DET_ID = :FTE\n"
-    "    AND O.DOCTO_CM_ID = :ANTERIOR AND O.ARTICULO_ID = :ARTICULO)) THEN\n"
-    "  INSERT INTO DOCTOS_CM_LIGAS_DET (DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID)\n"
-    "  VALUES (:LIGA, :FTE, :DET);");
+// got, so its link detail is written in the same statement. A new line is
+// a plain INSERT (UPDATE OR INSERT looks the id up first, for nothing); a
+// stored one is written over by its id. The detail's source line must be a
+// line of the source document of the same article: found by its key, so a
+// long source is not read again for every line.
+const QString kCamposLinea = QStringLiteral(
+    "INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, CLAVE_ARTICULO, ARTICULO_ID, UNIDADES,\n"
+    "    UNIDADES_REC_DEV, UNIDADES_A_REC, UMED, CONTENIDO_UMED, PRECIO_UNITARIO, PCTJE_DSCTO, PCTJE_DSCTO_PRO,\n"
+    "    PCTJE_DSCTO_VOL, PCTJE_DSCTO_PROMO, PRECIO_TOTAL_NETO, PCTJE_ARANCEL, POSICION, NOTAS)\n"
+    "  VALUES (:DET, :DOCUMENTO, :CLAVE, :ARTICULO, :UNIDADES, :RECIBIDO, 0, :UMED, :CONTENIDO, :PRECIO, :DSCTO,\n"
+    "    0, 0, 0, :NETO, 0, :POSICION, :NOTAS)\n");
+const QString kLinea = QStringLiteral("IF (DET = -1) THEN\n  INSERT ") + kCamposLinea +
+                       QStringLiteral("  RETURNING DOCTO_CM_DET_ID INTO :DET;\nELSE\n  UPDATE OR INSERT ") + kCamposLinea +
+                       QStringLiteral(
+                           "  MATCHING (DOCTO_CM_DET_ID) RETURNING DOCTO_CM_DET_ID INTO :DET;\n"
+                           "IF (FTE IS NOT NULL AND EXISTS (SELECT 1 FROM DOCTOS_CM_DET O WHERE O.DOCTO_CM_DET_ID = :FTE\n"
+                           "    AND O.DOCTO_CM_ID = :ANTERIOR AND O.ARTICULO_ID = :ARTICULO)) THEN\n"
+                           "  INSERT INTO DOCTOS_CM_LIGAS_DET (DOCTO_CM_LIGA_ID, DOCTO_CM_DET_FTE_ID, DOCTO_CM_DET_DEST_ID)\n"
+                           "  VALUES (:LIGA, :FTE, :DET);");
 const std::vector<fb::ParametroLote> kComunesLinea = {{QStringLiteral("DOCUMENTO"), QStringLiteral("INTEGER")},
                                                       {QStringLiteral("LIGA"), QStringLiteral("INTEGER")},
                                                       {QStringLiteral("ANTERIOR"), QStringLiteral("INTEGER")}};
@@ -139,13 +144,18 @@ const std::vector<fb::ParametroLote> kColumnasDiscreto = {{QStringLiteral("ARTIC
 // What follows the lines, in one statement: the ERP's last purchase prices
 // of every line, a purchase's due dates from its payment condition, the
 // totals the ERP stores, and the applied mark (its integrations run then).
+// The lines go in the order of their ids (the last line of an article sets
+// its price) sorted after they are read by the document's index: ordered
+// by the id itself, the engine walks the whole key of every line of every
+// document, and of every deleted one not yet collected, to give them in
+// that order.
 const QString kCierre = QStringLiteral(
     "EXECUTE BLOCK (DOC INTEGER = ?, TIPO CHAR(1) = ?, FECHA DATE = ?, COND INTEGER = ?)\n"
     "AS\n"
     "DECLARE VARIABLE DET INTEGER;\n"
     "DECLARE VARIABLE TOTAL NUMERIC(15,2);\n"
     "BEGIN\n"
-    "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC ORDER BY DOCTO_CM_DET_ID\n"
+    "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC ORDER BY DOCTO_CM_DET_ID + 0\n"
     "      INTO :DET DO\n"
     "    EXECUTE PROCEDURE AFECTA_PRECIO_ULTCOM(:DET);\n"
     "  IF (TIPO = 'C') THEN\n"
@@ -178,7 +188,7 @@ GuardaCompraStore::GuardaCompraStore(comun::Sesion& sesion)
       // Every line in one statement: a document of thousands of lines is
       // one round trip (and its text's few), not one per hundred lines.
       lLineas_(s_.fbDatabase, s_.fbUpdateTrans, kComunesLinea, kColumnasLinea, kLinea),
-      lDiscretos_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasDiscreto, kDiscreto, 300) {
+      lDiscretos_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasDiscreto, kDiscreto) {
   qExisteFolio_.setSql(kExisteFolio);
   for (fb::Query* q : {&qInserta_, &qActualiza_}) {
     q->setParamCheck(false);

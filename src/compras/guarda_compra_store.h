@@ -3,10 +3,9 @@
 // one has. The write is one unit of work on the update transaction: the
 // editor's check of its lock, the folio, the header, its electronic
 // invoice, the link to the document it is made from, the lines with their
-// link details (all of them in one statement, fb::LoteEnBlob), lots and
-// serials in batches (fb::Lote), then in one block
-// the ERP's last purchase prices, the due dates of a purchase, the totals
-// and the applied mark. Anything that fails rolls it all back (the folio
+// link details and then the lots and serials (each all of them in one
+// statement, fb::LoteEnBlob), then in one block the ERP's last purchase
+// prices, the due dates of a purchase, the totals and the applied mark. Anything that fails rolls it all back (the folio
 // series too) and leaves as one comun::Rechazo worded by RechazoGuardado.
 // The routines never show nor ask.
 //
@@ -160,7 +159,7 @@ class GuardaCompraStore {
   fb::Query qCierre_;
   fb::Lote lQuitadas_;
   fb::LoteEnBlob lLineas_;
-  fb::Lote lDiscretos_;
+  fb::LoteEnBlob lDiscretos_;
 };
 
 }  // namespace compras

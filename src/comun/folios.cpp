@@ -26,9 +26,22 @@ QString PrefijoFolio(const QString& folio) {
   return folio.left(i);
 }
 
+// In one pass and one allocation: a list of tens of thousands of documents
+// normalizes every folio it loads.
 QString NormalizaFolio(const QString& folio) {
-  const QString prefijo = PrefijoFolio(folio);
-  return QuitaEspacios(prefijo + numeroSinCeros(folio, prefijo.size()));
+  const qsizetype n = folio.size();
+  qsizetype prefijo = 0;
+  while (prefijo < n && folio[prefijo] >= QLatin1Char('A') && folio[prefijo] <= QLatin1Char('Z')) ++prefijo;
+  qsizetype numero = prefijo;
+  while (numero < n && folio[numero] == QLatin1Char('0')) ++numero;
+  QString r;
+  r.reserve(n - (numero - prefijo));
+  r.append(folio.constData(), prefijo);
+  for (qsizetype i = numero; i < n; ++i) {
+    const QChar c = folio[i];
+    if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n')) r.append(c);
+  }
+  return r;
 }
 
 QString SiguienteFolio(const QString& folio, int ancho) {

@@ -277,6 +277,27 @@ TEST_F(CmpMaestroTest, TipoDerechosEstatusPeriodoYAlmacenEligenLosFolios) {
   EXPECT_TRUE(lista_->bPendiente->isChecked());
 }
 
+// The date column is the document's date at the time of day of its last
+// change, whether that change fell on the document's date, on another day
+// or never happened.
+TEST_F(CmpMaestroTest, LaFechaEsLaDelDocumentoALaHoraDeSuUltimoCambio) {
+  const auto fechaDe = [&](const char* folio) {
+    return erp_.valor(erp::Base::Empresa, QStringLiteral("SELECT FECHA FROM DOCTOS_CM WHERE FOLIO = :f"),
+                      {{QStringLiteral("f"), QString::fromLatin1(folio)}})->aFecha();
+  };
+  const QDate f1 = fechaDe("A00000001"), f4 = fechaDe("A00000004");
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FECHA_HORA_ULT_MODIF = CAST(FECHA AS TIMESTAMP) + 0.25 "
+                         "WHERE FOLIO = 'A00000001'"));
+  ejecuta(QStringLiteral("UPDATE DOCTOS_CM SET FECHA_HORA_ULT_MODIF = NULL WHERE FOLIO = 'A00000004'"));
+  Tfcmp_maestro& l = abre();
+  const std::pair<const char*, QDateTime> casos[] = {{"A00000001", QDateTime(f1, QTime(6, 0))},
+                                                     {"A00000004", QDateTime(f4, QTime(0, 0))}};
+  for (const auto& [folio, esperada] : casos) {
+    ASSERT_TRUE(l.mCompras->locate(QStringLiteral("docto_cm_id"), ids_.at(QString::fromLatin1(folio))));
+    EXPECT_EQ(l.mCompras->valueAt(l.mCompras->recNo(), campo::fecha).toDateTime(), esperada) << folio;
+  }
+}
+
 TEST_F(CmpMaestroTest, LaRejillaMuestraTextosFechaConHoraYFactura) {
   Tfcmp_maestro& l = abre();
   EXPECT_EQ(l.windowTitle(), QStringLiteral("Compras"));

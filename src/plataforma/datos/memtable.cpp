@@ -153,6 +153,10 @@ bool yaConvertido(const DefCampo& d, const QVariant& v) {
     case TipoCampo::Int64: return v.typeId() == QMetaType::LongLong;
     case TipoCampo::Float: return v.typeId() == QMetaType::Double;
     case TipoCampo::Boolean: return v.typeId() == QMetaType::Bool;
+    case TipoCampo::Date:
+      return v.typeId() == QMetaType::QDate && static_cast<const QDate*>(v.constData())->isValid();
+    case TipoCampo::DateTime:
+      return v.typeId() == QMetaType::QDateTime && static_cast<const QDateTime*>(v.constData())->isValid();
     default: return false;
   }
 }

@@ -3,8 +3,8 @@
 // sends a batch's rows as the parameters of an EXECUTE BLOCK (a statement of
 // at most 64 KB carries a hundred rows or so, and each batch is a round trip
 // through a server), LoteEnBlob carries every row of the run in one text
-// blob that the block reads back row by row, and runs the caller's PSQL once
-// per row as fb::Lote does.
+// blob (a run that fits one page of the block, in a text parameter) that
+// the block reads back row by row, running the caller's PSQL for each row.
 //
 //   fb::LoteEnBlob lote(db, tr, {{"DOCUMENTO", "INTEGER"}},
 //                       {{"ARTICULO", "INTEGER"}, {"UNIDADES", "NUMERIC(18,5)"}},
@@ -13,16 +13,23 @@
 //   for (const auto& l : lineas) lote.agrega({l.articulo, l.unidades});
 //   lote.termina();                                     // one statement for the whole run
 //
+// The PSQL runs inside the block's loop, not in a procedure of its own: the
+// common values are the block's parameters and each column a variable, all
+// under the names given (which may not begin with LOTE$, the block's own).
+// It may assign them (the next row's values are read anew, a common value
+// stays as it was left) and must not EXIT or SUSPEND.
+//
 // Each value is converted on the client to its declared type exactly as a
 // parameter of that type is (a scaled number rounds half away from zero to
 // its scale) and written as text; the block assigns the text to a variable
 // of the declared type, so the rows are those the same values bound as
 // parameters write. A value the client cannot convert goes in its own text
-// for the server to convert or refuse, and a text longer than its column is
-// refused by the server, as with parameters. The declared types are
-// INTEGER, SMALLINT, BIGINT, NUMERIC(p,s), DECIMAL(p,s), VARCHAR(n) and
-// CHAR(n). Rows run in the order they were added; a row the server refuses
-// fails the statement, and the caller's unit of work rolls back.
+// for the server to convert or refuse (up to 99 bytes for a number column),
+// and a text longer than its column is refused by the server, as with
+// parameters. The declared types are INTEGER, SMALLINT, BIGINT,
+// NUMERIC(p,s), DECIMAL(p,s), VARCHAR(n) and CHAR(n). Rows run in the order
+// they were added; a row the server refuses fails the statement, and the
+// caller's unit of work rolls back.
 
 #include "plataforma/fb/fb.h"
 #include "plataforma/fb/lote.h"
@@ -57,6 +64,7 @@ class LoteEnBlob {
 
  private:
   struct Columna;
+  void cierraPagina(bool siguen);
 
   std::vector<ParametroLote> comunes_;
   std::vector<ParametroLote> columnas_;
@@ -64,7 +72,9 @@ class LoteEnBlob {
   QString texto_;
   std::vector<Valor> valoresComunes_;
   QByteArray filas_;
-  int filaMasLarga_ = 0;
+  QByteArray fila_;         // the row being written, its buffer kept from row to row
+  qsizetype pagina_ = -1;   // where the page being filled starts in filas_; -1: none yet
+  int filasPagina_ = 0;
   bool iniciado_ = false;
   Query q_;
 };

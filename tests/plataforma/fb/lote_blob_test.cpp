@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 
 const char* const kEsquema = R"(
@@ -14,6 +16,7 @@ create table fil (id integer not null primary key, doc integer not null, art int
   nota varchar(250), marca char(3), cantidad numeric(18,5), precio numeric(18,6), dscto numeric(9,6),
   neto numeric(15,2), grande bigint, chico smallint);
 create generator gen_fil;
+create table larga (doc integer not null, pos integer not null, texto varchar(16000));
 set term ^ ;
 create trigger fil_id for fil before insert as
 begin
@@ -119,6 +122,98 @@ TEST_F(LoteEnBlobTest, UnTextoMasLargoQueSuColumnaLoRehusaElServidor) {
   EXPECT_THROW(lote.termina(), fb::Error);
   tr_.rollback();
   EXPECT_TRUE(filas(1).isEmpty());
+}
+
+// Rows of every size up to the longest the block reads, each whole in one
+// of the blob's pages: their texts come back byte for byte, in order,
+// whether a row fills its page, leaves room for a short one, or starts the
+// next page.
+TEST_F(LoteEnBlobTest, FilasDeTodoTamanoLleganEnterasYEnOrden) {
+  const std::vector<fb::ParametroLote> columnas = {{QStringLiteral("POS"), QStringLiteral("INTEGER")},
+                                                   {QStringLiteral("TEXTO"), QStringLiteral("VARCHAR(16000)")}};
+  // A row is POS (2 digits of length and its one digit) and TEXTO (5 digits
+  // of length and its bytes), a page 5 digits and at most 16,000 bytes of
+  // rows: the pages here are one row of 16,000 bytes; 9 + 8008 + 7983 bytes,
+  // full; 8 + 8 and no room for the next row by one byte; that row and no
+  // room for 128; 128; one more row of 16,000; the last row.
+  const int largos[] = {15992, 1, 8000, 7975, 0, -1, 15977, 120, 15992, 3};
+  std::vector<QString> textos;
+  fb::LoteEnBlob lote(db_, tr_, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}}, columnas,
+                      QStringLiteral("INSERT INTO LARGA (DOC, POS, TEXTO) VALUES (:DOC, :POS, :TEXTO);"));
+  lote.inicia({7});
+  for (int i = 0; i < static_cast<int>(std::size(largos)); ++i) {
+    // Digits, signs and letters, so a text that looks like a length is read as a text.
+    QString t;
+    for (int k = 0; k < largos[i]; ++k) t += QChar(u"0123456789-~ :Zz"[(k * 7 + i) % 16]);
+    textos.push_back(largos[i] < 0 ? QString() : t);
+    lote.agrega({i, largos[i] < 0 ? fb::Valor(fb::nulo) : fb::Valor(t)});
+  }
+  lote.termina();
+  tr_.commit();
+  fb::Transaction t(db_);
+  fb::Query q(db_, t);
+  q.setSql(QStringLiteral("select pos, texto, octet_length(texto) from larga where doc = 7 order by pos"));
+  q.exec();
+  std::size_t i = 0;
+  for (; q.fetch(); ++i) {
+    ASSERT_LT(i, textos.size());
+    EXPECT_EQ(q.campo(0).aInt(), static_cast<int>(i)) << "fila " << i;
+    EXPECT_EQ(q.campo(1).esNulo(), largos[i] < 0) << "fila " << i;
+    EXPECT_EQ(q.campo(2).aInt(), std::max(largos[i], 0)) << "fila " << i;
+    EXPECT_EQ(q.campo(1).aString(), textos[i]) << "fila " << i;
+  }
+  EXPECT_EQ(i, textos.size());
+  t.commit();
+  // A run of exactly one full page goes as one text: its row comes back whole.
+  lote.inicia({9});
+  lote.agrega({0, textos[0]});
+  lote.termina();
+  tr_.commit();
+  fb::Transaction u(db_);
+  EXPECT_EQ(fb::valorUnico(db_, u, QStringLiteral("select texto from larga where doc = 9"))->aString(), textos[0]);
+  u.commit();
+}
+
+// What the block could not read is refused before anything is sent: a name
+// of the block's own, a row longer than a page holds, a number column's
+// text longer than its length's two digits say.
+TEST_F(LoteEnBlobTest, LoQueElBloqueNoLeeriaLoRehusaElCliente) {
+  const std::vector<fb::ParametroLote> columnas = {{QStringLiteral("POS"), QStringLiteral("INTEGER")},
+                                                   {QStringLiteral("TEXTO"), QStringLiteral("VARCHAR(16000)")}};
+  const QString inserta = QStringLiteral("INSERT INTO LARGA (DOC, POS, TEXTO) VALUES (:DOC, :POS, :TEXTO);");
+  const auto codigo = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const fb::Error& e) {
+      return e.codigo();
+    }
+    return std::int64_t{-1};
+  };
+  EXPECT_EQ(codigo([&] {
+              fb::LoteEnBlob l(db_, tr_, {{QStringLiteral("lote$doc"), QStringLiteral("INTEGER")}}, columnas, inserta);
+            }),
+            0);
+  fb::LoteEnBlob lote(db_, tr_, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}}, columnas, inserta);
+  const std::vector<fb::Valor> casos[] = {{1, QString(15993, u'x')}, {QString(99, u'0') + u'1', QStringLiteral("a")}};
+  const auto filas = [&] {
+    return fb::valorUnico(db_, tr_, QStringLiteral("select count(*) from larga where doc = 8"))->aInt();
+  };
+  for (const auto& fila : casos) {
+    lote.inicia({8});
+    lote.agrega({2, QStringLiteral("antes")});
+    EXPECT_EQ(codigo([&] { lote.agrega(fila); }), 0);
+    // The run goes on without the refused row.
+    lote.termina();
+    EXPECT_EQ(filas(), 1);
+    tr_.rollback();
+  }
+  // Two digits' worth still goes to the server, which says what it makes of it.
+  lote.inicia({8});
+  lote.agrega({QString(98, u'0') + u'1', QStringLiteral("a")});
+  const std::int64_t delServidor = codigo([&] { lote.termina(); });
+  EXPECT_NE(delServidor, 0);
+  EXPECT_NE(delServidor, -1);
+  tr_.rollback();
 }
 
 }  // namespace
