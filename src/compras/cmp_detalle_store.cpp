@@ -283,9 +283,11 @@ LineasGuardadas CmpDetalleStore::Lineas(int documento, bool porNombre, int moned
 }
 
 std::optional<CompraLeida> CmpDetalleStore::Lee(const QString& folio9, TipoDocumento tipo, bool porNombre) {
-  // Kept prepared for the session: opening one document after another
-  // prepares this long block once.
-  fb::Query& q = s_.Preparada(s_.fbViewTrans, TextoDocumento(porNombre), false);
+  fb::Query q(s_.fbDatabase, s_.fbViewTrans);
+  // Opening one document after another prepares this long block once.
+  q.setConservada(true);
+  q.setParamCheck(false);  // the block's body names its own parameters
+  q.setSql(TextoDocumento(porNombre));
   q.setAutoStart(true);
   q.bind(0, folio9);
   q.bind(1, LetraDe(tipo));

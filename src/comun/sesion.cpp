@@ -166,19 +166,8 @@ bool Sesion::RefrescaFolioAutomatico() {
   return LeeFolioAutomatico();
 }
 
-fb::Query& Sesion::Preparada(fb::Transaction& tr, const QString& sql, bool conNombres) {
-  std::unique_ptr<fb::Query>& q = preparadas_[{&tr, conNombres, sql}];
-  if (!q) {
-    q = std::make_unique<fb::Query>(tr.database(), tr);
-    q->setParamCheck(conNombres);
-  }
-  q->setSql(sql);  // the same text: closed, unbound, still prepared
-  return *q;
-}
-
 void Sesion::desconectar() {
   std::vector<fb::Query*> sentencias{&Query, &QueryM, &qReg, &qRegUpd, &qQuery, &qArbol};
-  for (const auto& [clave, q] : preparadas_) sentencias.push_back(q.get());
   for (fb::Query* q : sentencias) {
     try {
       q->close();

@@ -13,10 +13,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace comun {
@@ -67,13 +64,6 @@ class Sesion {
   // is prepared once: a save that reads its settings pays no prepare.
   fb::Query qArbol;
 
-  // A statement on `tr` kept prepared for the rest of the run, one per text
-  // (with :NAMED parameters, or with `?` and fb::Query::setParamCheck off
-  // when `conNombres` is false): a long read that runs again and again (a
-  // stored document opened one after another) pays its prepare once. It
-  // comes with its cursor closed and every parameter unbound; whoever takes
-  // it runs it to the end before anything else takes the same text.
-  fb::Query& Preparada(fb::Transaction& tr, const QString& sql, bool conNombres = true);
 
   // The logged-on ERP user in capitals (also UsuarioActual), the company's display name.
   QString Usuario;
@@ -136,9 +126,6 @@ class Sesion {
   void reconecta(fb::Database& db, std::initializer_list<fb::Transaction*> transacciones);
   std::vector<fb::Database*> perdidas_;
   QHash<fb::Database*, std::vector<fb::Transaction*>> activasPerdidas_;
-  // Preparada's statements, by transaction and text (members after the
-  // databases, so they go first).
-  std::map<std::tuple<const fb::Transaction*, bool, QString>, std::unique_ptr<fb::Query>> preparadas_;
 };
 
 // The same routines on the session in force, as the rest of the program calls them.

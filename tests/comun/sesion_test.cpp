@@ -43,34 +43,6 @@ TEST_F(SesionTest, StartUpdateStartsBothAndCommitEndsOnlyTheUpdateTransaction) {
 // A kept statement is one per transaction, text and kind of parameters; each
 // taking comes unbound and closed, and it runs again after the attachment
 // is made anew.
-TEST_F(SesionTest, AKeptStatementIsOnePerTextAndComesUnboundAndClosed) {
-  const QString porNombre = QStringLiteral("select coalesce(:v, -1) from rdb$database");
-  const QString porPosicion = QStringLiteral("select coalesce(cast(? as integer), -1) from rdb$database");
-  fb::Query& q = sesion_.Preparada(sesion_.fbViewTrans, porNombre);
-  q.setAutoStart(true);
-  q.bind(QStringLiteral("v"), 7);
-  q.exec();
-  ASSERT_TRUE(q.fetch());
-  EXPECT_EQ(q.campo(0).aInt(), 7);
-  // Taken again with its cursor open: closed, and the 7 no longer bound.
-  fb::Query& otra = sesion_.Preparada(sesion_.fbViewTrans, porNombre);
-  EXPECT_EQ(&otra, &q);
-  EXPECT_FALSE(otra.abierta());
-  otra.exec();
-  ASSERT_TRUE(otra.fetch());
-  EXPECT_EQ(otra.campo(0).aInt(), -1);
-  EXPECT_NE(&sesion_.Preparada(sesion_.fbUpdateTrans, porNombre), &q);
-  EXPECT_NE(&sesion_.Preparada(sesion_.fbViewTrans, porNombre, false), &q);
-  fb::Query& posicional = sesion_.Preparada(sesion_.fbViewTrans, porPosicion, false);
-  sesion_.fbDatabase.desconectar();
-  sesion_.fbDatabase.conectar();
-  posicional.setAutoStart(true);
-  posicional.bind(0, 5);
-  posicional.exec();
-  ASSERT_TRUE(posicional.fetch());
-  EXPECT_EQ(posicional.campo(0).aInt(), 5);
-}
-
 TEST_F(SesionTest, GetNextIdCreatesAMissingGeneratorOnFirstUse) {
   // Suma 1: the first id is 1 and the next 2.
   EXPECT_EQ(sesion_.GetNextID(QStringLiteral("prueba"), 1), 1);
