@@ -3,6 +3,15 @@
 // the same work done with bare statements (one call per line), embedded,
 // through the server and at the distances asked for.
 //
+// The round trips of the currency change are held to the goal of the
+// actions that carry a whole document (open, save, send, import): under
+// 0.01 a line. The keys' are not: each scanned key is a user action of its
+// own, and its line must come back from the server before the clerk scans
+// the next, so it pays at least one round trip whatever else is done. What
+// a key at the counter must not pay is more than that, nor more in a long
+// document than in a short one: its figure is the round trips a key, one at
+// most (the key looked up and its article's reads made in one statement).
+//
 //   bench_lineas_compra [--distancias=1,10] [--rondas=5] [lineas]
 
 #include "apoyo/dialogos_guion.h"
@@ -187,6 +196,6 @@ int main(int argc, char** argv) {
   std::printf("\n%d líneas, medianas de %d rondas:\n", kLineas, red->rondas);
   for (const auto& [nombre, med] : resultados) imprime(nombre, med);
   bench::viajes("cambio de moneda", kLineas);
-  bench::viajes("claves", kLineas);
+  bench::imprimeViajesPor(QStringLiteral("claves"), kLineas, QStringLiteral("clave"), 1);
   return 0;
 }

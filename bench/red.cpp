@@ -99,15 +99,31 @@ CuentaViajes::~CuentaViajes() {
   }
 }
 
+namespace {
+
+// `imprime(distancia, mediana)` for each distance `que` was counted at.
+template <class Imprime>
+void porDistancia(const QString& que, const Imprime& imprime) {
+  for (auto it = contados[que].cbegin(); it != contados[que].cend(); ++it) imprime(it.key(), mediana(it.value()));
+}
+
+}  // namespace
+
 void imprimeViajes(const QString& que, int lineas, double metaPorLinea) {
-  for (auto it = contados[que].cbegin(); it != contados[que].cend(); ++it) {
-    const double v = mediana(it.value());
+  porDistancia(que, [&](double d, double v) {
     if (lineas > 0)
       std::printf("  viajes de ida y vuelta contados (%s, a %g ms): %.0f, por línea %.4f (meta < %g)\n",
-                  qPrintable(que), it.key(), v, v / lineas, metaPorLinea);
+                  qPrintable(que), d, v, v / lineas, metaPorLinea);
     else
-      std::printf("  viajes de ida y vuelta contados (%s, a %g ms): %.0f\n", qPrintable(que), it.key(), v);
-  }
+      std::printf("  viajes de ida y vuelta contados (%s, a %g ms): %.0f\n", qPrintable(que), d, v);
+  });
+}
+
+void imprimeViajesPor(const QString& que, int acciones, const QString& accion, double meta) {
+  porDistancia(que, [&](double d, double v) {
+    std::printf("  viajes de ida y vuelta contados (%s, a %g ms): %.0f, por %s %.4f (meta <= %g)\n", qPrintable(que), d,
+                v, qPrintable(accion), acciones > 0 ? v / acciones : v, meta);
+  });
 }
 
 void borraRonda(fb::Database& db, const std::vector<int>& conteos, const std::vector<int>& erp) {

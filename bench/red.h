@@ -82,6 +82,11 @@ class CuentaViajes {
 // For each distance `que` was counted at: the median of its units' round
 // trips, and per line over `lineas` (none when 0), with the goal per line.
 void imprimeViajes(const QString& que, int lineas, double metaPorLinea = 0.01);
+// As imprimeViajes, per user action of `acciones` made one after another (a
+// key scanned, say: each reaches the server on its own, whatever the
+// document it goes into), `accion` naming one, with the goal of at most
+// `meta` round trips each.
+void imprimeViajesPor(const QString& que, int acciones, const QString& accion, double meta);
 
 // `articulos` articles "ARTICULO i" with the key "B i", in one statement.
 template <class Erp>

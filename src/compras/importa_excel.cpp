@@ -148,12 +148,6 @@ struct Pendiente {
   valores::Dinero costo;
 };
 
-// The lines' read-ahead lives as long as the import; later additions read afresh.
-struct Olvida {
-  LineasCompraStore& store;
-  ~Olvida() { store.OlvidaPrecarga(); }
-};
-
 }  // namespace
 
 int ImportaExcelCompra::ImportaLibro(const QString& ruta, const comun::ColumnasElegidas& c) {
@@ -163,7 +157,8 @@ int ImportaExcelCompra::ImportaLibro(const QString& ruta, const comun::ColumnasE
   sistema::LectorLibro lector(ruta, std::move(columnas), c.renglon);
   ImportaExcelStore store(sesion_);
   LineasCompra& lineas = panel_.lineas();
-  Olvida olvida{lineas.store()};
+  // The lines' read-ahead lives as long as the import; later additions read afresh.
+  OlvidoPrecarga olvido{lineas.store()};
   int importados = 0;
   // Rows are looked up and their articles read a batch at a time: a round
   // trip per row would make a workbook at a distance wait minutes.

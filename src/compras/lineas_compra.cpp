@@ -324,7 +324,11 @@ int LineasCompra::tomaClave(int fila, const QString& clave, bool lineaPropia) {
   const bool sobre = !lineaPropia && conArticulo(fila);
   const QString t = clave.trimmed();
   if (t.isEmpty()) return sobre ? fila : -1;  // an emptied cell leaves the line as it was
-  const int articulo = store_.BuscaClave(t);
+  // The key is looked up and its article's reads made in one statement; what
+  // it read serves this key alone, and the next one reads afresh.
+  OlvidoPrecarga olvido{store_};
+  const int articulo =
+      store_.PrecargaClave(t, enc_.CveProv, enc_.moneda(), enc_.UsarCostoCompras, enc_.LigarProveedor);
   if (articulo <= 0) {
     avisa(texto::ClaveNoExiste(clave));
     emit enfoca(-1, Clave);

@@ -103,9 +103,21 @@ QString SqlCosto(const QString& articulo, const QString& proveedor, const QStrin
       .arg(articulo, proveedor, moneda);
 }
 
-// The outputs of the read-ahead's block: the columns of SqlArticuloDonde in
-// its order, each of its column's type, then the price (or cost), the
-// discount and a supplier.
+// The lookup of a key of any role: its article, the first found.
+QString SqlClave(const QString& clave) {
+  return QStringLiteral("SELECT FIRST 1 ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = %1").arg(clave);
+}
+
+// The inputs of the read-ahead's blocks after their first (the packed ids,
+// or a key), the same for every article.
+const std::vector<fb::ParametroLote> kComunesPrecarga = {
+    {QStringLiteral("PRO"), QStringLiteral("INTEGER")}, {QStringLiteral("MON"), QStringLiteral("INTEGER")},
+    {QStringLiteral("FECHA"), QStringLiteral("DATE")}, {QStringLiteral("COSTOS"), QStringLiteral("INTEGER")},
+    {QStringLiteral("CONPROV"), QStringLiteral("INTEGER")}};
+
+// The outputs of the read-ahead's blocks: the columns of SqlArticuloDonde
+// in its order, each of its column's type, then the price (or cost), the
+// discount, a supplier, and ART, the article the row is about.
 const std::vector<fb::ParametroLote> kSalidasPrecarga = {
     {QStringLiteral("CLAVE"), QStringLiteral("TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO")},
     {QStringLiteral("NOMBRE"), QStringLiteral("TYPE OF COLUMN ARTICULOS.NOMBRE")},
@@ -119,48 +131,67 @@ const std::vector<fb::ParametroLote> kSalidasPrecarga = {
     {QStringLiteral("ARTICULO_ID"), QStringLiteral("INTEGER")},
     {QStringLiteral("PRECIO"), QStringLiteral("NUMERIC(18,6)")},
     {QStringLiteral("DSCTO"), QStringLiteral("NUMERIC(9,6)")},
-    {QStringLiteral("PROVEEDOR_ID"), QStringLiteral("INTEGER")}};
+    {QStringLiteral("PROVEEDOR_ID"), QStringLiteral("INTEGER")},
+    {QStringLiteral("ART"), QStringLiteral("INTEGER")}};
 constexpr std::size_t kColumnasLeidas = 10;  // those SqlArticuloDonde reads
 // The id of each article read ahead, as the block reads it.
 const fb::ColumnaEmpacada kIdPrecarga = fb::ColumnaEntera(QStringLiteral("A"));
 
-// The read-ahead of many articles in one statement over a packed text of
-// their ids. Each id gets a row with the reads Articulo, PrecioProveedor
-// (CostoPropuesto when COSTOS is 1) and Descuento for one unit make, each
-// by the same statement (ARTICULO_ID NULL: no such article); with CONPROV
-// 1, then a row for each of its suppliers, PROVEEDOR_ID and nothing else.
-QString TextoPrecarga() {
-  fb::BloqueEmpacado b;
-  b.comunes = {{QStringLiteral("PRO"), QStringLiteral("INTEGER")}, {QStringLiteral("MON"), QStringLiteral("INTEGER")},
-               {QStringLiteral("FECHA"), QStringLiteral("DATE")}, {QStringLiteral("COSTOS"), QStringLiteral("INTEGER")},
-               {QStringLiteral("CONPROV"), QStringLiteral("INTEGER")}};
-  b.columnas = {kIdPrecarga};
-  b.salidas = kSalidasPrecarga;
+// What the read-ahead reads of the article A: a row with the reads
+// Articulo, PrecioProveedor (CostoPropuesto when COSTOS is 1) and Descuento
+// for one unit make, each by the same statement (ARTICULO_ID NULL: no such
+// article); with CONPROV 1, then a row for each of its suppliers,
+// PROVEEDOR_ID and nothing else. Every row carries A as ART.
+QString CuerpoPrecarga() {
   QStringList nulos, leidas;
   for (std::size_t k = 0; k < kSalidasPrecarga.size(); ++k) {
-    nulos << kSalidasPrecarga[k].nombre + QStringLiteral(" = NULL;");
+    if (k + 1 < kSalidasPrecarga.size()) nulos << kSalidasPrecarga[k].nombre + QStringLiteral(" = NULL;");
     if (k < kColumnasLeidas) leidas << u':' + kSalidasPrecarga[k].nombre;
   }
   // A read that finds no row leaves its variables as they were: every
-  // output starts each row NULL.
+  // output but ART, the last, starts each row NULL.
   const QString limpia = nulos.join(u' ');
   const QString a = QStringLiteral(":A"), pro = QStringLiteral(":PRO"), mon = QStringLiteral(":MON");
-  b.cuerpo =
-      QStringLiteral("    ") +
-      QStringList{limpia,
-                  SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID = :A")) + QStringLiteral(" INTO ") +
-                      leidas.join(QStringLiteral(", ")) + u';',
-                  QStringLiteral("IF (COSTOS = 1) THEN ") + SqlCosto(a, pro, mon) + QStringLiteral(" INTO :PRECIO;"),
-                  QStringLiteral("ELSE ") + SqlPrecio(pro, a, mon) + QStringLiteral(" INTO :PRECIO;"),
-                  QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :A, :FECHA, 1) RETURNING_VALUES :DSCTO;"),
-                  QStringLiteral("SUSPEND;"),
-                  QStringLiteral("IF (CONPROV = 1) THEN BEGIN"),
-                  limpia,
-                  QStringLiteral("FOR SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :A "
-                                 "INTO :PROVEEDOR_ID DO SUSPEND;"),
-                  QStringLiteral("END")}
-          .join(QStringLiteral("\n    "));
+  return QStringLiteral("    ") +
+         QStringList{limpia,
+                     QStringLiteral("ART = :A;"),
+                     SqlArticuloDonde(QStringLiteral("A.ARTICULO_ID = :A")) + QStringLiteral(" INTO ") +
+                         leidas.join(QStringLiteral(", ")) + u';',
+                     QStringLiteral("IF (COSTOS = 1) THEN ") + SqlCosto(a, pro, mon) + QStringLiteral(" INTO :PRECIO;"),
+                     QStringLiteral("ELSE ") + SqlPrecio(pro, a, mon) + QStringLiteral(" INTO :PRECIO;"),
+                     QStringLiteral("EXECUTE PROCEDURE GET_DSCTO_ART_CM(:PRO, :A, :FECHA, 1) RETURNING_VALUES :DSCTO;"),
+                     QStringLiteral("SUSPEND;"),
+                     QStringLiteral("IF (CONPROV = 1) THEN BEGIN"),
+                     limpia,
+                     QStringLiteral("FOR SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :A "
+                                    "INTO :PROVEEDOR_ID DO SUSPEND;"),
+                     QStringLiteral("END")}
+             .join(QStringLiteral("\n    "));
+}
+
+// The read-ahead of many articles in one statement over a packed text of
+// their ids.
+QString TextoPrecarga() {
+  fb::BloqueEmpacado b;
+  b.comunes = kComunesPrecarga;
+  b.columnas = {kIdPrecarga};
+  b.salidas = kSalidasPrecarga;
+  b.cuerpo = CuerpoPrecarga();
   return b.texto();
+}
+
+// The read-ahead of the article of one key, looked up as BuscaClave looks
+// it up (C of the column's type, as its parameter is): a key of no article
+// answers no row.
+QString TextoPrecargaClave() {
+  QStringList entradas{QStringLiteral("C TYPE OF COLUMN CLAVES_ARTICULOS.CLAVE_ARTICULO = ?")};
+  for (const fb::ParametroLote& p : kComunesPrecarga) entradas << p.nombre + u' ' + p.tipo + QStringLiteral(" = ?");
+  QStringList salidas;
+  for (const fb::ParametroLote& p : kSalidasPrecarga) salidas << p.nombre + u' ' + p.tipo;
+  return QStringLiteral("EXECUTE BLOCK (") + entradas.join(QStringLiteral(", ")) + QStringLiteral(")\nRETURNS (") +
+         salidas.join(QStringLiteral(", ")) + QStringLiteral(")\nAS\nDECLARE A INTEGER;\nBEGIN\n  ") +
+         SqlClave(QStringLiteral(":C")) + QStringLiteral(" INTO :A;\n  IF (A IS NOT NULL) THEN\n  BEGIN\n") +
+         CuerpoPrecarga() + QStringLiteral("\n  END\nEND");
 }
 
 }  // namespace
@@ -179,8 +210,9 @@ LineasCompraStore::LineasCompraStore(comun::Sesion& sesion)
       qImpuestos_(sesion.fbDatabase, sesion.fbViewTrans),
       qTotales_(sesion.fbDatabase, sesion.fbViewTrans),
       qRegistro_(sesion.fbDatabase, sesion.fbViewTrans),
-      qPrecarga_(sesion.fbDatabase, sesion.fbViewTrans) {
-  qClave_.setSql(QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :C"));
+      qPrecarga_(sesion.fbDatabase, sesion.fbViewTrans),
+      qPrecargaClave_(sesion.fbDatabase, sesion.fbViewTrans) {
+  qClave_.setSql(SqlClave(QStringLiteral(":C")));
   qArticulo_.setSql(SqlArticulo());
   qProveedores_.setSql(QStringLiteral("SELECT PROVEEDOR_ID FROM PRECIOS_COMPRA WHERE ARTICULO_ID = :ART"));
   qPrecio_.setSql(SqlPrecio(QStringLiteral(":PROVID"), QStringLiteral(":ARTID"), QStringLiteral(":MONEDADEST")));
@@ -325,17 +357,49 @@ void LineasCompraStore::Precarga(const std::vector<int>& articulos, int proveedo
     if (a > 0 && precarga_.emplace(a, Precargado{}).second) ids.push_back(a);
   if (ids.empty()) return;
   try {
-    precargaProveedor_ = proveedor;
-    precargaMoneda_ = moneda;
-    precargaCostos_ = !costoCompras;
-    precargaProveedores_ = conProveedores;
-    precargaFecha_ = sistema::Hoy();
+    recuerdaComunes(proveedor, moneda, costoCompras, conProveedores);
     precargaBloques(ids);
   } catch (...) {
     // Half a read-ahead would answer for articles it never read.
     OlvidaPrecarga();
     throw;
   }
+}
+
+int LineasCompraStore::PrecargaClave(const QString& clave, int proveedor, int moneda, bool costoCompras,
+                                     bool conProveedores) {
+  OlvidaPrecarga();
+  if (qPrecargaClave_.sql().isEmpty()) {
+    qPrecargaClave_.setParamCheck(false);
+    qPrecargaClave_.setSql(TextoPrecargaClave());
+  }
+  try {
+    recuerdaComunes(proveedor, moneda, costoCompras, conProveedores);
+    qPrecargaClave_.clearBindings();
+    qPrecargaClave_.bind(0, clave);
+    ligaComunes(qPrecargaClave_);
+    qPrecargaClave_.exec();
+    return leePrecarga(qPrecargaClave_);
+  } catch (...) {
+    OlvidaPrecarga();
+    throw;
+  }
+}
+
+void LineasCompraStore::recuerdaComunes(int proveedor, int moneda, bool costoCompras, bool conProveedores) {
+  precargaProveedor_ = proveedor;
+  precargaMoneda_ = moneda;
+  precargaCostos_ = !costoCompras;
+  precargaProveedores_ = conProveedores;
+  precargaFecha_ = sistema::Hoy();
+}
+
+void LineasCompraStore::ligaComunes(fb::Query& q) const {
+  q.bind(1, precargaProveedor_);
+  q.bind(2, precargaMoneda_);
+  q.bind(3, precargaFecha_);
+  q.bind(4, precargaCostos_ ? 1 : 0);
+  q.bind(5, precargaProveedores_ ? 1 : 0);
 }
 
 void LineasCompraStore::precargaBloques(const std::vector<int>& ids) {
@@ -348,30 +412,33 @@ void LineasCompraStore::precargaBloques(const std::vector<int>& ids) {
     hasta = paquete.llena(desde, ids.size(), [&](std::size_t j) { return QByteArrayList{QByteArray::number(ids[j])}; });
     qPrecarga_.clearBindings();
     qPrecarga_.bind(0, paquete.texto());
-    qPrecarga_.bind(1, precargaProveedor_);
-    qPrecarga_.bind(2, precargaMoneda_);
-    qPrecarga_.bind(3, precargaFecha_);
-    qPrecarga_.bind(4, precargaCostos_ ? 1 : 0);
-    qPrecarga_.bind(5, precargaProveedores_ ? 1 : 0);
+    ligaComunes(qPrecarga_);
     qPrecarga_.exec();
-    const int cI = qPrecarga_.indiceCampo(QStringLiteral("I"));
-    const int cPrecio = qPrecarga_.indiceCampo(QStringLiteral("PRECIO"));
-    const int cDescuento = qPrecarga_.indiceCampo(QStringLiteral("DSCTO"));
-    const int cProveedor = qPrecarga_.indiceCampo(QStringLiteral("PROVEEDOR_ID"));
-    const std::vector<int> c = qPrecarga_.indicesCampos(kColumnasArticulo);
-    while (qPrecarga_.fetch()) {
-      Precargado& p = precarga_[ids[desde + static_cast<std::size_t>(qPrecarga_.campo(cI).aInt())]];
-      if (const fb::Campo proveedor = qPrecarga_.campo(cProveedor); !proveedor.esNulo()) {
-        p.proveedores.push_back(proveedor.aInt());
-        continue;
-      }
-      if (!qPrecarga_.campo(c[aId]).esNulo())
-        p.articulo = ArticuloDe([&](int k) { return qPrecarga_.campo(c[static_cast<std::size_t>(k)]); });
-      const fb::Campo precio = qPrecarga_.campo(cPrecio);
-      p.precio = precio.esNulo() ? Dinero() : ComoMoneda(precio.aNumerico());
-      p.descuento = qPrecarga_.campo(cDescuento).aDouble();
-    }
+    leePrecarga(qPrecarga_);
   }
+}
+
+int LineasCompraStore::leePrecarga(fb::Query& q) {
+  const int cArt = q.indiceCampo(QStringLiteral("ART"));
+  const int cPrecio = q.indiceCampo(QStringLiteral("PRECIO"));
+  const int cDescuento = q.indiceCampo(QStringLiteral("DSCTO"));
+  const int cProveedor = q.indiceCampo(QStringLiteral("PROVEEDOR_ID"));
+  const std::vector<int> c = q.indicesCampos(kColumnasArticulo);
+  int articulo = 0;
+  while (q.fetch()) {
+    articulo = q.campo(cArt).aInt();
+    Precargado& p = precarga_[articulo];
+    if (const fb::Campo proveedor = q.campo(cProveedor); !proveedor.esNulo()) {
+      p.proveedores.push_back(proveedor.aInt());
+      continue;
+    }
+    if (!q.campo(c[aId]).esNulo())
+      p.articulo = ArticuloDe([&](int k) { return q.campo(c[static_cast<std::size_t>(k)]); });
+    const fb::Campo precio = q.campo(cPrecio);
+    p.precio = precio.esNulo() ? Dinero() : ComoMoneda(precio.aNumerico());
+    p.descuento = q.campo(cDescuento).aDouble();
+  }
+  return articulo;
 }
 
 }  // namespace compras

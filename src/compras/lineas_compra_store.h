@@ -85,6 +85,12 @@ class LineasCompraStore {
   // articles answer from memory; any other read goes to the database.
   void Precarga(const std::vector<int>& articulos, int proveedor, int moneda, bool costoCompras,
                 bool conProveedores);
+  // The article of a scanned or typed key, as BuscaClave finds it (0: none),
+  // with the same read-ahead of it, all in one statement: a key at the
+  // counter costs one round trip, not one for each of AgregaArt's reads.
+  // The caller forgets it once the key is taken, so the next key reads
+  // the article, its price and its discount afresh.
+  int PrecargaClave(const QString& clave, int proveedor, int moneda, bool costoCompras, bool conProveedores);
   void OlvidaPrecarga();
 
   // Rows per batch of the conversion and the tax read.
@@ -101,7 +107,11 @@ class LineasCompraStore {
     std::vector<int> proveedores;
   };
   const Precargado* precargado(int articulo) const;
+  void recuerdaComunes(int proveedor, int moneda, bool costoCompras, bool conProveedores);
+  void ligaComunes(fb::Query& q) const;
   void precargaBloques(const std::vector<int>& ids);
+  // Keeps the rows of an executed read-ahead; the article of the last (0: none).
+  int leePrecarga(fb::Query& q);
 
   comun::Sesion& s_;
   fb::Query qClave_;
@@ -115,12 +125,19 @@ class LineasCompraStore {
   fb::Query qTotales_;
   fb::Query qRegistro_;
   fb::Query qPrecarga_;
+  fb::Query qPrecargaClave_;
   std::unordered_map<int, Precargado> precarga_;
   int precargaProveedor_ = 0;
   int precargaMoneda_ = 0;
   bool precargaCostos_ = false;
   bool precargaProveedores_ = false;
   QDate precargaFecha_;
+};
+
+// Forgets the store's read-ahead when it goes, however what used it ended.
+struct OlvidoPrecarga {
+  LineasCompraStore& store;
+  ~OlvidoPrecarga() { store.OlvidaPrecarga(); }
 };
 
 }  // namespace compras

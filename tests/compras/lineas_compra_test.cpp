@@ -1,6 +1,6 @@
 // Purchase lines against a company: adding articles with their price,
-// discount and tax, the price check, the typed values, a key over a line,
-// the currency change, the totals and the removal of lines.
+// discount and tax, a scanned key, the price check, the typed values, a key
+// over a line, the currency change, the totals and the removal of lines.
 
 #include "lineas_fixture.h"
 #include "codigos_prueba.h"
@@ -216,6 +216,51 @@ TEST_F(LineasCompraTest, TheReadAheadAnswersEachReadAsItsOwnStatement) {
       EXPECT_EQ(leidas.join(u'\n').toStdString(), solas.join(u'\n').toStdString());
       store_->OlvidaPrecarga();
       EXPECT_NE(lee(ids[0], moneda, costos).toStdString(), solas[0].toStdString());  // afterwards, read afresh
+    }
+}
+
+// What a line took from its article and supplier, as text.
+QString Leido(const LineaCompra& l) {
+  return QStringList{QString::number(l.ID), l.Clave, l.Articulo, l.Unidad, QString::number(l.Contenido),
+                     l.Importe.texto(4), l.CostoInicial.texto(4), QString::number(l.MonedaID),
+                     QString::number(l.Cantidad), QString::number(l.Descuento), QString::number(l.porc_impuesto),
+                     l.Seguimiento}
+      .join(u'|');
+}
+
+// A key is looked up with its article's reads in one statement: the line it
+// makes is the one an add by id makes with each read its own statement, for
+// prices and purchase costs in each currency; and nothing it read stays, so
+// the next key, and any later read, sees what changed in between.
+TEST_F(LineasCompraTest, AScannedKeyReadsAsTheLoneReadsAndTheNextKeyReadsAfresh) {
+  const int a = articulo({.clave = QStringLiteral("R1"), .precio = "5", .moneda = kDolares, .descuento = 10,
+                          .impuestos = {32, 30}});
+  ejecuta(QStringLiteral("INSERT INTO DOCTOS_IN_DET_COMPRAS (DOCTO_CM_DET_ID, ARTICULO_ID, PROVEEDOR_ID, FECHA, COSTO) "
+                         "VALUES (900003, %1, 700, CURRENT_DATE, 90.48)").arg(a));
+  const auto escanea = [&](const QString& clave) {
+    lineas_->nuevo();
+    EXPECT_EQ(lineas_->tomaClave(0, clave, true), 0);
+    return Leido(lineas_->linea(0));
+  };
+  const auto porId = [&] {
+    lineas_->nuevo();
+    EXPECT_TRUE(agrega(a));
+    return Leido(lineas_->linea(0));
+  };
+  for (const int moneda : {kPesos, kDolares})
+    for (const bool costoCompras : {true, false}) {
+      SCOPED_TRACE(std::to_string(moneda) + (costoCompras ? " precio" : " costo"));
+      enc_.vMonedas = QString::number(moneda);
+      enc_.UsarCostoCompras = costoCompras;
+      const QString antes = porId();
+      EXPECT_EQ(escanea(QStringLiteral("75R1")).toStdString(), antes.toStdString());  // the barcode shows the key
+      ejecuta(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = NOMBRE || '+' WHERE ARTICULO_ID = %1").arg(a));
+      ejecuta(QStringLiteral("UPDATE PRECIOS_COMPRA SET PRECIO_UNITARIO = PRECIO_UNITARIO + 1, "
+                             "PCTJE_DSCTO = PCTJE_DSCTO + 1 WHERE ARTICULO_ID = %1").arg(a));
+      ejecuta(QStringLiteral("UPDATE DOCTOS_IN_DET_COMPRAS SET COSTO = COSTO + 1 WHERE ARTICULO_ID = %1").arg(a));
+      const QString despues = porId();  // no read-ahead of the key is left to answer it
+      EXPECT_NE(despues.toStdString(), antes.toStdString());
+      EXPECT_EQ(escanea(QStringLiteral("R1")).toStdString(), despues.toStdString());
     }
 }
 
@@ -500,6 +545,68 @@ TEST_F(LineasCompraTest, TrackedLinesOpenTheirDialogOutsideOrders) {
     lineas_->tomaCantidad(0, 9);
     EXPECT_EQ(d.vistos, c.vistos);
     EXPECT_DOUBLE_EQ(lineas_->linea(0).Cantidad, c.vistos.isEmpty() ? 9 : 4);
+  }
+  lineas_->setDialogos(nullptr);
+}
+
+// A scanned key meets every refusal, question and dialog an add meets, in
+// the same order: the key first, then the document, the supplier link, the
+// article, the suspended question, a tracked line already there, the lot
+// or serial dialog.
+TEST_F(LineasCompraTest, AScannedKeyMeetsEachRefusalAndQuestionInItsOrder) {
+  articulo({.clave = QStringLiteral("G1"), .precio = "10"});
+  articulo({.clave = QStringLiteral("G2"), .estatus = QStringLiteral("B"), .precio = "10",
+            .proveedor = kOtroProveedor});
+  articulo({.clave = QStringLiteral("G3"), .almacenable = QStringLiteral("N"), .juego = QStringLiteral("S")});
+  articulo({.clave = QStringLiteral("G4"), .estatus = QStringLiteral("B")});
+  articulo({.clave = QStringLiteral("G5"), .estatus = QStringLiteral("S"), .seguimiento = QStringLiteral("L"),
+            .precio = "10"});
+  articulo({.clave = QStringLiteral("G6"), .seguimiento = QStringLiteral("S"), .precio = "10"});
+  const int g7 = articulo({.clave = QStringLiteral("G7"), .seguimiento = QStringLiteral("L"), .precio = "1"});
+  Dialogos dialogos;
+  lineas_->setDialogos(&dialogos);
+  struct Caso {
+    const char* nombre;
+    std::function<void(compras::EncabezadoCompra&)> prepara;
+    QString clave;
+    QStringList textos;
+    QStringList vistos;
+    int lineas;  // with an article, after the key
+  };
+  const auto nada = [](compras::EncabezadoCompra&) {};
+  const QString kNoExiste = texto::ClaveNoExiste(QStringLiteral("NOHAY"));
+  const std::vector<Caso> casos = {
+      {"unknown key", nada, QStringLiteral("NOHAY"), {kNoExiste}, {}, 0},
+      {"unknown key, not editing", [](auto& e) { e.editando = false; }, QStringLiteral("NOHAY"), {kNoExiste}, {}, 0},
+      {"not editing", [](auto& e) { e.editando = false; }, QStringLiteral("G1"), {texto::kNoModificando}, {}, 0},
+      {"linked to a reception", [](auto& e) { e.bTieneLigs = true; e.sLigaTD = TipoDocumento::Recepcion; },
+       QStringLiteral("G1"), {texto::kConRecepciones}, {}, 0},
+      {"another supplier's, retired", [](auto& e) { e.LigarProveedor = true; }, QStringLiteral("G2"),
+       {texto::kNoLigado}, {}, 0},
+      {"the supplier's own", [](auto& e) { e.LigarProveedor = true; }, QStringLiteral("75G1"), {}, {}, 1},
+      {"kit not storable", nada, QStringLiteral("G3"), {texto::kJuego}, {}, 0},
+      {"retired", nada, QStringLiteral("G4"), {texto::kBaja}, {}, 0},
+      {"suspended, not wanted", [&](auto&) { guion_.responde(comun::kNo); }, QStringLiteral("G5"),
+       {texto::kSuspendido}, {}, 0},
+      {"suspended, wanted, with lots", [&](auto&) { guion_.responde(comun::kSi); }, QStringLiteral("G5"),
+       {texto::kSuspendido}, {QStringLiteral("lotes G5")}, 1},
+      {"with lots, already there", [&](auto&) { agrega(g7); }, QStringLiteral("G7"), {}, {}, 1},
+      {"with serials", [](auto& e) { e.sInteg_in_cm = ModoIntegracion::Integrada; }, QStringLiteral("G6"), {},
+       {QStringLiteral("series G6")}, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const compras::EncabezadoCompra limpio = enc_;
+    lineas_->nuevo();
+    guion_.limpia();
+    c.prepara(enc_);
+    dialogos.vistos.clear();
+    const int fila = lineas_->tomaClave(lineas_->filas() - 1, c.clave, true);
+    EXPECT_EQ(guion_.textos().join(u'\n').toStdString(), c.textos.join(u'\n').toStdString());
+    EXPECT_EQ(dialogos.vistos.join(u'\n').toStdString(), c.vistos.join(u'\n').toStdString());
+    EXPECT_EQ(conArticulo(), c.lineas);
+    EXPECT_EQ(fila, c.lineas > 0 ? 0 : -1);
+    enc_ = limpio;
   }
   lineas_->setDialogos(nullptr);
 }

@@ -444,6 +444,54 @@ TEST_F(CensoViajesTest, CompraImportarDeExcel) {
   EXPECT_LT(viajes([&] { importaLibro(mil); }), 10);
 }
 
+// A key scanned into a purchase is a user action of its own and reaches the
+// server once: the key is looked up and its article's reads made in one
+// statement, as many round trips in a document of 4N lines as in one of N,
+// with the supplier-link check (the supplier sells the scanned articles)
+// and without.
+TEST_F(CensoViajesTest, CompraUnaClaveEscaneada) {
+  constexpr int kClaves = 5;
+  // The supplier's prices of the articles each size scans.
+  QStringList precios;
+  for (const int n : {kN, 4 * kN})
+    for (int i = 0; i <= kClaves; ++i)
+      precios << QStringLiteral("INSERT INTO PRECIOS_COMPRA (PRECIO_COMPRA_ID, ARTICULO_ID, PROVEEDOR_ID, "
+                                "PRECIO_UNITARIO, MONEDA_ID) VALUES (-1, %1, %2, 10, 1);")
+                     .arg(articulos_.at(static_cast<std::size_t>(n + i)))
+                     .arg(kProveedor);
+  erp_->ejecuta(erp::Base::Empresa, precios.join(u'\n'));
+  compras::LineasCompraStore store(sesion_);
+  compras::EncabezadoCompra enc;
+  enc.editando = true;
+  enc.CveProv = kProveedor;
+  enc.vMonedas = QStringLiteral("1");
+  compras::LineasCompra lineas(store, enc);
+  const auto escanea = [&](int articulo) {
+    if (lineas.conArticulo(lineas.filas() - 1)) lineas.agregaBlanca();
+    return lineas.tomaClave(lineas.filas() - 1, QStringLiteral("K%1").arg(articulo), true);
+  };
+  for (const bool ligar : {false, true}) {
+    enc.LigarProveedor = ligar;
+    for (const int n : {kN, 4 * kN}) {
+      lineas.carga(compra(n).lineas);
+      // The first key prepares the editor's statement once, and is not counted.
+      EXPECT_GE(escanea(n + 1), 0);
+      long total = 0;
+      for (int i = 1; i <= kClaves; ++i) {
+        const long cuenta = viajes([&] { EXPECT_GE(escanea(n + 1 + i), 0); });
+        EXPECT_EQ(cuenta, 1) << "clave " << i << " de " << kClaves << " en una compra de " << n << " líneas"
+                             << (ligar ? ", ligada al proveedor" : "");
+        total += cuenta;
+      }
+      EXPECT_EQ(lineas.totales().Partidas, n + 1 + kClaves);
+      std::printf("  %-44s %d líneas: %ld viajes en %d claves\n",
+                  ligar ? "compra: una clave escaneada, ligada" : "compra: una clave escaneada", n, total, kClaves);
+    }
+  }
+  sesion_.fbViewTrans.commit();
+  erp_->ejecuta(erp::Base::Empresa, QStringLiteral("DELETE FROM PRECIOS_COMPRA WHERE PROVEEDOR_ID = %1").arg(kProveedor));
+}
+
 // The serial dialog: accepting its serials goes in one statement, new or
 // known, and a serial typed that the dialog read with the article's keys
 // costs none.
