@@ -1,6 +1,7 @@
 #include "compras/cmp_detalle_store.h"
 
 #include "comun/folios.h"
+#include "comun/imprimir_reporte1.h"
 #include "comun/registro.h"
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
@@ -402,14 +403,8 @@ std::optional<ProveedorCompra> CmpDetalleStore::Proveedor(const QString& texto, 
 }
 
 int CmpDetalleStore::CarpetaFormas() {
-  s_.StartConfig();
-  fb::Query q(s_.fbConfig, s_.fbConfigTrans);
-  q.setSql(QStringLiteral(
-      "SELECT F.FOLDER_ID FROM RB_FOLDER F JOIN RB_FOLDER C ON C.FOLDER_ID = F.PARENT_ID "
-      "JOIN RB_FOLDER D ON D.FOLDER_ID = C.PARENT_ID "
-      "WHERE F.NAME = 'Formas' AND C.NAME = 'Compras' AND D.NAME = 'Dornalux' AND D.PARENT_ID = 0"));
-  const auto f = q.unaFila();
-  return f ? (*f)[QStringLiteral("FOLDER_ID")].aInt() : 0;
+  return comun::CarpetaPlantillas({QStringLiteral("Dornalux"), QStringLiteral("Compras"), QStringLiteral("Formas")})
+      .value_or(0);
 }
 
 QDateTime CmpDetalleStore::FechaServidor() {

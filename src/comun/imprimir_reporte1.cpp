@@ -59,10 +59,27 @@ class Espera {
 
 }  // namespace
 
+namespace {
+
+// The templates are read on the configuration database's read transaction,
+// which the session starts when it is not running (it ends nothing).
+fb::Transaction& transaccionPlantillas() {
+  Sesion& s = Sesion::actual();
+  s.StartConfig();
+  return s.fbConfigTrans;
+}
+
+}  // namespace
+
+std::optional<int> CarpetaPlantillas(const QStringList& ruta) {
+  informes::AlmacenPlantillas plantillas(Sesion::actual().fbConfig, transaccionPlantillas());
+  return plantillas.carpeta(ruta);
+}
+
 TfImprimirReporte1::TfImprimirReporte1(QWidget* parent)
     : QDialog(parent),
       mForma(new datos::MemTable(this)),
-      qConfig(Sesion::actual().fbConfig, Sesion::actual().fbConfigTrans),
+      qConfig(Sesion::actual().fbConfig, transaccionPlantillas()),
       modelo_(new datos::MemTableModel(this)) {
   setObjectName(QStringLiteral("fImprimirReporte1"));
   setWindowTitle(QStringLiteral("Imprimir"));

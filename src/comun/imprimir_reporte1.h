@@ -9,7 +9,6 @@
 // default), the copies and the range of pages are chosen beside the printer,
 // and the printer list ends with "Archivo PDF", which asks for the file.
 //
-//   StartConfig();                              // the caller's configuration transaction
 //   comun::TfImprimirReporte1 d(fMain);
 //   d.Sistema = "Inventarios"; d.Ventana = "Compras"; d.Documento = "Compra " + folio;
 //   d.ID = idDocumento; d.FolderID = carpeta;
@@ -21,6 +20,8 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,6 +37,11 @@ class MemTableModel;
 }  // namespace datos
 
 namespace comun {
+
+// The id of the template folder at the end of `ruta`, its first folder at
+// the root of the configuration database's templates; nullopt when one is
+// missing. It reads on the configuration transaction, as the dialog does.
+std::optional<int> CarpetaPlantillas(const QStringList& ruta);
 
 class TfImprimirReporte1 : public QDialog {
   Q_OBJECT

@@ -327,7 +327,6 @@ void TfRep_Diferencias::btnImprimirClick() {
     return;
   }
   try {
-    comun::StartConfig();
     comun::TfImprimirReporte1 d(this);
     d.Sistema = QStringLiteral("Inventarios");
     d.Ventana = QStringLiteral("Rep Diferencias");

@@ -1,9 +1,9 @@
 #include "inventario/rep_diferencias_store.h"
 
+#include "comun/imprimir_reporte1.h"
 #include "comun/sesion.h"
 #include "comun/unidad_trabajo.h"
 #include "inventario/movimientos_captura.h"
-#include "plataforma/informes/almacen_plantillas.h"
 
 #include <QStringList>
 
@@ -135,9 +135,7 @@ std::vector<OpcionMarca> RepDiferenciasStore::Valores(const std::vector<int>& cl
 }
 
 std::optional<int> RepDiferenciasStore::CarpetaFormas() {
-  s_.StartConfig();
-  informes::AlmacenPlantillas almacen(s_.fbConfig, s_.fbConfigTrans);
-  return almacen.carpeta({QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")});
+  return comun::CarpetaPlantillas({QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")});
 }
 
 std::vector<DocumentoDiferencias> RepDiferenciasStore::Documentos(const FiltroDiferencias& filtro) {

@@ -14,7 +14,6 @@
 #include "inventario/modelo_detalle.h"
 #include "inventario/previo_conteo.h"
 #include "inventario/sin_recalculo.h"
-#include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/componente.h"
 #include "plataforma/vista/cursor_espera.h"
@@ -261,10 +260,8 @@ void Tfinv_mov::CargaSucursales() {
 void Tfinv_mov::CargaConfig() {
   // The report templates of counts: Dornalux / Inventarios / Formas.
   try {
-    sesion_.StartConfig();
-    informes::AlmacenPlantillas plantillas(sesion_.fbConfig, sesion_.fbConfigTrans);
-    FolderID = plantillas.carpeta(QStringList{QStringLiteral("Dornalux"), QStringLiteral("Inventarios"),
-                                              QStringLiteral("Formas")})
+    FolderID = comun::CarpetaPlantillas(
+                   {QStringLiteral("Dornalux"), QStringLiteral("Inventarios"), QStringLiteral("Formas")})
                    .value_or(0);
   } catch (const std::exception&) {
     FolderID = 0;  // printing then lists no template

@@ -8,7 +8,6 @@
 #include "inventario/acciones_conteo.h"
 #include "inventario/modelo_detalle.h"
 #include "plataforma/datos/memtable.h"
-#include "plataforma/informes/almacen_plantillas.h"
 #include "plataforma/sistema/reloj.h"
 #include "plataforma/vista/capa_flujo.h"
 #include "plataforma/vista/componente.h"
@@ -284,9 +283,7 @@ void Tfinv_movimientos::showEvent(QShowEvent* e) {
 void Tfinv_movimientos::CargaConfig() {
   // The ERP's own inventory forms: Inventarios / Formas at the root of the templates.
   try {
-    sesion_.StartConfig();
-    informes::AlmacenPlantillas plantillas(sesion_.fbConfig, sesion_.fbConfigTrans);
-    FolderID = plantillas.carpeta(QStringList{QStringLiteral("Inventarios"), QStringLiteral("Formas")}).value_or(0);
+    FolderID = comun::CarpetaPlantillas({QStringLiteral("Inventarios"), QStringLiteral("Formas")}).value_or(0);
   } catch (const std::exception&) {
     FolderID = 0;  // printing then lists no template
   }
