@@ -106,7 +106,7 @@ compras::CompraPorGuardar compraDeOrden(fb::Database& db) {
     l.Clave = q.campo(2).aString();
     l.Articulo = q.campo(3).aString();
     l.Partida = q.campo(4).aInt();
-    l.Seguimiento = q.campo(5).aString();
+    l.Seguimiento = compras::SeguimientoDesdeLetra(q.campo(5).aString());
     l.Cantidad = 10;
     l.Unidad = QStringLiteral("PZA");
     l.Contenido = 1;

@@ -61,7 +61,7 @@ LineaCompra lineaDe(const fb::Query& q, const ColumnasLinea& c, int moneda, bool
   l.Recibido = q.campo(c[cRecibidas]).aDouble();
   l.Contenido = q.campo(c[cContenido]).aDouble();
   l.Id_det = q.campo(c[cDetalle]).aInt();
-  l.Seguimiento = q.campo(c[cSeguimiento]).aString().trimmed();
+  l.Seguimiento = SeguimientoDesdeLetra(q.campo(c[cSeguimiento]).aString());
   noAlmacenable = q.campo(c[cAlmacenable]).aString().trimmed() == QLatin1String("N") &&
                   q.campo(c[cJuego]).aString().trimmed() == QLatin1String("N");
   l.Partida = q.campo(c[cPartida]).aInt();

@@ -18,6 +18,8 @@ constexpr Letras<EstatusCompra> kEstatus[] = {
 constexpr Letras<ModoIntegracion> kIntegracion[] = {{ModoIntegracion::Integrada, u'S'},
                                                     {ModoIntegracion::SinIntegrar, u'N'}};
 constexpr Letras<TipoDescuento> kDescuentos[] = {{TipoDescuento::Porcentaje, u'P'}, {TipoDescuento::Importe, u'I'}};
+constexpr Letras<TipoSeguimiento> kSeguimientos[] = {
+    {TipoSeguimiento::Normal, u'N'}, {TipoSeguimiento::Lotes, u'L'}, {TipoSeguimiento::Series, u'S'}};
 
 template <class E, std::size_t N>
 std::optional<E> desde(const Letras<E> (&tabla)[N], QStringView letra) {
@@ -40,10 +42,14 @@ std::optional<TipoDocumento> TipoDesdeLetra(QStringView letra) { return desde(kT
 std::optional<EstatusCompra> EstatusDesdeLetra(QStringView letra) { return desde(kEstatus, letra); }
 std::optional<ModoIntegracion> IntegracionDesdeLetra(QStringView letra) { return desde(kIntegracion, letra); }
 std::optional<TipoDescuento> DescuentoDesdeLetra(QStringView letra) { return desde(kDescuentos, letra); }
+TipoSeguimiento SeguimientoDesdeLetra(QStringView letra) {
+  return desde(kSeguimientos, letra.trimmed()).value_or(TipoSeguimiento::Normal);
+}
 
 QString LetraDe(TipoDocumento t) { return hacia(kTipos, t); }
 QString LetraDe(EstatusCompra e) { return hacia(kEstatus, e); }
 QString LetraDe(ModoIntegracion m) { return hacia(kIntegracion, m); }
 QString LetraDe(TipoDescuento d) { return hacia(kDescuentos, d); }
+QString LetraDe(TipoSeguimiento s) { return hacia(kSeguimientos, s); }
 
 }  // namespace compras

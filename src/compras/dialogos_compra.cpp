@@ -48,8 +48,8 @@ void DialogosCompra::pmNumSeriesClick(LineaCompra& linea) {
     comun::MuestraRechazo(*r);
     return;
   }
-  if (linea.Seguimiento == QLatin1String("S")) CapturaSeries(linea);
-  else if (linea.Seguimiento == QLatin1String("L")) CapturaLotes(linea);
+  if (linea.Seguimiento == TipoSeguimiento::Series) CapturaSeries(linea);
+  else if (linea.Seguimiento == TipoSeguimiento::Lotes) CapturaLotes(linea);
 }
 
 void DialogosCompra::mNotasArtClick(LineaCompra& linea) {

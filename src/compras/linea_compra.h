@@ -30,7 +30,7 @@ struct LineaCompra {
   double Cant1 = 0;
   int Partida = 0;         // POSICION
   int PtdMostrar = 0;
-  QString Seguimiento;     // "L" lot, "S" serial number, else none
+  TipoSeguimiento Seguimiento = TipoSeguimiento::Normal;
   int cDetalle = 0;        // above 0 when the line has lot or serial rows
   double Contenido = 0;    // contenido_unidad_compra
   QString Folio;
@@ -55,7 +55,7 @@ struct LineaCompra {
   // The calculated amount, worked out each time it is read (the line's tax is
   // taken as money where the totals add it up).
   Dinero Neto() const;
-  bool rastreada() const { return Seguimiento == QLatin1String("S") || Seguimiento == QLatin1String("L"); }
+  bool rastreada() const { return Seguimiento != TipoSeguimiento::Normal; }
 };
 
 // The header of the document being edited, as the editor keeps it.

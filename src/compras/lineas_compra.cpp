@@ -226,7 +226,7 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
   }
   const int receptora = actual_;
   const int existente = filaDe(id);
-  if (existente >= 0 && (a->seguimiento == QLatin1String("S") || a->seguimiento == QLatin1String("L"))) {
+  if (existente >= 0 && a->seguimiento != TipoSeguimiento::Normal) {
     encontrado_ = true;
     int destino = existente;
     if (receptora >= 0 && !mDetalle[static_cast<std::size_t>(receptora)].conArticulo()) {
@@ -267,8 +267,8 @@ bool LineasCompra::AgregaArt(int id, double cantidad, const QString& clave, cons
   }
   filaCambiada(fila);
   if (!enc_.esOrden()) {
-    if (m.Seguimiento == QLatin1String("S") && enc_.conSeries()) dialogos_->CapturaSeries(m);
-    else if (m.Seguimiento == QLatin1String("L")) dialogos_->CapturaLotes(m);
+    if (m.Seguimiento == TipoSeguimiento::Series && enc_.conSeries()) dialogos_->CapturaSeries(m);
+    else if (m.Seguimiento == TipoSeguimiento::Lotes) dialogos_->CapturaLotes(m);
     filaCambiada(fila);
   }
   terminaAgregar(true);
@@ -400,8 +400,8 @@ bool LineasCompra::tomaCantidad(int fila, double cantidad) {
   CalculaTotales();
   LineaCompra& m = mDetalle[static_cast<std::size_t>(fila)];
   if (!enc_.esOrden()) {
-    if (m.Seguimiento == QLatin1String("S") && enc_.conSeries()) dialogos_->CapturaSeries(m);
-    else if (m.Seguimiento == QLatin1String("L")) dialogos_->CapturaLotes(m);
+    if (m.Seguimiento == TipoSeguimiento::Series && enc_.conSeries()) dialogos_->CapturaSeries(m);
+    else if (m.Seguimiento == TipoSeguimiento::Lotes) dialogos_->CapturaLotes(m);
     filaCambiada(fila);
     CalculaTotales();  // the footer shows the units the dialog left
   }
@@ -505,8 +505,8 @@ void LineasCompra::SeriesDeLinea() {
 void LineasCompra::CapturaSeguimiento() {
   for (int fila = 0; fila < filas(); ++fila) {
     LineaCompra& m = mDetalle[static_cast<std::size_t>(fila)];
-    const bool series = m.Seguimiento == QLatin1String("S") && enc_.conSeries();
-    if (!series && m.Seguimiento != QLatin1String("L")) continue;
+    const bool series = m.Seguimiento == TipoSeguimiento::Series && enc_.conSeries();
+    if (!series && m.Seguimiento != TipoSeguimiento::Lotes) continue;
     setActual(fila);
     if (series) dialogos_->CapturaSeries(m);
     else dialogos_->CapturaLotes(m);

@@ -77,7 +77,7 @@ ArticuloCompra ArticuloDe(const Campo& campo) {
   a.almacenable = campo(aAlmacenable).aString();
   a.estatus = campo(aEstatus).aString();
   a.unidad = campo(aUnidad).aString();
-  a.seguimiento = campo(aSeguimiento).aString();
+  a.seguimiento = SeguimientoDesdeLetra(campo(aSeguimiento).aString());
   a.impuesto = campo(aImpuesto).aDouble();
   a.contenido = campo(aContenido).aDouble();
   a.juego = campo(aJuego).aString();

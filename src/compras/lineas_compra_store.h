@@ -11,6 +11,7 @@
 //   const auto a = store.Articulo(id);            // nullopt: no such article
 //   const Dinero p = store.PrecioProveedor(prov, id, moneda);
 
+#include "compras/codigos_compra.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/valores/dinero.h"
 
@@ -36,7 +37,7 @@ struct ArticuloCompra {
   QString almacenable;  // ES_ALMACENABLE
   QString estatus;
   QString unidad;       // UNIDAD_COMPRA
-  QString seguimiento;
+  TipoSeguimiento seguimiento = TipoSeguimiento::Normal;
   double impuesto = 0;  // the highest PCTJE_IMPUESTO of its taxes
   double contenido = 0;  // CONTENIDO_UNIDAD_COMPRA
   QString juego;        // ES_JUEGO

@@ -98,7 +98,7 @@ TEST(CopiaPendientes, CarriesThePendingUnitsOfEachLineNotFullyReceived) {
     l.Importe = *valores::Dinero::lee(QStringLiteral("12.5"));
     l.Descuento = 5;
     l.Contenido = 12;
-    l.Seguimiento = QStringLiteral("L");
+    l.Seguimiento = compras::TipoSeguimiento::Lotes;
     l.porc_impuesto = 16;
     l.Nota = QStringLiteral("nota");
     l.MonedaID = 431;
@@ -116,7 +116,7 @@ TEST(CopiaPendientes, CarriesThePendingUnitsOfEachLineNotFullyReceived) {
     EXPECT_EQ(l.Importe, *valores::Dinero::lee(QStringLiteral("12.5")));
     EXPECT_DOUBLE_EQ(l.Descuento, 5);
     EXPECT_DOUBLE_EQ(l.Contenido, 12);
-    EXPECT_EQ(l.Seguimiento, QStringLiteral("L"));
+    EXPECT_EQ(l.Seguimiento, compras::TipoSeguimiento::Lotes);
     EXPECT_EQ(l.Unidad, QStringLiteral("PZA"));
     EXPECT_FALSE(l.Clave.isEmpty());
     EXPECT_FALSE(l.Articulo.isEmpty());

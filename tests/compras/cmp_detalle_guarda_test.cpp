@@ -206,7 +206,7 @@ TEST_F(CmpDetalleGuardaTest, UnaCompraHechaDeLaOrdenCargaSusLigasYLotes) {
   compras::LineaCompra b;
   b.ID = rastreado;
   b.Articulo = QStringLiteral("Con lote");
-  b.Seguimiento = QStringLiteral("L");
+  b.Seguimiento = compras::TipoSeguimiento::Lotes;
   b.Cantidad = 2;
   b.Partida = 50;
   c.lineas = {a, b};

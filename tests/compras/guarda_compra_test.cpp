@@ -284,7 +284,7 @@ class GuardaCompraTest : public ::testing::Test {
     l.Clave = QString::fromLatin1(clave);
     l.ID = articulo(clave);
     l.Articulo = texto(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = %1").arg(l.ID));
-    l.Seguimiento = texto(QStringLiteral("SELECT SEGUIMIENTO FROM ARTICULOS WHERE ARTICULO_ID = %1").arg(l.ID));
+    l.Seguimiento = compras::SeguimientoDesdeLetra(texto(QStringLiteral("SELECT SEGUIMIENTO FROM ARTICULOS WHERE ARTICULO_ID = %1").arg(l.ID)));
     l.Cantidad = cantidad;
     l.Unidad = QStringLiteral("PZA");
     l.Contenido = 1;

@@ -191,7 +191,7 @@ TEST_F(LineasCompraTest, TheReadAheadAnswersEachReadAsItsOwnStatement) {
     QStringList r;
     if (art)
       r << QString::number(art->id) << art->clave << art->nombre << art->almacenable << art->estatus << art->unidad
-        << art->seguimiento << QString::number(art->impuesto) << QString::number(art->contenido) << art->juego;
+        << LetraDe(art->seguimiento) << QString::number(art->impuesto) << QString::number(art->contenido) << art->juego;
     else
       r << QStringLiteral("ninguno");
     const compras::Dinero precio = costos ? store_->CostoPropuesto(id, kProveedor, moneda)
@@ -224,7 +224,7 @@ QString Leido(const LineaCompra& l) {
   return QStringList{QString::number(l.ID), l.Clave, l.Articulo, l.Unidad, QString::number(l.Contenido),
                      l.Importe.texto(4), l.CostoInicial.texto(4), QString::number(l.MonedaID),
                      QString::number(l.Cantidad), QString::number(l.Descuento), QString::number(l.porc_impuesto),
-                     l.Seguimiento}
+                     LetraDe(l.Seguimiento)}
       .join(u'|');
 }
 
