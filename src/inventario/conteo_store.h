@@ -19,6 +19,7 @@
 #include "inventario/conteo.h"
 #include "plataforma/fb/fb.h"
 #include "plataforma/fb/lote.h"
+#include "plataforma/fb/lote_blob.h"
 
 #include <QString>
 
@@ -62,7 +63,7 @@ class ConteoStore {
   fb::Query qInserta_;
   fb::Query qActualiza_;
   fb::Query qBorraLineas_;
-  fb::Lote lLineas_;
+  fb::LoteEnBlob lLineas_;  // a count's lines, all in one statement
   fb::Query qActualizaErp_;
   fb::Query qEstadoErp_;
   fb::Query qBorraLineasErp_;

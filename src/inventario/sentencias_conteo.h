@@ -1,8 +1,8 @@
 #pragma once
 // Statements that the count store and the send share. Every value is a
 // bound parameter; only fixed column lists are chosen in code. The line
-// statements are the bodies of batches (fb::Lote): they name the batch's
-// parameters.
+// statements are the bodies of batches (fb::Lote, fb::LoteEnBlob): they name
+// the batch's parameters.
 
 #include "plataforma/fb/lote.h"
 
@@ -12,15 +12,17 @@
 
 namespace inventario::sql {
 
-// Lines go to the server this many to a statement (fb::Lote). The widest row
-// of the count's batches is a staging line (six values: about 170 bytes of
-// the block's text each, declaration, guard and call), so 350 rows make a
-// statement of about 60 KB, under Firebird 3's 64 KB (the batch refuses a
-// longer one); a count line (five values) takes about 56 KB. Each batch's
-// input message stays far under its 64 KB limit (a count line is about 60
-// bytes of values and null flags: 21 KB), and its 1,755 parameters far under
-// the engine's count of variables. At 350 lines a statement a count of
-// 20,000 lines is 58 round trips.
+// A count's own lines go all in one statement (fb::LoteEnBlob): through a
+// server each batch is a round trip, and a count of 20,000 lines at 350 a
+// statement paid 58 of them, where its rows in one blob pay a round trip for
+// each 64 KB (about a thousand lines). The send's and the movement's lines
+// go this many to a statement (fb::Lote). The widest row of those batches is
+// a staging line (six values: about 170 bytes of the block's text each,
+// declaration, guard and call), so 350 rows make a statement of about 60 KB,
+// under Firebird 3's 64 KB (the batch refuses a longer one). Each batch's
+// input message stays far under its 64 KB limit (a line is about 60 bytes of
+// values and null flags: 21 KB), and its parameters far under the engine's
+// count of variables.
 inline constexpr int kLineasPorLote = 350;
 
 inline const QString kInsertaLinea = QStringLiteral(

@@ -105,9 +105,9 @@ TEST_F(LotesTest, CadaLineaUnaVezEnCadaFronteraDeLote) {
   }
 }
 
-// A key too long for its column in the middle of the second batch: the
-// server refuses it after the first batch was written, and the save leaves
-// nothing (no count, no line, the local folio where it was).
+// A key too long for its column past the lines of the run's first page:
+// the server refuses it after the lines before it were written, and the
+// save leaves nothing (no count, no line, the local folio where it was).
 TEST_F(LotesTest, UnaLineaRechazadaEnMedioDeUnLoteNoDejaNadaDelGuardado) {
   std::vector<LineaConteo> ls = lineas(kLineasPorLote + 10);
   ls[static_cast<std::size_t>(kLineasPorLote + 5)].Clave = QStringLiteral("123456789012345678901");
@@ -115,7 +115,8 @@ TEST_F(LotesTest, UnaLineaRechazadaEnMedioDeUnLoteNoDejaNadaDelGuardado) {
   EXPECT_FALSE(hecho([&] { ConteoStore(sesion_).GuardarInventario(doc, ls); }));
   ASSERT_TRUE(rechazo_);
   EXPECT_EQ(rechazo_->tipo(), comun::Rechazo::Tipo::ErrorDatos);
-  EXPECT_TRUE(textoRechazo().startsWith(QStringLiteral("Error 3355445"))) << textoRechazo().toStdString();
+  EXPECT_TRUE(textoRechazo().startsWith(QStringLiteral("Error 335544321"))) << textoRechazo().toStdString();
+  EXPECT_TRUE(textoRechazo().contains(QStringLiteral("truncation"))) << textoRechazo().toStdString();
   EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO")), 0);
   EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KVR_INVENTARIO_FISICO_DET")), 0);
   EXPECT_EQ(folioLocal(), kFolioLocal);

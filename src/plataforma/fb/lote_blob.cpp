@@ -2,6 +2,7 @@
 
 #include "plataforma/fb/interno.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -49,6 +50,8 @@ Forma formaDeclarada(const QString& tipo) {
     const unsigned tipoSql = precision <= 4 ? SQL_SHORT : precision <= 9 ? SQL_LONG : SQL_INT64;
     return Forma{tipoSql, 0, tipoSql == SQL_SHORT ? 2u : tipoSql == SQL_LONG ? 4u : 8u, -escala, 0};
   }
+  if (t == QLatin1String("DATE")) return Forma{SQL_TYPE_DATE, 0, 4, 0, 0};
+  if (t == QLatin1String("TIMESTAMP")) return Forma{SQL_TIMESTAMP, 0, 8, 0, 0};
   if (const auto m = texto.match(t); m.hasMatch())
     return Forma{static_cast<unsigned>(m.captured(1) == QLatin1String("CHAR") ? SQL_TEXT : SQL_VARYING), 0,
                  m.captured(2).toUInt(), 0, 0};
@@ -98,6 +101,35 @@ int numero(std::int64_t v, int escala, char* texto) {
   return largo;
 }
 
+// `n` in `cifras` digits with leading zeros at `t`; the place after them.
+char* cifrasFijas(char* t, unsigned n, int cifras) {
+  for (int k = cifras - 1; k >= 0; --k, n /= 10) t[k] = static_cast<char>('0' + n % 10);
+  return t + cifras;
+}
+
+// A date as the server reads it back exactly: YYYY-MM-DD. ISC_DATE counts
+// the days from 17 November 1858 (the modified Julian day).
+char* fechaIso(char* t, ISC_DATE d) {
+  const QDate f = QDate::fromJulianDay(static_cast<qint64>(d) + 2400001);
+  t = cifrasFijas(t, static_cast<unsigned>(f.year()), 4);
+  *t++ = '-';
+  t = cifrasFijas(t, static_cast<unsigned>(f.month()), 2);
+  *t++ = '-';
+  return cifrasFijas(t, static_cast<unsigned>(f.day()), 2);
+}
+
+// A time of day in ten-thousandths of a second, HH:MM:SS.FFFF, every digit
+// the engine keeps.
+char* horaIso(char* t, ISC_TIME h) {
+  t = cifrasFijas(t, h / 36000000, 2);
+  *t++ = ':';
+  t = cifrasFijas(t, h / 600000 % 60, 2);
+  *t++ = ':';
+  t = cifrasFijas(t, h / 10000 % 60, 2);
+  *t++ = '.';
+  return cifrasFijas(t, h % 10000, 4);
+}
+
 // The length `n` in `digitos` digits, or -1 in them for NULL.
 void largo(QByteArray& destino, qsizetype n, int digitos) {
   char t[kDigitosTexto];
@@ -134,6 +166,21 @@ void escribe(QByteArray& destino, const Entrada& e, const Valor& original, int d
       return valor(destino, datos + sizeof n, n, digitos);
     }
     case SQL_TEXT: return valor(destino, datos, static_cast<qsizetype>(e.datos.size()), digitos);
+    case SQL_TYPE_DATE: {
+      ISC_DATE d;
+      std::memcpy(&d, datos, sizeof d);
+      char t[10];
+      return valor(destino, t, fechaIso(t, d) - t, digitos);
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP m;
+      std::memcpy(&m, datos, sizeof m);
+      char t[24];
+      char* fin = fechaIso(t, m.timestamp_date);
+      *fin++ = ' ';
+      fin = horaIso(fin, m.timestamp_time);
+      return valor(destino, t, fin - t, digitos);
+    }
     case SQL_DOUBLE: {
       double d;
       std::memcpy(&d, datos, sizeof d);

@@ -27,7 +27,9 @@
 // for the server to convert or refuse (up to 99 bytes for a number column),
 // and a text longer than its column is refused by the server, as with
 // parameters. The declared types are INTEGER, SMALLINT, BIGINT,
-// NUMERIC(p,s), DECIMAL(p,s), VARCHAR(n) and CHAR(n). Rows run in the order
+// NUMERIC(p,s), DECIMAL(p,s), VARCHAR(n), CHAR(n), DATE and TIMESTAMP (a
+// date or a moment goes as its ISO text to the ten-thousandth of a second,
+// which the engine reads back to the same value). Rows run in the order
 // they were added; a row the server refuses fails the statement, and the
 // caller's unit of work rolls back.
 

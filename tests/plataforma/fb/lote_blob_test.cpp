@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace {
 const char* const kEsquema = R"(
 create table fil (id integer not null primary key, doc integer not null, art integer, clave varchar(20),
   nota varchar(250), marca char(3), cantidad numeric(18,5), precio numeric(18,6), dscto numeric(9,6),
-  neto numeric(15,2), grande bigint, chico smallint);
+  neto numeric(15,2), grande bigint, chico smallint, fecha date, momento timestamp);
 create generator gen_fil;
 create table larga (doc integer not null, pos integer not null, texto varchar(16000));
 set term ^ ;
@@ -30,15 +31,17 @@ const std::vector<fb::ParametroLote> kColumnas = {
     {QStringLiteral("NOTA"), QStringLiteral("VARCHAR(250)")},   {QStringLiteral("MARCA"), QStringLiteral("CHAR(3)")},
     {QStringLiteral("CANTIDAD"), QStringLiteral("NUMERIC(18,5)")}, {QStringLiteral("PRECIO"), QStringLiteral("NUMERIC(18,6)")},
     {QStringLiteral("DSCTO"), QStringLiteral("NUMERIC(9,6)")},  {QStringLiteral("NETO"), QStringLiteral("NUMERIC(15,2)")},
-    {QStringLiteral("GRANDE"), QStringLiteral("BIGINT")},       {QStringLiteral("CHICO"), QStringLiteral("SMALLINT")}};
+    {QStringLiteral("GRANDE"), QStringLiteral("BIGINT")},       {QStringLiteral("CHICO"), QStringLiteral("SMALLINT")},
+    {QStringLiteral("FECHA"), QStringLiteral("DATE")},          {QStringLiteral("MOMENTO"), QStringLiteral("TIMESTAMP")}};
 
 const QString kInserta = QStringLiteral(
-    "INSERT INTO FIL (ID, DOC, ART, CLAVE, NOTA, MARCA, CANTIDAD, PRECIO, DSCTO, NETO, GRANDE, CHICO)\n"
-    "VALUES (-1, :DOC, :ART, :CLAVE, :NOTA, :MARCA, :CANTIDAD, :PRECIO, :DSCTO, :NETO, :GRANDE, :CHICO);");
+    "INSERT INTO FIL (ID, DOC, ART, CLAVE, NOTA, MARCA, CANTIDAD, PRECIO, DSCTO, NETO, GRANDE, CHICO, FECHA, MOMENTO)\n"
+    "VALUES (-1, :DOC, :ART, :CLAVE, :NOTA, :MARCA, :CANTIDAD, :PRECIO, :DSCTO, :NETO, :GRANDE, :CHICO, :FECHA,\n"
+    "  :MOMENTO);");
 
 const QString kInsertaUna = QStringLiteral(
-    "INSERT INTO FIL (ID, DOC, ART, CLAVE, NOTA, MARCA, CANTIDAD, PRECIO, DSCTO, NETO, GRANDE, CHICO)\n"
-    "VALUES (-1, :DOC, :ART, :CLAVE, :NOTA, :MARCA, :CANTIDAD, :PRECIO, :DSCTO, :NETO, :GRANDE, :CHICO)");
+    "INSERT INTO FIL (ID, DOC, ART, CLAVE, NOTA, MARCA, CANTIDAD, PRECIO, DSCTO, NETO, GRANDE, CHICO, FECHA, MOMENTO)\n"
+    "VALUES (-1, :DOC, :ART, :CLAVE, :NOTA, :MARCA, :CANTIDAD, :PRECIO, :DSCTO, :NETO, :GRANDE, :CHICO, :FECHA, :MOMENTO)");
 
 class LoteEnBlobTest : public ::testing::Test {
  protected:
@@ -49,7 +52,7 @@ class LoteEnBlobTest : public ::testing::Test {
     QStringList r;
     fb::Transaction t(db_);
     fb::Query q(db_, t);
-    q.setSql(QStringLiteral("select art, clave, nota, marca, cantidad, precio, dscto, neto, grande, chico from fil "
+    q.setSql(QStringLiteral("select art, clave, nota, marca, cantidad, precio, dscto, neto, grande, chico, fecha, momento from fil "
                             "where doc = :d order by id"));
     q.bind(QStringLiteral("d"), doc);
     q.exec();
@@ -84,18 +87,24 @@ TEST_F(LoteEnBlobTest, EscribeLasMismasFilasQueLosParametrosUnaPorUna) {
   std::vector<V> casos = {
       // Texts that look like the rows' own marks, empty text, a full note with a letter of Windows-1252.
       {1, QStringLiteral("12:ab~"), QStringLiteral("~"), QStringLiteral("a"), 3.0, valores::Dinero::dePesos(12), 10.0,
-       fb::Numerico{1250, 2}, std::int64_t{9000000000}, 7},
+       fb::Numerico{1250, 2}, std::int64_t{9000000000}, 7, QDate(2026, 12, 17),
+       QDateTime(QDate(2026, 12, 17), QTime(18, 53, 32, 123))},
       {2, QString(), QString(249, u'n') + QStringLiteral("ñ"), QStringLiteral("xyz"), 0.123456, 0.0000005, 0.1234565,
-       -33.755, std::int64_t{-1}, -5},
-      {nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo},
+       -33.755, std::int64_t{-1}, -5, QDate(1, 1, 1), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+      {nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo},
       // Numbers as the binding rounds them, from every kind of value, and a number given as text.
       {true, QStringLiteral(" con blancos "), QStringLiteral("0:0"), QStringLiteral(""), -2.000005, fb::Numerico{-125, 1},
-       std::int32_t{3}, QStringLiteral("4.5"), 12.0, std::int64_t{300}},
+       std::int32_t{3}, QStringLiteral("4.5"), 12.0, std::int64_t{300},
+       // A moment for a date keeps its day, a date for a moment is its midnight; texts the server reads.
+       QDateTime(QDate(2000, 2, 29), QTime(23, 59)), QDate(1858, 11, 17)},
+      {nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, QStringLiteral("2024-02-29"),
+       QStringLiteral("2024-02-29 07:08:09.5")},
   };
   // Enough rows to read the blob in several pieces.
   for (int i = 0; i < 400; ++i)
     casos.push_back({i, QStringLiteral("K%1").arg(i), QString(i % 50, u'x'), QStringLiteral("S"), 0.25 * i,
-                     valores::Dinero::deDiezmilesimos(123457 * i), 0.5, i * 1.005, std::int64_t{i}, i % 100});
+                     valores::Dinero::deDiezmilesimos(123457 * i), 0.5, i * 1.005, std::int64_t{i}, i % 100,
+                     QDate(2026, 1, 1).addDays(i), QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addMSecs(i * 86399001LL)});
   fb::LoteEnBlob lote(db_, tr_, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}}, kColumnas, kInserta);
   lote.inicia({1});
   for (const V& f : casos) lote.agrega(f);
@@ -117,8 +126,8 @@ TEST_F(LoteEnBlobTest, UnTextoMasLargoQueSuColumnaLoRehusaElServidor) {
   fb::LoteEnBlob lote(db_, tr_, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}}, kColumnas, kInserta);
   lote.inicia({1});
   const fb::Valor nulo = fb::nulo;
-  lote.agrega({1, QStringLiteral("K1"), nulo, nulo, 1.0, nulo, nulo, nulo, nulo, nulo});
-  lote.agrega({2, QString(21, u'k'), nulo, nulo, 1.0, nulo, nulo, nulo, nulo, nulo});
+  lote.agrega({1, QStringLiteral("K1"), nulo, nulo, 1.0, nulo, nulo, nulo, nulo, nulo, nulo, nulo});
+  lote.agrega({2, QString(21, u'k'), nulo, nulo, 1.0, nulo, nulo, nulo, nulo, nulo, nulo, nulo});
   EXPECT_THROW(lote.termina(), fb::Error);
   tr_.rollback();
   EXPECT_TRUE(filas(1).isEmpty());
