@@ -4,8 +4,9 @@
 // discount (tipo_dscto), how its articles' units are tracked (seguimiento),
 // and the ERP registry's integration modes that decide whether a stored
 // document may still be changed (INTEG_IN_CM, INTEG_CP_CM). Each is an enum
-// with one conversion from its letter and one back to it; the stores and the registry reads convert where the letter
-// comes in or goes out, and everything else compares enums.
+// with one conversion from its letter and one back to it; the stores and the
+// registry reads convert where the letter comes in or goes out, and
+// everything else compares enums.
 //
 // A letter no enum knows (a status the ERP wrote and this program never
 // does, a registry value other than "S" and "N", an empty column) reads as

@@ -57,10 +57,6 @@ class Espera {
   Espera& operator=(const Espera&) = delete;
 };
 
-}  // namespace
-
-namespace {
-
 // The templates are read on the configuration database's read transaction,
 // which the session starts when it is not running (it ends nothing).
 fb::Transaction& transaccionPlantillas() {

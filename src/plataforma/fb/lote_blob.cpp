@@ -2,7 +2,6 @@
 
 #include "plataforma/fb/interno.h"
 
-#include <QDate>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -107,27 +106,29 @@ char* cifrasFijas(char* t, unsigned n, int cifras) {
   return t + cifras;
 }
 
-// A date as the server reads it back exactly: YYYY-MM-DD. ISC_DATE counts
-// the days from 17 November 1858 (the modified Julian day).
+// A date as the server reads it back exactly: YYYY-MM-DD.
 char* fechaIso(char* t, ISC_DATE d) {
-  const QDate f = QDate::fromJulianDay(static_cast<qint64>(d) + 2400001);
-  t = cifrasFijas(t, static_cast<unsigned>(f.year()), 4);
+  unsigned a = 0, m = 0, dia = 0;
+  util()->decodeDate(d, &a, &m, &dia);
+  t = cifrasFijas(t, a, 4);
   *t++ = '-';
-  t = cifrasFijas(t, static_cast<unsigned>(f.month()), 2);
+  t = cifrasFijas(t, m, 2);
   *t++ = '-';
-  return cifrasFijas(t, static_cast<unsigned>(f.day()), 2);
+  return cifrasFijas(t, dia, 2);
 }
 
-// A time of day in ten-thousandths of a second, HH:MM:SS.FFFF, every digit
-// the engine keeps.
+// A time of day as HH:MM:SS.FFFF: every digit the engine keeps (it counts
+// ten-thousandths of a second).
 char* horaIso(char* t, ISC_TIME h) {
-  t = cifrasFijas(t, h / 36000000, 2);
+  unsigned hh = 0, mm = 0, ss = 0, fr = 0;
+  util()->decodeTime(h, &hh, &mm, &ss, &fr);
+  t = cifrasFijas(t, hh, 2);
   *t++ = ':';
-  t = cifrasFijas(t, h / 600000 % 60, 2);
+  t = cifrasFijas(t, mm, 2);
   *t++ = ':';
-  t = cifrasFijas(t, h / 10000 % 60, 2);
+  t = cifrasFijas(t, ss, 2);
   *t++ = '.';
-  return cifrasFijas(t, h % 10000, 4);
+  return cifrasFijas(t, fr, 4);
 }
 
 // The length `n` in `digitos` digits, or -1 in them for NULL.
