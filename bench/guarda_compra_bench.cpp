@@ -25,6 +25,11 @@
 // takes to write the links' rows (its save with them less its save without).
 // Every ratio is the median of each round's own ratio: the machine's pace
 // drifts over seconds, and the two figures of one round are taken together.
+// Away from the embedded engine, each step (save, save again, open) is done
+// embedded and then at the place at once, and its ratio is that pair's:
+// this machine's pace swings twofold within a second or two, so times taken
+// a minute apart say more of the swing than of the distance. The editor
+// makes a new store for every save, and so does each step here.
 //
 //   FIREBIRD_LOCK=/tmp/fblock-bench ./bench_guarda_compra [LINEAS] [--rondas=5]
 //   QUOLMERA_FB_SERVIDOR=localhost QUOLMERA_FB_CLAVE=... QUOLMERA_DISTANCIA=.../distancia.py
@@ -44,7 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -254,72 +259,107 @@ struct Tiempos {
   // (save, open), and the save with its links against the same purchase
   // without them plus the links' own rows written bare.
   double razonGuarda = 0, razonAbre = 0, razonLigas = 0;
+  // Away from the embedded engine: medians of each round's ratios of the
+  // save, the save again and the open to the same done embedded just before.
+  double razonIncrustadoGuarda = 0, razonIncrustadoReguarda = 0, razonIncrustadoAbre = 0;
 };
 
-struct Lugar {
+// A place the purchase is saved at: its session and a bare attachment.
+struct Sitio {
   QString nombre;
-  std::function<void(comun::Sesion&)> conecta;
+  comun::Sesion sesion;
+  fb::Database db;
+  template <class Conecta>
+  Sitio(QString n, Conecta conecta) : nombre(std::move(n)) {
+    conecta(sesion);
+    db.conectar(sesion.fbDatabase.parametros());
+  }
 };
 
-bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
-  comun::Sesion sesion;
-  lugar.conecta(sesion);
-  fb::Database db;
-  db.conectar(sesion.fbDatabase.parametros());
-  std::vector<double> guarda, reguarda, abre, guardaSolo, abreSolo, sinLigas, razonGuarda, razonAbre, razonLigas;
-  for (int i = 0; i < rondas; ++i) {
-    compras::CompraPorGuardar c = compraDeOrden(db);
-    compras::GuardaCompraStore store(sesion);
+// Each of the program's three steps, done at `base` (when given: the
+// embedded engine) and at once at `alla`, the time at `alla` returned and
+// the ratio kept. The machine's pace swings twofold over a second or two
+// (a plain loop shows it), so only two times taken back to back compare.
+// Each step runs with its place's session in force.
+struct Par {
+  Sitio* base;
+  Sitio& alla;
+  std::vector<double>* razones;
+  template <class Paso>
+  double mide(const QString& que, Paso paso) {
     QElapsedTimer t;
-    compras::CompraGuardada g;
-    try {
+    double enBase = 0;
+    if (base) {
+      comun::Sesion::instalar(&base->sesion);
       t.start();
-      {
-        bench::CuentaViajes cuenta(QStringLiteral("Guardar"));
-        g = store.Guarda(c);
-      }
-      guarda.push_back(ms(t));
-      comoGuardada(db, c, g);
-      t.restart();
-      {
-        bench::CuentaViajes cuenta(QStringLiteral("Guardar de nuevo"));
-        store.Guarda(c);
-      }
-      reguarda.push_back(ms(t));
-    } catch (const comun::Rechazo& e) {
-      std::printf("%s: el guardado falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
-      return false;
+      paso(*base);
+      enBase = ms(t);
     }
+    comun::Sesion::instalar(&alla.sesion);
     t.restart();
     {
-      std::optional<bench::CuentaViajes> cuenta(std::in_place, QStringLiteral("Abrir"));
-      compras::CmpDetalleStore lectura(sesion);
-      const auto doc = lectura.Lee(g.folio, compras::TipoDocumento::Compra, false);
-      sesion.CommitUpdate();
-      cuenta.reset();
-      abre.push_back(ms(t));
+      bench::CuentaViajes cuenta(que);
+      paso(alla);
+    }
+    const double aca = ms(t);
+    if (base) razones->push_back(aca / enBase);
+    return aca;
+  }
+};
+
+bool mide(Sitio& alla, Sitio* base, int rondas, Tiempos& r) {
+  std::vector<double> guarda, reguarda, abre, guardaSolo, abreSolo, sinLigas, razonGuarda, razonAbre, razonLigas;
+  std::vector<double> porGuarda, porReguarda, porAbre;
+  for (int i = 0; i < rondas; ++i) {
+    std::map<Sitio*, compras::CompraPorGuardar> compra;
+    std::map<Sitio*, compras::CompraGuardada> guardada;
+    std::map<Sitio*, std::optional<compras::CompraLeida>> leida;
+    for (Sitio* s : {base, &alla})
+      if (s) compra[s] = compraDeOrden(s->db);
+    try {
+      guarda.push_back(Par{base, alla, &porGuarda}.mide(QStringLiteral("Guardar"), [&](Sitio& s) {
+        guardada[&s] = compras::GuardaCompraStore(s.sesion).Guarda(compra[&s]);
+      }));
+      for (Sitio* s : {base, &alla})
+        if (s) comoGuardada(s->db, compra[s], guardada[s]);
+      reguarda.push_back(Par{base, alla, &porReguarda}.mide(QStringLiteral("Guardar de nuevo"), [&](Sitio& s) {
+        compras::GuardaCompraStore(s.sesion).Guarda(compra[&s]);
+      }));
+    } catch (const comun::Rechazo& e) {
+      std::printf("%s: el guardado falló: %s\n", qPrintable(alla.nombre), qPrintable(e.texto()));
+      return false;
+    }
+    abre.push_back(Par{base, alla, &porAbre}.mide(QStringLiteral("Abrir"), [&](Sitio& s) {
+      leida[&s] = compras::CmpDetalleStore(s.sesion).Lee(guardada[&s].folio, compras::TipoDocumento::Compra, false);
+      s.sesion.CommitUpdate();
+    }));
+    for (Sitio* s : {base, &alla}) {
+      if (!s) continue;
       const compras::CompraLeida vacia;
-      const compras::CompraLeida& leida = doc ? *doc : vacia;
-      if (static_cast<int>(leida.lineas.lineas.size()) != kLineas ||
-          static_cast<int>(leida.relacion.detalles.size()) != kLineas ||
-          static_cast<int>(leida.discretos.size()) != kRastreadas) {
-        std::printf("%s: se leyeron %zu líneas, %zu detalles, %zu lotes\n", qPrintable(lugar.nombre),
-                    leida.lineas.lineas.size(), leida.relacion.detalles.size(), leida.discretos.size());
+      const compras::CompraLeida& l = leida[s] ? *leida[s] : vacia;
+      if (static_cast<int>(l.lineas.lineas.size()) != kLineas ||
+          static_cast<int>(l.relacion.detalles.size()) != kLineas ||
+          static_cast<int>(l.discretos.size()) != kRastreadas) {
+        std::printf("%s: se leyeron %zu líneas, %zu detalles, %zu lotes\n", qPrintable(s->nombre),
+                    l.lineas.lineas.size(), l.relacion.detalles.size(), l.discretos.size());
         return false;
       }
+      borra(s->db);
     }
-    borra(db);
+    fb::Database& db = alla.db;
+    const compras::CompraPorGuardar& c = compra[&alla];
+    QElapsedTimer t;
     // The links' own cost: the same lines and lots saved as a purchase made from nothing.
     {
       compras::CompraPorGuardar tecleada = compraDeOrden(db);
       for (compras::LineaCompra& l : tecleada.lineas) l.Id_det = 0;
       tecleada.ligas = {};
-      compras::GuardaCompraStore store(sesion);
-      t.restart();
+      compras::GuardaCompraStore store(alla.sesion);
+      t.start();
       try {
         store.Guarda(tecleada);
       } catch (const comun::Rechazo& e) {
-        std::printf("%s: el guardado sin ligas falló: %s\n", qPrintable(lugar.nombre), qPrintable(e.texto()));
+        std::printf("%s: el guardado sin ligas falló: %s\n", qPrintable(alla.nombre), qPrintable(e.texto()));
         return false;
       }
       sinLigas.push_back(ms(t));
@@ -346,24 +386,29 @@ bool mide(const Lugar& lugar, int rondas, Tiempos& r) {
     razonAbre.push_back(abre.back() / abreSolo.back());
     razonLigas.push_back(guarda.back() / (sinLigas.back() + std::max(0.0, guardaSolo.back() - soloSinLigas)));
     std::printf("%s, ronda %d: guardar %.0f ms (capa sola %.0f, sin ligas %.0f), guardar de nuevo %.0f ms, "
-                "abrir %.0f ms (%.0f)\n",
-                qPrintable(lugar.nombre), i + 1, guarda.back(), guardaSolo.back(), sinLigas.back(), reguarda.back(),
+                "abrir %.0f ms (%.0f)",
+                qPrintable(alla.nombre), i + 1, guarda.back(), guardaSolo.back(), sinLigas.back(), reguarda.back(),
                 abre.back(), abreSolo.back());
+    if (base)
+      std::printf("; contra incrustado %.2f, %.2f, %.2f", porGuarda.back(), porReguarda.back(), porAbre.back());
+    std::printf("\n");
   }
-  comun::Sesion::instalar(nullptr);
   r = {bench::mediana(guarda),      bench::mediana(reguarda),    bench::mediana(abre),
        bench::mediana(guardaSolo),  bench::mediana(abreSolo),    bench::mediana(sinLigas),
-       bench::mediana(razonGuarda), bench::mediana(razonAbre),   bench::mediana(razonLigas)};
+       bench::mediana(razonGuarda), bench::mediana(razonAbre),   bench::mediana(razonLigas),
+       base ? bench::mediana(porGuarda) : 1.0, base ? bench::mediana(porReguarda) : 1.0,
+       base ? bench::mediana(porAbre) : 1.0};
   return true;
 }
 
-void parte(const char* que, double Tiempos::*campo, const Tiempos& incrustado, const std::optional<Tiempos>& servidor,
-           const std::vector<std::pair<double, Tiempos>>& lejos) {
+void parte(const char* que, double Tiempos::*campo, double Tiempos::*razon, const Tiempos& incrustado,
+           const std::optional<Tiempos>& servidor, const std::vector<std::pair<double, Tiempos>>& lejos) {
   std::printf("\n%s:\n", que);
-  std::vector<std::pair<double, double>> d;
-  for (const auto& [dist, t] : lejos) d.emplace_back(dist, t.*campo);
-  bench::resumen(incrustado.*campo, servidor ? std::optional<double>((*servidor).*campo) : std::nullopt, d, kLineas,
-                 QString::fromUtf8(que));
+  std::vector<std::pair<double, bench::Pareado>> d;
+  for (const auto& [dist, t] : lejos) d.emplace_back(dist, bench::Pareado{t.*campo, t.*razon});
+  bench::resumen(incrustado.*campo,
+                 servidor ? std::optional<bench::Pareado>({(*servidor).*campo, (*servidor).*razon}) : std::nullopt,
+                 d, kLineas, QString::fromUtf8(que));
 }
 
 }  // namespace
@@ -379,29 +424,33 @@ int main(int argc, char** argv) {
   apoyo::ErpTemporal erp({.conDemo = false, .conSucursales = false, .instalada = true});
   prepara(erp);
   Tiempos incrustado;
-  if (!mide({QStringLiteral("incrustado"), [&](comun::Sesion& s) { erp.conecta(s); }}, red->rondas, incrustado))
-    return 1;
+  Sitio enIncrustado(QStringLiteral("incrustado"), [&](comun::Sesion& s) { erp.conecta(s); });
+  if (!mide(enIncrustado, nullptr, red->rondas, incrustado)) return 1;
   std::unique_ptr<apoyo::ErpEnServidor> servidor;
   std::optional<Tiempos> enServidor;
   std::vector<std::pair<double, Tiempos>> lejos;
   if (red->servidor) {
     servidor = std::make_unique<apoyo::ErpEnServidor>(*red->servidor);
     prepara(*servidor);
-    const auto lugar = [&](int puerto, const QString& nombre) {
-      return Lugar{nombre, [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); }};
-    };
     Tiempos t;
-    if (!mide(lugar(0, QStringLiteral("servidor")), red->rondas, t)) return 1;
+    {
+      Sitio alla(QStringLiteral("servidor"), [&](comun::Sesion& s) { servidor->conecta(s); });
+      if (!mide(alla, &enIncrustado, red->rondas, t)) return 1;
+    }
     enServidor = t;
     int puerto = 3141;
     for (double d : red->distancias) {
       bench::Relevo relevo(red->relevo, puerto, d);
-      if (!mide(lugar(puerto++, QStringLiteral("a %1 ms").arg(d)), red->rondas, t)) return 1;
+      Sitio alla(QStringLiteral("a %1 ms").arg(d), [&, puerto](comun::Sesion& s) { servidor->conecta(s, puerto); });
+      ++puerto;
+      if (!mide(alla, &enIncrustado, red->rondas, t)) return 1;
       lejos.emplace_back(d, t);
     }
   }
-  std::printf("\nUna compra de %d líneas (%d con lote) hecha de una orden, medianas de %d rondas.\n", kLineas,
-              kRastreadas, red->rondas);
+  comun::Sesion::instalar(nullptr);
+  std::printf("\nUna compra de %d líneas (%d con lote) hecha de una orden, medianas de %d rondas; cada razón al\n"
+              "incrustado, la mediana de las de cada ronda, cada paso hecho incrustado y allá uno tras otro.\n",
+              kLineas, kRastreadas, red->rondas);
   std::printf("Incrustado, guardar contra la capa de Firebird sola: %.0f / %.0f ms, razón %.2f (meta <= 1.3)\n",
               incrustado.guarda, incrustado.guardaSolo, incrustado.razonGuarda);
   std::printf("Incrustado, abrir contra las lecturas solas: %.0f / %.0f ms, razón %.2f (meta <= 1.3)\n", incrustado.abre,
@@ -414,8 +463,8 @@ int main(int argc, char** argv) {
   ligas(QStringLiteral("incrustado"), incrustado);
   if (enServidor) ligas(QStringLiteral("servidor"), *enServidor);
   for (const auto& [d, t] : lejos) ligas(QStringLiteral("a %1 ms").arg(d), t);
-  parte("Guardar", &Tiempos::guarda, incrustado, enServidor, lejos);
-  parte("Guardar de nuevo", &Tiempos::reguarda, incrustado, enServidor, lejos);
-  parte("Abrir", &Tiempos::abre, incrustado, enServidor, lejos);
+  parte("Guardar", &Tiempos::guarda, &Tiempos::razonIncrustadoGuarda, incrustado, enServidor, lejos);
+  parte("Guardar de nuevo", &Tiempos::reguarda, &Tiempos::razonIncrustadoReguarda, incrustado, enServidor, lejos);
+  parte("Abrir", &Tiempos::abre, &Tiempos::razonIncrustadoAbre, incrustado, enServidor, lejos);
   return 0;
 }

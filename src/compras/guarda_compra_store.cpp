@@ -141,34 +141,35 @@ const std::vector<fb::ParametroLote> kColumnasDiscreto = {{QStringLiteral("ARTIC
                                                           {QStringLiteral("DISCRETO"), QStringLiteral("INTEGER")},
                                                           {QStringLiteral("UNIDADES"), QStringLiteral("NUMERIC(18,5)")}};
 
-// What follows the lines, in one statement: the ERP's last purchase prices
-// of every line, a purchase's due dates from its payment condition, the
-// totals the ERP stores, and the applied mark (its integrations run then).
+// What follows the lines, after the lots in the same statement: the ERP's
+// last purchase prices of every line, a purchase's due dates from its
+// payment condition, the totals the ERP stores, and the applied mark (its
+// integrations run then, with the lots in place).
 // The lines go in the order of their ids (the last line of an article sets
 // its price) sorted after they are read by the document's index: ordered
 // by the id itself, the engine walks the whole key of every line of every
 // document, and of every deleted one not yet collected, to give them in
 // that order.
-const QString kCierre = QStringLiteral(
-    "EXECUTE BLOCK (DOC INTEGER = ?, TIPO CHAR(1) = ?, FECHA DATE = ?, COND INTEGER = ?)\n"
-    "AS\n"
-    "DECLARE VARIABLE DET INTEGER;\n"
-    "DECLARE VARIABLE TOTAL NUMERIC(15,2);\n"
-    "BEGIN\n"
-    "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOC ORDER BY DOCTO_CM_DET_ID + 0\n"
-    "      INTO :DET DO\n"
-    "    EXECUTE PROCEDURE AFECTA_PRECIO_ULTCOM(:DET);\n"
-    "  IF (TIPO = 'C') THEN\n"
-    "  BEGIN\n"
-    "    DELETE FROM VENCIMIENTOS_CARGOS_CM WHERE DOCTO_CM_ID = :DOC;\n"
-    "    INSERT INTO VENCIMIENTOS_CARGOS_CM (DOCTO_CM_ID, FECHA_VENCIMIENTO, PCTJE_VEN)\n"
-    "      SELECT :DOC, :FECHA + P.DIAS_PLAZO, P.PCTJE_VEN\n"
-    "      FROM CONDICIONES_PAGO_CP C JOIN PLAZOS_COND_PAG_CP P ON P.COND_PAGO_ID = C.COND_PAGO_ID\n"
-    "      WHERE C.COND_PAGO_ID = :COND;\n"
-    "  END\n"
-    "  SELECT TOTAL FROM CALC_TOTALES_DOCTO_CM(:DOC, 'N') INTO :TOTAL;\n"
-    "  UPDATE DOCTOS_CM SET APLICADO = 'S' WHERE DOCTO_CM_ID = :DOC;\n"
-    "END");
+const fb::FinalLote kCierre{
+    {{QStringLiteral("DET"), QStringLiteral("INTEGER")}, {QStringLiteral("TOTAL"), QStringLiteral("NUMERIC(15,2)")}},
+    QStringLiteral(
+        "  FOR SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOCUMENTO ORDER BY DOCTO_CM_DET_ID + 0\n"
+        "      INTO :DET DO\n"
+        "    EXECUTE PROCEDURE AFECTA_PRECIO_ULTCOM(:DET);\n"
+        "  IF (TIPO = 'C') THEN\n"
+        "  BEGIN\n"
+        "    DELETE FROM VENCIMIENTOS_CARGOS_CM WHERE DOCTO_CM_ID = :DOCUMENTO;\n"
+        "    INSERT INTO VENCIMIENTOS_CARGOS_CM (DOCTO_CM_ID, FECHA_VENCIMIENTO, PCTJE_VEN)\n"
+        "      SELECT :DOCUMENTO, :FECHA + P.DIAS_PLAZO, P.PCTJE_VEN\n"
+        "      FROM CONDICIONES_PAGO_CP C JOIN PLAZOS_COND_PAG_CP P ON P.COND_PAGO_ID = C.COND_PAGO_ID\n"
+        "      WHERE C.COND_PAGO_ID = :COND;\n"
+        "  END\n"
+        "  SELECT TOTAL FROM CALC_TOTALES_DOCTO_CM(:DOCUMENTO, 'N') INTO :TOTAL;\n"
+        "  UPDATE DOCTOS_CM SET APLICADO = 'S' WHERE DOCTO_CM_ID = :DOCUMENTO;")};
+const std::vector<fb::ParametroLote> kComunesCierre = {{QStringLiteral("DOCUMENTO"), QStringLiteral("INTEGER")},
+                                                       {QStringLiteral("TIPO"), QStringLiteral("CHAR(1)")},
+                                                       {QStringLiteral("FECHA"), QStringLiteral("DATE")},
+                                                       {QStringLiteral("COND"), QStringLiteral("INTEGER")}};
 
 fb::Valor textoONulo(const QString& t) { return t.isEmpty() ? fb::Valor(fb::nulo) : fb::Valor(t); }
 fb::Valor idONulo(int id) { return id > 0 ? fb::Valor(id) : fb::Valor(fb::nulo); }
@@ -183,19 +184,22 @@ GuardaCompraStore::GuardaCompraStore(comun::Sesion& sesion)
       qExisteFolio_(s_.fbDatabase, s_.fbUpdateTrans),
       qInserta_(s_.fbDatabase, s_.fbUpdateTrans),
       qActualiza_(s_.fbDatabase, s_.fbUpdateTrans),
-      qCierre_(s_.fbDatabase, s_.fbUpdateTrans),
       lQuitadas_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasQuitada, kQuitada, 300),
       // Every line in one statement: a document of thousands of lines is
       // one round trip (and its text's few), not one per hundred lines.
       lLineas_(s_.fbDatabase, s_.fbUpdateTrans, kComunesLinea, kColumnasLinea, kLinea),
-      lDiscretos_(s_.fbDatabase, s_.fbUpdateTrans, kComunDocumento, kColumnasDiscreto, kDiscreto) {
+      lCierre_(s_.fbDatabase, s_.fbUpdateTrans, kComunesCierre, kColumnasDiscreto, kDiscreto, kCierre) {
+  // The editor makes a store for each save: its statements are kept by the
+  // attachment, so a save after the first one of the run prepares none of
+  // them (through a server, a round trip each and the compile of long blocks).
+  for (fb::Query* q : {&qExisteFolio_, &qInserta_, &qActualiza_}) q->setConservada(true);
+  lLineas_.setConservada(true);
+  lCierre_.setConservada(true);
   qExisteFolio_.setSql(kExisteFolio);
   for (fb::Query* q : {&qInserta_, &qActualiza_}) {
     q->setParamCheck(false);
     q->setSql(q == &qInserta_ ? kInserta : kActualiza);
   }
-  qCierre_.setParamCheck(false);
-  qCierre_.setSql(kCierre);
 }
 
 std::optional<int> GuardaCompraStore::SucursalDelAjuste() {
@@ -304,18 +308,15 @@ void GuardaCompraStore::escribeLineas(const CompraPorGuardar& c, int idDoc, int 
   lLineas_.termina();
 }
 
-void GuardaCompraStore::escribeDiscretos(const CompraPorGuardar& c, int idDoc) {
+void GuardaCompraStore::escribeDiscretosYCierra(const CompraPorGuardar& c, int idDoc) {
   std::unordered_set<std::int64_t> rastreados;
   for (const LineaCompra* l : LineasEscritas(c.lineas))
     if (l->rastreada()) rastreados.insert(l->ID);
-  bool alguno = false;
-  for (const FilaDiscreto& d : c.discretos) {
-    if (d.idNum <= 0 || !rastreados.contains(d.articulo_id)) continue;
-    if (!alguno) lDiscretos_.inicia({idDoc});
-    alguno = true;
-    lDiscretos_.agrega({d.articulo_id, d.idNum, comoMoneda(d.unidades)});
-  }
-  if (alguno) lDiscretos_.termina();
+  lCierre_.inicia({idDoc, LetraDe(c.tipo), c.fecha, idONulo(c.condPago)});
+  for (const FilaDiscreto& d : c.discretos)
+    if (d.idNum > 0 && rastreados.contains(d.articulo_id))
+      lCierre_.agrega({d.articulo_id, d.idNum, comoMoneda(d.unidades)});
+  lCierre_.termina();
 }
 
 CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
@@ -340,12 +341,7 @@ CompraGuardada GuardaCompraStore::Guarda(const CompraPorGuardar& c) {
       else cfdi_.GuardaXml(id, *c.xml);
     }
     escribeLineas(c, id, e.liga, plan, guardadas);
-    escribeDiscretos(c, id);
-    qCierre_.bind(0, id);
-    qCierre_.bind(1, LetraDe(c.tipo));
-    qCierre_.bind(2, c.fecha);
-    qCierre_.bind(3, idONulo(c.condPago));
-    qCierre_.exec();
+    escribeDiscretosYCierra(c, id);
     g = {id, folio9, e.liga, e.sucursal};
   });
   return g;

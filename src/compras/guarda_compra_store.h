@@ -149,17 +149,18 @@ class GuardaCompraStore {
   Encabezado escribeEncabezado(const CompraPorGuardar& c, const QString& folio9, std::optional<int> sucursal, int desde);
   void escribeLineas(const CompraPorGuardar& c, int idDoc, int liga, const PlanLigas& plan,
                      const std::vector<int>& guardadas);
-  void escribeDiscretos(const CompraPorGuardar& c, int idDoc);
+  // The lots of the tracked lines, then what the ERP does on a saved
+  // document (prices, due dates, totals, the applied mark): one statement.
+  void escribeDiscretosYCierra(const CompraPorGuardar& c, int idDoc);
 
   comun::Sesion& s_;
   CfdiStore cfdi_;
   fb::Query qExisteFolio_;
   fb::Query qInserta_;
   fb::Query qActualiza_;
-  fb::Query qCierre_;
   fb::Lote lQuitadas_;
   fb::LoteEnBlob lLineas_;
-  fb::LoteEnBlob lDiscretos_;
+  fb::LoteEnBlob lCierre_;
 };
 
 }  // namespace compras

@@ -42,6 +42,7 @@ const QString kToma = QStringLiteral(
 
 FolioTomado TomaFolioCompra(Sesion& sesion, const QString& tipo, const QString& serie) {
   fb::Query q(sesion.fbDatabase, sesion.fbUpdateTrans);
+  q.setConservada(true);  // every save of a new document with an automatic folio runs it
   q.setParamCheck(false);
   q.setSql(kToma);
   q.bind(0, tipo);

@@ -685,12 +685,15 @@ TEST_F(GuardaCompraTest, UnaFallaDejaLaBaseComoEstaba) {
 }
 
 // A stored document of thousands of lines saved again: the lines kept keep
-// their ids, the removed ones go, wherever they stand among the stored ids;
-// then made from the demo order, a detail a line, read back as stored.
+// their ids, the removed ones go, wherever they stand among the stored ids
+// (of ten digits, in several of the header's texts of them); then made from
+// the demo order, a detail a line, read back as stored.
 TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
+  constexpr int kLineas = 3000;
+  ejecuta(QStringLiteral("ALTER SEQUENCE ID_DOCTOS RESTART WITH 1000000000;"));
   const LineaCompra base = linea("A0001", 1, "10", 1);
-  std::vector<LineaCompra> lineas(2000, base);
-  for (int i = 0; i < 2000; ++i) lineas[static_cast<std::size_t>(i)].Partida = i + 1;
+  std::vector<LineaCompra> lineas(kLineas, base);
+  for (int i = 0; i < kLineas; ++i) lineas[static_cast<std::size_t>(i)].Partida = i + 1;
   CompraPorGuardar c = compra(TipoDocumento::Compra, lineas);
   const auto g = store_->Guarda(c);
   comoGuardada(c, g);
@@ -710,7 +713,7 @@ TEST_F(GuardaCompraTest, GuardarDeNuevoUnaCompraGrandeQuitaSoloLoQuitado) {
   for (const QString& id : filas(QStringLiteral("SELECT DOCTO_CM_DET_ID FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = %1").arg(g.id)))
     guardadas.insert(id.toInt());
   EXPECT_EQ(guardadas, quedan);
-  EXPECT_EQ(quedan.size() + quitadas.size(), 2000u);
+  EXPECT_EQ(quedan.size() + quitadas.size(), static_cast<std::size_t>(kLineas));
 
   // Made from the demo order, a detail per line: read back exactly as stored.
   ejecuta(QStringLiteral(

@@ -204,9 +204,9 @@ bool esDelBloque(const QString& nombre) { return nombre.startsWith(kPrefijo, Qt:
 }  // namespace
 
 LoteEnBlob::LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote> comunes,
-                       std::vector<ParametroLote> columnas, QString sentencia)
-    : comunes_(std::move(comunes)), columnas_(std::move(columnas)), q_(db, tr) {
-  for (const auto* ps : {&comunes_, &columnas_})
+                       std::vector<ParametroLote> columnas, QString sentencia, FinalLote alFinal)
+    : comunes_(std::move(comunes)), columnas_(std::move(columnas)), conFinal_(!alFinal.psql.isEmpty()), q_(db, tr) {
+  for (const auto* ps : {&comunes_, &columnas_, &alFinal.variables})
     for (const ParametroLote& p : *ps)
       if (esDelBloque(exigeIdentificador(p.nombre)))
         fallaUso(QStringLiteral("Un parámetro de un lote en blob no empieza con %1: %2").arg(kPrefijo, p.nombre));
@@ -231,7 +231,8 @@ LoteEnBlob::LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote>
            "DECLARE LOTE$P INTEGER;\n"
            "DECLARE LOTE$L INTEGER;\n")
            .arg(kPagina);
-  for (const ParametroLote& c : columnas_) s += QStringLiteral("DECLARE ") + c.nombre + u' ' + c.tipo + QStringLiteral(";\n");
+  for (const auto* ps : {&columnas_, &alFinal.variables})
+    for (const ParametroLote& c : *ps) s += QStringLiteral("DECLARE ") + c.nombre + u' ' + c.tipo + QStringLiteral(";\n");
   s += QStringLiteral(
            "BEGIN\n"
            "  LOTE$B = LOTE$PAGINA;\n"
@@ -263,8 +264,9 @@ LoteEnBlob::LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote>
            "      LOTE$N = LOTE$N - 1;\n"
            "    END\n"
            "    LOTE$B = NULL;\n"
-           "  END\n"
-           "END");
+           "  END\n") +
+       (conFinal_ ? QStringLiteral("  BEGIN\n") + alFinal.psql + QStringLiteral("\n  END\n") : QString()) +
+       QStringLiteral("END");
   texto_ = s;
   if (aWin1252(texto_).size() > Lote::kTextoMaximo) fallaUso(QStringLiteral("El lote en blob pasa del tamaño de una sentencia"));
   q_.setParamCheck(false);
@@ -312,7 +314,7 @@ void LoteEnBlob::cierraPagina(bool siguen) {
 }
 
 void LoteEnBlob::termina() {
-  if (!iniciado_ || pagina_ < 0) return;
+  if (!iniciado_ || (pagina_ < 0 && !conFinal_)) return;
   cierraPagina(false);
   pagina_ = -1;
   if (q_.sql().isEmpty()) q_.setSql(texto_);
@@ -320,8 +322,9 @@ void LoteEnBlob::termina() {
   for (const Valor& v : valoresComunes_) q_.bind(i++, v);
   // A run of one page goes as a text parameter: a blob is round trips of
   // its own through a server (made, filled, closed) before the statement.
+  // No row at all: neither, and the block goes straight to its end.
   const bool unaPagina = filas_.size() <= kPagina;
-  q_.bind(i++, unaPagina ? Valor(filas_) : Valor(nulo));
+  q_.bind(i++, unaPagina && !filas_.isEmpty() ? Valor(filas_) : Valor(nulo));
   q_.bind(i++, unaPagina ? Valor(nulo) : Valor(filas_));
   filas_.clear();
   q_.exec();

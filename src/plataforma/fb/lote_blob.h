@@ -13,6 +13,12 @@
 //   for (const auto& l : lineas) lote.agrega({l.articulo, l.unidades});
 //   lote.termina();                                     // one statement for the whole run
 //
+// A run may end with PSQL of its own (`alFinal`), run once after the rows
+// in the same statement, with variables of its own declared for it: the
+// work that follows the rows (totals, marks) then costs no statement and no
+// round trip of its own. With it, termina() runs the block even when no
+// row was added.
+//
 // The PSQL runs inside the block's loop, not in a procedure of its own: the
 // common values are the block's parameters and each column a variable, all
 // under the names given (which may not begin with LOTE$, the block's own).
@@ -43,10 +49,16 @@
 
 namespace fb {
 
+// What a run does after its rows, and the variables it declares for that.
+struct FinalLote {
+  std::vector<ParametroLote> variables;
+  QString psql;
+};
+
 class LoteEnBlob {
  public:
   LoteEnBlob(Database& db, Transaction& tr, std::vector<ParametroLote> comunes, std::vector<ParametroLote> columnas,
-             QString sentencia);
+             QString sentencia, FinalLote alFinal = {});
   ~LoteEnBlob();
   LoteEnBlob(const LoteEnBlob&) = delete;
   LoteEnBlob& operator=(const LoteEnBlob&) = delete;
@@ -55,11 +67,16 @@ class LoteEnBlob {
   void inicia(std::vector<Valor> comunes);
   // Adds a row (one value per `columnas`).
   void agrega(const std::vector<Valor>& fila);
-  // Sends every row of the run in one statement; nothing when there is none.
+  // Sends every row of the run in one statement; nothing when there is none
+  // and the run has no PSQL of its own to end with.
   void termina();
 
   // The block's text.
   const QString& texto() const { return texto_; }
+  // As Query::setConservada, for the block: a unit of work that saves again
+  // through a new LoteEnBlob of the same columns takes the block prepared by
+  // the last one (a round trip and the compile of a long block). Default off.
+  void setConservada(bool on) { q_.setConservada(on); }
 
   // The longest row the block reads (its text, in bytes).
   static constexpr int kFilaMaxima = 16000;
@@ -78,6 +95,7 @@ class LoteEnBlob {
   qsizetype pagina_ = -1;   // where the page being filled starts in filas_; -1: none yet
   int filasPagina_ = 0;
   bool iniciado_ = false;
+  bool conFinal_ = false;
   Query q_;
 };
 

@@ -183,6 +183,32 @@ TEST_F(LoteEnBlobTest, FilasDeTodoTamanoLleganEnterasYEnOrden) {
   u.commit();
 }
 
+// A run that ends with PSQL of its own runs it once after its rows, with
+// its variables and the rows' work in sight, in one blob or one page, and
+// runs it with no row at all.
+TEST_F(LoteEnBlobTest, ElFinalCorreTrasLasFilasYTambienSinEllas) {
+  const std::vector<fb::ParametroLote> columnas = {{QStringLiteral("POS"), QStringLiteral("INTEGER")},
+                                                   {QStringLiteral("TEXTO"), QStringLiteral("VARCHAR(16000)")}};
+  fb::LoteEnBlob lote(db_, tr_, {{QStringLiteral("DOC"), QStringLiteral("INTEGER")}}, columnas,
+                      QStringLiteral("INSERT INTO LARGA (DOC, POS, TEXTO) VALUES (:DOC, :POS, :TEXTO);"),
+                      {{{QStringLiteral("N"), QStringLiteral("INTEGER")}},
+                       QStringLiteral("SELECT COUNT(*) FROM LARGA WHERE DOC = :DOC INTO :N;\n"
+                                      "INSERT INTO LARGA (DOC, POS, TEXTO) VALUES (:DOC + 1000, :N, 'final');")});
+  const auto corre = [&](int doc, int filas) {
+    lote.inicia({doc});
+    for (int i = 0; i < filas; ++i) lote.agrega({i, QString(5000, u'x')});
+    lote.termina();
+    tr_.commit();
+    fb::Transaction t(db_);
+    const auto n = fb::valorUnico(db_, t, QStringLiteral("select list(pos || texto) from larga where doc = %1").arg(doc + 1000));
+    t.commit();
+    return n ? n->aString() : QString();
+  };
+  EXPECT_EQ(corre(1, 10), QStringLiteral("10final"));  // rows in a blob
+  EXPECT_EQ(corre(2, 2), QStringLiteral("2final"));    // one page
+  EXPECT_EQ(corre(3, 0), QStringLiteral("0final"));
+}
+
 // What the block could not read is refused before anything is sent: a name
 // of the block's own, a row longer than a page holds, a number column's
 // text longer than its length's two digits say.
