@@ -24,7 +24,9 @@
 // baseline is the program's save without links plus what the bare layer
 // takes to write the links' rows (its save with them less its save without).
 // Every ratio is the median of each round's own ratio: the machine's pace
-// drifts over seconds, and the two figures of one round are taken together.
+// drifts over seconds, so the figures of one ratio are taken back to back
+// (the bare saves and the save without links around the program's save,
+// the bare reads right after the open, of the document it opened).
 // Away from the embedded engine, each step (save, save again, open) is done
 // embedded and then at the place at once, and its ratio is that pair's:
 // this machine's pace swings twofold within a second or two, so times taken
@@ -170,12 +172,13 @@ const QString kLineaSola = QStringLiteral(
 // it is one row).
 const QString kLineaSinLiga = kLineaSola.left(kLineaSola.indexOf(QLatin1String("\nINSERT INTO DOCTOS_CM_LIGAS_DET")));
 
-void escribeSolo(fb::Database& db, const compras::CompraPorGuardar& c, bool conLigas) {
+void escribeSolo(fb::Database& db, const compras::CompraPorGuardar& c, bool conLigas, const QString& folio) {
   fb::Transaction tr(db);
   fb::Query q(db, tr);
   q.setSql(QStringLiteral(
       "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, PROVEEDOR_ID, ALMACEN_ID, MONEDA_ID, ESTATUS, "
-      "APLICADO) VALUES (-1, 'C', 'X00000001', CURRENT_DATE, :p, 19, 1, 'N', 'N') RETURNING DOCTO_CM_ID"));
+      "APLICADO) VALUES (-1, 'C', :f, CURRENT_DATE, :p, 19, 1, 'N', 'N') RETURNING DOCTO_CM_ID"));
+  q.bind(QStringLiteral("f"), folio);
   q.bind(QStringLiteral("p"), kProveedor);
   const int id = (*q.unaFila())[0].aInt();
   q.setSql(QStringLiteral("INSERT INTO DOCTOS_CM_LIGAS VALUES (-1, :f, :d) RETURNING DOCTO_CM_LIGA_ID"));
@@ -316,10 +319,31 @@ bool mide(Sitio& alla, Sitio* base, int rondas, Tiempos& r) {
     std::map<Sitio*, std::optional<compras::CompraLeida>> leida;
     for (Sitio* s : {base, &alla})
       if (s) compra[s] = compraDeOrden(s->db);
+    // The same lines and lots as a purchase made from nothing: the links' own cost.
+    compras::CompraPorGuardar tecleada = compraDeOrden(alla.db);
+    for (compras::LineaCompra& l : tecleada.lineas) l.Id_det = 0;
+    tecleada.ligas = {};
+    const compras::CompraPorGuardar& c = compra[&alla];
+    QElapsedTimer t;
+    double soloSinLigas = 0;
     try {
+      // What the save is measured against, right before and after it (the
+      // pace of the machine holds for a second or so): the bare layer's save
+      // with the links (first, so that the program's save comes after a
+      // save of the same lines, as the rest do), then the program's save
+      // without them and the bare one without them.
+      t.start();
+      escribeSolo(alla.db, c, true, QStringLiteral("X00000001"));
+      guardaSolo.push_back(ms(t));
       guarda.push_back(Par{base, alla, &porGuarda}.mide(QStringLiteral("Guardar"), [&](Sitio& s) {
         guardada[&s] = compras::GuardaCompraStore(s.sesion).Guarda(compra[&s]);
       }));
+      t.restart();
+      compras::GuardaCompraStore(alla.sesion).Guarda(tecleada);
+      sinLigas.push_back(ms(t));
+      t.restart();
+      escribeSolo(alla.db, c, false, QStringLiteral("X00000002"));
+      soloSinLigas = ms(t);
       for (Sitio* s : {base, &alla})
         if (s) comoGuardada(s->db, compra[s], guardada[s]);
       reguarda.push_back(Par{base, alla, &porReguarda}.mide(QStringLiteral("Guardar de nuevo"), [&](Sitio& s) {
@@ -333,6 +357,10 @@ bool mide(Sitio& alla, Sitio* base, int rondas, Tiempos& r) {
       leida[&s] = compras::CmpDetalleStore(s.sesion).Lee(guardada[&s].folio, compras::TipoDocumento::Compra, false);
       s.sesion.CommitUpdate();
     }));
+    // The same rows read bare, at once.
+    t.restart();
+    leeSolo(alla.db, guardada[&alla].id);
+    abreSolo.push_back(ms(t));
     for (Sitio* s : {base, &alla}) {
       if (!s) continue;
       const compras::CompraLeida vacia;
@@ -346,42 +374,6 @@ bool mide(Sitio& alla, Sitio* base, int rondas, Tiempos& r) {
       }
       borra(s->db);
     }
-    fb::Database& db = alla.db;
-    const compras::CompraPorGuardar& c = compra[&alla];
-    QElapsedTimer t;
-    // The links' own cost: the same lines and lots saved as a purchase made from nothing.
-    {
-      compras::CompraPorGuardar tecleada = compraDeOrden(db);
-      for (compras::LineaCompra& l : tecleada.lineas) l.Id_det = 0;
-      tecleada.ligas = {};
-      compras::GuardaCompraStore store(alla.sesion);
-      t.start();
-      try {
-        store.Guarda(tecleada);
-      } catch (const comun::Rechazo& e) {
-        std::printf("%s: el guardado sin ligas falló: %s\n", qPrintable(alla.nombre), qPrintable(e.texto()));
-        return false;
-      }
-      sinLigas.push_back(ms(t));
-      borra(db);
-    }
-    t.restart();
-    escribeSolo(db, c, false);
-    const double soloSinLigas = ms(t);
-    borra(db);
-    t.restart();
-    escribeSolo(db, c, true);
-    guardaSolo.push_back(ms(t));
-    int id = 0;
-    {
-      fb::Transaction tr(db);
-      id = fb::valorUnico(db, tr, QStringLiteral("SELECT MAX(DOCTO_CM_ID) FROM DOCTOS_CM"))->aInt();
-      tr.commit();
-    }
-    t.restart();
-    leeSolo(db, id);
-    abreSolo.push_back(ms(t));
-    borra(db);
     razonGuarda.push_back(guarda.back() / guardaSolo.back());
     razonAbre.push_back(abre.back() / abreSolo.back());
     razonLigas.push_back(guarda.back() / (sinLigas.back() + std::max(0.0, guardaSolo.back() - soloSinLigas)));
