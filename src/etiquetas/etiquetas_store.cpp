@@ -3,6 +3,8 @@
 #include "etiquetas/tabla_lote.h"
 #include "plataforma/fb/empaque.h"
 
+#include <QStringTokenizer>
+
 #include <set>
 
 namespace etiquetas {
@@ -519,29 +521,67 @@ QString EtiquetasStore::leeTextoPrecios() {
   t.close();
   const int n = static_cast<int>(entradas.size());
   if (n < 2 || salidas.isEmpty() || n != EntradasPrecio()) return {};
-  // The article and the list price change per call, the other inputs are the same for all of them.
-  QStringList parametros, argumentos{QStringLiteral(":A%1"), QStringLiteral(":P%1")}, locales,
-      destinos{QStringLiteral(":PRECIO")};
+  // The article and the list price change per call and come packed; the
+  // other inputs are the same for all of them. The prices go back packed
+  // too, "place price," in texts as long as a VARCHAR holds: ten thousand
+  // of them are a few rows, where a row each took a fetch per few hundred.
+  fb::BloqueEmpacado b;
+  QStringList argumentos{QStringLiteral(":A"), QStringLiteral(":P")}, destinos{QStringLiteral(":PRECIO")};
   for (int i = 2; i < n; ++i) {
-    parametros << QStringLiteral("E%1 %2 = ?").arg(i).arg(entradas[i]);
+    b.comunes.push_back({QStringLiteral("E%1").arg(i), entradas[i]});
     argumentos << QStringLiteral(":E%1").arg(i);
   }
+  b.locales = QStringLiteral("DECLARE PRECIO %1;\n").arg(salidas[0]);
   for (int i = 1; i < salidas.size(); ++i) {
-    locales << QStringLiteral("DECLARE S%1 %2;\n").arg(i).arg(salidas[i]);
+    b.locales += QStringLiteral("DECLARE S%1 %2;\n").arg(i).arg(salidas[i]);
     destinos << QStringLiteral(":S%1").arg(i);
   }
-  QString cuerpo;
-  for (int i = 0; i < kPorLote; ++i) {
-    parametros << QStringLiteral("A%1 %2 = ?, P%1 %3 = ?").arg(i).arg(entradas[0], entradas[1]);
-    cuerpo += QStringLiteral("  IF (A%1 IS NOT NULL) THEN BEGIN EXECUTE PROCEDURE PRECIO_CON_IMPTO_SI(%2) "
-                             "RETURNING_VALUES %3; I = %1; SUSPEND; END\n")
-                  .arg(i)
-                  .arg(argumentos.join(QStringLiteral(", ")).arg(i), destinos.join(QStringLiteral(", ")));
-  }
-  return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(", ")) +
-         QStringLiteral(") RETURNS (I INTEGER, PRECIO ") + salidas[0] + QStringLiteral(") AS\n") + locales.join(QString()) +
-         QStringLiteral("BEGIN\n") + cuerpo + QStringLiteral("END");
+  b.columnas = {fb::ColumnaEntera(QStringLiteral("A")), {QStringLiteral("P"), entradas[1]}};
+  b.salidas = {{QStringLiteral("PRECIOS"), QStringLiteral("VARCHAR(%1) CHARACTER SET NONE").arg(fb::kBytesEmpacados)}};
+  b.cuerpo = QStringLiteral(
+                 "    EXECUTE PROCEDURE PRECIO_CON_IMPTO_SI(%1) RETURNING_VALUES %2;\n"
+                 "    IF (OCTET_LENGTH(PRECIOS) > %3) THEN\n"
+                 "    BEGIN\n"
+                 "      SUSPEND;\n"
+                 "      PRECIOS = NULL;\n"
+                 "    END\n"
+                 "    PRECIOS = COALESCE(PRECIOS, '') || I || ' ' || COALESCE(PRECIO, 'N') || ',';")
+                 .arg(argumentos.join(QStringLiteral(", ")), destinos.join(QStringLiteral(", ")))
+                 .arg(fb::kBytesEmpacados - 80);
+  b.final = QStringLiteral("  IF (PRECIOS IS NOT NULL) THEN SUSPEND;");
+  return b.texto();
 }
+
+namespace {
+
+// A price as the block writes it ("-12.345600", or N for none), as the
+// procedure's own output would be read.
+valores::Dinero PrecioLeido(QStringView texto) {
+  if (texto == u"N") return {};
+  const bool negativo = texto.startsWith(u'-');
+  if (negativo) texto = texto.mid(1);
+  const qsizetype punto = texto.indexOf(u'.');
+  const QStringView enteros = punto < 0 ? texto : texto.left(punto);
+  const QStringView decimales = punto < 0 ? QStringView() : texto.mid(punto + 1);
+  bool ok = true;
+  std::int64_t v = 0;
+  for (const QStringView parte : {enteros, decimales})
+    for (const QChar ch : parte) {
+      if (!ch.isDigit()) ok = false;
+      v = v * 10 + ch.digitValue();
+    }
+  if (!ok || enteros.isEmpty()) throw fb::Error({}, QStringLiteral("Un precio leído no es un número: %1").arg(texto));
+  return fb::Numerico{negativo ? -v : v, static_cast<int>(decimales.size())}.aDinero();
+}
+
+QByteArray TextoDinero(std::int64_t diezmilesimos) {
+  const bool negativo = diezmilesimos < 0;
+  const std::uint64_t a = negativo ? 0 - static_cast<std::uint64_t>(diezmilesimos) : static_cast<std::uint64_t>(diezmilesimos);
+  return (negativo ? QByteArray("-") : QByteArray()) + QByteArray::number(a / 10000) + '.' +
+         QByteArray::number(a % 10000).rightJustified(4, '0');
+}
+
+}  // namespace
 
 void EtiquetasStore::precargaPrecios(const std::vector<int>& ids) {
   const ConsultaArticulo& c = *precargaConsulta_;
@@ -574,21 +614,27 @@ void EtiquetasStore::precargaPrecios(const std::vector<int>& ids) {
     qPrecios_->setSql(texto);
   }
   fb::Query& q = *qPrecios_;
-  for (std::size_t desde = 0; desde < llamadas.size(); desde += kPorLote) {
+  const std::vector<fb::Valor>& comunes = llamadas.front();
+  fb::Empaque empaque({fb::ColumnaEntera(QStringLiteral("A")), {QStringLiteral("P"), QString()}}, kPreciosPorTexto);
+  for (std::size_t desde = 0, hasta = 0; desde < llamadas.size(); desde = hasta) {
+    hasta = empaque.llena(desde, llamadas.size(), [&](std::size_t j) {
+      return QByteArrayList{QByteArray::number(llaves[j].first), TextoDinero(llaves[j].second)};
+    });
     q.close();
     q.clearBindings();
-    const std::vector<fb::Valor>& comunes = llamadas[desde];
-    int p = 0;
+    q.bind(0, empaque.texto());
+    int p = 1;
     for (int i = 2; i < n; ++i) q.bind(p++, comunes[static_cast<std::size_t>(i)]);
-    for (int i = 0; i < kPorLote; ++i) {
-      const std::size_t j = desde + static_cast<std::size_t>(i);
-      q.bind(p++, j < llamadas.size() ? llamadas[j][0] : fb::Valor(fb::nulo));
-      q.bind(p++, j < llamadas.size() ? llamadas[j][1] : fb::Valor(fb::nulo));
-    }
     q.exec();
-    while (q.fetch())
-      precargaPrecios_[llaves[desde + static_cast<std::size_t>(q.campo(QStringLiteral("I")).aInt())]] =
-          q.campo(QStringLiteral("PRECIO")).aDinero();
+    while (q.fetch()) {
+      const QString precios = q.campo(QStringLiteral("PRECIOS")).aString();
+      for (const QStringView par : QStringTokenizer(precios, u',', Qt::SkipEmptyParts)) {
+        const qsizetype blanco = par.indexOf(u' ');
+        const std::size_t lugar = desde + static_cast<std::size_t>(par.left(blanco).toInt());
+        if (blanco < 0 || lugar >= hasta) throw fb::Error({}, QStringLiteral("Un precio leído no es de esta lectura"));
+        precargaPrecios_[llaves[lugar]] = PrecioLeido(par.mid(blanco + 1));
+      }
+    }
   }
 }
 

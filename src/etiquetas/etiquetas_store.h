@@ -115,8 +115,11 @@ class EtiquetasStore {
                 int rolAlterno, const QDate& hoy, int sucursal);
   void OlvidaPrecarga();
 
-  // Articles, or prices, per statement of the read-ahead.
+  // Alternate keys per statement of the read-ahead.
   static constexpr int kPorLote = 200;
+  // Price calls to a statement of the read-ahead, their inputs and their
+  // prices each packed in one text (and fewer when the text is full first).
+  static constexpr int kPreciosPorTexto = 2000;
   // Articles to a statement of the read-ahead's block, whose ids travel as
   // one text: it costs no more to prepare for more of them.
   static constexpr int kIdsPorBloque = 1000;
@@ -130,7 +133,7 @@ class EtiquetasStore {
   void precargaArticulos(const std::vector<int>& ids);
   void precargaClavesAlternas(const std::vector<int>& ids);
   void precargaPrecios(const std::vector<int>& ids);
-  // The block of kPorLote calls of PRECIO_CON_IMPTO_SI (read once); empty
+  // The block of packed calls of PRECIO_CON_IMPTO_SI (read once); empty
   // when its inputs are of a shape it cannot declare.
   QString textoPrecios();
   QString leeTextoPrecios();
@@ -162,7 +165,7 @@ class EtiquetasStore {
   fb::Query* qArticulo_ = nullptr;
   int formaArticulo_ = -1;
   fb::Query* qPrecio_ = nullptr;
-  std::unique_ptr<fb::Query> qPrecios_;  // the block of kPorLote calls, positional
+  std::unique_ptr<fb::Query> qPrecios_;  // the block of the price calls, packed
   std::optional<QStringList> tiposLeidos_;  // the discount's, the cost's and the date's (BloqueArticulos)
   std::unique_ptr<fb::Query> qArticulos_;   // BloqueArticulos, positional
   std::unique_ptr<fb::Query> qLibres_;      // ValoresLibres' block, positional

@@ -72,8 +72,7 @@ QString BloqueEmpacado::texto() const {
   return QStringLiteral("EXECUTE BLOCK (") + entradas.join(QStringLiteral(", ")) + QStringLiteral(")\nRETURNS (") +
          resultados.join(QStringLiteral(", ")) + QStringLiteral(")\nAS\n") + declaraciones + locales +
          QStringLiteral("BEGIN\n  I = 0;\n  PAQ_N = OCTET_LENGTH(PAQ_T);\n  WHILE (PAQ_P <= PAQ_N) DO\n  BEGIN\n") +
-         lectura + cuerpo +
-         QStringLiteral("\n    I = I + 1;\n  END\nEND");
+         lectura + cuerpo + QStringLiteral("\n    I = I + 1;\n  END\n") + final + QStringLiteral("\nEND");
 }
 
 }  // namespace fb

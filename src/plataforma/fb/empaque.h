@@ -95,6 +95,7 @@ struct BloqueEmpacado {
   std::vector<ParametroLote> salidas;      // the outputs after I
   QString locales;                         // DECLARE lines of the body's own variables
   QString cuerpo;                          // PSQL run for each row
+  QString final;                           // PSQL run once after the rows (what the rows gathered)
   int bytes = kBytesEmpacados;             // the text's size, as Empaque fills it
 
   QString texto() const;
