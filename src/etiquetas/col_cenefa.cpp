@@ -242,6 +242,9 @@ Tfcol_Cenefa::Tfcol_Cenefa(QWidget* owner) : TMForm(owner) {
   cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   cxGrid1->verticalHeader()->hide();
+  // As in the program's other grids: a selected row draws no caption in
+  // bold, which would cut the end of a caption its column just fits.
+  cxGrid1->horizontalHeader()->setHighlightSections(false);
   cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);

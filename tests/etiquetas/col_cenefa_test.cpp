@@ -192,7 +192,8 @@ TEST_F(ColCenefaTest, UnregisteredArticlesAreTypedRowAfterRowWithEnter) {
 }
 
 // Every shown column is wide enough for its whole caption ("Descuento"
-// appears once a row has a discount).
+// appears once a row has a discount), also while a row is selected: the
+// captions stay in the font they were measured in, not in bold.
 TEST_F(ColCenefaTest, ColumnCaptionsAreShownWhole) {
   const int a = articulo(QStringLiteral("MARTILLO"), {QStringLiteral("A1")}, {{kLista, 10}});
   descuento(a, 10);
@@ -207,6 +208,7 @@ TEST_F(ColCenefaTest, ColumnCaptionsAreShownWhole) {
   teclea(v, QStringLiteral("A1"));
   QHeaderView* h = v.cxGrid1->horizontalHeader();
   ASSERT_FALSE(v.cxGrid1->isColumnHidden(4));
+  EXPECT_FALSE(h->highlightSections());
   const int margen = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
   for (int c = 0; c < h->count(); ++c) {
     if (v.cxGrid1->isColumnHidden(c)) continue;
