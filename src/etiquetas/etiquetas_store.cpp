@@ -554,31 +554,13 @@ QString EtiquetasStore::leeTextoPrecios() {
 
 namespace {
 
-// A price as the block writes it ("-12.345600", or N for none), as the
-// procedure's own output would be read.
+// A price as the block writes it ("-12.345600", or N for none), rounded to
+// the ten-thousandth as the procedure's own output is read.
 valores::Dinero PrecioLeido(QStringView texto) {
   if (texto == u"N") return {};
-  const bool negativo = texto.startsWith(u'-');
-  if (negativo) texto = texto.mid(1);
-  const qsizetype punto = texto.indexOf(u'.');
-  const QStringView enteros = punto < 0 ? texto : texto.left(punto);
-  const QStringView decimales = punto < 0 ? QStringView() : texto.mid(punto + 1);
-  bool ok = true;
-  std::int64_t v = 0;
-  for (const QStringView parte : {enteros, decimales})
-    for (const QChar ch : parte) {
-      if (!ch.isDigit()) ok = false;
-      v = v * 10 + ch.digitValue();
-    }
-  if (!ok || enteros.isEmpty()) throw fb::Error({}, QStringLiteral("Un precio leído no es un número: %1").arg(texto));
-  return fb::Numerico{negativo ? -v : v, static_cast<int>(decimales.size())}.aDinero();
-}
-
-QByteArray TextoDinero(std::int64_t diezmilesimos) {
-  const bool negativo = diezmilesimos < 0;
-  const std::uint64_t a = negativo ? 0 - static_cast<std::uint64_t>(diezmilesimos) : static_cast<std::uint64_t>(diezmilesimos);
-  return (negativo ? QByteArray("-") : QByteArray()) + QByteArray::number(a / 10000) + '.' +
-         QByteArray::number(a % 10000).rightJustified(4, '0');
+  const auto precio = valores::Dinero::lee(texto.toString());
+  if (!precio) throw fb::Error({}, QStringLiteral("Un precio leído no es un número: %1").arg(texto));
+  return *precio;
 }
 
 }  // namespace
@@ -618,7 +600,8 @@ void EtiquetasStore::precargaPrecios(const std::vector<int>& ids) {
   fb::Empaque empaque({fb::ColumnaEntera(QStringLiteral("A")), {QStringLiteral("P"), QString()}}, kPreciosPorTexto);
   for (std::size_t desde = 0, hasta = 0; desde < llamadas.size(); desde = hasta) {
     hasta = empaque.llena(desde, llamadas.size(), [&](std::size_t j) {
-      return QByteArrayList{QByteArray::number(llaves[j].first), TextoDinero(llaves[j].second)};
+      return QByteArrayList{QByteArray::number(llaves[j].first),
+                            valores::Dinero::deDiezmilesimos(llaves[j].second).texto().toLatin1()};
     });
     q.close();
     q.clearBindings();
